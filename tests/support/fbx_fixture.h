@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fbxtest {
@@ -60,7 +61,9 @@ struct Value {
     static Value Custom(char code, std::vector<uint8_t> payload);
 
     // Array lies, each written in the file's byte order in place of the true
-    // field. The count also replaces N in the ASCII "*N".
+    // field. The count also replaces N in the ASCII "*N". In a big-endian file
+    // the true encoding field of a zlib array is 00 00 00 01; a reader that
+    // looks at its first stored byte only needs WithEncodingValue(0x01000000).
     Value WithCount(uint32_t count) const;
     Value WithEncodingValue(uint32_t encoding) const;
     Value WithByteLength(uint32_t byteLength) const;
@@ -89,7 +92,7 @@ struct Record {
     std::vector<Value> values;
     std::vector<Record> children;
 
-    // Binary layout lies; the ASCII writer ignores them.
+    // Binary layout lies; the ASCII writer ignores them. Names are cut at 255 bytes.
     std::optional<uint64_t> endOffset; // absolute
     std::optional<uint64_t> propertyCount;
     std::optional<uint64_t> propertyListLength;
@@ -132,7 +135,9 @@ struct BinaryOptions {
     int headerWidth = 0;         // record header fields: 0 = by version (64-bit from 7500), 32 or 64
     bool alternateMagic = false; // the second accepted magic instead of the usual one
     // After the top level's null record: the footer identifier, 1 to 16 zero
-    // bytes up to a 16-byte boundary and the 144-byte section footer.
+    // bytes up to a 16-byte boundary and the 144-byte section footer. Bytes
+    // after the records count against a last section that has no "FileId" and
+    // "CreationTime" (see IdentityRecords).
     bool footer = true;
     std::vector<uint8_t> footerId = std::vector<uint8_t>(16, 0xE5); // written as given; empty for none
     std::optional<uint32_t> footerVersion;                          // unset: the version above
