@@ -9,6 +9,6 @@ namespace platform {
 // Flushes stdout, sends the process's standard output to standard error and
 // returns a stream on the original standard output, for the caller to write
 // to and close. Null when that fails; standard output is then unchanged.
-std::FILE *DivertStandardOutput();
+std::FILE* DivertStandardOutput();
 
 } // namespace platform

@@ -4,7 +4,7 @@ namespace cvhost {
 
 const char kUsage[] = "usage: cvhost import FILE [--json] [--plugin PATH] [--host PATH]";
 
-bool ParseCommandLine(const std::vector<std::string> &args, ImportRequest &request, std::string &error) {
+bool ParseCommandLine(const std::vector<std::string>& args, ImportRequest& request, std::string& error) {
     if (args.empty()) {
         error = "no command given";
         return false;
@@ -15,7 +15,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, ImportRequest &reque
     }
     bool haveFile = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        const std::string &arg = args[i];
+        const std::string& arg = args[i];
         if (arg == "--json") {
             request.json = true;
         } else if (arg == "--plugin" || arg == "--host") {

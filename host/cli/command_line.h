@@ -17,6 +17,6 @@ extern const char kUsage[];
 
 // False with a one-line reason when the arguments (without the program
 // name) are not a valid command line.
-bool ParseCommandLine(const std::vector<std::string> &args, ImportRequest &request, std::string &error);
+bool ParseCommandLine(const std::vector<std::string>& args, ImportRequest& request, std::string& error);
 
 } // namespace cvhost

@@ -14,16 +14,16 @@ namespace {
 // More file types than any plug-in offers: the end of a list without null.
 constexpr int kMaxFileTypes = 1000;
 
-int Fail(const std::string &message) {
+int Fail(const std::string& message) {
     std::fprintf(stderr, "cvhost: %s\n", message.c_str());
     return kCannotRun;
 }
 
-const char *OrNone(const char *text) {
+const char* OrNone(const char* text) {
     return text != nullptr ? text : "(none)";
 }
 
-void PrintPluginInfo(std::FILE *out, const PluginLibrary &plugin) {
+void PrintPluginInfo(std::FILE* out, const PluginLibrary& plugin) {
     std::uint32_t productId = 0, pluginId = 0;
     plugin.CVGetPlugInID(&productId, &pluginId);
     std::fprintf(out, "plug-in: %s\n", OrNone(plugin.CVGetPlugInName()));
@@ -31,7 +31,7 @@ void PrintPluginInfo(std::FILE *out, const PluginLibrary &plugin) {
     std::fprintf(out, "product id: 0x%08X, plug-in id: 0x%08X\n", static_cast<unsigned>(productId),
                  static_cast<unsigned>(pluginId));
     for (int index = 0; index < kMaxFileTypes; ++index) {
-        const char *type = plugin.CVEnumFileType(index);
+        const char* type = plugin.CVEnumFileType(index);
         if (type == nullptr)
             break;
         std::fprintf(out, "file type %d: %s, extension %s\n", index, type,
@@ -42,8 +42,8 @@ void PrintPluginInfo(std::FILE *out, const PluginLibrary &plugin) {
 
 } // namespace
 
-int RunImport(const ImportRequest &request) {
-    std::FILE *out = stdout;
+int RunImport(const ImportRequest& request) {
+    std::FILE* out = stdout;
     if (request.json) {
         // Before anything is loaded, so that nothing but the JSON reaches standard output.
         out = platform::DivertStandardOutput();

@@ -18,6 +18,6 @@ constexpr int kPluginInterfaceVersion = 0x400;
 // Without --json: the plug-in's name, type, ids and file types, the import's
 // result and a summary of the document. With --json: only the document as
 // JSON, while whatever the plug-in prints goes to standard error.
-int RunImport(const ImportRequest &request);
+int RunImport(const ImportRequest& request);
 
 } // namespace cvhost

@@ -7,7 +7,7 @@
 #include "host/cli/command_line.h"
 #include "host/cli/import_command.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf("%s\n", cvhost::kUsage);

@@ -9,7 +9,7 @@ using namespace cvhost;
 
 // Writes the scaling, rotation or translation of a row-major matrix;
 // CV_TRUE when the selector is known and both pointers are set.
-int CVMatrix_FloatValue(const float *matrix, int selector, float *values) {
+int CVMatrix_FloatValue(const float* matrix, int selector, float* values) {
     if (matrix == nullptr || values == nullptr)
         return CV_FALSE;
     Vector3 result;
@@ -30,12 +30,12 @@ int CVMatrix_FloatValue(const float *matrix, int selector, float *values) {
     return CV_TRUE;
 }
 
-int CVXmlElem_Value(CVXmlElemHandle, int, void *) {
+int CVXmlElem_Value(CVXmlElemHandle, int, void*) {
     return 0;
 }
 
 #if !defined(CVHOST_OMIT_LAST)
-int CVWidget_Value(CVWidgetHandle, int, void *) {
+int CVWidget_Value(CVWidgetHandle, int, void*) {
     return 0;
 }
 #endif

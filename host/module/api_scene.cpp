@@ -8,7 +8,7 @@
 using namespace cvhost;
 
 void CVScene_InitSize(CVSceneHandle scene, int width, int height) {
-    if (Scene *s = AsScene(scene)) {
+    if (Scene* s = AsScene(scene)) {
         s->width = width;
         s->height = height;
     }
@@ -16,7 +16,7 @@ void CVScene_InitSize(CVSceneHandle scene, int width, int height) {
 
 namespace {
 
-void WriteIdentity(CVSceneHandle scene, float *matrix) {
+void WriteIdentity(CVSceneHandle scene, float* matrix) {
     if (AsScene(scene) != nullptr && matrix != nullptr) {
         Matrix4 identity = IdentityMatrix();
         std::copy(identity.begin(), identity.end(), matrix);
@@ -25,15 +25,15 @@ void WriteIdentity(CVSceneHandle scene, float *matrix) {
 
 } // namespace
 
-void CVScene_GetProjMatrix(CVSceneHandle scene, float *matrix) {
+void CVScene_GetProjMatrix(CVSceneHandle scene, float* matrix) {
     WriteIdentity(scene, matrix);
 }
 
-void CVScene_GetViewMatrix(CVSceneHandle scene, float *matrix) {
+void CVScene_GetViewMatrix(CVSceneHandle scene, float* matrix) {
     WriteIdentity(scene, matrix);
 }
 
-int CVScene_FloatValue(CVSceneHandle, int, float *) {
+int CVScene_FloatValue(CVSceneHandle, int, float*) {
     return 0;
 }
 
@@ -41,6 +41,6 @@ CVBOOL CVScene_GetVisibleFace(CVSceneHandle, CVObjHandle, int) {
     return CV_FALSE;
 }
 
-int CVScene_IntValue(CVSceneHandle, int, int *) {
+int CVScene_IntValue(CVSceneHandle, int, int*) {
     return 0;
 }

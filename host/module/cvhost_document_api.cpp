@@ -10,20 +10,20 @@ CVDocHandle cvhost_CreateDocument(void) {
 }
 
 void cvhost_DestroyDocument(CVDocHandle doc) {
-    if (Document *d = AsDocument(doc))
+    if (Document* d = AsDocument(doc))
         Registry::Get().DestroyDocument(d);
 }
 
-const char *cvhost_DocumentJson(CVDocHandle doc) {
-    Document *d = AsDocument(doc);
+const char* cvhost_DocumentJson(CVDocHandle doc) {
+    Document* d = AsDocument(doc);
     if (d == nullptr)
         return "";
     d->text = DocumentToJson(*d);
     return d->text.c_str();
 }
 
-const char *cvhost_DocumentSummary(CVDocHandle doc) {
-    Document *d = AsDocument(doc);
+const char* cvhost_DocumentSummary(CVDocHandle doc) {
+    Document* d = AsDocument(doc);
     if (d == nullptr)
         return "";
     d->text = DescribeDocument(*d);

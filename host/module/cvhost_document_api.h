@@ -20,8 +20,8 @@ CV_HOST_API void cvhost_DestroyDocument(CVDocHandle doc);
 // The document as one JSON object, and as a readable summary. The text stays
 // valid until the next of these calls for the same document or until it is
 // destroyed; an unknown document gives "".
-CV_HOST_API const char *cvhost_DocumentJson(CVDocHandle doc);
-CV_HOST_API const char *cvhost_DocumentSummary(CVDocHandle doc);
+CV_HOST_API const char* cvhost_DocumentJson(CVDocHandle doc);
+CV_HOST_API const char* cvhost_DocumentSummary(CVDocHandle doc);
 
 #ifdef __cplusplus
 }

@@ -1,239 +1,30 @@
 #include "host/module/document.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace cvhost {
 
-int Object::AddVertex(const float *point) {
-    const float copy[3] = {point[0], point[1], point[2]}; // the point may lie in `positions`
-    positions.insert(positions.end(), copy, copy + 3);
-    weights.push_back(1.0f);
-    vertexIds.push_back(nextVertexId++);
-    return VertexCount() - 1;
-}
-
-int Object::AddFace(int count, const int *vertices) {
-    Face face;
-    size_t n = static_cast<size_t>(count);
-    face.points.assign(vertices, vertices + n);
-    face.coords.assign(2 * n, 0.0f);
-    face.colors.assign(n, 0xFFFFFFFFu);
-    face.creases.assign(n, 0.0f);
-    face.uniqueId = nextFaceId++;
-    faces.push_back(std::move(face));
-    return FaceCount() - 1;
-}
-
-int Object::VertexRefCount(int v) const {
-    int count = 0;
-    for (const Face &face : faces)
-        count += static_cast<int>(std::count(face.points.begin(), face.points.end(), v));
-    return count;
-}
-
-std::vector<int> Object::FacesUsing(int v) const {
-    std::vector<int> result;
-    for (int f = 0; f < FaceCount(); ++f) {
-        const std::vector<int> &points = faces[static_cast<size_t>(f)].points;
-        if (std::find(points.begin(), points.end(), v) != points.end())
-            result.push_back(f);
-    }
-    return result;
-}
-
-void Object::StructureChanged() {
-    if (document != nullptr)
-        document->ForgetSelection(this);
-}
-
-void Object::RemoveFaces(const std::vector<bool> &removed) {
-    std::vector<Face> kept;
-    kept.reserve(faces.size());
-    for (size_t f = 0; f < faces.size(); ++f)
-        if (!removed[f])
-            kept.push_back(std::move(faces[f]));
-    faces.swap(kept);
-    faceUserData.RemoveElements(removed);
-    StructureChanged();
-}
-
-void Object::RemoveVertices(const std::vector<bool> &removed) {
-    int count = VertexCount();
-    std::vector<int> newIndex(static_cast<size_t>(count), -1);
-    int next = 0;
-    for (int v = 0; v < count; ++v)
-        if (!removed[static_cast<size_t>(v)])
-            newIndex[static_cast<size_t>(v)] = next++;
-
-    std::vector<bool> facesRemoved(faces.size(), false);
-    bool anyFaceRemoved = false;
-    for (size_t f = 0; f < faces.size(); ++f)
-        for (int p : faces[f].points)
-            if (HasVertex(p) && removed[static_cast<size_t>(p)])
-                facesRemoved[f] = anyFaceRemoved = true;
-    if (anyFaceRemoved)
-        RemoveFaces(facesRemoved);
-    for (Face &face : faces)
-        for (int &p : face.points)
-            if (HasVertex(p))
-                p = newIndex[static_cast<size_t>(p)];
-            else if (p >= count)
-                p -= count - next; // keeps pointing past the end by the same amount
-
-    std::vector<float> keptPositions;
-    std::vector<float> keptWeights;
-    std::vector<int> keptIds;
-    for (int v = 0; v < count; ++v) {
-        size_t i = static_cast<size_t>(v);
-        if (removed[i])
-            continue;
-        keptPositions.insert(keptPositions.end(), positions.begin() + 3 * v, positions.begin() + 3 * v + 3);
-        keptWeights.push_back(weights[i]);
-        keptIds.push_back(vertexIds[i]);
-    }
-    positions.swap(keptPositions);
-    weights.swap(keptWeights);
-    vertexIds.swap(keptIds);
-    vertexUserData.RemoveElements(removed);
-    StructureChanged();
-}
-
-void Object::RemoveFace(int f, bool withUnusedVertices) {
-    if (!HasFace(f))
-        return;
-    std::vector<int> points = faces[static_cast<size_t>(f)].points;
-    std::vector<bool> removed(faces.size(), false);
-    removed[static_cast<size_t>(f)] = true;
-    RemoveFaces(removed);
-    if (!withUnusedVertices)
-        return;
-    std::vector<bool> unused(static_cast<size_t>(VertexCount()), false);
-    bool any = false;
-    for (int p : points)
-        if (HasVertex(p) && VertexRefCount(p) == 0)
-            unused[static_cast<size_t>(p)] = any = true;
-    if (any)
-        RemoveVertices(unused);
-}
-
-void Object::InvertFace(int f) {
-    if (!HasFace(f))
-        return;
-    Face &face = faces[static_cast<size_t>(f)];
-    size_t n = face.points.size();
-    std::reverse(face.points.begin(), face.points.end());
-    std::reverse(face.colors.begin(), face.colors.end());
-    std::vector<float> coords(face.coords.size());
-    for (size_t k = 0; k < n; ++k) {
-        coords[2 * k] = face.coords[2 * (n - 1 - k)];
-        coords[2 * k + 1] = face.coords[2 * (n - 1 - k) + 1];
-    }
-    face.coords.swap(coords);
-    // Edge k joins corners k and k + 1; reversed, it joins the old corners
-    // n - 1 - k and n - 2 - k, which is the old edge n - 2 - k.
-    std::vector<float> creases(n);
-    for (size_t k = 0; k < n; ++k)
-        creases[k] = face.creases[(2 * n - 2 - k) % n];
-    face.creases.swap(creases);
-    StructureChanged();
-}
-
-void Object::Compact() {
-    std::vector<bool> unused(static_cast<size_t>(VertexCount()), true);
-    for (const Face &face : faces)
-        for (int p : face.points)
-            if (HasVertex(p))
-                unused[static_cast<size_t>(p)] = false;
-    if (std::find(unused.begin(), unused.end(), true) != unused.end())
-        RemoveVertices(unused);
-}
-
-int Object::OptimizeVertices(float distance) {
-    int count = VertexCount();
-    double limit = static_cast<double>(distance) * distance;
-    std::vector<int> target(static_cast<size_t>(count));
-    std::vector<bool> merged(static_cast<size_t>(count), false);
-    int mergedCount = 0;
-    for (int v = 0; v < count; ++v) {
-        target[static_cast<size_t>(v)] = v;
-        for (int w = 0; w < v; ++w) {
-            if (merged[static_cast<size_t>(w)])
-                continue;
-            double d2 = 0.0;
-            for (int c = 0; c < 3; ++c) {
-                double d = static_cast<double>(positions[3 * v + c]) - positions[3 * w + c];
-                d2 += d * d;
-            }
-            if (d2 <= limit) {
-                target[static_cast<size_t>(v)] = w;
-                merged[static_cast<size_t>(v)] = true;
-                ++mergedCount;
-                break;
-            }
-        }
-    }
-    if (mergedCount == 0)
-        return 0;
-    for (Face &face : faces)
-        for (int &p : face.points)
-            if (HasVertex(p))
-                p = target[static_cast<size_t>(p)];
-    RemoveVertices(merged);
-    return mergedCount;
-}
-
-void Object::Merge(const Object &source) {
-    if (&source == this) {
-        Object copy = source;
-        Merge(copy);
-        return;
-    }
-    int offset = VertexCount();
-    for (int v = 0; v < source.VertexCount(); ++v) {
-        AddVertex(&source.positions[3 * static_cast<size_t>(v)]);
-        weights.back() = source.weights[static_cast<size_t>(v)];
-    }
-    for (const Face &face : source.faces) {
-        Face copy = face;
-        for (int &p : copy.points)
-            p += offset;
-        copy.uniqueId = nextFaceId++;
-        faces.push_back(std::move(copy));
-    }
-}
-
-void Object::Freeze() {
-    Matrix4 m = LocalMatrix();
-    for (size_t i = 0; i + 2 < positions.size(); i += 3) {
-        Vector3 p = TransformPoint(m, Vector3{positions[i], positions[i + 1], positions[i + 2]});
-        std::copy(p.begin(), p.end(), positions.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    scale = Vector3{1, 1, 1};
-    rotation = translation = Vector3{0, 0, 0};
-}
-
-int Document::IndexOf(const Object *object) const {
+int Document::IndexOf(const Object* object) const {
     auto it = std::find(objects.begin(), objects.end(), object);
     return it == objects.end() ? -1 : static_cast<int>(it - objects.begin());
 }
 
-int Document::IndexOf(const Material *material) const {
+int Document::IndexOf(const Material* material) const {
     auto it = std::find(materials.begin(), materials.end(), material);
     return it == materials.end() ? -1 : static_cast<int>(it - materials.begin());
 }
 
-Object *Document::ObjectAt(int index) const {
+Object* Document::ObjectAt(int index) const {
     return index >= 0 && static_cast<size_t>(index) < objects.size() ? objects[static_cast<size_t>(index)]
                                                                      : nullptr;
 }
 
-Material *Document::MaterialAt(int index) const {
+Material* Document::MaterialAt(int index) const {
     return index >= 0 && static_cast<size_t>(index) < materials.size() ? materials[static_cast<size_t>(index)]
                                                                        : nullptr;
 }
 
-int Document::AddObject(Object *object) {
+int Document::AddObject(Object* object) {
     if (object->document != nullptr)
         return object->document == this ? IndexOf(object) : -1;
     object->document = this;
@@ -241,7 +32,7 @@ int Document::AddObject(Object *object) {
     return static_cast<int>(objects.size()) - 1;
 }
 
-bool Document::InsertObject(Object *object, int index) {
+bool Document::InsertObject(Object* object, int index) {
     if (object->document != nullptr || index < 0 || static_cast<size_t>(index) > objects.size())
         return false;
     object->document = this;
@@ -251,7 +42,7 @@ bool Document::InsertObject(Object *object, int index) {
     return true;
 }
 
-void Document::ReleaseObject(Object *object) {
+void Document::ReleaseObject(Object* object) {
     int index = IndexOf(object);
     if (index < 0)
         return;
@@ -262,7 +53,7 @@ void Document::ReleaseObject(Object *object) {
         --currentObject;
 }
 
-int Document::AddMaterial(Material *material) {
+int Document::AddMaterial(Material* material) {
     if (material->document != nullptr)
         return material->document == this ? IndexOf(material) : -1;
     material->document = this;
@@ -270,14 +61,14 @@ int Document::AddMaterial(Material *material) {
     return static_cast<int>(materials.size()) - 1;
 }
 
-void Document::ReleaseMaterial(Material *material) {
+void Document::ReleaseMaterial(Material* material) {
     int index = IndexOf(material);
     if (index < 0)
         return;
     materials.erase(materials.begin() + index);
     material->document = nullptr;
-    for (Object *object : objects)
-        for (Face &face : object->faces)
+    for (Object* object : objects)
+        for (Face& face : object->faces)
             if (face.material == index)
                 face.material = -1;
             else if (face.material > index)
@@ -287,7 +78,7 @@ void Document::ReleaseMaterial(Material *material) {
 }
 
 int Document::ParentIndex(int index) const {
-    const Object *object = ObjectAt(index);
+    const Object* object = ObjectAt(index);
     if (object == nullptr)
         return -1;
     for (int i = index - 1; i >= 0; --i)
@@ -298,7 +89,7 @@ int Document::ParentIndex(int index) const {
 
 std::vector<int> Document::ChildIndices(int index) const {
     std::vector<int> children;
-    const Object *object = ObjectAt(index);
+    const Object* object = ObjectAt(index);
     if (object == nullptr)
         return children;
     for (int i = index + 1; i < static_cast<int>(objects.size()); ++i) {
@@ -324,8 +115,8 @@ void Document::ClearSelection() {
     selectedUVVertices.clear();
 }
 
-void Document::ForgetSelection(const Object *object) {
-    auto forget = [object](auto &set) {
+void Document::ForgetSelection(const Object* object) {
+    auto forget = [object](auto& set) {
         for (auto it = set.begin(); it != set.end();)
             it = std::get<0>(*it) == object ? set.erase(it) : std::next(it);
     };
@@ -335,14 +126,14 @@ void Document::ForgetSelection(const Object *object) {
     forget(selectedUVVertices);
 }
 
-void *Document::CreateUserData(int size) {
+void* Document::CreateUserData(int size) {
     if (size <= 0)
         return nullptr;
     userData_.push_back(std::make_unique<std::vector<unsigned char>>(static_cast<size_t>(size), 0));
     return userData_.back()->data();
 }
 
-bool Document::DeleteUserData(void *data) {
+bool Document::DeleteUserData(void* data) {
     for (auto it = userData_.begin(); it != userData_.end(); ++it)
         if ((*it)->data() == data) {
             userData_.erase(it);

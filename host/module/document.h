@@ -1,95 +1,18 @@
 #pragma once
-// The host's in-memory document: objects with vertices and faces, materials,
-// the selection and the view scene. Objects and materials are owned by the
-// Registry; a document lists the ones added to it, in order.
-#include <cstdint>
+// The host's in-memory document: the objects and materials added to it, in
+// order, the selection and the view scene. Objects and materials are owned
+// by the Registry; a document only lists them.
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "host/module/material.h"
+#include "host/module/object.h"
 #include "host/module/transform.h"
-#include "host/module/user_data.h"
 
 namespace cvhost {
-
-class Document;
-
-// A face: vertex indices in the order given, and per corner a (u, v) pair and
-// a colour 0xAABBGGRR; per edge (corner k to k + 1) a crease value.
-struct Face {
-    std::vector<int> points;
-    std::vector<float> coords;         // two per corner, (0, 0) by default
-    std::vector<std::uint32_t> colors; // 0xFFFFFFFF by default
-    std::vector<float> creases;
-    int material = -1; // index of a document material, -1 for none
-    bool visible = true;
-    int uniqueId = 0;
-};
-
-// Faces keep the vertex indices they were given even when an index names no
-// vertex; everything that reads a vertex through a face skips such indices.
-struct Object {
-    std::string name;
-    int uniqueId = 0;
-    int depth = 0; // in the document's object hierarchy
-    Vector3 scale{1, 1, 1}, rotation{0, 0, 0}, translation{0, 0, 0};
-
-    std::vector<float> positions; // x, y, z per vertex
-    std::vector<float> weights;
-    std::vector<int> vertexIds;
-    std::vector<Face> faces;
-    int nextVertexId = 1, nextFaceId = 1;
-
-    bool visible = true;
-    int patchType = 0, patchSegment = 1, shading = 0;
-    float smoothAngle = 0.0f;
-    int mirrorType = 0, mirrorAxis = 0;
-    float mirrorDistance = 0.0f;
-    int latheType = 0, latheAxis = 0, latheSegment = 1;
-
-    UserDataSlots userData, vertexUserData, faceUserData;
-    Document *document = nullptr;
-
-    int VertexCount() const { return static_cast<int>(positions.size() / 3); }
-    int FaceCount() const { return static_cast<int>(faces.size()); }
-    bool HasVertex(int v) const { return v >= 0 && v < VertexCount(); }
-    bool HasFace(int f) const { return f >= 0 && f < FaceCount(); }
-
-    int AddVertex(const float *point);
-    int AddFace(int count, const int *vertices);
-    int VertexRefCount(int v) const;
-    std::vector<int> FacesUsing(int v) const;
-    // Drops the flagged vertices and every face that uses one of them.
-    void RemoveVertices(const std::vector<bool> &removed);
-    void RemoveFace(int f, bool withUnusedVertices);
-    void InvertFace(int f);
-    // Removes the vertices that no face uses.
-    void Compact();
-    // Merges vertices closer than `distance` into the first of them; the count merged.
-    int OptimizeVertices(float distance);
-    // Appends another object's vertices and faces.
-    void Merge(const Object &source);
-    // Moves the local transform into the vertices and resets it.
-    void Freeze();
-    Matrix4 LocalMatrix() const { return ComposeTransform(scale, rotation, translation); }
-
-private:
-    void RemoveFaces(const std::vector<bool> &removed);
-    void StructureChanged();
-};
-
-struct Material {
-    std::string name;
-    int uniqueId = 0;
-    int shader = 0;
-    float color[3] = {1.0f, 1.0f, 1.0f};
-    float diffuse = 0.8f, ambient = 0.6f, emission = 0.0f, specular = 0.0f, power = 5.0f, alpha = 1.0f;
-    std::string texture, alphaTexture, bumpTexture;
-    UserDataSlots userData;
-    Document *document = nullptr;
-};
 
 struct Scene {
     int width = 0, height = 0;
@@ -97,25 +20,25 @@ struct Scene {
 
 class Document {
 public:
-    std::vector<Object *> objects;
-    std::vector<Material *> materials;
+    std::vector<Object*> objects;
+    std::vector<Material*> materials;
     int currentObject = -1, currentMaterial = -1;
     Scene scene;
     std::string text; // the last text handed out about this document
 
-    int IndexOf(const Object *object) const;
-    int IndexOf(const Material *material) const;
-    Object *ObjectAt(int index) const;
-    Material *MaterialAt(int index) const;
+    int IndexOf(const Object* object) const;
+    int IndexOf(const Material* material) const;
+    Object* ObjectAt(int index) const;
+    Material* MaterialAt(int index) const;
 
     // Adds or inserts an object that belongs to no document; its index, or -1.
-    int AddObject(Object *object);
-    bool InsertObject(Object *object, int index);
-    void ReleaseObject(Object *object); // takes it out of the list, not deleted
-    int AddMaterial(Material *material);
+    int AddObject(Object* object);
+    bool InsertObject(Object* object, int index);
+    void ReleaseObject(Object* object); // takes it out of the list, not deleted
+    int AddMaterial(Material* material);
     // Takes it out of the list; faces that used it lose their material and
     // faces of later materials follow the renumbering.
-    void ReleaseMaterial(Material *material);
+    void ReleaseMaterial(Material* material);
 
     // The nearest earlier object of smaller depth; -1 at the top.
     int ParentIndex(int index) const;
@@ -124,13 +47,13 @@ public:
 
     // Selection: vertices, lines (unordered vertex pairs), faces and UV
     // vertices (face corners) of objects in the document.
-    std::set<std::tuple<const Object *, int>> selectedVertices, selectedFaces;
-    std::set<std::tuple<const Object *, int, int>> selectedLines, selectedUVVertices;
+    std::set<std::tuple<const Object*, int>> selectedVertices, selectedFaces;
+    std::set<std::tuple<const Object*, int, int>> selectedLines, selectedUVVertices;
     void ClearSelection();
-    void ForgetSelection(const Object *object);
+    void ForgetSelection(const Object* object);
 
-    void *CreateUserData(int size);
-    bool DeleteUserData(void *data);
+    void* CreateUserData(int size);
+    bool DeleteUserData(void* data);
 
 private:
     std::vector<std::unique_ptr<std::vector<unsigned char>>> userData_;

@@ -9,7 +9,7 @@ namespace cvhost {
 
 namespace {
 
-void AppendFloats(std::string &out, const float *values, size_t count) {
+void AppendFloats(std::string& out, const float* values, size_t count) {
     out += '[';
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
@@ -19,7 +19,7 @@ void AppendFloats(std::string &out, const float *values, size_t count) {
     out += ']';
 }
 
-void AppendFace(std::string &out, const Face &face) {
+void AppendFace(std::string& out, const Face& face) {
     out += "{\"v\":[";
     for (size_t k = 0; k < face.points.size(); ++k) {
         if (k > 0)
@@ -41,7 +41,7 @@ void AppendFace(std::string &out, const Face &face) {
     out += "]}";
 }
 
-void AppendObject(std::string &out, const Object &object) {
+void AppendObject(std::string& out, const Object& object) {
     out += "{\"name\":";
     AppendJsonString(out, object.name);
     out += ",\"depth\":" + std::to_string(object.depth) + ",\"scale\":";
@@ -65,16 +65,16 @@ void AppendObject(std::string &out, const Object &object) {
     out += "]}";
 }
 
-void AppendMaterial(std::string &out, const Material &material) {
+void AppendMaterial(std::string& out, const Material& material) {
     out += "{\"name\":";
     AppendJsonString(out, material.name);
     out += ",\"shader\":" + std::to_string(material.shader) + ",\"color\":";
     AppendFloats(out, material.color, 3);
-    const std::pair<const char *, float> values[] = {
+    const std::pair<const char*, float> values[] = {
         {"diffuse", material.diffuse},   {"ambient", material.ambient}, {"emission", material.emission},
         {"specular", material.specular}, {"power", material.power},     {"alpha", material.alpha},
     };
-    for (const auto &value : values) {
+    for (const auto& value : values) {
         out += ",\"";
         out += value.first;
         out += "\":";
@@ -87,17 +87,17 @@ void AppendMaterial(std::string &out, const Material &material) {
     out += '}';
 }
 
-std::string Triple(const float *v) {
+std::string Triple(const float* v) {
     return "(" + FormatFloat(v[0]) + ", " + FormatFloat(v[1]) + ", " + FormatFloat(v[2]) + ")";
 }
 
-std::string Quoted(const std::string &text) {
+std::string Quoted(const std::string& text) {
     std::string out;
     AppendJsonString(out, text);
     return out;
 }
 
-std::string DescribeObject(int index, const Object &object) {
+std::string DescribeObject(int index, const Object& object) {
     std::string line = "  object " + std::to_string(index) + " " + Quoted(object.name) + ": depth " +
                        std::to_string(object.depth) + ", " + std::to_string(object.VertexCount()) +
                        " vertices, " + std::to_string(object.FaceCount()) + " faces";
@@ -120,7 +120,7 @@ std::string DescribeObject(int index, const Object &object) {
     return line;
 }
 
-std::string DescribeMaterial(int index, const Material &m) {
+std::string DescribeMaterial(int index, const Material& m) {
     std::string line = "  material " + std::to_string(index) + " " + Quoted(m.name) + ": shader " +
                        std::to_string(m.shader) + ", color " + Triple(m.color) + ", diffuse " +
                        FormatFloat(m.diffuse) + ", ambient " + FormatFloat(m.ambient) + ", emission " +
@@ -135,7 +135,7 @@ std::string DescribeMaterial(int index, const Material &m) {
 
 } // namespace
 
-std::string DocumentToJson(const Document &document) {
+std::string DocumentToJson(const Document& document) {
     std::string out = "{\"objects\":[";
     for (size_t i = 0; i < document.objects.size(); ++i) {
         if (i > 0)
@@ -152,7 +152,7 @@ std::string DocumentToJson(const Document &document) {
     return out;
 }
 
-std::string DescribeDocument(const Document &document) {
+std::string DescribeDocument(const Document& document) {
     std::string out = std::to_string(document.objects.size()) + " objects\n";
     for (size_t i = 0; i < document.objects.size(); ++i)
         out += DescribeObject(static_cast<int>(i), *document.objects[i]);

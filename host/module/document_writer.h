@@ -11,10 +11,10 @@ namespace cvhost {
 // "faces":[{"v","material","uv","color"}]}],"materials":[{"name","shader",
 // "color","diffuse","ambient","emission","specular","power","alpha",
 // "texture","alpha_texture"}]}, without white space.
-std::string DocumentToJson(const Document &document);
+std::string DocumentToJson(const Document& document);
 
 // One line per object (depth, vertex and face counts, bounding box, the
 // transform values when set) and per material (all its values).
-std::string DescribeDocument(const Document &document);
+std::string DescribeDocument(const Document& document);
 
 } // namespace cvhost

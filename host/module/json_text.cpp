@@ -42,7 +42,7 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
     return length;
 }
 
-void AppendUnicodeEscape(std::string &out, unsigned value) {
+void AppendUnicodeEscape(std::string& out, unsigned value) {
     static const char kHex[] = "0123456789abcdef";
     out += "\\u00";
     out += kHex[(value >> 4) & 0xF];
@@ -61,7 +61,7 @@ std::string FormatFloat(float value) {
     return std::string(buffer, result.ptr);
 }
 
-void AppendJsonNumber(std::string &out, float value) {
+void AppendJsonNumber(std::string& out, float value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -69,7 +69,7 @@ void AppendJsonNumber(std::string &out, float value) {
     out += FormatFloat(value);
 }
 
-void AppendJsonString(std::string &out, std::string_view text) {
+void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);

@@ -13,7 +13,7 @@ namespace cvhost {
 std::string FormatFloat(float value);
 
 // As FormatFloat, but "null" for values that are not finite.
-void AppendJsonNumber(std::string &out, float value);
-void AppendJsonString(std::string &out, std::string_view text);
+void AppendJsonNumber(std::string& out, float value);
+void AppendJsonString(std::string& out, std::string_view text);
 
 } // namespace cvhost

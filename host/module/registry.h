@@ -13,54 +13,54 @@ namespace cvhost {
 
 class Registry {
 public:
-    static Registry &Get();
+    static Registry& Get();
 
-    Document *CreateDocument();
+    Document* CreateDocument();
     // Frees the document with its objects and materials.
-    void DestroyDocument(Document *document);
+    void DestroyDocument(Document* document);
 
-    Object *CreateObject();
-    Object *CloneObject(const Object &source); // a copy outside any document
+    Object* CreateObject();
+    Object* CloneObject(const Object& source); // a copy outside any document
     // Takes the object out of its document first.
-    void DestroyObject(Object *object);
-    Material *CreateMaterial();
-    void DestroyMaterial(Material *material);
+    void DestroyObject(Object* object);
+    Material* CreateMaterial();
+    void DestroyMaterial(Material* material);
 
-    Document *FindDocument(const void *handle) const;
-    Object *FindObject(const void *handle) const;
-    Material *FindMaterial(const void *handle) const;
-    Scene *FindScene(const void *handle) const;
+    Document* FindDocument(const void* handle) const;
+    Object* FindObject(const void* handle) const;
+    Material* FindMaterial(const void* handle) const;
+    Scene* FindScene(const void* handle) const;
 
 private:
-    std::unordered_map<const void *, std::unique_ptr<Document>> documents_;
-    std::unordered_map<const void *, std::unique_ptr<Object>> objects_;
-    std::unordered_map<const void *, std::unique_ptr<Material>> materials_;
+    std::unordered_map<const void*, std::unique_ptr<Document>> documents_;
+    std::unordered_map<const void*, std::unique_ptr<Object>> objects_;
+    std::unordered_map<const void*, std::unique_ptr<Material>> materials_;
     int nextObjectId_ = 1, nextMaterialId_ = 1;
 };
 
-inline Document *AsDocument(CVDocHandle h) {
+inline Document* AsDocument(CVDocHandle h) {
     return Registry::Get().FindDocument(h);
 }
-inline Object *AsObject(CVObjHandle h) {
+inline Object* AsObject(CVObjHandle h) {
     return Registry::Get().FindObject(h);
 }
-inline Material *AsMaterial(CVMatHandle h) {
+inline Material* AsMaterial(CVMatHandle h) {
     return Registry::Get().FindMaterial(h);
 }
-inline Scene *AsScene(CVSceneHandle h) {
+inline Scene* AsScene(CVSceneHandle h) {
     return Registry::Get().FindScene(h);
 }
 
-inline CVDocHandle ToHandle(Document *d) {
+inline CVDocHandle ToHandle(Document* d) {
     return reinterpret_cast<CVDocHandle>(d);
 }
-inline CVObjHandle ToHandle(Object *o) {
+inline CVObjHandle ToHandle(Object* o) {
     return reinterpret_cast<CVObjHandle>(o);
 }
-inline CVMatHandle ToHandle(Material *m) {
+inline CVMatHandle ToHandle(Material* m) {
     return reinterpret_cast<CVMatHandle>(m);
 }
-inline CVSceneHandle ToHandle(Scene *s) {
+inline CVSceneHandle ToHandle(Scene* s) {
     return reinterpret_cast<CVSceneHandle>(s);
 }
 

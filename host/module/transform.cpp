@@ -14,7 +14,7 @@ struct Basis {
     double row[3][3];
 };
 
-Basis Rows(const float *m) {
+Basis Rows(const float* m) {
     Basis b;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -22,18 +22,18 @@ Basis Rows(const float *m) {
     return b;
 }
 
-double Length(const double *v) {
+double Length(const double* v) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-double Determinant(const Basis &b) {
+double Determinant(const Basis& b) {
     const double(*m)[3] = b.row;
     return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
            m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
-void SignedScale(const Basis &b, double scale[3]) {
+void SignedScale(const Basis& b, double scale[3]) {
     double sign = Determinant(b) < 0.0 ? -1.0 : 1.0;
     for (int r = 0; r < 3; ++r)
         scale[r] = sign * Length(b.row[r]);
@@ -45,7 +45,7 @@ Matrix4 IdentityMatrix() {
     return Matrix4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
-Matrix4 ComposeTransform(const Vector3 &scale, const Vector3 &rotation, const Vector3 &translation) {
+Matrix4 ComposeTransform(const Vector3& scale, const Vector3& rotation, const Vector3& translation) {
     double ca = std::cos(rotation[0] / kDegrees), sa = std::sin(rotation[0] / kDegrees);
     double cb = std::cos(rotation[1] / kDegrees), sb = std::sin(rotation[1] / kDegrees);
     double cc = std::cos(rotation[2] / kDegrees), sc = std::sin(rotation[2] / kDegrees);
@@ -64,13 +64,13 @@ Matrix4 ComposeTransform(const Vector3 &scale, const Vector3 &rotation, const Ve
     return m;
 }
 
-Vector3 MatrixScale(const float *m) {
+Vector3 MatrixScale(const float* m) {
     double scale[3];
     SignedScale(Rows(m), scale);
     return Vector3{static_cast<float>(scale[0]), static_cast<float>(scale[1]), static_cast<float>(scale[2])};
 }
 
-Vector3 MatrixRotation(const float *m) {
+Vector3 MatrixRotation(const float* m) {
     Basis b = Rows(m);
     double scale[3];
     SignedScale(b, scale);
@@ -95,11 +95,11 @@ Vector3 MatrixRotation(const float *m) {
                    static_cast<float>(z * kDegrees)};
 }
 
-Vector3 MatrixTranslation(const float *m) {
+Vector3 MatrixTranslation(const float* m) {
     return Vector3{m[12], m[13], m[14]};
 }
 
-Matrix4 Multiply(const Matrix4 &a, const Matrix4 &b) {
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
     Matrix4 out{};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
@@ -111,7 +111,7 @@ Matrix4 Multiply(const Matrix4 &a, const Matrix4 &b) {
     return out;
 }
 
-bool Invert(const Matrix4 &m, Matrix4 &inverse) {
+bool Invert(const Matrix4& m, Matrix4& inverse) {
     // Gauss-Jordan elimination with partial pivoting, in double precision.
     double a[4][8];
     for (int r = 0; r < 4; ++r)
@@ -146,7 +146,7 @@ bool Invert(const Matrix4 &m, Matrix4 &inverse) {
     return true;
 }
 
-Vector3 TransformPoint(const Matrix4 &m, const Vector3 &p) {
+Vector3 TransformPoint(const Matrix4& m, const Vector3& p) {
     Vector3 out;
     for (int c = 0; c < 3; ++c)
         out[c] = static_cast<float>(static_cast<double>(p[0]) * m[c] + static_cast<double>(p[1]) * m[4 + c] +

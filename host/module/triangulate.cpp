@@ -10,21 +10,21 @@ struct Point2 {
     double x, y;
 };
 
-double Cross(const Point2 &a, const Point2 &b, const Point2 &c) {
+double Cross(const Point2& a, const Point2& b, const Point2& c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-bool Inside(const Point2 &p, const Point2 &a, const Point2 &b, const Point2 &c) {
+bool Inside(const Point2& p, const Point2& a, const Point2& b, const Point2& c) {
     return Cross(a, b, p) >= 0.0 && Cross(b, c, p) >= 0.0 && Cross(c, a, p) >= 0.0;
 }
 
 // The points projected onto the coordinate plane most facing the polygon's
 // (Newell) normal, oriented so that the polygon runs counter-clockwise.
-std::vector<Point2> Project(const float *points, int count) {
+std::vector<Point2> Project(const float* points, int count) {
     double normal[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < count; ++i) {
-        const float *p = points + 3 * i;
-        const float *q = points + 3 * ((i + 1) % count);
+        const float* p = points + 3 * i;
+        const float* q = points + 3 * ((i + 1) % count);
         normal[0] += (static_cast<double>(p[1]) - q[1]) * (static_cast<double>(p[2]) + q[2]);
         normal[1] += (static_cast<double>(p[2]) - q[2]) * (static_cast<double>(p[0]) + q[0]);
         normal[2] += (static_cast<double>(p[0]) - q[0]) * (static_cast<double>(p[1]) + q[1]);
@@ -44,7 +44,7 @@ std::vector<Point2> Project(const float *points, int count) {
 
 } // namespace
 
-std::vector<int> TriangulatePolygon(const float *points, int count) {
+std::vector<int> TriangulatePolygon(const float* points, int count) {
     std::vector<int> triangles;
     if (points == nullptr || count < 3)
         return triangles;
@@ -58,9 +58,9 @@ std::vector<int> TriangulatePolygon(const float *points, int count) {
         size_t ear = 0;
         bool found = false;
         for (size_t i = 0; i < n && !found; ++i) {
-            const Point2 &a = p[static_cast<size_t>(ring[(i + n - 1) % n])];
-            const Point2 &b = p[static_cast<size_t>(ring[i])];
-            const Point2 &c = p[static_cast<size_t>(ring[(i + 1) % n])];
+            const Point2& a = p[static_cast<size_t>(ring[(i + n - 1) % n])];
+            const Point2& b = p[static_cast<size_t>(ring[i])];
+            const Point2& c = p[static_cast<size_t>(ring[(i + 1) % n])];
             if (Cross(a, b, c) <= 0.0)
                 continue; // reflex or degenerate corner
             bool empty = true;

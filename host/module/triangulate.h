@@ -7,6 +7,6 @@
 
 namespace cvhost {
 
-std::vector<int> TriangulatePolygon(const float *points, int count);
+std::vector<int> TriangulatePolygon(const float* points, int count);
 
 } // namespace cvhost

@@ -24,24 +24,24 @@ int UserDataSlots::Alloc(int size) {
 void UserDataSlots::Free(int slot) {
     if (Find(slot) == nullptr)
         return;
-    Slot &s = slots_[static_cast<size_t>(slot - 1)];
+    Slot& s = slots_[static_cast<size_t>(slot - 1)];
     s.size = 0;
     std::vector<unsigned char>().swap(s.bytes);
 }
 
-const UserDataSlots::Slot *UserDataSlots::Find(int slot) const {
+const UserDataSlots::Slot* UserDataSlots::Find(int slot) const {
     if (slot < 1 || static_cast<size_t>(slot) > slots_.size())
         return nullptr;
-    const Slot &s = slots_[static_cast<size_t>(slot - 1)];
+    const Slot& s = slots_[static_cast<size_t>(slot - 1)];
     return s.size > 0 ? &s : nullptr;
 }
 
-bool UserDataSlots::Read(int slot, int element, void *data, int offset, int size) const {
-    const Slot *s = Find(slot);
+bool UserDataSlots::Read(int slot, int element, void* data, int offset, int size) const {
+    const Slot* s = Find(slot);
     if (s == nullptr || data == nullptr || !RangeFits(s->size, element, offset, size))
         return false;
     size_t start = static_cast<size_t>(element) * static_cast<size_t>(s->size) + static_cast<size_t>(offset);
-    unsigned char *out = static_cast<unsigned char *>(data);
+    unsigned char* out = static_cast<unsigned char*>(data);
     for (int i = 0; i < size; ++i) {
         size_t at = start + static_cast<size_t>(i);
         out[i] = at < s->bytes.size() ? s->bytes[at] : 0;
@@ -49,11 +49,11 @@ bool UserDataSlots::Read(int slot, int element, void *data, int offset, int size
     return true;
 }
 
-bool UserDataSlots::Write(int slot, int element, const void *data, int offset, int size) {
-    const Slot *found = Find(slot);
+bool UserDataSlots::Write(int slot, int element, const void* data, int offset, int size) {
+    const Slot* found = Find(slot);
     if (found == nullptr || data == nullptr || !RangeFits(found->size, element, offset, size))
         return false;
-    Slot &s = slots_[static_cast<size_t>(slot - 1)];
+    Slot& s = slots_[static_cast<size_t>(slot - 1)];
     size_t blockSize = static_cast<size_t>(s.size);
     size_t end = (static_cast<size_t>(element) + 1) * blockSize;
     if (s.bytes.size() < end)
@@ -64,8 +64,8 @@ bool UserDataSlots::Write(int slot, int element, const void *data, int offset, i
     return true;
 }
 
-void UserDataSlots::RemoveElements(const std::vector<bool> &removed) {
-    for (Slot &s : slots_) {
+void UserDataSlots::RemoveElements(const std::vector<bool>& removed) {
+    for (Slot& s : slots_) {
         if (s.size == 0)
             continue;
         size_t blockSize = static_cast<size_t>(s.size);
@@ -85,7 +85,7 @@ void UserDataSlots::RemoveElements(const std::vector<bool> &removed) {
 void UserDataSlots::CopyElement(int target, int source) {
     if (target < 0 || source < 0 || target == source)
         return;
-    for (Slot &s : slots_) {
+    for (Slot& s : slots_) {
         if (s.size == 0)
             continue;
         size_t blockSize = static_cast<size_t>(s.size);

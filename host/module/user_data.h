@@ -14,12 +14,12 @@ public:
 
     // Copy `size` bytes at `offset` of the element's block; false (and
     // nothing copied) when the slot is unknown or the range leaves the block.
-    bool Read(int slot, int element, void *data, int offset, int size) const;
-    bool Write(int slot, int element, const void *data, int offset, int size);
+    bool Read(int slot, int element, void* data, int offset, int size) const;
+    bool Write(int slot, int element, const void* data, int offset, int size);
 
     // Element numbering follows the owner's: drop the removed elements,
     // copy one element's blocks over another's.
-    void RemoveElements(const std::vector<bool> &removed);
+    void RemoveElements(const std::vector<bool>& removed);
     void CopyElement(int target, int source);
 
 private:
@@ -27,7 +27,7 @@ private:
         int size = 0;                     // 0: freed
         std::vector<unsigned char> bytes; // element e at e * size, grown on write
     };
-    const Slot *Find(int slot) const;
+    const Slot* Find(int slot) const;
     std::vector<Slot> slots_; // slot n at n - 1
 };
 

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::FILE *DivertStandardOutput() {
+std::FILE* DivertStandardOutput() {
     std::fflush(stdout);
     int original = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (original < 0)
@@ -14,7 +14,7 @@ std::FILE *DivertStandardOutput() {
         close(original);
         return nullptr;
     }
-    std::FILE *stream = fdopen(original, "w");
+    std::FILE* stream = fdopen(original, "w");
     if (stream == nullptr) {
         dup2(original, STDOUT_FILENO);
         close(original);

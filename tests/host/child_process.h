@@ -19,7 +19,7 @@ struct ChildResult {
 
 // Runs `body` in a forked child whose standard output and error go to pipes;
 // the child exits with body's result.
-inline ChildResult RunInChild(const std::function<int()> &body) {
+inline ChildResult RunInChild(const std::function<int()>& body) {
     ChildResult result;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0)
@@ -45,7 +45,7 @@ inline ChildResult RunInChild(const std::function<int()> &body) {
     close(outPipe[1]);
     close(errPipe[1]);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string *sinks[2] = {&result.out, &result.err};
+    std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     while (open > 0 && pid > 0) {
         if (poll(fds, 2, -1) < 0)
@@ -64,7 +64,7 @@ inline ChildResult RunInChild(const std::function<int()> &body) {
             }
         }
     }
-    for (pollfd &fd : fds)
+    for (pollfd& fd : fds)
         if (fd.fd >= 0)
             close(fd.fd);
     int status = 0;
@@ -74,11 +74,11 @@ inline ChildResult RunInChild(const std::function<int()> &body) {
 }
 
 // Runs the program with the arguments (argv[0] is the program's path).
-inline ChildResult RunProgram(const std::vector<std::string> &argv) {
+inline ChildResult RunProgram(const std::vector<std::string>& argv) {
     return RunInChild([&argv]() {
-        std::vector<char *> args;
-        for (const std::string &arg : argv)
-            args.push_back(const_cast<char *>(arg.c_str()));
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         return 127;

@@ -24,7 +24,7 @@ ChildResult RunHost(std::vector<std::string> args) {
     return RunProgram(args);
 }
 
-std::vector<std::string> Lines(const std::string &text) {
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -34,7 +34,7 @@ std::vector<std::string> Lines(const std::string &text) {
 
 TEST(CvhostProgram, UsageAndLoadingErrorsExitWithTwoAndOneLine) {
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::string> args;
     };
     const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(CvhostProgram, UsageAndLoadingErrorsExitWithTwoAndOneLine) {
         {"host lacking its last function",
          {"import", kMissingFile, "--json", "--host", CVHOST_MODULE_NO_LAST_PATH}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ChildResult r = RunHost(c.args);
         EXPECT_EQ(r.exitStatus, 2) << c.what;
         EXPECT_EQ(r.out, "") << c.what;
@@ -66,7 +66,7 @@ TEST(CvhostProgram, UsageAndLoadingErrorsExitWithTwoAndOneLine) {
 
 TEST(CvhostProgram, FailedImportExitsWithOneAndPrintsThePlugin) {
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::string> args;
     };
     const Case cases[] = {
@@ -74,7 +74,7 @@ TEST(CvhostProgram, FailedImportExitsWithOneAndPrintsThePlugin) {
         {"modules named",
          {"import", "--plugin", ONDREL_PLUGIN_PATH, kMissingFile, "--host", CVHOST_MODULE_PATH}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ChildResult r = RunHost(c.args);
         EXPECT_EQ(r.exitStatus, 1) << c.what << ": " << r.err;
         std::vector<std::string> lines = Lines(r.out);
@@ -103,7 +103,7 @@ TEST(CvhostProgram, JsonModeKeepsStandardOutputForTheDocument) {
     // What the plug-in prints during the import stands between the file types
     // and the result line in plain mode; with --json it goes to standard error.
     std::vector<std::string> lines = Lines(plain.out);
-    auto first = std::find_if(lines.begin(), lines.end(), [](const std::string &l) {
+    auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
         return l.rfind("file type", 0) != 0 && l.rfind("plug-in:", 0) != 0 && l.rfind("type:", 0) != 0 &&
                l.rfind("product id:", 0) != 0;
     });

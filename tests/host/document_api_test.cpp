@@ -18,7 +18,7 @@ protected:
     void SetUp() override { doc = cvhost_CreateDocument(); }
     void TearDown() override { cvhost_DestroyDocument(doc); }
 
-    CVObjHandle AddObject(const char *name, int depth = 0) {
+    CVObjHandle AddObject(const char* name, int depth = 0) {
         CVObjHandle obj = CV_CreateObject();
         CVObj_SetName(obj, name);
         CVDoc_AddObject(doc, obj);
@@ -28,7 +28,7 @@ protected:
     }
 
     static std::vector<int> FacePoints(CVObjHandle obj, int face) {
-        const int *points = CVObj_GetFacePointArray(obj, face);
+        const int* points = CVObj_GetFacePointArray(obj, face);
         return std::vector<int>(points, points + CVObj_GetFacePointCount(obj, face));
     }
 
@@ -59,7 +59,7 @@ TEST_F(HostDocument, FacesKeepTheirVertexOrderAndStartWithDefaults) {
                   static_cast<int>(f));
     ASSERT_EQ(CVObj_GetFaceCount(obj), 4);
     for (int f = 0; f < 4; ++f) {
-        const std::vector<int> &expected = faces[static_cast<size_t>(f)];
+        const std::vector<int>& expected = faces[static_cast<size_t>(f)];
         EXPECT_EQ(FacePoints(obj, f), expected);
         EXPECT_EQ(CVObj_GetFaceMaterial(obj, f), -1);
         std::vector<float> coords(2 * expected.size(), -1.0f);
@@ -102,7 +102,7 @@ TEST_F(HostDocument, FaceAttributesAreCopiedPerFaceAndCorner) {
         {0, 0, 0x80FF00FFu}, {0, 1, 0xFFFFFFFFu}, {0, 2, 0xFFFFFFFFu},
         {0, 3, 0x00000000u}, {1, 0, 0xFFFFFFFFu}, {1, 2, 0xFFFFFFFFu},
     };
-    for (const Corner &c : corners)
+    for (const Corner& c : corners)
         EXPECT_EQ(CVObj_GetFaceVertexColor(obj, c.face, c.corner), c.color) << c.face << "/" << c.corner;
     EXPECT_EQ(CVObj_GetFaceMaterial(obj, 0), -1);
     EXPECT_EQ(CVObj_GetFaceMaterial(obj, 1), 2);
@@ -146,7 +146,7 @@ TEST_F(HostDocument, ObjectsJoinTheDocumentInOrder) {
 TEST_F(HostDocument, DepthDefaultsToZeroAndBuildsTheHierarchy) {
     // Depths as the import sets them: a parent's depth plus one, pre-order.
     struct Row {
-        const char *name;
+        const char* name;
         int depth;
         int parent; // index, -1 for none
         int children;
@@ -155,7 +155,7 @@ TEST_F(HostDocument, DepthDefaultsToZeroAndBuildsTheHierarchy) {
         {"root", 0, -1, 2}, {"arm", 1, 0, 1}, {"hand", 2, 1, 0}, {"leg", 1, 0, 0}, {"other", 0, -1, 0},
     };
     std::vector<CVObjHandle> objects;
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         objects.push_back(AddObject(r.name));
         EXPECT_EQ(CVObj_GetIntValue(objects.back(), CV_OBJ_DEPTH), 0) << r.name;
         int parent =
@@ -163,7 +163,7 @@ TEST_F(HostDocument, DepthDefaultsToZeroAndBuildsTheHierarchy) {
         CVObj_SetIntValue(objects.back(), CV_OBJ_DEPTH, parent + 1);
     }
     for (size_t i = 0; i < objects.size(); ++i) {
-        const Row &r = rows[i];
+        const Row& r = rows[i];
         EXPECT_EQ(CVObj_GetIntValue(objects[i], CV_OBJ_DEPTH), r.depth) << r.name;
         CVObjHandle parent = r.parent < 0 ? nullptr : objects[static_cast<size_t>(r.parent)];
         EXPECT_EQ(CVDoc_GetParentObject(doc, objects[i]), parent) << r.name;
@@ -183,17 +183,17 @@ TEST_F(HostDocument, TransformValuesDefaultAndAreCopied) {
         {CV_OBJ_ROTATION, {0, 0, 0}, {90, -45, 179.5f}},
         {CV_OBJ_TRANSLATION, {0, 0, 0}, {10, 0, -1e-7f}},
     };
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         float got[3] = {-1, -1, -1};
         CVObj_GetFloatArray(obj, r.id, got);
         EXPECT_EQ(std::vector<float>(got, got + 3), r.initial) << std::hex << r.id;
     }
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         std::vector<float> values = r.set;
         CVObj_SetFloatArray(obj, r.id, values.data());
         values.assign(3, 7.0f);
     }
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         float got[3];
         CVObj_GetFloatArray(obj, r.id, got);
         EXPECT_EQ(std::vector<float>(got, got + 3), r.set) << std::hex << r.id;
@@ -231,7 +231,7 @@ TEST_F(HostDocument, MaterialsStartWithTheHostDefaults) {
     CVMat_GetColor(mat, color);
     EXPECT_EQ(std::vector<float>(color, color + 3), (std::vector<float>{1, 1, 1}));
     struct Row {
-        const char *what;
+        const char* what;
         float (*get)(CVMatHandle);
         float initial;
     };
@@ -240,7 +240,7 @@ TEST_F(HostDocument, MaterialsStartWithTheHostDefaults) {
         {"emission", CVMat_GetEmission, 0.0f}, {"specular", CVMat_GetSpecular, 0.0f},
         {"power", CVMat_GetPower, 5.0f},       {"alpha", CVMat_GetAlpha, 1.0f},
     };
-    for (const Row &r : rows)
+    for (const Row& r : rows)
         EXPECT_EQ(r.get(mat), r.initial) << r.what;
     EXPECT_STREQ(CVMat_GetTextureName(mat), "");
     EXPECT_STREQ(CVMat_GetAlphaName(mat), "");
@@ -249,7 +249,7 @@ TEST_F(HostDocument, MaterialsStartWithTheHostDefaults) {
 
 TEST_F(HostDocument, MaterialSettersChangeOnlyTheirValue) {
     struct Row {
-        const char *what;
+        const char* what;
         void (*set)(CVMatHandle, float);
         float (*get)(CVMatHandle);
     };
@@ -261,11 +261,11 @@ TEST_F(HostDocument, MaterialSettersChangeOnlyTheirValue) {
         {"power", CVMat_SetPower, CVMat_GetPower},
         {"alpha", CVMat_SetAlpha, CVMat_GetAlpha},
     };
-    for (const Row &changed : rows) {
+    for (const Row& changed : rows) {
         CVMatHandle mat = CV_CreateMaterial();
         CVMatHandle reference = CV_CreateMaterial();
         changed.set(mat, 0.25f);
-        for (const Row &r : rows)
+        for (const Row& r : rows)
             EXPECT_EQ(r.get(mat), &r == &changed ? 0.25f : r.get(reference))
                 << changed.what << " -> " << r.what;
         CVMat_Delete(mat);
@@ -310,7 +310,7 @@ TEST_F(HostDocument, AddMaterialReturnsTheIndexFacesReferTo) {
 TEST_F(HostDocument, DeletingAVertexDropsItsFacesAndRenumbers) {
     CVObjHandle obj = AddObject("mesh");
     const float p[5][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
-    for (const auto &point : p)
+    for (const auto& point : p)
         CVObj_AddVertex(obj, point);
     int a[] = {0, 1, 2}, b[] = {2, 3, 4}, c[] = {4, 0, 2};
     CVObj_AddFace(obj, 3, a);
@@ -380,7 +380,7 @@ TEST_F(HostDocument, UserDataKeepsBytesWithinItsSlot) {
     };
     const Row rows[] = {
         {1, 0, 4, true}, {0, 2, 2, true}, {1, 1, 4, false}, {2, 0, 1, false}, {0, -1, 1, false}};
-    for (const Row &r : rows)
+    for (const Row& r : rows)
         EXPECT_EQ(CVObj_SetVertexUserData(obj, slot, r.vertex, bytes, r.offset, r.size) != CV_FALSE, r.fits)
             << r.vertex << " " << r.offset << " " << r.size;
     unsigned char got[4] = {9, 9, 9, 9};
@@ -394,14 +394,14 @@ TEST_F(HostDocument, UserDataKeepsBytesWithinItsSlot) {
 }
 
 // Signed area of a triangle in a plane normal to a coordinate axis.
-double SignedArea(const float *a, const float *b, const float *c) {
+double SignedArea(const float* a, const float* b, const float* c) {
     double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
     return 0.5 * ((u[1] * v[2] - u[2] * v[1]) + (u[2] * v[0] - u[0] * v[2]) + (u[0] * v[1] - u[1] * v[0]));
 }
 
 TEST(HostTriangulate, ConcavePolygonsSplitIntoTrianglesInside) {
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<float> points; // x, y, z
         double area;
     };
@@ -410,7 +410,7 @@ TEST(HostTriangulate, ConcavePolygonsSplitIntoTrianglesInside) {
         {"L shape", {0, 0, 0, 2, 0, 0, 2, 1, 0, 1, 1, 0, 1, 2, 0, 0, 2, 0}, 3.0},
         {"notched, in the x-z plane", {0, 0, 0, 0, 0, 4, 1, 0, 2, 4, 0, 2, 4, 0, 0}, 9.0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         int count = static_cast<int>(c.points.size() / 3);
         auto point = [&c](int i) { return &c.points[3 * static_cast<size_t>(i)]; };
         double polygonArea = 0.0; // a fan's signed areas add up to the polygon's

@@ -43,7 +43,7 @@ std::uint32_t Bits(float f) {
 TEST_F(DocumentText, FloatsReadBackToTheSameValue) {
     struct Case {
         float value;
-        const char *shortest; // null: only the value is checked
+        const char* shortest; // null: only the value is checked
     };
     const Case cases[] = {
         {0.1f, "0.1"},
@@ -59,14 +59,14 @@ TEST_F(DocumentText, FloatsReadBackToTheSameValue) {
     };
     CVObjHandle obj = CV_CreateObject();
     CVDoc_AddObject(doc, obj);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const float point[3] = {c.value, -c.value, 1.0f};
         CVObj_AddVertex(obj, point);
     }
     JsonValue vertices = Json()["objects"][0]["vertices"];
     ASSERT_EQ(vertices.items.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const JsonValue &x = vertices[i][0];
+        const JsonValue& x = vertices[i][0];
         ASSERT_EQ(x.kind, JsonValue::Number);
         EXPECT_EQ(Bits(x.AsFloat()), Bits(cases[i].value)) << x.text;
         EXPECT_EQ(Bits(vertices[i][1].AsFloat()), Bits(-cases[i].value)) << vertices[i][1].text;
@@ -105,7 +105,7 @@ TEST_F(DocumentText, TextsAreEscaped) {
         {"\xff\xe9t\xc3", "\xc3\xbf\xc3\xa9t\xc3\x83"},
         {"", ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CVObjHandle obj = CV_CreateObject();
         CVObj_SetName(obj, c.name.c_str());
         CVDoc_AddObject(doc, obj);
@@ -131,7 +131,7 @@ TEST_F(DocumentText, JsonHoldsTheWholeDocumentInOrder) {
     const float move[3] = {10, 0, 0};
     CVObj_SetFloatArray(mesh, CV_OBJ_TRANSLATION, move);
     const float points[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    for (const auto &p : points)
+    for (const auto& p : points)
         CVObj_AddVertex(mesh, p);
     const int tri[] = {2, 1, 0};
     int face = CVObj_AddFace(mesh, 3, tri);
@@ -149,7 +149,7 @@ TEST_F(DocumentText, JsonHoldsTheWholeDocumentInOrder) {
     JsonValue json = Json();
     EXPECT_EQ(json.Keys(), (std::vector<std::string>{"objects", "materials"}));
     ASSERT_EQ(json["objects"].items.size(), 2u);
-    const JsonValue &first = json["objects"][0];
+    const JsonValue& first = json["objects"][0];
     EXPECT_EQ(first.Keys(), (std::vector<std::string>{"name", "depth", "scale", "rotation", "translation",
                                                       "vertices", "faces"}));
     EXPECT_EQ(first["name"].text, "root");
@@ -157,12 +157,12 @@ TEST_F(DocumentText, JsonHoldsTheWholeDocumentInOrder) {
     EXPECT_EQ(first["vertices"].items.size(), 0u);
     EXPECT_EQ(first["scale"][2].AsFloat(), 1.0f);
 
-    const JsonValue &second = json["objects"][1];
+    const JsonValue& second = json["objects"][1];
     EXPECT_EQ(second["depth"].AsInt(), 1);
     EXPECT_EQ(second["translation"][0].AsFloat(), 10.0f);
     EXPECT_EQ(second["vertices"][2][1].AsFloat(), 1.0f);
     ASSERT_EQ(second["faces"].items.size(), 1u);
-    const JsonValue &f = second["faces"][0];
+    const JsonValue& f = second["faces"][0];
     EXPECT_EQ(f.Keys(), (std::vector<std::string>{"v", "material", "uv", "color"}));
     EXPECT_EQ(f["v"][0].AsInt(), 2);
     EXPECT_EQ(f["v"][2].AsInt(), 0);
@@ -173,7 +173,7 @@ TEST_F(DocumentText, JsonHoldsTheWholeDocumentInOrder) {
     EXPECT_EQ(f["color"][1].text, std::to_string(0xFF0080FFu));
 
     ASSERT_EQ(json["materials"].items.size(), 1u);
-    const JsonValue &m = json["materials"][0];
+    const JsonValue& m = json["materials"][0];
     EXPECT_EQ(m.Keys(), (std::vector<std::string>{"name", "shader", "color", "diffuse", "ambient", "emission",
                                                   "specular", "power", "alpha", "texture", "alpha_texture"}));
     EXPECT_EQ(m["shader"].AsInt(), 2);
@@ -190,7 +190,7 @@ TEST_F(DocumentText, SummaryCountsAndBoundsEachObject) {
     CVDoc_AddObject(doc, mesh);
     CVObj_SetIntValue(mesh, CV_OBJ_DEPTH, 2);
     const float points[2][3] = {{-1, 0.5f, 3}, {2, -4, 0}};
-    for (const auto &p : points)
+    for (const auto& p : points)
         CVObj_AddVertex(mesh, p);
     const int line[] = {0, 1};
     CVObj_AddFace(mesh, 2, line);
@@ -200,7 +200,7 @@ TEST_F(DocumentText, SummaryCountsAndBoundsEachObject) {
     CVDoc_AddMaterial(doc, mat);
 
     std::string summary = cvhost_DocumentSummary(doc);
-    const char *expected[] = {
+    const char* expected[] = {
         "1 objects\n",
         "object 0 \"box\": depth 2, 2 vertices, 1 faces, bounds (-1, -4, 0) to (2, 0.5, 3)\n",
         "1 materials\n",
@@ -208,7 +208,7 @@ TEST_F(DocumentText, SummaryCountsAndBoundsEachObject) {
         "power 5, alpha 1\n",
         "texture \"wood.png\"\n",
     };
-    for (const char *line : expected)
+    for (const char* line : expected)
         EXPECT_NE(summary.find(line), std::string::npos) << line << "in:\n" << summary;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::vector<std::string> &HostFunctionNames() {
+const std::vector<std::string>& HostFunctionNames() {
     static const std::vector<std::string> names = {
 #define NAME(name) #name,
         ONDREL_HOST_FUNCTIONS(NAME)
@@ -19,11 +19,11 @@ const std::vector<std::string> &HostFunctionNames() {
     return names;
 }
 
-std::vector<std::string> MissingNames(const char *modulePath) {
+std::vector<std::string> MissingNames(const char* modulePath) {
     platform::ModuleHandle module = platform::LoadModule(modulePath);
     EXPECT_NE(module, nullptr) << modulePath;
     std::vector<std::string> missing;
-    for (const std::string &name : HostFunctionNames())
+    for (const std::string& name : HostFunctionNames())
         if (platform::FindFunction(module, name.c_str()) == nullptr)
             missing.push_back(name);
     platform::FreeModule(module);
@@ -33,7 +33,7 @@ std::vector<std::string> MissingNames(const char *modulePath) {
 TEST(HostModuleExports, EachModuleLacksExactlyTheNamesItOmits) {
     ASSERT_EQ(HostFunctionNames().size(), 171u);
     struct Case {
-        const char *path;
+        const char* path;
         std::vector<std::string> missing;
     };
     const Case cases[] = {
@@ -41,7 +41,7 @@ TEST(HostModuleExports, EachModuleLacksExactlyTheNamesItOmits) {
         {CVHOST_MODULE_NO_FIRST_PATH, {"CV_GetWindowHandle"}},
         {CVHOST_MODULE_NO_LAST_PATH, {"CVWidget_Value"}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(MissingNames(c.path), c.missing) << c.path;
 }
 

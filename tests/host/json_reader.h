@@ -17,19 +17,19 @@ struct JsonValue {
     std::vector<JsonValue> items;                           // array elements
     std::vector<std::pair<std::string, JsonValue>> members; // object members in order
 
-    const JsonValue &operator[](const std::string &key) const {
-        for (const auto &member : members)
+    const JsonValue& operator[](const std::string& key) const {
+        for (const auto& member : members)
             if (member.first == key)
                 return member.second;
         static const JsonValue missing;
         return missing;
     }
-    const JsonValue &operator[](size_t index) const { return items.at(index); }
+    const JsonValue& operator[](size_t index) const { return items.at(index); }
     float AsFloat() const { return std::strtof(text.c_str(), nullptr); }
     long AsInt() const { return std::strtol(text.c_str(), nullptr, 10); }
     std::vector<std::string> Keys() const {
         std::vector<std::string> keys;
-        for (const auto &member : members)
+        for (const auto& member : members)
             keys.push_back(member.first);
         return keys;
     }
@@ -38,7 +38,7 @@ struct JsonValue {
 class JsonReader {
 public:
     // False when `text` is not exactly one valid JSON value (white space around allowed).
-    static bool Parse(const std::string &text, JsonValue &out) {
+    static bool Parse(const std::string& text, JsonValue& out) {
         JsonReader reader(text);
         reader.SkipSpace();
         if (!reader.Value(out, 0))
@@ -48,9 +48,9 @@ public:
     }
 
 private:
-    explicit JsonReader(const std::string &text) : s_(text) {}
+    explicit JsonReader(const std::string& text) : s_(text) {}
 
-    bool Value(JsonValue &out, int depth) {
+    bool Value(JsonValue& out, int depth) {
         if (depth > 64 || pos_ >= s_.size())
             return false;
         char c = s_[pos_];
@@ -78,7 +78,7 @@ private:
         return NumberValue(out);
     }
 
-    bool ObjectValue(JsonValue &out, int depth) {
+    bool ObjectValue(JsonValue& out, int depth) {
         out.kind = JsonValue::Object;
         ++pos_;
         SkipSpace();
@@ -105,7 +105,7 @@ private:
         }
     }
 
-    bool ArrayValue(JsonValue &out, int depth) {
+    bool ArrayValue(JsonValue& out, int depth) {
         out.kind = JsonValue::Array;
         ++pos_;
         SkipSpace();
@@ -125,7 +125,7 @@ private:
         }
     }
 
-    bool NumberValue(JsonValue &out) {
+    bool NumberValue(JsonValue& out) {
         size_t start = pos_;
         Take('-');
         if (Take('0')) {
@@ -146,7 +146,7 @@ private:
         return true;
     }
 
-    bool StringValue(std::string &out) {
+    bool StringValue(std::string& out) {
         ++pos_;
         while (pos_ < s_.size()) {
             unsigned char c = static_cast<unsigned char>(s_[pos_++]);
@@ -206,7 +206,7 @@ private:
         return false;
     }
 
-    bool Hex4(unsigned &code) {
+    bool Hex4(unsigned& code) {
         if (pos_ + 4 > s_.size())
             return false;
         for (int i = 0; i < 4; ++i) {
@@ -224,7 +224,7 @@ private:
         return true;
     }
 
-    static void AppendUtf8(std::string &out, unsigned code) {
+    static void AppendUtf8(std::string& out, unsigned code) {
         if (code < 0x80) {
             out += static_cast<char>(code);
         } else if (code < 0x800) {
@@ -255,7 +255,7 @@ private:
         }
         return false;
     }
-    bool Literal(const char *word) {
+    bool Literal(const char* word) {
         std::string w(word);
         if (s_.compare(pos_, w.size(), w) != 0)
             return false;
@@ -268,7 +268,7 @@ private:
             ++pos_;
     }
 
-    const std::string &s_;
+    const std::string& s_;
     size_t pos_ = 0;
 };
 

@@ -20,7 +20,7 @@ Mat Identity() {
     return Mat{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
-Mat Product(const Mat &a, const Mat &b) {
+Mat Product(const Mat& a, const Mat& b) {
     Mat out{};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -42,7 +42,7 @@ Mat AxisRotation(int axis, double degrees) {
 }
 
 // S * Rx * Ry * Rz * T, built from the elementary matrices.
-std::array<float, 16> Compose(const Vec3 &s, const Vec3 &r, const Vec3 &t) {
+std::array<float, 16> Compose(const Vec3& s, const Vec3& r, const Vec3& t) {
     Mat scale = Identity(), move = Identity();
     for (int i = 0; i < 3; ++i) {
         scale[i * 4 + i] = s[i];
@@ -57,13 +57,13 @@ std::array<float, 16> Compose(const Vec3 &s, const Vec3 &r, const Vec3 &t) {
     return out;
 }
 
-Vec3 Value(const std::array<float, 16> &m, int selector) {
+Vec3 Value(const std::array<float, 16>& m, int selector) {
     Vec3 out{NAN, NAN, NAN};
     EXPECT_EQ(CVMatrix_FloatValue(m.data(), selector, out.data()), CV_TRUE);
     return out;
 }
 
-std::string Show(const Vec3 &v) {
+std::string Show(const Vec3& v) {
     return "(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ")";
 }
 
@@ -79,7 +79,7 @@ TEST(MatrixFloatValue, RecoversScalingRotationAndTranslation) {
         {{1, 1, 1}, {170, -80, -170}, {0, 0, 0}}, {{1e-3f, 1e-3f, 1e-3f}, {45, 45, 45}, {1e6f, 0, 0}},
         {{3, 3, 3}, {0, 89.9f, 0}, {0, 0, 0}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::array<float, 16> m = Compose(c.scale, c.rotation, c.translation);
         Vec3 s = Value(m, CV_MATRIX_SCALE), r = Value(m, CV_MATRIX_ROTATION),
              t = Value(m, CV_MATRIX_TRANSLATION);
@@ -105,7 +105,7 @@ TEST(MatrixFloatValue, AppliesXThenYThenZToRowVectors) {
         {{0, 1, 0, 0, 0, 1, 1, 0, 0}, {90, 0, 90}},   // X first, then Z
         {{0, 0, 1, 1, 0, 0, 0, 1, 0}, {-90, -90, 0}}, // Y at -90 degrees: Z is taken as 0
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::array<float, 16> m{};
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k)
@@ -128,7 +128,7 @@ TEST(MatrixFloatValue, GimbalLockAndMirroringStillRebuildTheMatrix) {
         {{1, 1, 1}, {0, -90, 0}}, {{-1, 1, 1}, {0, 0, 0}},    {{-2, 3, 4}, {10, 20, 30}},
         {{1, -1, -1}, {0, 0, 0}}, {{-1, -1, -1}, {45, 0, 0}}, {{0, 1, 1}, {0, 0, 0}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::array<float, 16> m = Compose(c.scale, c.rotation, Vec3{1, 2, 3});
         Vec3 s = Value(m, CV_MATRIX_SCALE), r = Value(m, CV_MATRIX_ROTATION),
              t = Value(m, CV_MATRIX_TRANSLATION);

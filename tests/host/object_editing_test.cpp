@@ -10,18 +10,18 @@
 
 namespace {
 
-CVObjHandle MakeObject(const std::vector<std::vector<float>> &points,
-                       const std::vector<std::vector<int>> &faces) {
+CVObjHandle MakeObject(const std::vector<std::vector<float>>& points,
+                       const std::vector<std::vector<int>>& faces) {
     CVObjHandle obj = CV_CreateObject();
-    for (const auto &p : points)
+    for (const auto& p : points)
         CVObj_AddVertex(obj, p.data());
-    for (const auto &f : faces)
+    for (const auto& f : faces)
         CVObj_AddFace(obj, static_cast<int>(f.size()), f.data());
     return obj;
 }
 
 std::vector<int> Points(CVObjHandle obj, int face) {
-    const int *p = CVObj_GetFacePointArray(obj, face);
+    const int* p = CVObj_GetFacePointArray(obj, face);
     return std::vector<int>(p, p + CVObj_GetFacePointCount(obj, face));
 }
 
@@ -72,7 +72,7 @@ TEST(ObjectEditing, DeleteFaceCanTakeItsUnusedVertices) {
         CVBOOL withVertices;
         int vertices;
     };
-    for (const Case &c : {Case{CV_FALSE, 4}, Case{CV_TRUE, 3}}) {
+    for (const Case& c : {Case{CV_FALSE, 4}, Case{CV_TRUE, 3}}) {
         CVObjHandle obj = MakeObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
         CVObj_DeleteFace(obj, 0, c.withVertices);
         EXPECT_EQ(CVObj_GetFaceCount(obj), 1);

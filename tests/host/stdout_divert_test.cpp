@@ -13,7 +13,7 @@ namespace {
 TEST(StdoutDivert, OthersWritesGoToStandardErrorAndTheStreamToStandardOutput) {
     cvhost_test::ChildResult r = cvhost_test::RunInChild([]() {
         std::printf("before ");
-        std::FILE *out = platform::DivertStandardOutput();
+        std::FILE* out = platform::DivertStandardOutput();
         if (out == nullptr)
             return 3;
         std::printf("printf\n");
