@@ -85,10 +85,10 @@ int RunImport(const ImportRequest& request) {
             status = imported ? kImportSucceeded : kImportFailed;
         }
     }
-    if (out != stdout && std::fclose(out) != 0 && status != kCannotRun)
-        status = Fail("cannot write the JSON text");
-    else if (out == stdout)
+    if (out == stdout)
         std::fflush(stdout);
+    else if (std::fclose(out) != 0 && status != kCannotRun)
+        status = Fail("cannot write the JSON text");
     return status;
 }
 
