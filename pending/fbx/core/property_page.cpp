@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 #include "fbx/core/ascii_case.h"
+#include "fbx/core/fbx_time.h"
 
 namespace fbx {
 
@@ -46,10 +48,37 @@ private:
 
 } // namespace
 
+// Codes whose values are plain bytes of at most 32 with an all-zero fresh
+// value live inside the record; the others are value objects of their own.
+namespace {
+
+constexpr std::size_t kInlineValueSize = 32;
+
+bool StoredInline(EFbxType type) {
+    switch (type) {
+    case eFbxChar: case eFbxUChar: case eFbxShort: case eFbxUShort: case eFbxUInt: case eFbxLongLong:
+    case eFbxULongLong: case eFbxBool: case eFbxInt: case eFbxFloat: case eFbxDouble: case eFbxDouble2:
+    case eFbxDouble3: case eFbxDouble4: case eFbxEnum: case eFbxTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+static_assert(std::is_trivially_copyable_v<FbxDouble4> && sizeof(FbxDouble4) <= kInlineValueSize, "");
+static_assert(std::is_trivially_copyable_v<FbxTime> && sizeof(FbxTime) == sizeof(FbxLongLong), "");
+
 struct FbxPropertyValue {
-    explicit FbxPropertyValue(EFbxType t) : type(t), data(t == eFbxUndefined ? nullptr : FbxTypeAllocate(t)) {}
+    explicit FbxPropertyValue(EFbxType t) : type(t) {
+        if (StoredInline(t))
+            data = bytes;
+        else if (t != eFbxUndefined)
+            data = FbxTypeAllocate(t);
+    }
     ~FbxPropertyValue() {
-        if (data)
+        if (data && data != bytes)
             FbxTypeDeallocate(type, data);
     }
     FbxPropertyValue(const FbxPropertyValue&) = delete;
@@ -64,7 +93,8 @@ struct FbxPropertyValue {
 
     int refs = 0;
     EFbxType type;
-    void* data;
+    void* data = nullptr;
+    alignas(double) unsigned char bytes[kInlineValueSize] = {};
 };
 
 struct FbxPropertyInfo {
@@ -144,7 +174,11 @@ public:
         for (const FbxPropertyPage* p = page; p; p = p->instanceOf_) {
             auto it = std::upper_bound(p->entries_.begin(), p->entries_.end(), after,
                                        [](int id, const Entry& e) { return id < e.id; });
-            levels_.push_back({p, static_cast<std::size_t>(it - p->entries_.begin())});
+            const Level level{p, static_cast<std::size_t>(it - p->entries_.begin())};
+            if (count_ < kInline)
+                inline_[count_++] = level;
+            else
+                more_.push_back(level);
         }
     }
 
@@ -152,8 +186,9 @@ public:
         for (;;) {
             int best = INT_MAX;
             bool any = false;
-            for (const Level& l : levels_)
-                if (l.pos < l.page->entries_.size()) {
+            const std::size_t total = count_ + more_.size();
+            for (std::size_t k = 0; k < total; ++k)
+                if (const Level& l = At(k); l.pos < l.page->entries_.size()) {
                     best = std::min(best, l.page->entries_[l.pos].id);
                     any = true;
                 }
@@ -162,7 +197,8 @@ public:
             nearest = nullptr;
             info = nullptr;
             bool hidden = false;
-            for (Level& l : levels_) {
+            for (std::size_t k = 0; k < total; ++k) {
+                Level& l = At(k);
                 if (l.pos >= l.page->entries_.size() || l.page->entries_[l.pos].id != best)
                     continue;
                 const Entry& e = l.page->entries_[l.pos++];
@@ -190,7 +226,13 @@ private:
         const FbxPropertyPage* page;
         std::size_t pos;
     };
-    std::vector<Level> levels_;
+    // Chains are short (object, template, now and then a clone source), so
+    // the levels live inline and a walk step allocates nothing.
+    static constexpr std::size_t kInline = 4;
+    Level& At(std::size_t k) { return k < kInline ? inline_[k] : more_[k - kInline]; }
+    Level inline_[kInline] = {};
+    std::size_t count_ = 0;
+    std::vector<Level> more_;
 };
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "fbx/core/connection_point.h"
 #include "fbx/core/fbx_types.h"
 #include "fbx/core/symbol.h"
+#include "fbx/core/type_conversion.h"
 
 namespace fbx {
 

@@ -117,7 +117,9 @@ TEST_F(ObjectProperties, FindByNameAndPath) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(root.FindHierarchical(c.path, c.caseSensitive).IsValid(), c.found) << c.path;
-    EXPECT_EQ(root.Find("Lcl Translation"), translation);  // the template's id on the object's page: same id
+    // The object's page shows the template's property under the same id.
+    EXPECT_EQ(root.Find("Lcl Translation").GetHandle().GetId(), translation.GetHandle().GetId());
+    EXPECT_EQ(root.Find("Lcl Translation").GetHandle().GetPage(), root.GetHandle().GetPage());
 }
 
 TEST_F(ObjectProperties, Names) {
