@@ -324,3 +324,39 @@ TEST(PropertyRecursion, DestroyRecursivelyAndChildren) {
     root.Destroy();
     FbxDataTypeRegistry::Clear();
 }
+
+TEST(PropertyTypedAccess, RoundTripsAndConversions) {
+    FbxSymbol::CreatePool();
+    FbxDataTypeRegistry::RegisterBuiltIns();
+    FbxProperty root(FbxPropertyHandle::CreatePage("Root", eFbxUndefined));
+    FbxProperty number = FbxProperty::Create(root, FbxNumberDT, "Number");
+    FbxProperty text = FbxProperty::Create(root, FbxKStringDT, "Text");
+    FbxProperty vector4 = FbxProperty::Create(root, FbxVector4DT, "Vector4");
+    FbxProperty blob = FbxProperty::Create(root, FbxBlobDT, "Blob");
+    FbxProperty distance = FbxProperty::Create(root, FbxDistanceDT, "Distance");
+    FbxProperty when = FbxProperty::Create(root, FbxDateTimeDT, "When");
+    FbxProperty half = FbxProperty::Create(root, FbxHalfFloatDT, "Half");
+
+    EXPECT_TRUE(number.Set<FbxString>("2.5"));
+    EXPECT_DOUBLE_EQ(number.Get<FbxDouble>(), 2.5);
+    EXPECT_EQ(number.Get<FbxInt>(), 2);
+    EXPECT_TRUE(text.Set<FbxInt>(-7));
+    EXPECT_EQ(text.Get<FbxString>(), "-7");
+    vector4.Set(FbxDouble4(9, 9, 9, 9));
+    EXPECT_TRUE(vector4.Set(FbxDouble3(1, 2, 3)));
+    EXPECT_EQ(vector4.Get<FbxDouble4>(), FbxDouble4(1, 2, 3, 9));
+    EXPECT_FALSE(number.Set(FbxDateTime(1, 1, 2000, 0, 0, 0, 0)));  // no conversion: the value stays
+    EXPECT_DOUBLE_EQ(number.Get<FbxDouble>(), 2.5);
+
+    const char bytes[] = {1, 2, 3};
+    EXPECT_TRUE(blob.Set(FbxBlob(bytes, 3)));
+    EXPECT_EQ(blob.Get<FbxBlob>().Size(), 3);
+    EXPECT_TRUE(distance.Set(FbxDistance(2.54f, "cm")));
+    EXPECT_NEAR(distance.Get<FbxDouble>(), 1.0, 1e-6);
+    EXPECT_TRUE(when.Set(FbxDateTime(24, 12, 2020, 18, 30, 5, 250)));
+    EXPECT_EQ(when.Get<FbxDateTime>(), FbxDateTime(24, 12, 2020, 18, 30, 5, 250));
+    EXPECT_TRUE(half.Set<FbxFloat>(1.5f));
+    EXPECT_FLOAT_EQ(half.Get<FbxHalfFloat>().ToFloat(), 1.5f);
+    root.Destroy();
+    FbxDataTypeRegistry::Clear();
+}

@@ -7,8 +7,12 @@
 #include <string_view>
 
 #include "fbx/core/data_type.h"
+#include "fbx/core/date_time.h"
+#include "fbx/core/distance.h"
+#include "fbx/core/fbx_blob.h"
 #include "fbx/core/fbx_time.h"
 #include "fbx/core/fbx_types.h"
+#include "fbx/core/half_float.h"
 #include "fbx/core/property_handle.h"
 
 namespace fbx {
@@ -41,6 +45,10 @@ FBX_PROPERTY_TYPE_CODE(FbxDouble4, eFbxDouble4)
 FBX_PROPERTY_TYPE_CODE(FbxDouble4x4, eFbxDouble4x4)
 FBX_PROPERTY_TYPE_CODE(FbxString, eFbxString)
 FBX_PROPERTY_TYPE_CODE(FbxTime, eFbxTime)
+FBX_PROPERTY_TYPE_CODE(FbxHalfFloat, eFbxHalfFloat)
+FBX_PROPERTY_TYPE_CODE(FbxBlob, eFbxBlob)
+FBX_PROPERTY_TYPE_CODE(FbxDistance, eFbxDistance)
+FBX_PROPERTY_TYPE_CODE(FbxDateTime, eFbxDateTime)
 #undef FBX_PROPERTY_TYPE_CODE
 
 class FbxProperty {
