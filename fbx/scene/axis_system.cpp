@@ -2,7 +2,7 @@
 
 namespace fbx {
 
-bool FbxAxisSystem::operator==(const FbxAxisSystem &other) const {
+bool FbxAxisSystem::operator==(const FbxAxisSystem& other) const {
     return UpAxis == other.UpAxis && UpAxisSign == other.UpAxisSign && FrontAxis == other.FrontAxis &&
            FrontAxisSign == other.FrontAxisSign && CoordAxis == other.CoordAxis &&
            CoordAxisSign == other.CoordAxisSign;
@@ -26,7 +26,7 @@ FbxAMatrix FbxAxisSystem::GetAxisMatrix() const {
     return m;
 }
 
-FbxMatrix FbxAxisSystem::GetConversionMatrix(const FbxAxisSystem &source) const {
+FbxMatrix FbxAxisSystem::GetConversionMatrix(const FbxAxisSystem& source) const {
     return FbxMatrix(GetAxisMatrix() * source.GetAxisMatrix().Inverse());
 }
 

@@ -22,11 +22,11 @@ public:
     // A copy of YUpRightHanded.
     constexpr FbxAxisSystem() : FbxAxisSystem(2, 2, 0) {}
 
-    bool operator==(const FbxAxisSystem &other) const;
-    bool operator!=(const FbxAxisSystem &other) const { return !(*this == other); }
+    bool operator==(const FbxAxisSystem& other) const;
+    bool operator!=(const FbxAxisSystem& other) const { return !(*this == other); }
 
     // Carries a point given in the source system into this one.
-    FbxMatrix GetConversionMatrix(const FbxAxisSystem &source) const;
+    FbxMatrix GetConversionMatrix(const FbxAxisSystem& source) const;
     // Zero except (0, CoordAxis), (1, UpAxis) and (2, FrontAxis), which hold
     // the signs, and (3, 3) = 1: (coord, up, front, 1) into X, Y, Z.
     FbxAMatrix GetAxisMatrix() const;

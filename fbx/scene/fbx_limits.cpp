@@ -2,7 +2,7 @@
 
 namespace fbx {
 
-void FbxLimits::GetMinActive(bool &x, bool &y, bool &z) const {
+void FbxLimits::GetMinActive(bool& x, bool& y, bool& z) const {
     x = (flags_ & kMinX) != 0;
     y = (flags_ & (kMinX << 1)) != 0;
     z = (flags_ & (kMinX << 2)) != 0;
@@ -14,7 +14,7 @@ void FbxLimits::SetMinActive(bool x, bool y, bool z) {
     SetBit(kMinX << 2, z);
 }
 
-void FbxLimits::GetMaxActive(bool &x, bool &y, bool &z) const {
+void FbxLimits::GetMaxActive(bool& x, bool& y, bool& z) const {
     x = (flags_ & kMaxX) != 0;
     y = (flags_ & (kMaxX << 1)) != 0;
     z = (flags_ & (kMaxX << 2)) != 0;
@@ -26,7 +26,7 @@ void FbxLimits::SetMaxActive(bool x, bool y, bool z) {
     SetBit(kMaxX << 2, z);
 }
 
-FbxDouble3 FbxLimits::Apply(const FbxDouble3 &value) const {
+FbxDouble3 FbxLimits::Apply(const FbxDouble3& value) const {
     FbxDouble3 result = value;
     if (!GetAnyMinMaxActive())
         return result;

@@ -11,21 +11,21 @@ class FbxLimits {
 public:
     bool GetActive() const { return (flags_ & kActive) != 0; }
     void SetActive(bool active) { SetBit(kActive, active); }
-    void GetMinActive(bool &x, bool &y, bool &z) const;
+    void GetMinActive(bool& x, bool& y, bool& z) const;
     void SetMinActive(bool x, bool y, bool z);
-    void GetMaxActive(bool &x, bool &y, bool &z) const;
+    void GetMaxActive(bool& x, bool& y, bool& z) const;
     void SetMaxActive(bool x, bool y, bool z);
     bool GetAnyMinMaxActive() const { return (flags_ & kAnyMinMax) != 0; }
 
-    const FbxDouble3 &GetMin() const { return min_; }
-    void SetMin(const FbxDouble3 &min) { min_ = min; }
-    const FbxDouble3 &GetMax() const { return max_; }
-    void SetMax(const FbxDouble3 &max) { max_ = max; }
+    const FbxDouble3& GetMin() const { return min_; }
+    void SetMin(const FbxDouble3& min) { min_ = min; }
+    const FbxDouble3& GetMax() const { return max_; }
+    void SetMax(const FbxDouble3& max) { max_ = max; }
 
     // x, y, then z raised to its enabled minimum, then lowered to its
     // enabled maximum (so a minimum above the maximum yields the maximum).
     // The active bit is not consulted.
-    FbxDouble3 Apply(const FbxDouble3 &value) const;
+    FbxDouble3 Apply(const FbxDouble3& value) const;
 
 private:
     static constexpr std::uint8_t kActive = 0x01;

@@ -18,11 +18,11 @@ constexpr double kOrderedEulerLimit = 3.552713678800501e-15; // 16 epsilon
 // Axis indices (i, j, k) of the order codes, two codes per row.
 constexpr int kOrderAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
 
-const int *AxesOf(int order) {
+const int* AxesOf(int order) {
     return kOrderAxes[(order >= 0 && order <= 11 ? order : 0) / 2];
 }
 
-template <typename Matrix> int CompareElements(const Matrix &a, const Matrix &b, double threshold) {
+template <typename Matrix> int CompareElements(const Matrix& a, const Matrix& b, double threshold) {
     for (int r = 0; r < 4; ++r) {
         if (threshold == 0.0) {
             if (std::memcmp(a[r].Buffer(), b[r].Buffer(), 4 * sizeof(double)) != 0)
@@ -38,24 +38,14 @@ template <typename Matrix> int CompareElements(const Matrix &a, const Matrix &b,
 
 } // namespace
 
-void GetEulerOrderAxes(int order, int &i, int &j, int &k) {
-    const int *axes = AxesOf(order);
+void GetEulerOrderAxes(int order, int& i, int& j, int& k) {
+    const int* axes = AxesOf(order);
     i = axes[0];
     j = axes[1];
     k = axes[2];
 }
 
-FbxAMatrix::FbxAMatrix() {
-    SetIdentity();
-}
-
-FbxAMatrix::FbxAMatrix(const FbxAMatrix &other) {
-    for (int r = 0; r < 3; ++r)
-        mData[r].Set(other.mData[r][0], other.mData[r][1], other.mData[r][2], 0.0);
-    mData[3] = other.mData[3];
-}
-
-FbxAMatrix &FbxAMatrix::operator=(const FbxAMatrix &other) {
+FbxAMatrix& FbxAMatrix::operator=(const FbxAMatrix& other) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             mData[r][c] = other.mData[r][c];
@@ -70,7 +60,7 @@ void FbxAMatrix::SetIdentity() {
     mData[3].Set(0.0, 0.0, 0.0, 1.0);
 }
 
-void FbxAMatrix::SetT(const FbxVector4 &t) {
+void FbxAMatrix::SetT(const FbxVector4& t) {
     mData[3][0] = t[0];
     mData[3][1] = t[1];
     mData[3][2] = t[2];
@@ -96,7 +86,7 @@ FbxVector4 FbxAMatrix::GetR() const {
 }
 
 FbxVector4 FbxAMatrix::GetRXYZ() const {
-    const FbxVector4 *m = mData;
+    const FbxVector4* m = mData;
     if (m[0][2] >= kGimbalLimit)
         return FbxVector4(std::atan2(-m[2][1], -m[2][0]) * kRadiansToDegrees, -90.0, 0.0, 0.0);
     if (m[0][2] <= -kGimbalLimit)
@@ -106,14 +96,14 @@ FbxVector4 FbxAMatrix::GetRXYZ() const {
                       std::atan2(m[0][1], m[0][0]) * kRadiansToDegrees, 0.0);
 }
 
-void FbxAMatrix::SetR(const FbxVector4 &r) {
+void FbxAMatrix::SetR(const FbxVector4& r) {
     const double x = r[0] * kDegreesToRadians;
     const double y = r[1] * kDegreesToRadians;
     const double z = r[2] * kDegreesToRadians;
     const double cx = std::cos(x), sx = std::sin(x);
     const double cy = std::cos(y), sy = std::sin(y);
     const double cz = std::cos(z), sz = std::sin(z);
-    FbxVector4 *m = mData;
+    FbxVector4* m = mData;
     m[0][0] = cz * cy;
     m[0][1] = sz * cy;
     m[0][2] = -sy;
@@ -132,7 +122,7 @@ FbxQuaternion FbxAMatrix::GetQ() const {
     return rotation.RotationToQuaternion();
 }
 
-void FbxAMatrix::SetQ(const FbxQuaternion &q) {
+void FbxAMatrix::SetQ(const FbxQuaternion& q) {
     const double x = q[0], y = q[1], z = q[2], w = q[3];
     const double norm = x * x + y * y + z * z + w * w;
     const double s = norm == 0.0 ? 0.0 : 2.0 / norm;
@@ -140,7 +130,7 @@ void FbxAMatrix::SetQ(const FbxQuaternion &q) {
     const double wx = w * xs, wy = w * ys, wz = w * zs;
     const double xx = x * xs, xy = x * ys, xz = x * zs;
     const double yy = y * ys, yz = y * zs, zz = z * zs;
-    FbxVector4 *m = mData;
+    FbxVector4* m = mData;
     m[0][0] = 1.0 - yy - zz;
     m[0][1] = xy + wz;
     m[0][2] = xz - wy;
@@ -153,7 +143,7 @@ void FbxAMatrix::SetQ(const FbxQuaternion &q) {
 }
 
 FbxQuaternion FbxAMatrix::RotationToQuaternion() const {
-    const FbxVector4 *m = mData;
+    const FbxVector4* m = mData;
     FbxQuaternion q;
     const double trace = m[0][0] + m[1][1] + m[2][2];
     if (trace > 0.0) {
@@ -178,8 +168,8 @@ FbxQuaternion FbxAMatrix::RotationToQuaternion() const {
     return q;
 }
 
-void FbxAMatrix::SetROrdered(const FbxVector4 &angles, int order) {
-    const int *axes = AxesOf(order);
+void FbxAMatrix::SetROrdered(const FbxVector4& angles, int order) {
+    const int* axes = AxesOf(order);
     const int i = axes[0], j = axes[1], k = axes[2];
     double a = angles[0], b = angles[1], h = angles[2];
     if (order & 2) {
@@ -195,7 +185,7 @@ void FbxAMatrix::SetROrdered(const FbxVector4 &angles, int order) {
     const double ch = std::cos(h), sh = std::sin(h);
     const double cc = ch * ci, cs = ch * si, sc = sh * ci, ss = sh * si;
     SetIdentity();
-    FbxVector4 *m = mData;
+    FbxVector4* m = mData;
     if (order & 1) {
         m[i][i] = cj;
         m[j][i] = sj * si;
@@ -220,9 +210,9 @@ void FbxAMatrix::SetROrdered(const FbxVector4 &angles, int order) {
 }
 
 FbxVector4 FbxAMatrix::GetROrdered(int order) const {
-    const int *axes = AxesOf(order);
+    const int* axes = AxesOf(order);
     const int i = axes[0], j = axes[1], k = axes[2];
-    const FbxVector4 *m = mData;
+    const FbxVector4* m = mData;
     double a = 0.0, b = 0.0, h = 0.0;
     if (order & 1) {
         const double sy = std::sqrt(m[k][i] * m[k][i] + m[j][i] * m[j][i]);
@@ -253,7 +243,7 @@ FbxVector4 FbxAMatrix::GetROrdered(int order) const {
     return FbxVector4(a * kRadiansToDegrees, b * kRadiansToDegrees, h * kRadiansToDegrees, 0.0);
 }
 
-void FbxAMatrix::SetTRS(const FbxVector4 &t, const FbxVector4 &r, const FbxVector4 &s) {
+void FbxAMatrix::SetTRS(const FbxVector4& t, const FbxVector4& r, const FbxVector4& s) {
     SetR(r);
     for (int row = 0; row < 3; ++row)
         for (int c = 0; c < 3; ++c)
@@ -261,25 +251,25 @@ void FbxAMatrix::SetTRS(const FbxVector4 &t, const FbxVector4 &r, const FbxVecto
     mData[3].Set(t[0], t[1], t[2], 1.0);
 }
 
-void FbxAMatrix::SetTOnly(const FbxVector4 &t) {
+void FbxAMatrix::SetTOnly(const FbxVector4& t) {
     const FbxVector4 r = GetR();
     const FbxVector4 s = GetS();
     SetTRS(t, r, s);
 }
 
-void FbxAMatrix::SetROnly(const FbxVector4 &r) {
+void FbxAMatrix::SetROnly(const FbxVector4& r) {
     const FbxVector4 t = GetT();
     const FbxVector4 s = GetS();
     SetTRS(t, r, s);
 }
 
-void FbxAMatrix::SetSOnly(const FbxVector4 &s) {
+void FbxAMatrix::SetSOnly(const FbxVector4& s) {
     const FbxVector4 t = GetT();
     const FbxVector4 r = GetR();
     SetTRS(t, r, s);
 }
 
-void FbxAMatrix::SetQOnly(const FbxQuaternion &q) {
+void FbxAMatrix::SetQOnly(const FbxQuaternion& q) {
     const FbxVector4 t = GetT();
     const FbxVector4 s = GetS();
     SetQ(q);
@@ -289,32 +279,33 @@ void FbxAMatrix::SetQOnly(const FbxQuaternion &q) {
     mData[3].Set(t[0], t[1], t[2], 1.0);
 }
 
-FbxAMatrix FbxAMatrix::operator*(const FbxAMatrix &other) const {
-    const FbxVector4 *a = mData;
-    const FbxVector4 *b = other.mData;
-    FbxAMatrix c;
-    for (int r = 0; r < 3; ++r)
-        for (int col = 0; col < 3; ++col)
-            c.mData[r][col] = b[r][0] * a[0][col] + b[r][1] * a[1][col] + b[r][2] * a[2][col];
-    for (int col = 0; col < 3; ++col)
-        c.mData[3][col] = b[3][0] * a[0][col] + b[3][1] * a[1][col] + b[3][2] * a[2][col] + a[3][col];
-    return c;
+FbxAMatrix FbxAMatrix::operator*(const FbxAMatrix& other) const {
+    const FbxVector4* a = mData;
+    const FbxVector4* b = other.mData;
+    auto row = [&](int r) {
+        return FbxVector4(b[r][0] * a[0][0] + b[r][1] * a[1][0] + b[r][2] * a[2][0],
+                          b[r][0] * a[0][1] + b[r][1] * a[1][1] + b[r][2] * a[2][1],
+                          b[r][0] * a[0][2] + b[r][1] * a[1][2] + b[r][2] * a[2][2], 0.0);
+    };
+    const FbxVector4 t(b[3][0] * a[0][0] + b[3][1] * a[1][0] + b[3][2] * a[2][0] + a[3][0],
+                       b[3][0] * a[0][1] + b[3][1] * a[1][1] + b[3][2] * a[2][1] + a[3][1],
+                       b[3][0] * a[0][2] + b[3][1] * a[1][2] + b[3][2] * a[2][2] + a[3][2], 1.0);
+    return FbxAMatrix(row(0), row(1), row(2), t);
 }
 
-FbxAMatrix &FbxAMatrix::operator*=(const FbxAMatrix &other) {
+FbxAMatrix& FbxAMatrix::operator*=(const FbxAMatrix& other) {
     *this = *this * other;
     return *this;
 }
 
 FbxAMatrix FbxAMatrix::Inverse() const {
-    const FbxVector4 *m = mData;
+    const FbxVector4* m = mData;
     const double c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
     const double c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
     const double c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
     const double det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
-    FbxAMatrix inverse;
     if (det >= -kEpsilon && det <= kEpsilon)
-        return inverse;
+        return FbxAMatrix();
     const double c10 = m[0][2] * m[2][1] - m[0][1] * m[2][2];
     const double c11 = m[0][0] * m[2][2] - m[0][2] * m[2][0];
     const double c12 = m[0][1] * m[2][0] - m[0][0] * m[2][1];
@@ -323,14 +314,14 @@ FbxAMatrix FbxAMatrix::Inverse() const {
     const double c22 = m[0][0] * m[1][1] - m[0][1] * m[1][0];
     // The adjugate is the transposed cofactor matrix. A NaN determinant
     // fails the singular test and divides through as NaN.
-    FbxVector4 *inv = inverse.mData;
+    FbxAMatrix inverse;
+    FbxVector4* inv = inverse.mData;
     inv[0].Set(c00 / det, c10 / det, c20 / det, 0.0);
     inv[1].Set(c01 / det, c11 / det, c21 / det, 0.0);
     inv[2].Set(c02 / det, c12 / det, c22 / det, 0.0);
-    const FbxVector4 &t = m[3];
+    const FbxVector4& t = m[3];
     for (int c = 0; c < 3; ++c)
         inv[3][c] = -(t[0] * inv[0][c] + t[1] * inv[1][c] + t[2] * inv[2][c]);
-    inv[3][3] = 1.0;
     return inverse;
 }
 
@@ -338,7 +329,7 @@ bool FbxAMatrix::IsRightHand() const {
     return mData[0].CrossProduct(mData[1]).DotProduct(mData[2]) >= 0.0;
 }
 
-int FbxAMatrix::Compare(const FbxAMatrix &other, double threshold) const {
+int FbxAMatrix::Compare(const FbxAMatrix& other, double threshold) const {
     return CompareElements(*this, other, threshold);
 }
 
@@ -346,11 +337,7 @@ bool FbxAMatrix::IsIdentity(double threshold) const {
     return Compare(FbxAMatrix(), threshold) == 0;
 }
 
-FbxMatrix::FbxMatrix() {
-    SetIdentity();
-}
-
-FbxMatrix::FbxMatrix(const FbxAMatrix &other) {
+FbxMatrix::FbxMatrix(const FbxAMatrix& other) {
     for (int r = 0; r < 4; ++r)
         mData[r] = other[r];
 }
@@ -361,15 +348,17 @@ void FbxMatrix::SetIdentity() {
             mData[r][c] = r == c ? 1.0 : 0.0;
 }
 
-FbxMatrix FbxMatrix::operator*(const FbxMatrix &other) const {
-    const FbxVector4 *a = mData;
-    const FbxVector4 *b = other.mData;
-    FbxMatrix c;
-    for (int r = 0; r < 4; ++r)
+FbxMatrix FbxMatrix::operator*(const FbxMatrix& other) const {
+    const FbxVector4* a = mData;
+    const FbxVector4* b = other.mData;
+    auto row = [&](int r) {
+        FbxVector4 result;
         for (int col = 0; col < 4; ++col)
-            c.mData[r][col] =
+            result[col] =
                 b[r][0] * a[0][col] + b[r][1] * a[1][col] + b[r][2] * a[2][col] + b[r][3] * a[3][col];
-    return c;
+        return result;
+    };
+    return FbxMatrix(row(0), row(1), row(2), row(3));
 }
 
 FbxMatrix FbxMatrix::Transpose() const {
@@ -381,7 +370,7 @@ FbxMatrix FbxMatrix::Transpose() const {
 }
 
 FbxMatrix FbxMatrix::Inverse() const {
-    const FbxVector4 *m = mData;
+    const FbxVector4* m = mData;
     // 2x2 determinants of the upper two rows (s) and the lower two rows (c).
     const double s0 = m[0][0] * m[1][1] - m[1][0] * m[0][1];
     const double s1 = m[0][0] * m[1][2] - m[1][0] * m[0][2];
@@ -399,7 +388,7 @@ FbxMatrix FbxMatrix::Inverse() const {
     FbxMatrix inverse;
     if (det >= -kEpsilon && det <= kEpsilon)
         return inverse;
-    FbxVector4 *inv = inverse.mData;
+    FbxVector4* inv = inverse.mData;
     inv[0].Set((m[1][1] * c5 - m[1][2] * c4 + m[1][3] * c3) / det,
                (-m[0][1] * c5 + m[0][2] * c4 - m[0][3] * c3) / det,
                (m[3][1] * s5 - m[3][2] * s4 + m[3][3] * s3) / det,
@@ -419,7 +408,7 @@ FbxMatrix FbxMatrix::Inverse() const {
     return inverse;
 }
 
-int FbxMatrix::Compare(const FbxMatrix &other, double threshold) const {
+int FbxMatrix::Compare(const FbxMatrix& other, double threshold) const {
     return CompareElements(*this, other, threshold);
 }
 

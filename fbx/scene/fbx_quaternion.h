@@ -14,11 +14,11 @@ public:
         mData[2] = z;
         mData[3] = w;
     }
-    double &operator[](int index) { return mData[index]; }
-    const double &operator[](int index) const { return mData[index]; }
+    double& operator[](int index) { return mData[index]; }
+    const double& operator[](int index) const { return mData[index]; }
 
     // The Hamilton product this · other.
-    FbxQuaternion operator*(const FbxQuaternion &other) const;
+    FbxQuaternion operator*(const FbxQuaternion& other) const;
     // Negates x, y and z.
     void Conjugate();
     // Divides all four by the four-component length; a zero quaternion

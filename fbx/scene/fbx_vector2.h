@@ -12,13 +12,13 @@ public:
         mData[0] = x;
         mData[1] = y;
     }
-    double &operator[](int index) { return mData[index]; }
-    const double &operator[](int index) const { return mData[index]; }
-    bool operator!=(const FbxVector2 &other) const {
+    double& operator[](int index) { return mData[index]; }
+    const double& operator[](int index) const { return mData[index]; }
+    bool operator!=(const FbxVector2& other) const {
         return mData[0] != other.mData[0] || mData[1] != other.mData[1];
     }
-    double *Buffer() { return mData; }
-    const double *Buffer() const { return mData; }
+    double* Buffer() { return mData; }
+    const double* Buffer() const { return mData; }
 
     double mData[2] = {0.0, 0.0};
 };

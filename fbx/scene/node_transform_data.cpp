@@ -2,12 +2,12 @@
 
 namespace fbx {
 
-void FbxNodeTransformData::SetPreRotation(const FbxVector4 &angles) {
+void FbxNodeTransformData::SetPreRotation(const FbxVector4& angles) {
     SetFlag(rotationSpaceFlags_, kPreRotation, !IsZero(angles));
     preRotation_.SetR(angles);
 }
 
-void FbxNodeTransformData::SetPostRotation(const FbxVector4 &angles) {
+void FbxNodeTransformData::SetPostRotation(const FbxVector4& angles) {
     SetFlag(rotationSpaceFlags_, kPostRotation, !IsZero(angles));
     postRotation_.SetR(angles);
 }

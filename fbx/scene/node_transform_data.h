@@ -28,30 +28,30 @@ public:
 
     // Each setter stores all four components and sets its flag bit, or
     // clears it when x, y and z all equal 0 (a NaN counts as non-zero).
-    void SetRotationOffset(const FbxVector4 &v) { Store(rotationOffset_, v, kRotationOffset); }
-    void SetRotationPivot(const FbxVector4 &v) { Store(rotationPivot_, v, kRotationPivot); }
-    void SetScalingOffset(const FbxVector4 &v) { Store(scalingOffset_, v, kScalingOffset); }
-    void SetScalingPivot(const FbxVector4 &v) { Store(scalingPivot_, v, kScalingPivot); }
-    const FbxVector4 &GetRotationOffset() const { return rotationOffset_; }
-    const FbxVector4 &GetRotationPivot() const { return rotationPivot_; }
-    const FbxVector4 &GetScalingOffset() const { return scalingOffset_; }
-    const FbxVector4 &GetScalingPivot() const { return scalingPivot_; }
+    void SetRotationOffset(const FbxVector4& v) { Store(rotationOffset_, v, kRotationOffset); }
+    void SetRotationPivot(const FbxVector4& v) { Store(rotationPivot_, v, kRotationPivot); }
+    void SetScalingOffset(const FbxVector4& v) { Store(scalingOffset_, v, kScalingOffset); }
+    void SetScalingPivot(const FbxVector4& v) { Store(scalingPivot_, v, kScalingPivot); }
+    const FbxVector4& GetRotationOffset() const { return rotationOffset_; }
+    const FbxVector4& GetRotationPivot() const { return rotationPivot_; }
+    const FbxVector4& GetScalingOffset() const { return scalingOffset_; }
+    const FbxVector4& GetScalingPivot() const { return scalingPivot_; }
 
     // Euler XYZ angles in degrees, kept as rotation matrices; the same zero
     // test sets or clears the rotation-space bit.
-    void SetPreRotation(const FbxVector4 &angles);
-    void SetPostRotation(const FbxVector4 &angles);
-    const FbxAMatrix &GetPreRotation() const { return preRotation_; }
-    const FbxAMatrix &GetPostRotation() const { return postRotation_; }
+    void SetPreRotation(const FbxVector4& angles);
+    void SetPostRotation(const FbxVector4& angles);
+    const FbxAMatrix& GetPreRotation() const { return preRotation_; }
+    const FbxAMatrix& GetPostRotation() const { return postRotation_; }
 
-    FbxLimits &GetTranslationLimits() { return translationLimits_; }
-    FbxLimits &GetRotationLimits() { return rotationLimits_; }
-    FbxLimits &GetScalingLimits() { return scalingLimits_; }
-    const FbxLimits &GetTranslationLimits() const { return translationLimits_; }
-    const FbxLimits &GetRotationLimits() const { return rotationLimits_; }
-    const FbxLimits &GetScalingLimits() const { return scalingLimits_; }
-    FbxRotationOrder &GetRotationOrder() { return rotationOrder_; }
-    const FbxRotationOrder &GetRotationOrder() const { return rotationOrder_; }
+    FbxLimits& GetTranslationLimits() { return translationLimits_; }
+    FbxLimits& GetRotationLimits() { return rotationLimits_; }
+    FbxLimits& GetScalingLimits() { return scalingLimits_; }
+    const FbxLimits& GetTranslationLimits() const { return translationLimits_; }
+    const FbxLimits& GetRotationLimits() const { return rotationLimits_; }
+    const FbxLimits& GetScalingLimits() const { return scalingLimits_; }
+    FbxRotationOrder& GetRotationOrder() { return rotationOrder_; }
+    const FbxRotationOrder& GetRotationOrder() const { return rotationOrder_; }
 
     int GetInheritType() const { return inheritType_; }
     void SetInheritType(int inheritType) { inheritType_ = inheritType; }
@@ -63,11 +63,11 @@ public:
     void SetRotationSpaceFlags(std::uint8_t flags) { rotationSpaceFlags_ = flags; }
 
 private:
-    static bool IsZero(const FbxVector4 &v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
-    static void SetFlag(std::uint8_t &flags, std::uint8_t bit, bool on) {
+    static bool IsZero(const FbxVector4& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
+    static void SetFlag(std::uint8_t& flags, std::uint8_t bit, bool on) {
         flags = on ? static_cast<std::uint8_t>(flags | bit) : static_cast<std::uint8_t>(flags & ~bit);
     }
-    void Store(FbxVector4 &field, const FbxVector4 &v, std::uint8_t bit) {
+    void Store(FbxVector4& field, const FbxVector4& v, std::uint8_t bit) {
         field = v;
         SetFlag(pivotFlags_, bit, !IsZero(v));
     }

@@ -24,7 +24,7 @@ double Near(double a, double target) {
 
 } // namespace
 
-void FbxRotationOrder::V2M(FbxAMatrix &target, const FbxVector4 &r) const {
+void FbxRotationOrder::V2M(FbxAMatrix& target, const FbxVector4& r) const {
     if (order_ == 0) {
         target.SetR(r);
         return;
@@ -44,7 +44,7 @@ void FbxRotationOrder::V2M(FbxAMatrix &target, const FbxVector4 &r) const {
     target.SetROrdered(FbxVector4(r[i], r[j], r[k], 0.0), order_);
 }
 
-void FbxRotationOrder::M2V(FbxVector4 &r, const FbxAMatrix &m) const {
+void FbxRotationOrder::M2V(FbxVector4& r, const FbxAMatrix& m) const {
     if (order_ == 0) {
         r = m.GetRXYZ();
         return;
@@ -81,7 +81,7 @@ void FbxRotationOrder::M2V(FbxVector4 &r, const FbxAMatrix &m) const {
     r[k] = angles[2];
 }
 
-bool FbxRotationOrder::V2VRef(FbxVector4 &result, const FbxVector4 &v, const FbxVector4 &ref) const {
+bool FbxRotationOrder::V2VRef(FbxVector4& result, const FbxVector4& v, const FbxVector4& ref) const {
     result = v;
     if (order_ == kSphericXYZ)
         return false;
@@ -90,12 +90,12 @@ bool FbxRotationOrder::V2VRef(FbxVector4 &result, const FbxVector4 &v, const Fbx
     const double direct[3] = {Near(v[i], ref[i]), Near(v[j], ref[j]), Near(v[k], ref[k])};
     const double flipped[3] = {Near(v[i] + 180.0, ref[i]), Near(180.0 - v[j], ref[j]),
                                Near(v[k] + 180.0, ref[k])};
-    auto distance = [&](const double *t) {
+    auto distance = [&](const double* t) {
         return (t[0] - ref[i]) * (t[0] - ref[i]) + (t[1] - ref[j]) * (t[1] - ref[j]) +
                (t[2] - ref[k]) * (t[2] - ref[k]);
     };
     const bool useFlipped = distance(flipped) <= distance(direct);
-    const double *chosen = useFlipped ? flipped : direct;
+    const double* chosen = useFlipped ? flipped : direct;
     result[i] = chosen[0];
     result[j] = chosen[1];
     result[k] = chosen[2];

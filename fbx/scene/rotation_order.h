@@ -22,15 +22,15 @@ public:
     // The rotation about the order's first axis, then its second, then its
     // third. Code 0 writes the 3x3 part only, code 12 keeps the target's
     // translation and scaling, every other code starts from the identity.
-    void V2M(FbxAMatrix &target, const FbxVector4 &r) const;
+    void V2M(FbxAMatrix& target, const FbxVector4& r) const;
     // Angles that rebuild the rotation, the one about the order's second
     // axis within [-90, 90].
-    void M2V(FbxVector4 &r, const FbxAMatrix &m) const;
+    void M2V(FbxVector4& r, const FbxAMatrix& m) const;
     // The triple nearest to ref that gives the same rotation as v: each angle
     // moved by whole turns, or the equivalent flipped triple when it is not
     // farther; angles are rebalanced at gimbal lock. True when the flipped
     // triple was taken. Code 12 answers v unchanged and false.
-    bool V2VRef(FbxVector4 &result, const FbxVector4 &v, const FbxVector4 &ref) const;
+    bool V2VRef(FbxVector4& result, const FbxVector4& v, const FbxVector4& ref) const;
 
 private:
     int order_ = 0;

@@ -20,10 +20,10 @@ double Clamped(double scaleFactor) {
 }
 
 struct UnitName {
-    const FbxSystemUnit *unit;
-    const char *shortName;
-    const char *longName;
-    const char *pluralName;
+    const FbxSystemUnit* unit;
+    const char* shortName;
+    const char* longName;
+    const char* pluralName;
 };
 
 // The order in which names are looked up (decimetre last).
@@ -39,8 +39,8 @@ const UnitName kUnitNames[] = {
     {&FbxSystemUnit::Decimeter, "dm", "decimeter", "Decimeters"},
 };
 
-const UnitName *FindName(const FbxSystemUnit &unit) {
-    for (const UnitName &name : kUnitNames)
+const UnitName* FindName(const FbxSystemUnit& unit) {
+    for (const UnitName& name : kUnitNames)
         if (Near(unit.GetScaleFactor(), name.unit->GetScaleFactor()) &&
             Near(unit.GetMultiplier(), name.unit->GetMultiplier()))
             return &name;
@@ -49,23 +49,23 @@ const UnitName *FindName(const FbxSystemUnit &unit) {
 
 } // namespace
 
-bool FbxSystemUnit::operator==(const FbxSystemUnit &other) const {
+bool FbxSystemUnit::operator==(const FbxSystemUnit& other) const {
     return Near(scaleFactor_, other.scaleFactor_) && Near(multiplier_, other.multiplier_);
 }
 
-double FbxSystemUnit::GetConversionFactorTo(const FbxSystemUnit &target) const {
+double FbxSystemUnit::GetConversionFactorTo(const FbxSystemUnit& target) const {
     return Clamped(scaleFactor_) / Clamped(target.scaleFactor_);
 }
 
 FbxString FbxSystemUnit::GetScaleFactorAsString(bool abbreviated) const {
-    const UnitName *name = FindName(*this);
+    const UnitName* name = FindName(*this);
     if (!name)
         return "custom unit";
     return abbreviated ? name->shortName : name->longName;
 }
 
 FbxString FbxSystemUnit::GetScaleFactorAsStringPlural() const {
-    const UnitName *name = FindName(*this);
+    const UnitName* name = FindName(*this);
     return name ? name->pluralName : "Custom unit";
 }
 

@@ -15,12 +15,12 @@ public:
     double GetScaleFactor() const { return scaleFactor_; }
     double GetMultiplier() const { return multiplier_; }
 
-    bool operator==(const FbxSystemUnit &other) const;
-    bool operator!=(const FbxSystemUnit &other) const { return !(*this == other); }
+    bool operator==(const FbxSystemUnit& other) const;
+    bool operator!=(const FbxSystemUnit& other) const { return !(*this == other); }
 
     // This scale factor over the other's; a factor of magnitude up to the
     // double epsilon first becomes +epsilon when positive, -epsilon otherwise.
-    double GetConversionFactorTo(const FbxSystemUnit &target) const;
+    double GetConversionFactorTo(const FbxSystemUnit& target) const;
 
     // The short ("cm") or long ("centimeter") name of the matching predefined
     // unit, "custom unit" when none matches.

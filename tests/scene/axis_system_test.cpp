@@ -8,7 +8,7 @@
 namespace fbx {
 namespace {
 
-FbxVector4 Apply(const FbxMatrix &m, const FbxVector4 &p) {
+FbxVector4 Apply(const FbxMatrix& m, const FbxVector4& p) {
     FbxVector4 result(0, 0, 0, 0);
     for (int c = 0; c < 4; ++c)
         for (int k = 0; k < 4; ++k)
@@ -41,7 +41,7 @@ TEST(FbxAxisSystem, ConstructsFromUpFrontAndHandedness) {
         {3, 1, 0, 2, 1, 0, 1, 1, 1},   {-2, 1, 0, 1, -1, 0, 1, 2, 1}, {1, 2, 0, 0, 1, 2, 1, 1, -1},
         {1, -1, 1, 0, 1, 1, -1, 2, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const FbxAxisSystem s(c.up, c.front, c.handedness);
         EXPECT_EQ(s.UpAxis, c.upAxis) << c.up << " " << c.front << " " << c.handedness;
         EXPECT_EQ(s.UpAxisSign, c.upSign) << c.up << " " << c.front << " " << c.handedness;
@@ -61,7 +61,7 @@ TEST(FbxAxisSystem, ConstructsFromUpFrontAndHandedness) {
 
 // Handedness 0 always gives coordinate × up = front; 1 the opposite.
 TEST(FbxAxisSystem, HandednessOfEverySystem) {
-    for (const FbxAxisSystem &s : AllSystems()) {
+    for (const FbxAxisSystem& s : AllSystems()) {
         const FbxVector4 coord = AxisVector(s.CoordAxis, s.CoordAxisSign);
         const FbxVector4 up = AxisVector(s.UpAxis, s.UpAxisSign);
         const FbxVector4 front = AxisVector(s.FrontAxis, s.FrontAxisSign);
@@ -89,9 +89,9 @@ TEST(FbxAxisSystem, ConversionMatrices) {
     EXPECT_EQ(converted.Compare(FbxVector4(1, 3, -2), 1e-15), 0);
     EXPECT_EQ(converted[3], 1.0);
 
-    for (const FbxAxisSystem &source : AllSystems()) {
+    for (const FbxAxisSystem& source : AllSystems()) {
         EXPECT_TRUE(source.GetConversionMatrix(source) == FbxMatrix());
-        for (const FbxAxisSystem &target : AllSystems()) {
+        for (const FbxAxisSystem& target : AllSystems()) {
             const FbxMatrix m = target.GetConversionMatrix(source);
             // Each named direction of the source becomes the same direction of the target.
             EXPECT_EQ(Apply(m, AxisVector(source.UpAxis, source.UpAxisSign))

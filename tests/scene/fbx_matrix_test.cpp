@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kTolerance = 1e-9;
 
-::testing::AssertionResult Near(const FbxVector4 &a, const FbxVector4 &b, double tolerance = kTolerance) {
+::testing::AssertionResult Near(const FbxVector4& a, const FbxVector4& b, double tolerance = kTolerance) {
     for (int i = 0; i < 4; ++i)
         if (!(std::fabs(a[i] - b[i]) <= tolerance))
             return ::testing::AssertionFailure()
@@ -21,7 +21,7 @@ constexpr double kTolerance = 1e-9;
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult Near(const FbxAMatrix &a, const FbxAMatrix &b, double tolerance = kTolerance) {
+::testing::AssertionResult Near(const FbxAMatrix& a, const FbxAMatrix& b, double tolerance = kTolerance) {
     for (int r = 0; r < 4; ++r) {
         ::testing::AssertionResult row = Near(a[r], b[r], tolerance);
         if (!row)
@@ -30,20 +30,20 @@ constexpr double kTolerance = 1e-9;
     return ::testing::AssertionSuccess();
 }
 
-FbxAMatrix Rotation(const FbxVector4 &r) {
+FbxAMatrix Rotation(const FbxVector4& r) {
     FbxAMatrix m;
     m.SetR(r);
     return m;
 }
 
-FbxAMatrix Trs(const FbxVector4 &t, const FbxVector4 &r, const FbxVector4 &s) {
+FbxAMatrix Trs(const FbxVector4& t, const FbxVector4& r, const FbxVector4& s) {
     FbxAMatrix m;
     m.SetTRS(t, r, s);
     return m;
 }
 
 // A point as a row vector through a general matrix: p·M.
-FbxVector4 RowTimes(const FbxVector4 &p, const FbxMatrix &m) {
+FbxVector4 RowTimes(const FbxVector4& p, const FbxMatrix& m) {
     FbxVector4 result(0, 0, 0, 0);
     for (int c = 0; c < 4; ++c)
         for (int k = 0; k < 4; ++k)
@@ -99,7 +99,7 @@ TEST(FbxVector4, EqualityAndCompare) {
         {FbxVector4(1, 2, 3), FbxVector4(1.2, 2, 3), false, 1, 1},
         {FbxVector4(nan, 0, 0), FbxVector4(nan, 0, 0), false, 0, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal);
         EXPECT_EQ(c.a != c.b, !c.equal);
         EXPECT_EQ(c.a.Compare(c.b, 0.0), c.exact);
@@ -121,7 +121,7 @@ TEST(FbxAMatrix, ProductAppliesTheRightOperandFirst) {
     const FbxAMatrix a = Trs(FbxVector4(1, -2, 3), FbxVector4(10, 20, 30), FbxVector4(1, 2, 3));
     const FbxAMatrix b = Trs(FbxVector4(-4, 5, 0.5), FbxVector4(-35, 80, 5), FbxVector4(0.5, 0.5, -2));
     const FbxVector4 points[] = {FbxVector4(0, 0, 0, 1), FbxVector4(1, 2, 3, 1), FbxVector4(-7, 0.25, 9, 0)};
-    for (const FbxVector4 &p : points)
+    for (const FbxVector4& p : points)
         EXPECT_TRUE(Near((a * b).MultT(p), a.MultT(b.MultT(p)), 1e-12));
     FbxAMatrix c = a;
     c *= b;
@@ -136,7 +136,7 @@ TEST(FbxAMatrix, InverseUndoesAndSingularGivesIdentity) {
         Trs(FbxVector4(100, 0, -5), FbxVector4(-170, 45, 90), FbxVector4(-1, 1, 0.01)),
         Trs(FbxVector4(0, 0, 0), FbxVector4(0, 0, 0), FbxVector4(1e-3, 1e3, 1)),
     };
-    for (const FbxAMatrix &m : cases) {
+    for (const FbxAMatrix& m : cases) {
         EXPECT_TRUE(Near(m * m.Inverse(), FbxAMatrix(), 1e-9));
         EXPECT_TRUE(Near(m.Inverse() * m, FbxAMatrix(), 1e-9));
     }
@@ -144,7 +144,7 @@ TEST(FbxAMatrix, InverseUndoesAndSingularGivesIdentity) {
         Trs(FbxVector4(5, 6, 7), FbxVector4(10, 20, 30), FbxVector4(0, 1, 1)),
         Trs(FbxVector4(5, 6, 7), FbxVector4(0, 0, 0), FbxVector4(1e-6, 1e-6, 1e-6)), // determinant 1e-18
     };
-    for (const FbxAMatrix &m : singular)
+    for (const FbxAMatrix& m : singular)
         EXPECT_EQ(m.Inverse().Compare(FbxAMatrix(), 0.0), 0);
     // A NaN determinant is not singular: NaN divides through, no trap.
     FbxAMatrix withNan;
@@ -184,7 +184,7 @@ TEST(FbxAMatrix, FourthColumnIsNotPartOfTheValue) {
 TEST(FbxAMatrix, EulerXyzRoundTrip) {
     const FbxVector4 angles[] = {FbxVector4(10, 20, 30), FbxVector4(-170, 45, 120), FbxVector4(0, -89, 0),
                                  FbxVector4(179, 0.001, -179), FbxVector4(45, 89.9, 45)};
-    for (const FbxVector4 &r : angles) {
+    for (const FbxVector4& r : angles) {
         const FbxAMatrix m = Rotation(r);
         EXPECT_TRUE(Near(m.GetR(), FbxVector4(r[0], r[1], r[2], 0), 1e-7));
         const FbxAMatrix expected = Rotation(FbxVector4(0, 0, r[2])) * Rotation(FbxVector4(0, r[1], 0)) *
@@ -199,7 +199,7 @@ TEST(FbxAMatrix, EulerXyzRoundTrip) {
                              {FbxVector4(10, -90, 30), -90},
                              {FbxVector4(0, 89.95, 0), 90}, // sin 89.95° = 0.99999962
                              {FbxVector4(25, -89.97, 40), -90}};
-    for (const Gimbal &g : gimbal) {
+    for (const Gimbal& g : gimbal) {
         const FbxAMatrix m = Rotation(g.r);
         const FbxVector4 back = m.GetR();
         EXPECT_EQ(back[1], g.y);
@@ -255,7 +255,7 @@ TEST(FbxAMatrix, PartialSettersKeepTheOtherParts) {
 TEST(FbxAMatrix, Quaternions) {
     const FbxVector4 angles[] = {FbxVector4(10, 20, 30), FbxVector4(-170, 45, 120), FbxVector4(179, -1, 178),
                                  FbxVector4(0, 180, 0),  FbxVector4(90, 0, 0),      FbxVector4(0, 0, 0)};
-    for (const FbxVector4 &r : angles) {
+    for (const FbxVector4& r : angles) {
         const FbxAMatrix rotation = Rotation(r);
         const FbxQuaternion q = rotation.RotationToQuaternion();
         const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
@@ -294,7 +294,7 @@ TEST(FbxAMatrix, OrderedEulerAnglesInEveryCode) {
     for (int code = 0; code < 14; ++code) {
         int i, j, k;
         GetEulerOrderAxes(code, i, j, k);
-        for (const FbxVector4 &v : angles) {
+        for (const FbxVector4& v : angles) {
             FbxAMatrix m;
             m.SetTRS(FbxVector4(9, 9, 9), FbxVector4(1, 2, 3), FbxVector4(2, 2, 2));
             m.SetROrdered(v, code);

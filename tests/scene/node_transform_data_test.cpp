@@ -22,7 +22,7 @@ TEST(FbxLimits, ClampsEnabledAxesInOrder) {
         {false, true, false, false, false, true, {0, -1, 0}, {0, 0, 10}, {-9, -9, 11}, {-9, -1, 10}},
         {false, false, false, false, false, false, {1, 1, 1}, {2, 2, 2}, {-9, 9, 0}, {-9, 9, 0}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxLimits limits;
         limits.SetMinActive(c.minX, c.minY, c.minZ);
         limits.SetMaxActive(c.maxX, c.maxY, c.maxZ);
@@ -74,8 +74,8 @@ TEST(FbxNodeTransformData, StartsEmpty) {
 }
 
 TEST(FbxNodeTransformData, PivotFlagsFollowTheVectors) {
-    using Setter = void (FbxNodeTransformData::*)(const FbxVector4 &);
-    using Getter = const FbxVector4 &(FbxNodeTransformData::*)() const;
+    using Setter = void (FbxNodeTransformData::*)(const FbxVector4&);
+    using Getter = const FbxVector4& (FbxNodeTransformData::*)() const;
     struct Field {
         Setter set;
         Getter get;
@@ -100,8 +100,8 @@ TEST(FbxNodeTransformData, PivotFlagsFollowTheVectors) {
         {FbxVector4(-0.0, 0, 0, 0), false},  {FbxVector4(std::nan(""), 0, 0, 0), true},
         {FbxVector4(1, 2, 3, 4), true},
     };
-    for (const Field &f : fields)
-        for (const Value &value : values) {
+    for (const Field& f : fields)
+        for (const Value& value : values) {
             FbxNodeTransformData data;
             data.SetPivotFlags(0xF0);
             (data.*f.set)(value.v);

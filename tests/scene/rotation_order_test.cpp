@@ -7,7 +7,7 @@
 namespace fbx {
 namespace {
 
-::testing::AssertionResult Near(const FbxVector4 &a, const FbxVector4 &b, double tolerance) {
+::testing::AssertionResult Near(const FbxVector4& a, const FbxVector4& b, double tolerance) {
     for (int i = 0; i < 3; ++i)
         if (!(std::fabs(a[i] - b[i]) <= tolerance))
             return ::testing::AssertionFailure() << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") vs ("
@@ -15,7 +15,7 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult Near(const FbxAMatrix &a, const FbxAMatrix &b, double tolerance) {
+::testing::AssertionResult Near(const FbxAMatrix& a, const FbxAMatrix& b, double tolerance) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             if (!(std::fabs(a.Get(r, c) - b.Get(r, c)) <= tolerance))
@@ -43,9 +43,9 @@ TEST(FbxRotationOrder, EulerOrdersRoundTrip) {
                             {6, 1, 0, 2}, {8, 2, 0, 1}, {10, 2, 1, 0}};
     const FbxVector4 angles[] = {FbxVector4(10, 20, 30), FbxVector4(100, 50, -120), FbxVector4(-170, -60, 80),
                                  FbxVector4(0, 0, 0), FbxVector4(45, -30, 170)};
-    for (const Order &o : orders) {
+    for (const Order& o : orders) {
         const FbxRotationOrder order(o.code);
-        for (const FbxVector4 &r : angles) {
+        for (const FbxVector4& r : angles) {
             FbxAMatrix m;
             order.V2M(m, r);
             const FbxAMatrix expected = AxisRotation(o.third, r[o.third]) *
@@ -98,7 +98,7 @@ TEST(FbxRotationOrder, SphericalOrder) {
         EXPECT_TRUE(Near(m, AxisRotation(axis, 40), 1e-12)) << axis;
     }
     const FbxVector4 angles[] = {FbxVector4(10, 20, 30), FbxVector4(-60, 15, 40), FbxVector4(5, -35, -20)};
-    for (const FbxVector4 &r : angles) {
+    for (const FbxVector4& r : angles) {
         spheric.V2M(m, r);
         FbxVector4 back;
         spheric.M2V(back, m);
@@ -134,7 +134,7 @@ TEST(FbxRotationOrder, NearestEquivalentAngles) {
         {0, FbxVector4(10, 450, 20), FbxVector4(15, 450, 35), FbxVector4(20, 450, 30), false},
         {12, FbxVector4(10, 20, 30), FbxVector4(370, 20, 30), FbxVector4(10, 20, 30), false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxVector4 result;
         EXPECT_EQ(FbxRotationOrder(c.code).V2VRef(result, c.v, c.ref), c.flipped) << "code " << c.code;
         EXPECT_TRUE(Near(result, c.result, 1e-9)) << "code " << c.code;
