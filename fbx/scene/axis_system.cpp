@@ -2,6 +2,9 @@
 
 namespace fbx {
 
+// Constant-initialised: usable by other static initialisers.
+const FbxAxisSystem FbxAxisSystem::YUpRightHanded(2, 2, 0);
+
 bool FbxAxisSystem::operator==(const FbxAxisSystem& other) const {
     return UpAxis == other.UpAxis && UpAxisSign == other.UpAxisSign && FrontAxis == other.FrontAxis &&
            FrontAxisSign == other.FrontAxisSign && CoordAxis == other.CoordAxis &&

@@ -61,6 +61,4 @@ constexpr FbxAxisSystem::FbxAxisSystem(int up, int front, int handedness) {
     CoordAxisSign = UpAxisSign * FrontAxisSign * a * b * c;
 }
 
-inline constexpr FbxAxisSystem FbxAxisSystem::YUpRightHanded{2, 2, 0};
-
 } // namespace fbx

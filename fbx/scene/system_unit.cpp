@@ -4,6 +4,22 @@
 
 namespace fbx {
 
+// Constant-initialised (constexpr constructor, constant arguments), so other
+// static initialisers may use them.
+const FbxSystemUnit FbxSystemUnit::Millimeter(0.1);
+const FbxSystemUnit FbxSystemUnit::Centimeter(1.0);
+const FbxSystemUnit FbxSystemUnit::Decimeter(10.0);
+const FbxSystemUnit FbxSystemUnit::Meter(100.0);
+const FbxSystemUnit FbxSystemUnit::Kilometer(100000.0);
+const FbxSystemUnit FbxSystemUnit::Inch(2.54);
+const FbxSystemUnit FbxSystemUnit::Foot(30.48);
+const FbxSystemUnit FbxSystemUnit::Mile(160934.4);
+const FbxSystemUnit FbxSystemUnit::Yard(91.44);
+const FbxSystemUnit FbxSystemUnit::PredefinedUnits[9] = {
+    FbxSystemUnit(0.1),   FbxSystemUnit(1.0),      FbxSystemUnit(10.0),
+    FbxSystemUnit(100.0), FbxSystemUnit(100000.0), FbxSystemUnit(2.54),
+    FbxSystemUnit(30.48), FbxSystemUnit(91.44),    FbxSystemUnit(160934.4)};
+
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;
