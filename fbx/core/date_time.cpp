@@ -11,10 +11,10 @@ namespace {
 
 // scanf's "%<width>d": skips white space, then reads at most width
 // characters of an optional sign and digits; false without a digit.
-bool ReadField(const char *&p, int width, int &value) {
+bool ReadField(const char*& p, int width, int& value) {
     while (IsBlankChar(*p))
         ++p;
-    const char *q = p;
+    const char* q = p;
     bool negative = false;
     if (*q == '+' || *q == '-') {
         negative = *q == '-';
@@ -34,7 +34,7 @@ bool ReadField(const char *&p, int width, int &value) {
 
 // A literal of the format: a blank matches any run of white space, another
 // character itself.
-bool ReadLiteral(const char *&p, char literal) {
+bool ReadLiteral(const char*& p, char literal) {
     if (literal == ' ') {
         while (IsBlankChar(*p))
             ++p;
@@ -88,7 +88,7 @@ FbxString FbxDateTime::ToString() const {
            FormatIntPadded(second_, 2) + "." + FormatIntPadded(millisecond_, 3);
 }
 
-bool FbxDateTime::FromString(const char *text) {
+bool FbxDateTime::FromString(const char* text) {
     if (!text)
         return false;
     // "%02d/%02d/%04d %02d:%02d:%02d.%03d"
@@ -98,7 +98,7 @@ bool FbxDateTime::FromString(const char *text) {
     };
     const Field fields[7] = {{2, '/'}, {2, '/'}, {4, ' '}, {2, ':'}, {2, ':'}, {2, '.'}, {3, 0}};
     int values[7] = {};
-    const char *p = text;
+    const char* p = text;
     for (int i = 0; i < 7; ++i) {
         if (!ReadField(p, fields[i].width, values[i]))
             return false;
@@ -133,7 +133,7 @@ void FbxDateTime::SetFromSystemTime() {
     SetTime(utc.tm_hour, utc.tm_min, utc.tm_sec, millisecond);
 }
 
-bool FbxDateTime::operator==(const FbxDateTime &other) const {
+bool FbxDateTime::operator==(const FbxDateTime& other) const {
     return millisecond_ == other.millisecond_ && year_ == other.year_ && month_ == other.month_ &&
            day_ == other.day_ && hour_ == other.hour_ && minute_ == other.minute_ && second_ == other.second_;
 }

@@ -22,12 +22,12 @@ public:
     FbxString ToString() const;
     // Reads the ToString form; false, the value unchanged, unless all seven
     // numbers are read and the result is valid.
-    bool FromString(const char *text);
+    bool FromString(const char* text);
     // The current time of the system clock in UTC.
     void SetFromSystemTime();
 
-    bool operator==(const FbxDateTime &other) const;
-    bool operator!=(const FbxDateTime &other) const { return !(*this == other); }
+    bool operator==(const FbxDateTime& other) const;
+    bool operator!=(const FbxDateTime& other) const { return !(*this == other); }
 
 private:
     std::int16_t millisecond_ = 0;

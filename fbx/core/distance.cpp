@@ -7,8 +7,8 @@ namespace fbx {
 namespace {
 
 struct UnitNames {
-    const FbxSystemUnit *unit;
-    const char *names[5];
+    const FbxSystemUnit* unit;
+    const char* names[5];
 };
 
 const UnitNames kUnitNames[] = {
@@ -27,17 +27,17 @@ inline char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualIgnoringCase(const char *a, const char *b) {
+bool EqualIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (LowerAscii(*a) != LowerAscii(*b))
             return false;
     return *a == *b;
 }
 
-FbxSystemUnit UnitFromName(const char *name) {
+FbxSystemUnit UnitFromName(const char* name) {
     if (name)
-        for (const UnitNames &entry : kUnitNames)
-            for (const char *candidate : entry.names)
+        for (const UnitNames& entry : kUnitNames)
+            for (const char* candidate : entry.names)
                 if (candidate && EqualIgnoringCase(name, candidate))
                     return *entry.unit;
     return FbxSystemUnit::Centimeter;
@@ -45,7 +45,7 @@ FbxSystemUnit UnitFromName(const char *name) {
 
 } // namespace
 
-FbxDistance::FbxDistance(float value, const char *unitName) : value_(value), unit_(UnitFromName(unitName)) {}
+FbxDistance::FbxDistance(float value, const char* unitName) : value_(value), unit_(UnitFromName(unitName)) {}
 
 FbxString FbxDistance::GetUnitName() const {
     return unit_.GetScaleFactorAsString(true);
@@ -55,7 +55,7 @@ float FbxDistance::InternalValue() const {
     return ConvertValue(FbxSystemUnit::Inch);
 }
 
-float FbxDistance::ConvertValue(const FbxSystemUnit &unit) const {
+float FbxDistance::ConvertValue(const FbxSystemUnit& unit) const {
     return RoundToFloat(static_cast<double>(value_) * unit_.GetConversionFactorTo(unit));
 }
 

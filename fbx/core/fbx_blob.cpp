@@ -11,21 +11,21 @@ FbxBlob::FbxBlob(int size) {
         MakeBuffer(nullptr, size);
 }
 
-FbxBlob::FbxBlob(const void *data, int size) {
+FbxBlob::FbxBlob(const void* data, int size) {
     if (data && size > 0)
         MakeBuffer(data, size);
 }
 
-FbxBlob::FbxBlob(const FbxBlob &other) : count_(other.count_), data_(other.data_), size_(other.size_) {
+FbxBlob::FbxBlob(const FbxBlob& other) : count_(other.count_), data_(other.data_), size_(other.size_) {
     if (count_)
         ++*count_;
 }
 
-FbxBlob::FbxBlob(FbxBlob &&other) noexcept
+FbxBlob::FbxBlob(FbxBlob&& other) noexcept
     : count_(std::exchange(other.count_, nullptr)), data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)) {}
 
-FbxBlob &FbxBlob::operator=(const FbxBlob &other) {
+FbxBlob& FbxBlob::operator=(const FbxBlob& other) {
     if (this == &other || data_ == other.data_)
         return *this;
     if (other.count_)
@@ -37,7 +37,7 @@ FbxBlob &FbxBlob::operator=(const FbxBlob &other) {
     return *this;
 }
 
-FbxBlob &FbxBlob::operator=(FbxBlob &&other) noexcept {
+FbxBlob& FbxBlob::operator=(FbxBlob&& other) noexcept {
     if (this != &other) {
         Release();
         count_ = std::exchange(other.count_, nullptr);
@@ -51,19 +51,19 @@ FbxBlob::~FbxBlob() {
     Release();
 }
 
-void FbxBlob::Assign(const void *data, int size) {
+void FbxBlob::Assign(const void* data, int size) {
     // Copy before dropping the reference: the source may be our own buffer.
     if (!data || size <= 0 || !MakeBuffer(data, size))
         Release();
 }
 
-void *FbxBlob::Modify() {
+void* FbxBlob::Modify() {
     if (count_ && *count_ >= 2 && !MakeBuffer(data_, size_))
         Release();
     return data_;
 }
 
-bool FbxBlob::operator==(const FbxBlob &other) const {
+bool FbxBlob::operator==(const FbxBlob& other) const {
     if (size_ != other.size_)
         return false;
     return size_ == 0 || data_ == other.data_ ||
@@ -80,9 +80,9 @@ void FbxBlob::Release() {
     size_ = 0;
 }
 
-bool FbxBlob::MakeBuffer(const void *data, int size) {
-    std::uint32_t *count = new (std::nothrow) std::uint32_t(1);
-    unsigned char *bytes = count ? new (std::nothrow) unsigned char[static_cast<size_t>(size)] : nullptr;
+bool FbxBlob::MakeBuffer(const void* data, int size) {
+    std::uint32_t* count = new (std::nothrow) std::uint32_t(1);
+    unsigned char* bytes = count ? new (std::nothrow) unsigned char[static_cast<size_t>(size)] : nullptr;
     if (!bytes) {
         delete count;
         return false;

@@ -28,11 +28,11 @@ FbxColor::FbxColor(double red, double green, double blue, double alpha) {
     Set(red, green, blue, alpha);
 }
 
-FbxColor::FbxColor(const FbxDouble3 &rgb, double alpha) {
+FbxColor::FbxColor(const FbxDouble3& rgb, double alpha) {
     Set(rgb[0], rgb[1], rgb[2], alpha);
 }
 
-FbxColor::FbxColor(const FbxDouble4 &rgba) {
+FbxColor::FbxColor(const FbxDouble4& rgba) {
     Set(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
@@ -47,17 +47,17 @@ bool FbxColor::IsValid() const {
     return InUnitRange(mRed) && InUnitRange(mGreen) && InUnitRange(mBlue) && InUnitRange(mAlpha);
 }
 
-FbxColor &FbxColor::operator=(const FbxDouble3 &rgb) {
+FbxColor& FbxColor::operator=(const FbxDouble3& rgb) {
     Set(rgb[0], rgb[1], rgb[2], mAlpha);
     return *this;
 }
 
-FbxColor &FbxColor::operator=(const FbxDouble4 &rgba) {
+FbxColor& FbxColor::operator=(const FbxDouble4& rgba) {
     Set(rgba[0], rgba[1], rgba[2], rgba[3]);
     return *this;
 }
 
-double &FbxColor::operator[](int index) {
+double& FbxColor::operator[](int index) {
     switch (index) {
     case 0:
         return mRed;
@@ -70,11 +70,11 @@ double &FbxColor::operator[](int index) {
     }
 }
 
-const double &FbxColor::operator[](int index) const {
-    return const_cast<FbxColor &>(*this)[index];
+const double& FbxColor::operator[](int index) const {
+    return const_cast<FbxColor&>(*this)[index];
 }
 
-bool FbxColor::operator==(const FbxColor &other) const {
+bool FbxColor::operator==(const FbxColor& other) const {
     return Near(mRed, other.mRed) && Near(mGreen, other.mGreen) && Near(mBlue, other.mBlue) &&
            Near(mAlpha, other.mAlpha);
 }

@@ -26,7 +26,7 @@ inline FbxLongLong Mul(FbxLongLong a, FbxLongLong b) {
 }
 
 // Floor division by a positive divisor, with the non-negative remainder.
-inline FbxLongLong FloorDiv(FbxLongLong value, FbxLongLong divisor, FbxLongLong &remainder) {
+inline FbxLongLong FloorDiv(FbxLongLong value, FbxLongLong divisor, FbxLongLong& remainder) {
     FbxLongLong quotient = value / divisor;
     if (value % divisor < 0)
         --quotient;
@@ -36,10 +36,10 @@ inline FbxLongLong FloorDiv(FbxLongLong value, FbxLongLong divisor, FbxLongLong 
 
 struct ModeRow {
     double frameRate;
-    const char *shortName;
+    const char* shortName;
     int mode;
     int legacyNumber;
-    const char *longName;
+    const char* longName;
     int protocolFlags; // bit 0: shown under SMPTE, bit 1: under frame count
 };
 
@@ -74,7 +74,7 @@ struct ModeTable {
     ModeTable() { rows[kCustomRow].shortName = customName; }
 };
 
-ModeTable &Table() {
+ModeTable& Table() {
     static ModeTable table;
     return table;
 }
@@ -125,7 +125,7 @@ struct TimeCode {
     int hours = 0, minutes = 0, seconds = 0, frames = 0, fields = 0, residual = 0;
 };
 
-void SplitWith(FbxLongLong ticks, const SplitLengths &len, TimeCode &code) {
+void SplitWith(FbxLongLong ticks, const SplitLengths& len, TimeCode& code) {
     FbxLongLong rest = 0;
     code.hours = static_cast<int>(FloorDiv(ticks, len.hour, rest));
     code.minutes = static_cast<int>(rest / len.minute);
@@ -172,7 +172,7 @@ FbxLongLong JoinDropFrame(FbxLongLong h, FbxLongLong m, FbxLongLong s, FbxLongLo
     return Add(Add(Mul(fields, kDropField), Mul(framesInBlock, kDropFrame)), correction);
 }
 
-void SplitDropFrame(FbxLongLong ticks, TimeCode &code) {
+void SplitDropFrame(FbxLongLong ticks, TimeCode& code) {
     FbxLongLong r0 = 0;
     code.hours = static_cast<int>(FloorDiv(ticks, kDropHour, r0));
     FbxLongLong blocks = r0 / kDropTenMinutes;
@@ -192,7 +192,7 @@ void SplitDropFrame(FbxLongLong ticks, TimeCode &code) {
 
 // Ticks of a time code; false for modes without one.
 bool Join(int resolved, FbxLongLong h, FbxLongLong m, FbxLongLong s, FbxLongLong f, FbxLongLong d,
-          FbxLongLong &ticks) {
+          FbxLongLong& ticks) {
     if (!HasTimeCode(resolved))
         return false;
     const FbxLongLong t = (h * 60 + m) * 60 + s;
@@ -235,7 +235,7 @@ bool Join(int resolved, FbxLongLong h, FbxLongLong m, FbxLongLong s, FbxLongLong
     }
 }
 
-bool Split(int resolved, FbxLongLong ticks, TimeCode &code) {
+bool Split(int resolved, FbxLongLong ticks, TimeCode& code) {
     if (!HasTimeCode(resolved))
         return false;
     switch (resolved) {
@@ -281,7 +281,7 @@ FbxLongLong ResidualTicks(int resolved, FbxLongLong residual) {
     return Add(frames, 99) / 100;
 }
 
-void CopyText(const std::string &source, char *text, std::size_t size) {
+void CopyText(const std::string& source, char* text, std::size_t size) {
     if (!text || size == 0)
         return;
     std::size_t length = source.size() < size - 1 ? source.size() : size - 1;
@@ -342,7 +342,7 @@ std::string SmpteText(FbxLongLong ticks, int level, int resolved) {
     return s;
 }
 
-std::string FrameCountText(const FbxTime &time, int level, FbxTime::EMode mode) {
+std::string FrameCountText(const FbxTime& time, int level, FbxTime::EMode mode) {
     const FbxLongLong ticks = time.Get();
     if (level < 1 || level > 6)
         return std::string();
@@ -370,7 +370,7 @@ std::string FrameCountText(const FbxTime &time, int level, FbxTime::EMode mode) 
     return number + " (" + FormatIntPadded(time.GetResidual(mode), 2) + ")";
 }
 
-inline const char *SkipBlanks(const char *p) {
+inline const char* SkipBlanks(const char* p) {
     while (*p == ' ')
         ++p;
     return p;
@@ -387,18 +387,18 @@ void FbxTime::SetSecondDouble(double seconds) {
     ticks_ = SaturatingToInt64(ticks >= 0 ? ticks + 0.005 : ticks - 0.005);
 }
 
-FbxTime &FbxTime::operator+=(const FbxTime &other) {
+FbxTime& FbxTime::operator+=(const FbxTime& other) {
     ticks_ = Add(ticks_, other.ticks_);
     return *this;
 }
-FbxTime &FbxTime::operator-=(const FbxTime &other) {
+FbxTime& FbxTime::operator-=(const FbxTime& other) {
     ticks_ = Sub(ticks_, other.ticks_);
     return *this;
 }
-FbxTime FbxTime::operator+(const FbxTime &other) const {
+FbxTime FbxTime::operator+(const FbxTime& other) const {
     return FbxTime(Add(ticks_, other.ticks_));
 }
-FbxTime FbxTime::operator-(const FbxTime &other) const {
+FbxTime FbxTime::operator-(const FbxTime& other) const {
     return FbxTime(Sub(ticks_, other.ticks_));
 }
 FbxTime FbxTime::operator-() const {
@@ -407,11 +407,11 @@ FbxTime FbxTime::operator-() const {
 FbxTime FbxTime::operator*(int factor) const {
     return FbxTime(Mul(ticks_, factor));
 }
-FbxTime FbxTime::operator*(const FbxTime &factor) const {
+FbxTime FbxTime::operator*(const FbxTime& factor) const {
     return FbxTime(Mul(ticks_, factor.ticks_));
 }
 
-FbxLongLong FbxTime::operator/(const FbxTime &divisor) const {
+FbxLongLong FbxTime::operator/(const FbxTime& divisor) const {
     if (divisor.ticks_ == 0)
         return 0;
     if (divisor.ticks_ == -1)
@@ -434,7 +434,7 @@ void FbxTime::SetTimeWithResidual(int hours, int minutes, int seconds, int frame
     ticks_ = residual != 0 ? Add(ticks, ResidualTicks(resolved, residual)) : ticks;
 }
 
-bool FbxTime::GetTime(int &hours, int &minutes, int &seconds, int &frames, int &fields, int &residual,
+bool FbxTime::GetTime(int& hours, int& minutes, int& seconds, int& frames, int& fields, int& residual,
                       EMode mode) const {
     TimeCode code;
     if (!Split(Resolve(mode), ticks_, code))
@@ -483,7 +483,7 @@ FbxTime FbxTime::SnapToFrame(bool nearest) const {
     return Sub(next, ticks_) <= Sub(ticks_, start) ? FbxTime(next) : FbxTime(start);
 }
 
-void FbxTime::GetTimeString(char *text, std::size_t size, int level, EMode mode, EProtocol protocol) const {
+void FbxTime::GetTimeString(char* text, std::size_t size, int level, EMode mode, EProtocol protocol) const {
     if (protocol == eDefaultProtocol)
         protocol = Table().defaultProtocol;
     std::string result;
@@ -500,7 +500,7 @@ FbxString FbxTime::GetTimeString(int level, EMode mode, EProtocol protocol) cons
     return FbxString(text);
 }
 
-void FbxTime::SetTimeString(const char *text, EMode mode, EProtocol protocol) {
+void FbxTime::SetTimeString(const char* text, EMode mode, EProtocol protocol) {
     if (!text)
         return;
     const std::size_t length = std::strlen(text);
@@ -514,7 +514,7 @@ void FbxTime::SetTimeString(const char *text, EMode mode, EProtocol protocol) {
         // Normalise the separators to ':'; a '.' also marks the residual as tenths.
         std::string normalised;
         bool tenths = false;
-        for (const char *p = text; *p; ++p) {
+        for (const char* p = text; *p; ++p) {
             char c = *p;
             if (c == ' ' || c == ')' || c == '-' || c == ':' || IsDigitChar(c))
                 normalised.push_back(c);
@@ -528,9 +528,9 @@ void FbxTime::SetTimeString(const char *text, EMode mode, EProtocol protocol) {
         }
         int numbers[5] = {0, 0, 0, 0, 0};
         int count = 0;
-        const char *p = normalised.c_str();
+        const char* p = normalised.c_str();
         while (count < 5) {
-            const char *end = nullptr;
+            const char* end = nullptr;
             int value = ParseInt32(SkipBlanks(p), &end);
             if (end == SkipBlanks(p))
                 break;
@@ -555,14 +555,14 @@ void FbxTime::SetTimeString(const char *text, EMode mode, EProtocol protocol) {
         return;
 
     double frames = 0.0;
-    const char *end = nullptr;
+    const char* end = nullptr;
     if (!ParseDouble(text, frames, &end)) {
         // "(n)" and "-(n)": a residual alone.
         const bool negative = text[0] == '-';
-        const char *p = negative ? text + 1 : text;
+        const char* p = negative ? text + 1 : text;
         if (*p != '(')
             return;
-        const char *numberEnd = nullptr;
+        const char* numberEnd = nullptr;
         FbxLongLong n = ParseInt32(p + 1, &numberEnd);
         if (numberEnd == p + 1)
             return;
@@ -576,11 +576,11 @@ void FbxTime::SetTimeString(const char *text, EMode mode, EProtocol protocol) {
     }
     bool hasResidual = false;
     FbxLongLong residual = 0;
-    const char *p = end;
+    const char* p = end;
     while (IsBlankChar(*p))
         ++p;
     if (*p == '(') {
-        const char *numberEnd = nullptr;
+        const char* numberEnd = nullptr;
         FbxLongLong n = ParseInt32(p + 1, &numberEnd);
         if (numberEnd != p + 1) {
             hasResidual = true;
@@ -603,8 +603,8 @@ FbxLongLong FbxTime::ConvertToTicks(FbxLongLong wholeSeconds, FbxLongLong frames
     return Add(Mul(wholeSeconds, kOneSecond), Mul(frames, frameLength));
 }
 
-void FbxTime::SplitTicks(FbxLongLong ticks, FbxLongLong frameLength, int &hours, int &minutes, int &seconds,
-                         int &frames, FbxLongLong &remainder) {
+void FbxTime::SplitTicks(FbxLongLong ticks, FbxLongLong frameLength, int& hours, int& minutes, int& seconds,
+                         int& frames, FbxLongLong& remainder) {
     FbxLongLong rest = 0;
     hours = static_cast<int>(FloorDiv(ticks, kOneHour, rest));
     minutes = static_cast<int>(rest / kOneMinute);
@@ -625,7 +625,7 @@ FbxTime::EMode FbxTime::GetGlobalTimeMode() {
 }
 
 void FbxTime::SetGlobalTimeMode(EMode mode, double customFrameRate) {
-    ModeTable &table = Table();
+    ModeTable& table = Table();
     if (mode == table.defaultMode || !InTable(mode) || mode == eDefaultMode || mode == eFrames30Drop)
         return;
     if (mode == eCustom)
@@ -651,11 +651,11 @@ FbxLongLong FbxTime::GetOneFrameValue(EMode mode) {
     return FrameValueOf(Resolve(mode));
 }
 
-const char *FbxTime::GetTimeModeName(EMode mode) {
+const char* FbxTime::GetTimeModeName(EMode mode) {
     return InTable(mode) ? Table().rows[mode].shortName : nullptr;
 }
 
-const char *FbxTime::GetTimeModeLongName(EMode mode) {
+const char* FbxTime::GetTimeModeLongName(EMode mode) {
     return InTable(mode) ? Table().rows[mode].longName : nullptr;
 }
 
@@ -672,16 +672,16 @@ char FbxTime::GetSeparatorChar(EMode mode) {
 }
 
 FbxTime::EMode FbxTime::ConvertLegacyTimeMode(int legacyNumber) {
-    for (const ModeRow &row : Table().rows)
+    for (const ModeRow& row : Table().rows)
         if (row.legacyNumber == legacyNumber)
             return static_cast<EMode>(row.mode);
     return eFrames30;
 }
 
-FbxTime::EMode FbxTime::ConvertFrameRateToTimeMode(const char *text) {
+FbxTime::EMode FbxTime::ConvertFrameRateToTimeMode(const char* text) {
     if (!text)
         return eCustom;
-    for (const ModeRow &row : Table().rows) {
+    for (const ModeRow& row : Table().rows) {
         if (row.mode == 0 && row.legacyNumber == 0)
             continue;
         if ((row.shortName && std::strcmp(text, row.shortName) == 0) ||
@@ -696,7 +696,7 @@ FbxTime::EMode FbxTime::ConvertFrameRateToTimeMode(const char *text) {
 }
 
 FbxTime::EMode FbxTime::ConvertFrameRateToTimeMode(double frameRate, double precision) {
-    const ModeTable &table = Table();
+    const ModeTable& table = Table();
     for (int mode = 1; mode < eModesCount; ++mode) {
         double rate = table.rows[mode].frameRate;
         if (rate - precision <= frameRate && frameRate <= rate + precision)
@@ -714,7 +714,7 @@ bool FbxTime::IsValidCustomFrameRate(double frameRate) {
     return std::modf(ticksPerFrame, &whole) == 0.0;
 }
 
-bool FbxTime::GetNearestCustomFrameRate(double frameRate, double &nearest) {
+bool FbxTime::GetNearestCustomFrameRate(double frameRate, double& nearest) {
     // No rate below 1 is valid: stepping starts there, so the walk ends after
     // at most 6000 steps whatever the start.
     double rate = frameRate < 1.0 ? 1.0 : frameRate;
@@ -731,13 +731,13 @@ bool FbxTime::GetNearestCustomFrameRate(double frameRate, double &nearest) {
 void FbxTime::SetCustomFrameRate(double frameRate) {
     if (!IsValidCustomFrameRate(frameRate))
         return;
-    ModeTable &table = Table();
+    ModeTable& table = Table();
     table.rows[kCustomRow].frameRate = frameRate;
     std::string name = FormatGeneral(frameRate).substr(0, kCustomNameLength);
     std::memcpy(table.customName, name.c_str(), name.size() + 1);
 }
 
-void FbxTime::GetFrameRateFraction(EMode mode, FbxLongLong &numerator, FbxLongLong &denominator) {
+void FbxTime::GetFrameRateFraction(EMode mode, FbxLongLong& numerator, FbxLongLong& denominator) {
     const int resolved = Resolve(mode);
     switch (resolved) {
     case eNTSCDropFrame:
@@ -773,7 +773,7 @@ FbxString FbxTime::GetTimeModeListText(EProtocol protocol) {
     FbxString text;
     if (flag == 0)
         return text;
-    for (const ModeRow &row : Table().rows) {
+    for (const ModeRow& row : Table().rows) {
         if (!(row.protocolFlags & flag) || !row.longName)
             continue;
         if (!text.empty())
@@ -789,7 +789,7 @@ bool FbxTimeSpan::IsInside(FbxTime time) const {
     return stop_ <= time && time < start_;
 }
 
-FbxTimeSpan FbxTimeSpan::Intersect(const FbxTimeSpan &other) const {
+FbxTimeSpan FbxTimeSpan::Intersect(const FbxTimeSpan& other) const {
     const bool forward = start_ <= stop_;
     if (forward != (other.start_ <= other.stop_))
         return FbxTimeSpan();
@@ -803,7 +803,7 @@ FbxTimeSpan FbxTimeSpan::Intersect(const FbxTimeSpan &other) const {
     return start > stop ? FbxTimeSpan(start, stop) : FbxTimeSpan();
 }
 
-void FbxTimeSpan::UnionAssignment(const FbxTimeSpan &other, int direction) {
+void FbxTimeSpan::UnionAssignment(const FbxTimeSpan& other, int direction) {
     if (direction == 1) {
         if (other.start_ < start_)
             start_ = other.start_;

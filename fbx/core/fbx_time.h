@@ -52,21 +52,21 @@ public:
     // and values beyond the tick range saturate.
     void SetSecondDouble(double seconds);
 
-    FbxTime &operator+=(const FbxTime &other);
-    FbxTime &operator-=(const FbxTime &other);
-    FbxTime operator+(const FbxTime &other) const;
-    FbxTime operator-(const FbxTime &other) const;
+    FbxTime& operator+=(const FbxTime& other);
+    FbxTime& operator-=(const FbxTime& other);
+    FbxTime operator+(const FbxTime& other) const;
+    FbxTime operator-(const FbxTime& other) const;
     FbxTime operator-() const;
     FbxTime operator*(int factor) const;
-    FbxTime operator*(const FbxTime &factor) const;
+    FbxTime operator*(const FbxTime& factor) const;
     // Quotient of the tick counts, truncated; a zero divisor gives 0.
-    FbxLongLong operator/(const FbxTime &divisor) const;
-    bool operator==(const FbxTime &o) const { return ticks_ == o.ticks_; }
-    bool operator!=(const FbxTime &o) const { return ticks_ != o.ticks_; }
-    bool operator<(const FbxTime &o) const { return ticks_ < o.ticks_; }
-    bool operator<=(const FbxTime &o) const { return ticks_ <= o.ticks_; }
-    bool operator>(const FbxTime &o) const { return ticks_ > o.ticks_; }
-    bool operator>=(const FbxTime &o) const { return ticks_ >= o.ticks_; }
+    FbxLongLong operator/(const FbxTime& divisor) const;
+    bool operator==(const FbxTime& o) const { return ticks_ == o.ticks_; }
+    bool operator!=(const FbxTime& o) const { return ticks_ != o.ticks_; }
+    bool operator<(const FbxTime& o) const { return ticks_ < o.ticks_; }
+    bool operator<=(const FbxTime& o) const { return ticks_ <= o.ticks_; }
+    bool operator>(const FbxTime& o) const { return ticks_ > o.ticks_; }
+    bool operator>=(const FbxTime& o) const { return ticks_ >= o.ticks_; }
 
     // Time codes. SetTime leaves the time unchanged for mode 7 and modes outside
     // 0..17; GetTime answers false for them. The residual counts hundredths
@@ -75,7 +75,7 @@ public:
                  EMode mode = eDefaultMode);
     void SetTimeWithResidual(int hours, int minutes, int seconds, int frames, int fields, int residual,
                              EMode mode = eDefaultMode);
-    bool GetTime(int &hours, int &minutes, int &seconds, int &frames, int &fields, int &residual,
+    bool GetTime(int& hours, int& minutes, int& seconds, int& frames, int& fields, int& residual,
                  EMode mode = eDefaultMode) const;
 
     void SetFrame(FbxLongLong frames, EMode mode = eDefaultMode);
@@ -88,20 +88,20 @@ public:
 
     // Writes at most size - 1 characters and a terminating zero. Level 1 to 6
     // chooses how much of the time code is shown.
-    void GetTimeString(char *text, std::size_t size, int level = 5, EMode mode = eDefaultMode,
+    void GetTimeString(char* text, std::size_t size, int level = 5, EMode mode = eDefaultMode,
                        EProtocol protocol = eDefaultProtocol) const;
     // The same into a 50-character buffer.
     FbxString GetTimeString(int level = 5, EMode mode = eDefaultMode,
                             EProtocol protocol = eDefaultProtocol) const;
     // Texts of 1 to 18 characters are read; anything unreadable leaves the time unchanged.
-    void SetTimeString(const char *text, EMode mode = eDefaultMode, EProtocol protocol = eDefaultProtocol);
+    void SetTimeString(const char* text, EMode mode = eDefaultMode, EProtocol protocol = eDefaultProtocol);
 
     // The generic join and split of whole-tick frame lengths: t = seconds ·
     // one second + frames · frameLength; the split takes the hours by floor
     // division, so a negative time has a negative hour and non-negative rest.
     static FbxLongLong ConvertToTicks(FbxLongLong wholeSeconds, FbxLongLong frames, FbxLongLong frameLength);
-    static void SplitTicks(FbxLongLong ticks, FbxLongLong frameLength, int &hours, int &minutes, int &seconds,
-                           int &frames, FbxLongLong &remainder);
+    static void SplitTicks(FbxLongLong ticks, FbxLongLong frameLength, int& hours, int& minutes, int& seconds,
+                           int& frames, FbxLongLong& remainder);
 
     // Mode table and process-wide defaults.
     static EMode GetGlobalTimeMode();
@@ -112,20 +112,20 @@ public:
     static double GetFrameRate(EMode mode);
     static FbxLongLong GetOneFrameValue(EMode mode);
     // Null for rows 0 and 7 and for modes outside 0..17.
-    static const char *GetTimeModeName(EMode mode);
-    static const char *GetTimeModeLongName(EMode mode);
+    static const char* GetTimeModeName(EMode mode);
+    static const char* GetTimeModeLongName(EMode mode);
     static int GetLegacyNumber(EMode mode);
     static bool IsDropFrame(EMode mode = eDefaultMode);
     static char GetSeparatorChar(EMode mode = eDefaultMode);
     static EMode ConvertLegacyTimeMode(int legacyNumber);
     // A short or long mode name gives its mode; any other text gives the
     // custom mode, which takes the text's number as its rate when valid.
-    static EMode ConvertFrameRateToTimeMode(const char *text);
+    static EMode ConvertFrameRateToTimeMode(const char* text);
     static EMode ConvertFrameRateToTimeMode(double frameRate, double precision = 0.00000001);
     static bool IsValidCustomFrameRate(double frameRate);
-    static bool GetNearestCustomFrameRate(double frameRate, double &nearest);
+    static bool GetNearestCustomFrameRate(double frameRate, double& nearest);
     static void SetCustomFrameRate(double frameRate);
-    static void GetFrameRateFraction(EMode mode, FbxLongLong &numerator, FbxLongLong &denominator);
+    static void GetFrameRateFraction(EMode mode, FbxLongLong& numerator, FbxLongLong& denominator);
     // The long names of the modes shown under the protocol, joined by "~".
     static FbxString GetTimeModeListText(EProtocol protocol);
 
@@ -152,13 +152,13 @@ public:
     bool IsInside(FbxTime time) const;
     // The overlap of two spans of one direction; 0..0 when the directions
     // differ or no time lies inside both.
-    FbxTimeSpan Intersect(const FbxTimeSpan &other) const;
+    FbxTimeSpan Intersect(const FbxTimeSpan& other) const;
     // Direction 1 widens a forward span (earlier start, later stop); any other
     // direction widens a backward span (later start, earlier stop).
-    void UnionAssignment(const FbxTimeSpan &other, int direction = 1);
+    void UnionAssignment(const FbxTimeSpan& other, int direction = 1);
 
-    bool operator==(const FbxTimeSpan &o) const { return start_ == o.start_ && stop_ == o.stop_; }
-    bool operator!=(const FbxTimeSpan &o) const { return !(*this == o); }
+    bool operator==(const FbxTimeSpan& o) const { return start_ == o.start_ && stop_ == o.stop_; }
+    bool operator!=(const FbxTimeSpan& o) const { return !(*this == o); }
 
 private:
     FbxTime start_;

@@ -23,7 +23,7 @@ using FbxDouble = double;
 using FbxString = std::string;
 using FbxEnum = FbxInt;
 // A property of the reference code holds no value, only connections.
-using FbxReference = FbxObject *;
+using FbxReference = FbxObject*;
 
 // Codes 10 and 17 share one shape; only data types and readers tell them apart.
 enum EFbxType : int {
@@ -58,18 +58,18 @@ enum EFbxType : int {
 template <int N> struct FbxDoubleN {
     double mData[N] = {};
 
-    double &operator[](int i) { return mData[i]; }
-    const double &operator[](int i) const { return mData[i]; }
-    double *Buffer() { return mData; }
-    const double *Buffer() const { return mData; }
+    double& operator[](int i) { return mData[i]; }
+    const double& operator[](int i) const { return mData[i]; }
+    double* Buffer() { return mData; }
+    const double* Buffer() const { return mData; }
     // Component-wise ==: a NaN differs from everything, +0 equals -0.
-    bool operator==(const FbxDoubleN &o) const {
+    bool operator==(const FbxDoubleN& o) const {
         for (int i = 0; i < N; ++i)
             if (!(mData[i] == o.mData[i]))
                 return false;
         return true;
     }
-    bool operator!=(const FbxDoubleN &o) const { return !(*this == o); }
+    bool operator!=(const FbxDoubleN& o) const { return !(*this == o); }
 };
 
 struct FbxDouble2 : FbxDoubleN<2> {
@@ -91,13 +91,13 @@ struct FbxDouble4 : FbxDoubleN<4> {
 struct FbxDouble4x4 {
     FbxDouble4 mData[4];
 
-    FbxDouble4 &operator[](int row) { return mData[row]; }
-    const FbxDouble4 &operator[](int row) const { return mData[row]; }
-    bool operator==(const FbxDouble4x4 &o) const {
+    FbxDouble4& operator[](int row) { return mData[row]; }
+    const FbxDouble4& operator[](int row) const { return mData[row]; }
+    bool operator==(const FbxDouble4x4& o) const {
         return mData[0] == o.mData[0] && mData[1] == o.mData[1] && mData[2] == o.mData[2] &&
                mData[3] == o.mData[3];
     }
-    bool operator!=(const FbxDouble4x4 &o) const { return !(*this == o); }
+    bool operator!=(const FbxDouble4x4& o) const { return !(*this == o); }
 };
 
 static_assert(sizeof(FbxDouble2) == 16 && sizeof(FbxDouble3) == 24 && sizeof(FbxDouble4) == 32 &&

@@ -15,8 +15,8 @@ public:
     std::uint16_t GetBits() const { return bits_; }
     void SetBits(std::uint16_t bits) { bits_ = bits; }
 
-    bool operator==(const FbxHalfFloat &other) const { return bits_ == other.bits_; }
-    bool operator!=(const FbxHalfFloat &other) const { return bits_ != other.bits_; }
+    bool operator==(const FbxHalfFloat& other) const { return bits_ == other.bits_; }
+    bool operator!=(const FbxHalfFloat& other) const { return bits_ != other.bits_; }
 
 private:
     std::uint16_t bits_ = 0;

@@ -27,15 +27,15 @@ struct DigitScan {
     bool anyDigit = false;
     bool overflow = false;
     std::uint64_t magnitude = 0;
-    const char *end = nullptr;
+    const char* end = nullptr;
 };
 
-DigitScan ScanDigits(const char *text) {
+DigitScan ScanDigits(const char* text) {
     DigitScan scan;
     scan.end = text;
     if (!text)
         return scan;
-    const char *p = text;
+    const char* p = text;
     while (IsBlankChar(*p))
         ++p;
     if (*p == '+' || *p == '-') {
@@ -56,7 +56,7 @@ DigitScan ScanDigits(const char *text) {
     return scan;
 }
 
-template <typename Signed> Signed ParseSigned(const char *text, const char **end) {
+template <typename Signed> Signed ParseSigned(const char* text, const char** end) {
     DigitScan scan = ScanDigits(text);
     if (end)
         *end = scan.end;
@@ -75,7 +75,7 @@ template <typename Signed> Signed ParseSigned(const char *text, const char **end
     return static_cast<Signed>(scan.magnitude);
 }
 
-template <typename Unsigned> Unsigned ParseUnsigned(const char *text, const char **end) {
+template <typename Unsigned> Unsigned ParseUnsigned(const char* text, const char** end) {
     DigitScan scan = ScanDigits(text);
     if (end)
         *end = scan.end;
@@ -119,26 +119,26 @@ std::string FormatIntPadded(std::int64_t value, int width) {
     return padded;
 }
 
-std::int32_t ParseInt32(const char *text, const char **end) {
+std::int32_t ParseInt32(const char* text, const char** end) {
     return ParseSigned<std::int32_t>(text, end);
 }
-std::int64_t ParseInt64(const char *text, const char **end) {
+std::int64_t ParseInt64(const char* text, const char** end) {
     return ParseSigned<std::int64_t>(text, end);
 }
-std::uint32_t ParseUInt32(const char *text, const char **end) {
+std::uint32_t ParseUInt32(const char* text, const char** end) {
     return ParseUnsigned<std::uint32_t>(text, end);
 }
-std::uint64_t ParseUInt64(const char *text, const char **end) {
+std::uint64_t ParseUInt64(const char* text, const char** end) {
     return ParseUnsigned<std::uint64_t>(text, end);
 }
 
-bool ParseDouble(const char *text, double &value, const char **end) {
+bool ParseDouble(const char* text, double& value, const char** end) {
     value = 0.0;
     if (end)
         *end = text;
     if (!text)
         return false;
-    const char *p = text;
+    const char* p = text;
     while (IsBlankChar(*p))
         ++p;
     bool negative = false;
@@ -146,7 +146,7 @@ bool ParseDouble(const char *text, double &value, const char **end) {
         negative = *p == '-';
         ++p;
     }
-    const char *mantissa = p;
+    const char* mantissa = p;
     // Decimal exponent of the first significant digit, to tell overflow from
     // underflow when the value leaves the double range.
     long long leadExponent = 0;
@@ -173,9 +173,9 @@ bool ParseDouble(const char *text, double &value, const char **end) {
     }
     if (digits == 0)
         return false;
-    const char *numberEnd = p;
+    const char* numberEnd = p;
     if (*p == 'e' || *p == 'E') {
-        const char *q = p + 1;
+        const char* q = p + 1;
         bool expNegative = false;
         if (*q == '+' || *q == '-') {
             expNegative = *q == '-';

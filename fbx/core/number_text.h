@@ -21,16 +21,16 @@ std::string FormatIntPadded(std::int64_t value, int width);
 // digits up to the first other character. Text without digits gives 0 and
 // *end == text. Overflow saturates like strtol; the unsigned forms negate a
 // leading minus in unsigned arithmetic like strtoul.
-std::int32_t ParseInt32(const char *text, const char **end = nullptr);
-std::uint32_t ParseUInt32(const char *text, const char **end = nullptr);
-std::int64_t ParseInt64(const char *text, const char **end = nullptr);
-std::uint64_t ParseUInt64(const char *text, const char **end = nullptr);
+std::int32_t ParseInt32(const char* text, const char** end = nullptr);
+std::uint32_t ParseUInt32(const char* text, const char** end = nullptr);
+std::int64_t ParseInt64(const char* text, const char** end = nullptr);
+std::uint64_t ParseUInt64(const char* text, const char** end = nullptr);
 
 // Skips white space, then reads a sign, digits with an optional decimal point
 // and an optional exponent ("e" or "E" with a signed integer), correctly
 // rounded; overflow gives an infinity, underflow a zero. Returns false (value
 // 0.0, *end == text) when no number starts there.
-bool ParseDouble(const char *text, double &value, const char **end = nullptr);
+bool ParseDouble(const char* text, double& value, const char** end = nullptr);
 
 // printf-style white space: blank, \t, \n, \v, \f, \r.
 inline bool IsBlankChar(char c) {

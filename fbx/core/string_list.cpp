@@ -5,16 +5,16 @@
 
 namespace fbx {
 
-template <class Item> FbxStringListT<Item> &FbxStringListT<Item>::operator=(const FbxStringListT &other) {
+template <class Item> FbxStringListT<Item>& FbxStringListT<Item>::operator=(const FbxStringListT& other) {
     if (this == &other)
         return *this;
     Clear();
-    for (const std::unique_ptr<Item> &item : other.items_)
+    for (const std::unique_ptr<Item>& item : other.items_)
         InsertAt(GetCount(), item->mString.c_str(), item->mReference);
     return *this;
 }
 
-template <class Item> bool FbxStringListT<Item>::SetStringAt(int index, const char *string) {
+template <class Item> bool FbxStringListT<Item>::SetStringAt(int index, const char* string) {
     if (!InRange(index))
         return false;
     items_[static_cast<size_t>(index)]->mString = string ? string : "";
@@ -22,14 +22,14 @@ template <class Item> bool FbxStringListT<Item>::SetStringAt(int index, const ch
 }
 
 template <class Item>
-int FbxStringListT<Item>::InsertAt(int index, const char *string, std::uintptr_t value) {
+int FbxStringListT<Item>::InsertAt(int index, const char* string, std::uintptr_t value) {
     if (index < 0)
         return -1;
     if (index > GetCount())
         index = GetCount();
     try {
         items_.insert(items_.begin() + index, std::make_unique<Item>(string, value));
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return -1;
     }
     return index;
@@ -45,7 +45,7 @@ template <class Item> void FbxStringListT<Item>::Clear() {
     items_.shrink_to_fit();
 }
 
-template <class Item> void FbxStringListT<Item>::GetText(FbxString &text) const {
+template <class Item> void FbxStringListT<Item>::GetText(FbxString& text) const {
     for (size_t i = 0; i < items_.size(); ++i) {
         if (i > 0)
             text += '~';
@@ -53,14 +53,14 @@ template <class Item> void FbxStringListT<Item>::GetText(FbxString &text) const 
     }
 }
 
-template <class Item> int FbxStringListT<Item>::SetText(const char *text) {
+template <class Item> int FbxStringListT<Item>::SetText(const char* text) {
     Clear();
     int last = -1;
     if (!text)
         return last;
-    const char *piece = text;
+    const char* piece = text;
     while (*piece) {
-        const char *tilde = std::strchr(piece, '~');
+        const char* tilde = std::strchr(piece, '~');
         const size_t length = tilde ? static_cast<size_t>(tilde - piece) : std::strlen(piece);
         last = InsertAt(GetCount(), FbxString(piece, length).c_str(), 0);
         if (!tilde)
@@ -70,11 +70,11 @@ template <class Item> int FbxStringListT<Item>::SetText(const char *text) {
     return last;
 }
 
-template <class Item> const char *FbxStringListT<Item>::GetStringAt(int index) const {
+template <class Item> const char* FbxStringListT<Item>::GetStringAt(int index) const {
     return InRange(index) ? items_[static_cast<size_t>(index)]->mString.c_str() : nullptr;
 }
 
-template <class Item> Item *FbxStringListT<Item>::GetItemAt(int index) const {
+template <class Item> Item* FbxStringListT<Item>::GetItemAt(int index) const {
     return InRange(index) ? items_[static_cast<size_t>(index)].get() : nullptr;
 }
 

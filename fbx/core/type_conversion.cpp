@@ -16,13 +16,13 @@ namespace {
 
 // Scalars are read and written through memcpy: a page may hold them at any
 // alignment, and a bool byte may hold any value.
-template <typename T> inline T Load(const void *p) {
+template <typename T> inline T Load(const void* p) {
     T value;
     std::memcpy(&value, p, sizeof value);
     return value;
 }
 
-template <typename T> inline void Store(void *p, T value) {
+template <typename T> inline void Store(void* p, T value) {
     std::memcpy(p, &value, sizeof value);
 }
 
@@ -48,7 +48,7 @@ inline bool IsIntegerCode(EFbxType type) {
 }
 
 // An integer destination keeps the low bits of the 64-bit value.
-void StoreInteger(void *destination, EFbxType type, std::uint64_t bits) {
+void StoreInteger(void* destination, EFbxType type, std::uint64_t bits) {
     switch (type) {
     case eFbxChar:
     case eFbxUChar:
@@ -71,7 +71,7 @@ void StoreInteger(void *destination, EFbxType type, std::uint64_t bits) {
 
 // The 64-bit value of an integer or bool source: sign-extended from the
 // signed codes, zero-extended from the unsigned ones and from the bool byte.
-std::uint64_t LoadIntegerBits(const void *source, EFbxType type) {
+std::uint64_t LoadIntegerBits(const void* source, EFbxType type) {
     switch (type) {
     case eFbxChar:
         return static_cast<std::uint64_t>(static_cast<std::int64_t>(Load<std::int8_t>(source)));
@@ -137,20 +137,20 @@ unsigned IntegerTargets(EFbxType source) {
     }
 }
 
-void StoreDoubles(void *destination, EFbxType type, double value) {
+void StoreDoubles(void* destination, EFbxType type, double value) {
     const int count = type == eFbxDouble ? 1 : type == eFbxDouble2 ? 2 : 3;
     double values[3] = {value, value, value};
     std::memcpy(destination, values, sizeof(double) * static_cast<size_t>(count));
 }
 
-bool StoreBytes(void *destination, const void *bytes, std::size_t size) {
+bool StoreBytes(void* destination, const void* bytes, std::size_t size) {
     if (size > static_cast<std::size_t>(INT_MAX))
         return false;
-    *static_cast<FbxBlob *>(destination) = FbxBlob(bytes, static_cast<int>(size));
+    *static_cast<FbxBlob*>(destination) = FbxBlob(bytes, static_cast<int>(size));
     return true;
 }
 
-std::string JoinFixed(const double *values, int count) {
+std::string JoinFixed(const double* values, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
@@ -160,7 +160,7 @@ std::string JoinFixed(const double *values, int count) {
     return text;
 }
 
-bool CopyFromInteger(void *destination, EFbxType destinationType, const void *source, EFbxType sourceType) {
+bool CopyFromInteger(void* destination, EFbxType destinationType, const void* source, EFbxType sourceType) {
     if (!(IntegerTargets(sourceType) & Bit(destinationType)))
         return false;
     const std::uint64_t bits = LoadIntegerBits(source, sourceType);
@@ -186,9 +186,9 @@ bool CopyFromInteger(void *destination, EFbxType destinationType, const void *so
         return true;
     case eFbxString:
         if (isBool)
-            *static_cast<FbxString *>(destination) = bits != 0 ? "true" : "false";
+            *static_cast<FbxString*>(destination) = bits != 0 ? "true" : "false";
         else
-            *static_cast<FbxString *>(destination) =
+            *static_cast<FbxString*>(destination) =
                 FormatInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
         return true;
     case eFbxBlob: {
@@ -204,7 +204,7 @@ bool CopyFromInteger(void *destination, EFbxType destinationType, const void *so
 }
 
 // Float and double sources: truncation toward zero for the integers.
-bool CopyFromReal(void *destination, EFbxType destinationType, const void *source, EFbxType sourceType) {
+bool CopyFromReal(void* destination, EFbxType destinationType, const void* source, EFbxType sourceType) {
     const bool isFloat = sourceType == eFbxFloat;
     const double value = isFloat ? static_cast<double>(Load<float>(source)) : Load<double>(source);
     if (IsIntegerCode(destinationType)) {
@@ -230,7 +230,7 @@ bool CopyFromReal(void *destination, EFbxType destinationType, const void *sourc
         StoreDoubles(destination, destinationType, value);
         return true;
     case eFbxString:
-        *static_cast<FbxString *>(destination) = FormatFixed(value);
+        *static_cast<FbxString*>(destination) = FormatFixed(value);
         return true;
     case eFbxBlob: {
         unsigned char bytes[8];
@@ -243,7 +243,7 @@ bool CopyFromReal(void *destination, EFbxType destinationType, const void *sourc
     }
 }
 
-bool CopyFromHalf(void *destination, EFbxType destinationType, const void *source) {
+bool CopyFromHalf(void* destination, EFbxType destinationType, const void* source) {
     const FbxHalfFloat half = Load<FbxHalfFloat>(source);
     const float value = half.ToFloat();
     switch (destinationType) {
@@ -259,7 +259,7 @@ bool CopyFromHalf(void *destination, EFbxType destinationType, const void *sourc
         StoreDoubles(destination, destinationType, static_cast<double>(value));
         return true;
     case eFbxString:
-        *static_cast<FbxString *>(destination) = FormatFixed(static_cast<double>(value));
+        *static_cast<FbxString*>(destination) = FormatFixed(static_cast<double>(value));
         return true;
     case eFbxBlob:
         return StoreBytes(destination, &half, sizeof half);
@@ -269,7 +269,7 @@ bool CopyFromHalf(void *destination, EFbxType destinationType, const void *sourc
 }
 
 // Codes 13 to 16: count doubles, the matrix as sixteen.
-bool CopyFromDoubles(void *destination, EFbxType destinationType, const void *source, EFbxType sourceType) {
+bool CopyFromDoubles(void* destination, EFbxType destinationType, const void* source, EFbxType sourceType) {
     const int count = sourceType == eFbxDouble2   ? 2
                       : sourceType == eFbxDouble3 ? 3
                       : sourceType == eFbxDouble4 ? 4
@@ -282,7 +282,7 @@ bool CopyFromDoubles(void *destination, EFbxType destinationType, const void *so
         return true;
     case eFbxString:
         // A matrix shows its first row only.
-        *static_cast<FbxString *>(destination) = JoinFixed(values, count == 16 ? 4 : count);
+        *static_cast<FbxString*>(destination) = JoinFixed(values, count == 16 ? 4 : count);
         return true;
     case eFbxBlob:
         return StoreBytes(destination, values, sizeof(double) * static_cast<size_t>(count));
@@ -302,8 +302,8 @@ bool CopyFromDoubles(void *destination, EFbxType destinationType, const void *so
     return false;
 }
 
-bool CopyFromString(void *destination, EFbxType destinationType, const FbxString &text) {
-    const char *chars = text.c_str();
+bool CopyFromString(void* destination, EFbxType destinationType, const FbxString& text) {
+    const char* chars = text.c_str();
     switch (destinationType) {
     case eFbxChar:
     case eFbxUChar:
@@ -333,18 +333,18 @@ bool CopyFromString(void *destination, EFbxType destinationType, const FbxString
         return true;
     }
     case eFbxString:
-        *static_cast<FbxString *>(destination) = text;
+        *static_cast<FbxString*>(destination) = text;
         return true;
     case eFbxBlob:
         return StoreBytes(destination, text.data(), text.size());
     case eFbxDateTime:
-        return static_cast<FbxDateTime *>(destination)->FromString(chars);
+        return static_cast<FbxDateTime*>(destination)->FromString(chars);
     default:
         return false;
     }
 }
 
-bool CopyFromTime(void *destination, EFbxType destinationType, const FbxTime &time) {
+bool CopyFromTime(void* destination, EFbxType destinationType, const FbxTime& time) {
     switch (destinationType) {
     case eFbxDouble:
         Store(destination, static_cast<double>(time.Get()) / 46186158000.0);
@@ -352,11 +352,11 @@ bool CopyFromTime(void *destination, EFbxType destinationType, const FbxTime &ti
     case eFbxString: {
         char text[128];
         time.GetTimeString(text, sizeof text, 5, FbxTime::eDefaultMode, FbxTime::eDefaultProtocol);
-        *static_cast<FbxString *>(destination) = text;
+        *static_cast<FbxString*>(destination) = text;
         return true;
     }
     case eFbxTime:
-        *static_cast<FbxTime *>(destination) = time;
+        *static_cast<FbxTime*>(destination) = time;
         return true;
     case eFbxBlob: {
         const FbxLongLong ticks = time.Get();
@@ -367,7 +367,7 @@ bool CopyFromTime(void *destination, EFbxType destinationType, const FbxTime &ti
     }
 }
 
-bool CopyFromDistance(void *destination, EFbxType destinationType, const FbxDistance &distance) {
+bool CopyFromDistance(void* destination, EFbxType destinationType, const FbxDistance& distance) {
     switch (destinationType) {
     case eFbxHalfFloat:
         Store(destination, FbxHalfFloat(distance.InternalValue()));
@@ -379,11 +379,11 @@ bool CopyFromDistance(void *destination, EFbxType destinationType, const FbxDist
         Store(destination, static_cast<double>(distance.InternalValue()));
         return true;
     case eFbxString:
-        *static_cast<FbxString *>(destination) =
+        *static_cast<FbxString*>(destination) =
             FormatFixed(static_cast<double>(distance.GetValue())) + " " + distance.GetUnitName();
         return true;
     case eFbxDistance:
-        *static_cast<FbxDistance *>(destination) = distance;
+        *static_cast<FbxDistance*>(destination) = distance;
         return true;
     default:
         return false;
@@ -434,7 +434,7 @@ std::size_t FbxTypeSizeof(EFbxType type) {
     }
 }
 
-void *FbxTypeAllocate(EFbxType type) {
+void* FbxTypeAllocate(EFbxType type) {
     switch (type) {
     case eFbxChar:
         return new FbxChar(0);
@@ -486,82 +486,82 @@ void *FbxTypeAllocate(EFbxType type) {
     }
 }
 
-bool FbxTypeDeallocate(EFbxType type, void *value) {
+bool FbxTypeDeallocate(EFbxType type, void* value) {
     if (!ValidCode(type))
         return false;
     switch (type) {
     case eFbxChar:
-        delete static_cast<FbxChar *>(value);
+        delete static_cast<FbxChar*>(value);
         break;
     case eFbxUChar:
-        delete static_cast<FbxUChar *>(value);
+        delete static_cast<FbxUChar*>(value);
         break;
     case eFbxShort:
-        delete static_cast<FbxShort *>(value);
+        delete static_cast<FbxShort*>(value);
         break;
     case eFbxUShort:
-        delete static_cast<FbxUShort *>(value);
+        delete static_cast<FbxUShort*>(value);
         break;
     case eFbxUInt:
-        delete static_cast<FbxUInt *>(value);
+        delete static_cast<FbxUInt*>(value);
         break;
     case eFbxLongLong:
-        delete static_cast<FbxLongLong *>(value);
+        delete static_cast<FbxLongLong*>(value);
         break;
     case eFbxULongLong:
-        delete static_cast<FbxULongLong *>(value);
+        delete static_cast<FbxULongLong*>(value);
         break;
     case eFbxHalfFloat:
-        delete static_cast<FbxHalfFloat *>(value);
+        delete static_cast<FbxHalfFloat*>(value);
         break;
     case eFbxBool:
-        delete static_cast<FbxBool *>(value);
+        delete static_cast<FbxBool*>(value);
         break;
     case eFbxInt:
     case eFbxEnum:
-        delete static_cast<FbxInt *>(value);
+        delete static_cast<FbxInt*>(value);
         break;
     case eFbxFloat:
-        delete static_cast<FbxFloat *>(value);
+        delete static_cast<FbxFloat*>(value);
         break;
     case eFbxDouble:
-        delete static_cast<FbxDouble *>(value);
+        delete static_cast<FbxDouble*>(value);
         break;
     case eFbxDouble2:
-        delete static_cast<FbxDouble2 *>(value);
+        delete static_cast<FbxDouble2*>(value);
         break;
     case eFbxDouble3:
-        delete static_cast<FbxDouble3 *>(value);
+        delete static_cast<FbxDouble3*>(value);
         break;
     case eFbxDouble4:
-        delete static_cast<FbxDouble4 *>(value);
+        delete static_cast<FbxDouble4*>(value);
         break;
     case eFbxDouble4x4:
-        delete static_cast<FbxDouble4x4 *>(value);
+        delete static_cast<FbxDouble4x4*>(value);
         break;
     case eFbxString:
-        delete static_cast<FbxString *>(value);
+        delete static_cast<FbxString*>(value);
         break;
     case eFbxTime:
-        delete static_cast<FbxTime *>(value);
+        delete static_cast<FbxTime*>(value);
         break;
     case eFbxReference:
-        delete static_cast<FbxReference *>(value);
+        delete static_cast<FbxReference*>(value);
         break;
     case eFbxBlob:
-        delete static_cast<FbxBlob *>(value);
+        delete static_cast<FbxBlob*>(value);
         break;
     case eFbxDistance:
-        delete static_cast<FbxDistance *>(value);
+        delete static_cast<FbxDistance*>(value);
         break;
     default:
-        delete static_cast<FbxDateTime *>(value);
+        delete static_cast<FbxDateTime*>(value);
         break;
     }
     return true;
 }
 
-bool FbxTypeCompare(const void *a, const void *b, EFbxType type) {
+bool FbxTypeCompare(const void* a, const void* b, EFbxType type) {
     if (!a || !b)
         return false;
     switch (type) {
@@ -594,19 +594,19 @@ bool FbxTypeCompare(const void *a, const void *b, EFbxType type) {
     case eFbxDouble4x4:
         return Load<FbxDouble4x4>(a) == Load<FbxDouble4x4>(b);
     case eFbxString:
-        return *static_cast<const FbxString *>(a) == *static_cast<const FbxString *>(b);
+        return *static_cast<const FbxString*>(a) == *static_cast<const FbxString*>(b);
     case eFbxBlob:
-        return *static_cast<const FbxBlob *>(a) == *static_cast<const FbxBlob *>(b);
+        return *static_cast<const FbxBlob*>(a) == *static_cast<const FbxBlob*>(b);
     case eFbxDistance:
-        return *static_cast<const FbxDistance *>(a) == *static_cast<const FbxDistance *>(b);
+        return *static_cast<const FbxDistance*>(a) == *static_cast<const FbxDistance*>(b);
     case eFbxDateTime:
-        return *static_cast<const FbxDateTime *>(a) == *static_cast<const FbxDateTime *>(b);
+        return *static_cast<const FbxDateTime*>(a) == *static_cast<const FbxDateTime*>(b);
     default:
         return false;
     }
 }
 
-bool FbxTypeCopy(void *destination, EFbxType destinationType, const void *source, EFbxType sourceType) {
+bool FbxTypeCopy(void* destination, EFbxType destinationType, const void* source, EFbxType sourceType) {
     if (!destination || !source || !ValidCode(destinationType) || !ValidCode(sourceType))
         return false;
     switch (sourceType) {
@@ -632,28 +632,28 @@ bool FbxTypeCopy(void *destination, EFbxType destinationType, const void *source
     case eFbxDouble4x4:
         return CopyFromDoubles(destination, destinationType, source, sourceType);
     case eFbxString:
-        return CopyFromString(destination, destinationType, *static_cast<const FbxString *>(source));
+        return CopyFromString(destination, destinationType, *static_cast<const FbxString*>(source));
     case eFbxTime:
-        return CopyFromTime(destination, destinationType, *static_cast<const FbxTime *>(source));
+        return CopyFromTime(destination, destinationType, *static_cast<const FbxTime*>(source));
     case eFbxBlob:
         if (destinationType == eFbxString) {
-            *static_cast<FbxString *>(destination) = "<blob>";
+            *static_cast<FbxString*>(destination) = "<blob>";
             return true;
         }
         if (destinationType == eFbxBlob) {
-            *static_cast<FbxBlob *>(destination) = *static_cast<const FbxBlob *>(source);
+            *static_cast<FbxBlob*>(destination) = *static_cast<const FbxBlob*>(source);
             return true;
         }
         return false;
     case eFbxDistance:
-        return CopyFromDistance(destination, destinationType, *static_cast<const FbxDistance *>(source));
+        return CopyFromDistance(destination, destinationType, *static_cast<const FbxDistance*>(source));
     case eFbxDateTime:
         if (destinationType == eFbxString) {
-            *static_cast<FbxString *>(destination) = static_cast<const FbxDateTime *>(source)->ToString();
+            *static_cast<FbxString*>(destination) = static_cast<const FbxDateTime*>(source)->ToString();
             return true;
         }
         if (destinationType == eFbxDateTime) {
-            *static_cast<FbxDateTime *>(destination) = *static_cast<const FbxDateTime *>(source);
+            *static_cast<FbxDateTime*>(destination) = *static_cast<const FbxDateTime*>(source);
             return true;
         }
         return false;
@@ -662,8 +662,8 @@ bool FbxTypeCopy(void *destination, EFbxType destinationType, const void *source
     }
 }
 
-const char *FbxTypeDataTypeName(EFbxType type) {
-    static const char *const kNames[eFbxTypeCount] = {
+const char* FbxTypeDataTypeName(EFbxType type) {
+    static const char* const kNames[eFbxTypeCount] = {
         nullptr,     "Byte", "UByte",   "Short", "UShort",    "UInteger", "LongLong", "ULongLong",
         "HalfFloat", "Bool", "Integer", "Float", "Number",    "Vector2",  "Vector",   "Vector4",
         "Matrix",    "Enum", "KString", "Time",  "Reference", "Blob",     "Distance", "DateTime"};

@@ -4,6 +4,22 @@
 
 namespace fbx {
 
+// Constant-initialised (constexpr constructor, constant arguments), so other
+// static initialisers may use them.
+const FbxSystemUnit FbxSystemUnit::Millimeter(0.1);
+const FbxSystemUnit FbxSystemUnit::Centimeter(1.0);
+const FbxSystemUnit FbxSystemUnit::Decimeter(10.0);
+const FbxSystemUnit FbxSystemUnit::Meter(100.0);
+const FbxSystemUnit FbxSystemUnit::Kilometer(100000.0);
+const FbxSystemUnit FbxSystemUnit::Inch(2.54);
+const FbxSystemUnit FbxSystemUnit::Foot(30.48);
+const FbxSystemUnit FbxSystemUnit::Mile(160934.4);
+const FbxSystemUnit FbxSystemUnit::Yard(91.44);
+const FbxSystemUnit FbxSystemUnit::PredefinedUnits[9] = {
+    FbxSystemUnit(0.1),   FbxSystemUnit(1.0),      FbxSystemUnit(10.0),
+    FbxSystemUnit(100.0), FbxSystemUnit(100000.0), FbxSystemUnit(2.54),
+    FbxSystemUnit(30.48), FbxSystemUnit(91.44),    FbxSystemUnit(160934.4)};
+
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;
@@ -20,10 +36,10 @@ double Clamped(double scaleFactor) {
 }
 
 struct UnitName {
-    const FbxSystemUnit *unit;
-    const char *shortName;
-    const char *longName;
-    const char *pluralName;
+    const FbxSystemUnit* unit;
+    const char* shortName;
+    const char* longName;
+    const char* pluralName;
 };
 
 // The order in which names are looked up (decimetre last).
@@ -39,8 +55,8 @@ const UnitName kUnitNames[] = {
     {&FbxSystemUnit::Decimeter, "dm", "decimeter", "Decimeters"},
 };
 
-const UnitName *FindName(const FbxSystemUnit &unit) {
-    for (const UnitName &name : kUnitNames)
+const UnitName* FindName(const FbxSystemUnit& unit) {
+    for (const UnitName& name : kUnitNames)
         if (Near(unit.GetScaleFactor(), name.unit->GetScaleFactor()) &&
             Near(unit.GetMultiplier(), name.unit->GetMultiplier()))
             return &name;
@@ -49,23 +65,23 @@ const UnitName *FindName(const FbxSystemUnit &unit) {
 
 } // namespace
 
-bool FbxSystemUnit::operator==(const FbxSystemUnit &other) const {
+bool FbxSystemUnit::operator==(const FbxSystemUnit& other) const {
     return Near(scaleFactor_, other.scaleFactor_) && Near(multiplier_, other.multiplier_);
 }
 
-double FbxSystemUnit::GetConversionFactorTo(const FbxSystemUnit &target) const {
+double FbxSystemUnit::GetConversionFactorTo(const FbxSystemUnit& target) const {
     return Clamped(scaleFactor_) / Clamped(target.scaleFactor_);
 }
 
 FbxString FbxSystemUnit::GetScaleFactorAsString(bool abbreviated) const {
-    const UnitName *name = FindName(*this);
+    const UnitName* name = FindName(*this);
     if (!name)
         return "custom unit";
     return abbreviated ? name->shortName : name->longName;
 }
 
 FbxString FbxSystemUnit::GetScaleFactorAsStringPlural() const {
-    const UnitName *name = FindName(*this);
+    const UnitName* name = FindName(*this);
     return name ? name->pluralName : "Custom unit";
 }
 

@@ -15,12 +15,12 @@ public:
     double GetScaleFactor() const { return scaleFactor_; }
     double GetMultiplier() const { return multiplier_; }
 
-    bool operator==(const FbxSystemUnit &other) const;
-    bool operator!=(const FbxSystemUnit &other) const { return !(*this == other); }
+    bool operator==(const FbxSystemUnit& other) const;
+    bool operator!=(const FbxSystemUnit& other) const { return !(*this == other); }
 
     // This scale factor over the other's; a factor of magnitude up to the
     // double epsilon first becomes +epsilon when positive, -epsilon otherwise.
-    double GetConversionFactorTo(const FbxSystemUnit &target) const;
+    double GetConversionFactorTo(const FbxSystemUnit& target) const;
 
     // The short ("cm") or long ("centimeter") name of the matching predefined
     // unit, "custom unit" when none matches.
@@ -44,20 +44,5 @@ private:
     double scaleFactor_ = 1.0;
     double multiplier_ = 1.0;
 };
-
-// Constant-initialised, so other static initialisers may use them.
-inline constexpr FbxSystemUnit FbxSystemUnit::Millimeter{0.1};
-inline constexpr FbxSystemUnit FbxSystemUnit::Centimeter{1.0};
-inline constexpr FbxSystemUnit FbxSystemUnit::Decimeter{10.0};
-inline constexpr FbxSystemUnit FbxSystemUnit::Meter{100.0};
-inline constexpr FbxSystemUnit FbxSystemUnit::Kilometer{100000.0};
-inline constexpr FbxSystemUnit FbxSystemUnit::Inch{2.54};
-inline constexpr FbxSystemUnit FbxSystemUnit::Foot{30.48};
-inline constexpr FbxSystemUnit FbxSystemUnit::Mile{160934.4};
-inline constexpr FbxSystemUnit FbxSystemUnit::Yard{91.44};
-inline constexpr FbxSystemUnit FbxSystemUnit::PredefinedUnits[9] = {
-    FbxSystemUnit{0.1},   FbxSystemUnit{1.0},      FbxSystemUnit{10.0},
-    FbxSystemUnit{100.0}, FbxSystemUnit{100000.0}, FbxSystemUnit{2.54},
-    FbxSystemUnit{30.48}, FbxSystemUnit{91.44},    FbxSystemUnit{160934.4}};
 
 } // namespace fbx

@@ -47,7 +47,7 @@ TEST(FbxTime, SecondsConvertWithRounding) {
         {1e300, FbxTime::kInfinite},
         {-1e300, std::numeric_limits<FbxLongLong>::min()},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxTime t;
         t.SetSecondDouble(c.seconds);
         EXPECT_EQ(t.Get(), c.ticks) << c.seconds;
@@ -98,7 +98,7 @@ TEST(FbxTime, FrameValuesAndRates) {
         {static_cast<Mode>(18), 0, 0},
         {static_cast<Mode>(-1), 0, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(FbxTime::GetOneFrameValue(c.mode), c.frame) << c.mode;
         EXPECT_EQ(FbxTime::GetFrameRate(c.mode), c.rate) << c.mode;
     }
@@ -130,7 +130,7 @@ TEST(FbxTime, ModeNamesAndLegacyNumbers) {
                              {4, FbxTime::eNTSCDropFrame}, {8, FbxTime::eFrames120},
                              {9, FbxTime::eNTSCFullFrame}, {11, FbxTime::eFrames1000},
                              {10, FbxTime::eFrames30},     {-5, FbxTime::eFrames30}};
-    for (const Legacy &c : legacy)
+    for (const Legacy& c : legacy)
         EXPECT_EQ(FbxTime::ConvertLegacyTimeMode(c.number), c.mode) << c.number;
 
     EXPECT_EQ(FbxTime::GetTimeModeListText(FbxTime::eSMPTE),
@@ -142,7 +142,7 @@ TEST(FbxTime, ModeNamesAndLegacyNumbers) {
 TEST(FbxTime, FrameRateTextsToModes) {
     TimeModeGuard guard;
     struct Case {
-        const char *text;
+        const char* text;
         Mode mode;
     };
     const Case cases[] = {
@@ -154,7 +154,7 @@ TEST(FbxTime, FrameRateTextsToModes) {
         {"pal", FbxTime::eCustom},
         {"NTSC", FbxTime::eCustom},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(FbxTime::ConvertFrameRateToTimeMode(c.text), c.mode) << c.text;
     // Texts that are no valid rate leave the custom rate alone.
     EXPECT_EQ(FbxTime::GetFrameRate(FbxTime::eCustom), 12.5);
@@ -182,7 +182,7 @@ TEST(FbxTime, CustomFrameRates) {
                           {25.0, true},          {12.5, true},
                           {29.97, false},        {-25.0, false},
                           {std::nan(""), false}, {std::numeric_limits<double>::infinity(), false}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(FbxTime::IsValidCustomFrameRate(c.rate), c.valid) << c.rate;
 
     struct Nearest {
@@ -193,7 +193,7 @@ TEST(FbxTime, CustomFrameRates) {
     const Nearest nearest[] = {{13.0, true, 15.0},        {12.3, true, 15.0},  {59.5, true, 60.0},
                                {0.5, true, 1.0},          {-1e300, true, 1.0}, {6000.0, false, 0.0},
                                {std::nan(""), false, 0.0}};
-    for (const Nearest &c : nearest) {
+    for (const Nearest& c : nearest) {
         double rate = 0.0;
         EXPECT_EQ(FbxTime::GetNearestCustomFrameRate(c.start, rate), c.found) << c.start;
         EXPECT_EQ(rate, c.rate) << c.start;
@@ -267,7 +267,7 @@ TEST(FbxTime, TimeCodesJoinToTicks) {
         {FbxTime::eNTSCDropFrame, 0, 0, 1, 3, 0, 33 * 1541078138LL + 1},
         {FbxTime::eNTSCDropFrame, 1, 0, 0, 0, 0, 6 * 35964 * field},
     };
-    for (const TimeCodeCase &c : cases) {
+    for (const TimeCodeCase& c : cases) {
         FbxTime t(-12345);
         t.SetTime(c.h, c.m, c.s, c.f, c.d, c.mode);
         EXPECT_EQ(t.Get(), c.ticks) << "mode " << c.mode << " " << c.h << ":" << c.m << ":" << c.s << ":"
@@ -304,7 +304,7 @@ TEST(FbxTime, TimeCodesRoundTripInEveryMode) {
     const int hours[] = {-2, 0, 3};
     const int minutes[] = {0, 1, 9, 10, 59};
     const int seconds[] = {0, 1, 59};
-    for (const ModeCodes &mc : modes) {
+    for (const ModeCodes& mc : modes) {
         const int frames[] = {0, 1, 2, mc.framesPerSecond / 2, mc.framesPerSecond - 1};
         for (int h : hours)
             for (int m : minutes)
@@ -378,7 +378,7 @@ TEST(FbxTime, SnapsToFramesOfTheDefaultMode) {
         {-frame / 3, false, -frame},
         {-frame / 3, true, 0},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(FbxTime(c.ticks).SnapToFrame(c.nearest).Get(), c.snapped) << c.ticks << " " << c.nearest;
 }
 
@@ -387,7 +387,7 @@ struct TextCase {
     int level;
     Mode mode;
     FbxTime::EProtocol protocol;
-    const char *text;
+    const char* text;
 };
 
 TEST(FbxTime, TimeStrings) {
@@ -422,7 +422,7 @@ TEST(FbxTime, TimeStrings) {
         {kSecond, 9, FbxTime::eFrames30, FbxTime::eFrameCount, ""},
         {kSecond, 4, FbxTime::eFrames30, static_cast<FbxTime::EProtocol>(5), ""},
     };
-    for (const TextCase &c : cases)
+    for (const TextCase& c : cases)
         EXPECT_EQ(FbxTime(c.ticks).GetTimeString(c.level, c.mode, c.protocol), c.text)
             << c.ticks << " level " << c.level << " mode " << c.mode;
 
@@ -446,7 +446,7 @@ TEST(FbxTime, ReadsTimeStrings) {
     const FbxLongLong field30 = 769769300LL;
     const FbxLongLong kept = -77;
     struct Case {
-        const char *text;
+        const char* text;
         Mode mode;
         FbxTime::EProtocol protocol;
         FbxLongLong ticks;
@@ -477,7 +477,7 @@ TEST(FbxTime, ReadsTimeStrings) {
         {"1234567890123456789", FbxTime::eFrames30, FbxTime::eFrameCount, kept}, // 19 characters
         {"99999999999999999", FbxTime::eFrames30, FbxTime::eFrameCount, 2147483647LL * f30},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxTime t(kept);
         t.SetTimeString(c.text, c.mode, c.protocol);
         EXPECT_EQ(t.Get(), c.ticks) << '"' << c.text << '"';
@@ -533,7 +533,7 @@ TEST(FbxTimeSpan, InsideIntersectAndUnion) {
                              {forward, 20, false},  {forward, 9, false},
                              {backward, 10, true},  {backward, 19, true},
                              {backward, 20, false}, {FbxTimeSpan(FbxTime(5), FbxTime(5)), 5, false}};
-    for (const Inside &c : inside)
+    for (const Inside& c : inside)
         EXPECT_EQ(c.span.IsInside(FbxTime(c.time)), c.inside) << c.time;
 
     struct Intersect {
@@ -549,7 +549,7 @@ TEST(FbxTimeSpan, InsideIntersectAndUnion) {
         {backward, FbxTimeSpan(FbxTime(30), FbxTime(15)), FbxTimeSpan(FbxTime(20), FbxTime(15))},
         {backward, FbxTimeSpan(FbxTime(9), FbxTime(0)), none},
     };
-    for (const Intersect &c : intersect)
+    for (const Intersect& c : intersect)
         EXPECT_TRUE(c.a.Intersect(c.b) == c.result)
             << c.a.GetStart().Get() << ".." << c.a.GetStop().Get() << " with " << c.b.GetStart().Get() << ".."
             << c.b.GetStop().Get();

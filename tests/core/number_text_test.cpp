@@ -16,8 +16,8 @@ TEST(NumberText, FormatsLikePrintfForEveryDouble) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double value;
-        const char *fixed;
-        const char *general;
+        const char* fixed;
+        const char* general;
     };
     const Case cases[] = {
         {0.0, "0.000000", "0"},
@@ -32,7 +32,7 @@ TEST(NumberText, FormatsLikePrintfForEveryDouble) {
         {-inf, "-inf", "-inf"},
         {std::nan(""), "nan", "nan"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(FormatFixed(c.value), c.fixed) << c.value;
         EXPECT_EQ(FormatGeneral(c.value), c.general) << c.value;
     }
@@ -50,17 +50,17 @@ TEST(NumberText, FormatsIntegers) {
     struct Case {
         std::int64_t value;
         int width;
-        const char *text;
+        const char* text;
     };
     const Case cases[] = {{5, 2, "05"},        {5, 4, "0005"}, {-1, 3, "-01"},   {-1, 4, "-001"},
                           {12345, 4, "12345"}, {0, 3, "000"},  {-123, 3, "-123"}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(FormatIntPadded(c.value, c.width), c.text) << c.value << " " << c.width;
 }
 
 TEST(NumberText, ParsesIntegersWithSaturation) {
     struct Case {
-        const char *text;
+        const char* text;
         std::int32_t i32;
         std::uint32_t u32;
         std::int64_t i64;
@@ -80,8 +80,8 @@ TEST(NumberText, ParsesIntegersWithSaturation) {
          23},
         {"12.9", 12, 12, 12, 12, 2},
     };
-    for (const Case &c : cases) {
-        const char *end = nullptr;
+    for (const Case& c : cases) {
+        const char* end = nullptr;
         EXPECT_EQ(ParseInt32(c.text, &end), c.i32) << c.text;
         EXPECT_EQ(end - c.text, c.consumed) << c.text;
         EXPECT_EQ(ParseUInt32(c.text), c.u32) << c.text;
@@ -94,7 +94,7 @@ TEST(NumberText, ParsesIntegersWithSaturation) {
 TEST(NumberText, ParsesDecimalNumbersOnly) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
-        const char *text;
+        const char* text;
         bool ok;
         double value;
         int consumed;
@@ -119,9 +119,9 @@ TEST(NumberText, ParsesDecimalNumbersOnly) {
         {"1e-999", true, 0.0, 6},
         {"0e999999999999", true, 0.0, 14},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         double value = -1.0;
-        const char *end = nullptr;
+        const char* end = nullptr;
         EXPECT_EQ(ParseDouble(c.text, value, &end), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_EQ(end - c.text, c.consumed) << c.text;

@@ -21,12 +21,12 @@ class Value {
 public:
     explicit Value(EFbxType type) : type_(type), data_(FbxTypeAllocate(type)) {}
     ~Value() { FbxTypeDeallocate(type_, data_); }
-    Value(const Value &) = delete;
-    Value &operator=(const Value &) = delete;
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
 
     EFbxType type() const { return type_; }
-    void *data() { return data_; }
-    template <typename T> T &As() { return *static_cast<T *>(data_); }
+    void* data() { return data_; }
+    template <typename T> T& As() { return *static_cast<T*>(data_); }
 
     // Integer, bool and half codes: the low bytes of bits, in memory order.
     void SetBits(std::uint64_t bits) { std::memcpy(data_, &bits, FbxTypeSizeof(type_)); }
@@ -38,10 +38,10 @@ public:
 
 private:
     EFbxType type_;
-    void *data_;
+    void* data_;
 };
 
-bool Copy(Value &destination, Value &source) {
+bool Copy(Value& destination, Value& source) {
     return FbxTypeCopy(destination.data(), destination.type(), source.data(), source.type());
 }
 
@@ -79,7 +79,7 @@ TEST(TypeConversion, SizesAndFreshValues) {
         {eFbxTypeCount, 0},
         {static_cast<EFbxType>(-1), 0},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(FbxTypeSizeof(c.type), c.size) << c.type;
     EXPECT_EQ(FbxTypeSizeof(eFbxString), sizeof(FbxString));
     EXPECT_EQ(FbxTypeSizeof(eFbxBlob), sizeof(FbxBlob));
@@ -97,7 +97,7 @@ TEST(TypeConversion, SizesAndFreshValues) {
         ASSERT_NE(v.data(), nullptr) << code;
         if (code == eFbxString || code == eFbxBlob || code == eFbxDistance || code == eFbxDateTime)
             continue;
-        const unsigned char *bytes = static_cast<const unsigned char *>(v.data());
+        const unsigned char* bytes = static_cast<const unsigned char*>(v.data());
         for (std::size_t i = 0; i < FbxTypeSizeof(v.type()); ++i)
             EXPECT_EQ(bytes[i], 0) << code;
     }
@@ -135,7 +135,7 @@ TEST(TypeConversion, RefusedPairsLeaveTheDestination) {
         {eFbxDistance, eFbxBlob},   {eFbxDistance, eFbxInt},      {eFbxDateTime, eFbxDouble},
         {eFbxDateTime, eFbxBlob},   {eFbxDouble, eFbxDistance},   {eFbxChar, eFbxDateTime},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Value source(c.source);
         Value destination(c.destination);
         Value fresh(c.destination);
@@ -186,7 +186,7 @@ TEST(TypeConversion, IntegersKeepTheirLowBits) {
         {eFbxBool, 7, eFbxHalfFloat, 0x3C00}, // as a number a bool is 0 or 1
         {eFbxULongLong, ~0ull, eFbxHalfFloat, 0x7C00},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Value source(c.source), destination(c.destination);
         source.SetBits(c.bits);
         ASSERT_TRUE(Copy(destination, source)) << c.source << " -> " << c.destination;
@@ -209,7 +209,7 @@ TEST(TypeConversion, IntegersAsNumbers) {
         {eFbxUShort, 0xFFFF, 65535.0},
         {eFbxEnum, Signed(-9), -9.0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Value source(c.source), number(eFbxDouble), pair(eFbxDouble2), triple(eFbxDouble3);
         source.SetBits(c.bits);
         ASSERT_TRUE(Copy(number, source) && Copy(pair, source) && Copy(triple, source)) << c.source;
@@ -247,7 +247,7 @@ TEST(TypeConversion, RealsTruncateTowardZero) {
         {65504.9, eFbxHalfFloat, 0x7BFF},
         {1e300, eFbxHalfFloat, 0x7C00},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Value source(eFbxDouble), destination(c.destination);
         source.As<double>() = c.value;
         ASSERT_TRUE(Copy(destination, source)) << c.value << " -> " << c.destination;
@@ -308,7 +308,7 @@ TEST(TypeConversion, ValuesToText) {
     struct BitsCase {
         EFbxType source;
         std::uint64_t bits;
-        const char *text;
+        const char* text;
     };
     const BitsCase bitCases[] = {
         {eFbxUInt, 4294967295u, "-1"},      // %d of the 32 bits
@@ -325,7 +325,7 @@ TEST(TypeConversion, ValuesToText) {
         {eFbxEnum, 3, "3"},
         {eFbxHalfFloat, 0x3E00, "1.500000"},
     };
-    for (const BitsCase &c : bitCases) {
+    for (const BitsCase& c : bitCases) {
         Value source(c.source);
         source.SetBits(c.bits);
         ASSERT_TRUE(Copy(text, source)) << c.source;
@@ -340,8 +340,8 @@ TEST(TypeConversion, ValuesToText) {
     for (int r = 0; r < 4; ++r)
         matrix.As<FbxDouble4x4>()[r] = FbxDouble4(r, r + 0.5, 0, 1);
     struct Case {
-        Value *source;
-        const char *text;
+        Value* source;
+        const char* text;
     };
     const Case cases[] = {
         {&real, "2.500000"},
@@ -350,7 +350,7 @@ TEST(TypeConversion, ValuesToText) {
         {&four, "1.000000,2.000000,3.000000,4.000000"},
         {&matrix, "0.000000,0.500000,0.000000,1.000000"}, // the first row only
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ASSERT_TRUE(Copy(text, *c.source));
         EXPECT_EQ(text.As<FbxString>(), c.text);
     }
@@ -382,7 +382,7 @@ TEST(TypeConversion, TextUnderADecimalCommaLocale) {
 
 TEST(TypeConversion, TextToValues) {
     struct Case {
-        const char *text;
+        const char* text;
         EFbxType destination;
         std::uint64_t bits;
     };
@@ -401,7 +401,7 @@ TEST(TypeConversion, TextToValues) {
         {"true ", eFbxBool, 0},
         {"7", eFbxEnum, 7},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Value text(eFbxString), destination(c.destination);
         text.As<FbxString>() = c.text;
         destination.SetBits(0x5A5A5A5A5A5A5A5Aull);
@@ -409,11 +409,11 @@ TEST(TypeConversion, TextToValues) {
         EXPECT_EQ(destination.Bits(), c.bits) << c.text;
     }
     struct RealCase {
-        const char *text;
+        const char* text;
         double value;
     };
     const RealCase reals[] = {{"2.5e1", 25.0}, {"-0.5", -0.5}, {"x", 0.0}, {"1e999", HUGE_VAL}};
-    for (const RealCase &c : reals) {
+    for (const RealCase& c : reals) {
         Value text(eFbxString), real(eFbxDouble);
         text.As<FbxString>() = c.text;
         ASSERT_TRUE(Copy(real, text)) << c.text;

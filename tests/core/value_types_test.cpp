@@ -45,7 +45,7 @@ TEST(FbxColor, EqualWithinOneMillionth) {
         bool equal;
     };
     const Case cases[] = {{0.0, true}, {5e-7, true}, {2e-6, false}, {-2e-6, false}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(FbxColor(0.5, 0.5, 0.5, 0.5) == FbxColor(0.5, 0.5 + c.delta, 0.5, 0.5), c.equal) << c.delta;
         EXPECT_EQ(FbxColor(0.5, 0.5, 0.5, 0.5) != FbxColor(0.5, 0.5, 0.5, 0.5 + c.delta), !c.equal)
             << c.delta;
@@ -76,7 +76,7 @@ TEST(FbxHalfFloat, ConvertsFromFloatByTruncation) {
         {1.0009765625f, 0x3C01},
         {1.00097f, 0x3C00}, // just below 1 + 2^-10
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(FbxHalfFloat(c.value).GetBits(), c.bits) << c.value;
     EXPECT_EQ(FbxHalfFloat(std::nanf("")).GetBits(), 0x7FFF);
     EXPECT_EQ(FbxHalfFloat(-std::nanf("")).GetBits(), 0xFFFF);
@@ -98,7 +98,7 @@ TEST(FbxHalfFloat, ConvertsToFloatExactly) {
         {0x7C00, std::numeric_limits<float>::infinity()},
         {0xFC00, -std::numeric_limits<float>::infinity()},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxHalfFloat h;
         h.SetBits(c.bits);
         EXPECT_EQ(h.ToFloat(), c.value) << std::hex << c.bits;
@@ -122,14 +122,14 @@ TEST(FbxBlob, SharesUntilModified) {
     FbxBlob a(bytes, 4);
     FbxBlob b = a;
     EXPECT_EQ(a.Access(), b.Access());
-    static_cast<char *>(b.Modify())[0] = 9;
+    static_cast<char*>(b.Modify())[0] = 9;
     EXPECT_NE(a.Access(), b.Access());
-    EXPECT_EQ(static_cast<const char *>(a.Access())[0], 1);
-    EXPECT_EQ(static_cast<const char *>(b.Access())[0], 9);
+    EXPECT_EQ(static_cast<const char*>(a.Access())[0], 1);
+    EXPECT_EQ(static_cast<const char*>(b.Access())[0], 9);
     EXPECT_FALSE(a == b);
 
     // A sole owner writes in place.
-    const void *before = a.Access();
+    const void* before = a.Access();
     EXPECT_EQ(a.Modify(), before);
 
     FbxBlob c;
@@ -182,7 +182,7 @@ TEST(FbxDateTime, TextFormAndValidity) {
     // A failed read leaves the value as it was.
     const FbxDateTime kept(1, 2, 1999, 3, 4, 5, 6);
     struct Case {
-        const char *text;
+        const char* text;
         FbxDateTime result;
     };
     const Case cases[] = {
@@ -200,7 +200,7 @@ TEST(FbxDateTime, TextFormAndValidity) {
         {"", kept},
         {"garbage", kept},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxDateTime value = kept;
         EXPECT_EQ(value.FromString(c.text), c.result != kept) << c.text;
         EXPECT_TRUE(value == c.result) << c.text;
@@ -215,7 +215,7 @@ TEST(FbxDateTime, TextFormAndValidity) {
 
 TEST(FbxDistance, UnitsByNameAndConversion) {
     struct Case {
-        const char *name;
+        const char* name;
         FbxSystemUnit unit;
     };
     const Case cases[] = {
@@ -235,7 +235,7 @@ TEST(FbxDistance, UnitsByNameAndConversion) {
         {"", FbxSystemUnit::Centimeter},
         {nullptr, FbxSystemUnit::Centimeter},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_TRUE(FbxDistance(1.0f, c.name).GetUnit() == c.unit) << (c.name ? c.name : "(null)");
 
     const FbxDistance inch(2.54f, FbxSystemUnit::Centimeter);
@@ -263,7 +263,7 @@ TEST(FbxStringList, InsertRemoveAndAccess) {
     EXPECT_EQ(list.GetStringAt(3), nullptr);
     EXPECT_EQ(list.GetItemAt(-1), nullptr);
 
-    FbxStringListItem *kept = list.GetItemAt(2);
+    FbxStringListItem* kept = list.GetItemAt(2);
     EXPECT_TRUE(list.SetStringAt(1, "B"));
     EXPECT_FALSE(list.SetStringAt(3, "z"));
     list.RemoveAt(0);
@@ -281,7 +281,7 @@ TEST(FbxStringList, InsertRemoveAndAccess) {
 
 TEST(FbxStringList, TextCutsAtTildes) {
     struct Case {
-        const char *text;
+        const char* text;
         std::vector<std::string> pieces;
         int last;
     };
@@ -289,7 +289,7 @@ TEST(FbxStringList, TextCutsAtTildes) {
         {"a~~b~", {"a", "", "b"}, 2}, {"one", {"one"}, 0},           {"", {}, -1}, {"~", {""}, 0},
         {"~x", {"", "x"}, 1},         {"a~b~c", {"a", "b", "c"}, 2},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxStringList list;
         list.Add("old", 5);
         EXPECT_EQ(list.SetText(c.text), c.last) << c.text;

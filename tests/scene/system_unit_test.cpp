@@ -19,7 +19,7 @@ TEST(SystemUnit, ConversionFactor) {
         {FbxSystemUnit(1e-20), FbxSystemUnit::Centimeter, 2.220446049250313e-16},
         {FbxSystemUnit::Meter, FbxSystemUnit(0.0), 100.0 / -2.220446049250313e-16},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(c.from.GetConversionFactorTo(c.to), c.factor)
             << c.from.GetScaleFactor() << " -> " << c.to.GetScaleFactor();
 }
@@ -36,7 +36,7 @@ TEST(SystemUnit, EqualWithinOneMillionth) {
         {FbxSystemUnit(), FbxSystemUnit::Centimeter, true},
         {FbxSystemUnit::Millimeter, FbxSystemUnit(0.1, 1.0), true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal);
         EXPECT_EQ(c.a != c.b, !c.equal);
     }
@@ -45,9 +45,9 @@ TEST(SystemUnit, EqualWithinOneMillionth) {
 TEST(SystemUnit, Names) {
     struct Case {
         FbxSystemUnit unit;
-        const char *shortName;
-        const char *longName;
-        const char *plural;
+        const char* shortName;
+        const char* longName;
+        const char* plural;
     };
     const Case cases[] = {
         {FbxSystemUnit::Millimeter, "mm", "millimeter", "Millimeters"},
@@ -62,7 +62,7 @@ TEST(SystemUnit, Names) {
         {FbxSystemUnit(2.54, 2.0), "custom unit", "custom unit", "Custom unit"},
         {FbxSystemUnit(3.0), "custom unit", "custom unit", "Custom unit"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(c.unit.GetScaleFactorAsString(true), c.shortName);
         EXPECT_EQ(c.unit.GetScaleFactorAsString(false), c.longName);
         EXPECT_EQ(c.unit.GetScaleFactorAsStringPlural(), c.plural);

@@ -12,15 +12,15 @@ namespace testsupport {
 
 namespace {
 
-const char *const kInstalledNames[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR"};
+const char* const kInstalledNames[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR"};
 
 bool HasDecimalComma() {
-    const std::lconv *conventions = std::localeconv();
+    const std::lconv* conventions = std::localeconv();
     return conventions && std::strcmp(conventions->decimal_point, ",") == 0;
 }
 
 bool TryInstalled() {
-    for (const char *name : kInstalledNames)
+    for (const char* name : kInstalledNames)
         if (std::setlocale(LC_NUMERIC, name) && HasDecimalComma())
             return true;
     return false;
@@ -66,7 +66,7 @@ private:
 } // namespace
 
 DecimalCommaLocale::DecimalCommaLocale() {
-    const char *current = std::setlocale(LC_NUMERIC, nullptr);
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
     saved_ = current ? current : "C";
     if (TryInstalled()) {
         active_ = true;

@@ -11,8 +11,8 @@ class DecimalCommaLocale {
 public:
     DecimalCommaLocale();
     ~DecimalCommaLocale();
-    DecimalCommaLocale(const DecimalCommaLocale &) = delete;
-    DecimalCommaLocale &operator=(const DecimalCommaLocale &) = delete;
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
     bool Active() const { return active_; }
 
