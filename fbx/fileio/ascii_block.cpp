@@ -76,14 +76,19 @@ void FbxIOFieldList::ReadAsciiLines() {
         const bool leadingBlanks = first > 0;
 
         // Braces count only outside quoted texts; an unclosed quote runs to the line's end.
+        // A ';' outside quotes starts a comment that runs to the line's end.
         braces.clear();
         bool inQuote = false;
         for (size_t i = first; i < line.size(); ++i) {
             const char c = line[i];
-            if (c == '"')
+            if (c == '"') {
                 inQuote = !inQuote;
-            else if (!inQuote && (c == '{' || c == '}'))
+            } else if (!inQuote && (c == '{' || c == '}')) {
                 braces.push_back(i);
+            } else if (!inQuote && c == ';') {
+                line.replace(i, std::string::npos, 1, '\n');
+                break;
+            }
         }
 
         auto append = [&](size_t from, size_t to) {

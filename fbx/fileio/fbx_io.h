@@ -148,7 +148,7 @@ private:
     bool ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version);
     void ReadSectionTable();
     void ResetSectionTable();
-    bool ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info);
+    bool ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion);
     bool ReadFileId(bool lastSection);
     void ReadNodeId();
     void ReleaseSection();

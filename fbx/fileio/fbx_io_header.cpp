@@ -27,6 +27,8 @@ const uint8_t kLegacyProductWord[7] = {0x46, 0x69, 0x6C, 0x6D, 0x62, 0x6F, 0x78}
 // Binary files from this version on write 64-bit record headers.
 constexpr uint32_t kFirstLargeHeaderVersion = 7500;
 constexpr uint64_t kFooterSize = 144;
+// Footer identifier, padding to 16 bytes and the footer itself.
+constexpr uint64_t kMaxFooterTail = 16 + 16 + kFooterSize;
 constexpr size_t kAsciiHeaderLine = 64;
 
 // Fixed values of the password scrambling.
@@ -134,17 +136,23 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
         d.binary = false;
         d.largeRecordHeaders = false;
         if (!ReadAsciiHeader()) {
-            if (headerCheck) {
+            // Some writers leave out the first-line comment; such text is still
+            // known by a header extension that states the version.
+            uint64_t start = static_cast<uint64_t>(d.stream->Tell());
+            bool statesVersion = false;
+            if (headerCheck && (!ReadHeaderExtension(start, info, &statesVersion) || !statesVersion)) {
                 status_.SetCodeMessage(FbxStatus::eFailure, "File is corrupted %s", d.fullPath.c_str());
                 return false;
             }
-            d.fileVersion = 1000;
+            if (!headerCheck)
+                d.fileVersion = 1000;
+            d.stream->Seek(static_cast<int64_t>(start), 0);
         }
     }
     d.version2000OrLater = d.fileVersion >= 2000;
 
     uint64_t position = static_cast<uint64_t>(d.stream->Tell());
-    if (!ReadHeaderExtension(position, info))
+    if (!ReadHeaderExtension(position, info, nullptr))
         return false;
     d.stream->Seek(static_cast<int64_t>(position), 0);
 
@@ -221,7 +229,7 @@ void FbxIO::ResetSectionTable() {
     d.sectionVersions.assign(1, d.fileVersion);
 }
 
-bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info) {
+bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion) {
     FbxIOImpl& d = *impl_;
     FbxIOFieldList list(d.stream.get(), position, d.fileSize, d.Encoding());
     uint64_t after = position;
@@ -242,6 +250,8 @@ bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info) {
     if (FieldReadBegin("FBXVersion")) {
         d.fileVersion = static_cast<uint32_t>(FieldReadI());
         FieldReadEnd();
+        if (statesVersion != nullptr)
+            *statesVersion = true;
     }
     if (info != nullptr)
         info->mFileVersion = static_cast<int>(d.fileVersion);
@@ -324,8 +334,19 @@ bool FbxIO::ReadFileId(bool lastSection) {
 
     const int64_t here = d.stream->Tell();
     uint8_t footerId[16];
-    d.stream->Seek(static_cast<int64_t>(root.GetBlockEnd()), 0);
+    const uint64_t recordsEnd = root.GetBlockEnd();
+    d.stream->Seek(static_cast<int64_t>(recordsEnd), 0);
     const size_t got = d.stream->Read(footerId, sizeof footerId);
+    // A section without identity may still end in a plain section footer:
+    // the file's last bytes are the footer code, close behind the records.
+    bool onlyFooterFollows = false;
+    if (got > 0 && d.fileSize >= recordsEnd + sizeof kFooterCode &&
+        d.fileSize - recordsEnd <= kMaxFooterTail) {
+        uint8_t tail[sizeof kFooterCode];
+        d.stream->Seek(static_cast<int64_t>(d.fileSize - sizeof tail), 0);
+        onlyFooterFollows = d.stream->Read(tail, sizeof tail) == sizeof tail &&
+                            std::memcmp(tail, kFooterCode, sizeof tail) == 0;
+    }
     d.stream->Seek(here, 0);
 
     // Other writers mix the identifier and the time with routines of their
@@ -334,7 +355,7 @@ bool FbxIO::ReadFileId(bool lastSection) {
         return got == sizeof footerId;
     if (hasIdentifier != hasCreationTime)
         return false;
-    return !lastSection || got == 0;
+    return !lastSection || got == 0 || onlyFooterFollows;
 }
 
 void FbxIO::ReadNodeId() {
