@@ -57,7 +57,7 @@ bool FbxIOFieldList::ReadBinaryBlock() {
     uint64_t nullPosition = position_;
     bool hasNullRecord = true;
     for (uint64_t at = position_;;) {
-        if (at == end_) {
+        if (at == end_ && endIsRecordEnd_) {
             // The block fills its record exactly: no null record closes it.
             nullPosition = at;
             hasNullRecord = false;
@@ -172,6 +172,7 @@ bool FbxIOFieldList::FindBinaryBlock(const char* name, uint64_t* positionAfter) 
         after = header.end + headerSize;
     position_ = childrenStart;
     end_ = header.end;
+    endIsRecordEnd_ = true;
     if (positionAfter != nullptr)
         *positionAfter = after;
     return true;

@@ -135,6 +135,7 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     child_.reset();
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
     child_->parent_ = this;
+    child_->endIsRecordEnd_ = true;
     child_->depth_ = depth_ + 1;
     return child_.get();
 }

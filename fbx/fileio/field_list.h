@@ -117,6 +117,7 @@ private:
     FbxIOStreamFilter* stream_;
     uint64_t position_;
     uint64_t end_;
+    bool endIsRecordEnd_ = false;  // a child block may fill its record without a null record
     FbxIOEncoding encoding_;
     int currentField_ = 0;
     int depth_ = 0;
