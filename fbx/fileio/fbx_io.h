@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "fbx/core/fbx_time.h"
 
@@ -18,6 +19,9 @@ class FbxStatus;
 class FbxStream;
 class FbxXRefManager;
 struct FbxIOImpl;
+
+// The scrambled form in which a password is stored in a section's "NodeId".
+std::string FbxIOScramblePassword(const std::string& password);
 
 class FbxIO {
 public:

@@ -370,6 +370,14 @@ void FbxIO::ReadNodeId() {
     }
 }
 
+std::string FbxIOScramblePassword(const std::string& password) {
+    std::string stored(password.empty() ? 1 : password.size(), '\0');
+    stored[0] = static_cast<char>((password.empty() ? 0 : static_cast<unsigned char>(password[0])) ^ kPasswordByte);
+    for (size_t i = 1; i < password.size(); ++i)
+        stored[i] = static_cast<char>(stored[i - 1] ^ password[i] ^ kPasswordKey[i % 5]);
+    return stored;
+}
+
 bool FbxIO::IsPasswordProtected() const { return impl_->passwordPresent; }
 
 bool FbxIO::IsPasswordValid(const char* password) {
