@@ -212,6 +212,7 @@ void FbxIO::ReleaseSection() {
 
 bool FbxIO::IsBinary() const { return impl_->binary; }
 bool FbxIO::IsEncrypted() const { return impl_->encrypted; }
+bool FbxIO::IsByteSwapped() const { return impl_->byteSwap; }
 bool FbxIO::IsVersion2000OrLater() const { return impl_->version2000OrLater; }
 int FbxIO::GetFileVersion() const { return static_cast<int>(impl_->fileVersion); }
 

@@ -54,6 +54,7 @@ public:
 
     bool IsBinary() const;
     bool IsEncrypted() const;
+    bool IsByteSwapped() const;  // values are big-endian
     bool IsVersion2000OrLater() const;
     int GetFileVersion() const;
     static void SplitVersionNumber(int version, int& major, int& minor, int& revision);

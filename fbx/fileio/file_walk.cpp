@@ -15,7 +15,8 @@ namespace {
 
 class Walker {
 public:
-    Walker(FbxIO& io, FbxStatus& status, FbxIOWalkSummary& summary) : io_(io), status_(status), summary_(summary) {}
+    Walker(FbxIO& io, FbxStatus& status, FbxIOWalkSummary& summary, bool byteSwap)
+        : io_(io), status_(status), summary_(summary), byteSwap_(byteSwap) {}
 
     bool WalkBlock() {
         // Names first: entering a child block must not disturb the iteration.
@@ -30,6 +31,8 @@ public:
                 ++summary_.records;
                 if (!WalkValues(name))
                     return false;
+                // Only failures of this walk count, not what an earlier step left.
+                status_.Clear();
                 if (io_.FieldReadBlockBegin()) {
                     const bool ok = WalkBlock();
                     io_.FieldReadBlockEnd();
@@ -51,7 +54,7 @@ private:
             if (IsArray(type)) {
                 const FbxIOFieldInstance* instance = io_.FieldReadGetInstance();
                 const int64_t declared =
-                    instance->GetArrayDeclaredCount(static_cast<int>(instance->cursor), swapHint_);
+                    instance->GetArrayDeclaredCount(static_cast<int>(instance->cursor), byteSwap_);
                 int count = 0;
                 size_t elementSize = ReadArray(type, count);
                 ++summary_.arrays;
@@ -107,9 +110,7 @@ private:
     FbxIO& io_;
     FbxStatus& status_;
     FbxIOWalkSummary& summary_;
-
-public:
-    bool swapHint_ = false;
+    bool byteSwap_;
 };
 
 } // namespace
@@ -125,7 +126,7 @@ bool FbxIOWalkFile(const char* fileName, FbxStatus& status, FbxIOWalkSummary& su
     }
     summary.version = io.GetFileVersion();
     summary.binary = io.IsBinary();
-    Walker walker(io, status, summary);
+    Walker walker(io, status, summary, io.IsByteSwapped());
     const int sections = 1 + io.ProjectGetExtensionSectionCount();
     for (int section = 0; section < sections; ++section) {
         if (!io.ProjectOpenSection(section))

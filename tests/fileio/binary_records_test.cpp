@@ -233,3 +233,15 @@ TEST(BinaryRecords, NestingDepthIsBounded) {
     EXPECT_LT(descend(*deep), 400);
     EXPECT_EQ(deep->status.code, 7);
 }
+
+TEST(BinaryRecords, ManyDistinctNamesKeepSortedIndices) {
+    std::vector<Record> top;
+    for (int i = 4999; i >= 0; --i)
+        top.push_back({"N" + std::to_string(i), {Value::I32(i)}});
+    auto p = OpenMain(fileiotest::WriteBinary(top, Plain()));
+    ASSERT_EQ(p->io.FieldGetNameCount(), 5000);
+    for (int i = 1; i < 5000; ++i)
+        ASSERT_LT(std::string(p->io.FieldGetName(i - 1)), std::string(p->io.FieldGetName(i)));
+    EXPECT_EQ(p->io.FieldReadIByName("n1234", -1), 1234);
+    EXPECT_EQ(p->io.FieldReadIByName("N4999", -1), 4999);
+}
