@@ -23,6 +23,15 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The characters that the gathering of a line looks at: quotes, braces and comments.
+struct LineSpecials {
+    bool table[256] = {};
+    LineSpecials() { table['"'] = table['{'] = table['}'] = table[';'] = true; }
+};
+const LineSpecials kLineSpecials;
+
+bool IsLineSpecial(char c) { return kLineSpecials.table[static_cast<unsigned char>(c)]; }
+
 struct Escape {
     const char* sequence;
     char replacement;
@@ -81,6 +90,8 @@ void FbxIOFieldList::ReadAsciiLines() {
         bool inQuote = false;
         for (size_t i = first; i < line.size(); ++i) {
             const char c = line[i];
+            if (!IsLineSpecial(c))
+                continue;
             if (c == '"') {
                 inQuote = !inQuote;
             } else if (!inQuote && (c == '{' || c == '}')) {

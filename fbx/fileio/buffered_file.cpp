@@ -194,9 +194,11 @@ bool FbxBufferedFile::ReadWholeLine(std::string& line) {
             }
             return true;
         }
-        size_t i = 0;
-        while (i < left && start[i] != '\n' && start[i] != '\r')
-            ++i;
+        // The first line break: a line feed, or a carriage return before it.
+        const char* feed = static_cast<const char*>(std::memchr(start, '\n', left));
+        const size_t span = feed != nullptr ? static_cast<size_t>(feed - start) : left;
+        const char* carriage = static_cast<const char*>(std::memchr(start, '\r', span));
+        const size_t i = carriage != nullptr ? static_cast<size_t>(carriage - start) : span;
         if (i == left) {
             line.append(start, left);
             cursor_ = fill_;
