@@ -24,7 +24,7 @@ constexpr int kZlibLevel = 1;
 
 struct LargeFile {
     std::string path;
-    std::vector<std::vector<uint8_t>> payloads;  // the compressed arrays, as in the file
+    std::vector<std::vector<uint8_t>> payloads; // the compressed arrays, as in the file
     std::vector<size_t> rawSizes;
     uint64_t fileSize = 0;
 };
@@ -52,13 +52,13 @@ std::vector<int32_t> Indices(int seed) {
     return v;
 }
 
-template <typename T> std::vector<uint8_t> BytesOf(const std::vector<T>& v) {
+template <typename T> std::vector<uint8_t> BytesOf(const std::vector<T> &v) {
     std::vector<uint8_t> bytes(v.size() * sizeof(T));
     std::memcpy(bytes.data(), v.data(), bytes.size());
     return bytes;
 }
 
-const LargeFile& TheFile() {
+const LargeFile &TheFile() {
     static const LargeFile file = [] {
         using fbxtest::Record;
         using fbxtest::Value;
@@ -71,14 +71,15 @@ const LargeFile& TheFile() {
             f.rawSizes.push_back(vertices.size() * sizeof(double));
             f.payloads.push_back(fbxtest::ZlibCompress(BytesOf(indices), kZlibLevel));
             f.rawSizes.push_back(indices.size() * sizeof(int32_t));
-            objects.Add(Record{"Geometry",
-                               {Value::I64(1000 + g), Value::NameClass("Mesh" + std::to_string(g), "Geometry"),
-                                Value::String("Mesh")},
-                               {{"Vertices", {Value::ArrayF64(vertices, fbxtest::ArrayEncoding::Zlib)}},
-                                {"PolygonVertexIndex", {Value::ArrayI32(indices, fbxtest::ArrayEncoding::Zlib)}}}});
+            objects.Add(
+                Record{"Geometry",
+                       {Value::I64(1000 + g), Value::NameClass("Mesh" + std::to_string(g), "Geometry"),
+                        Value::String("Mesh")},
+                       {{"Vertices", {Value::ArrayF64(vertices, fbxtest::ArrayEncoding::Zlib)}},
+                        {"PolygonVertexIndex", {Value::ArrayI32(indices, fbxtest::ArrayEncoding::Zlib)}}}});
         }
         std::vector<Record> top = {fbxtest::HeaderExtension(7500)};
-        for (Record& r : fbxtest::IdentityRecords())
+        for (Record &r : fbxtest::IdentityRecords())
             top.push_back(r);
         top.push_back(objects);
         fbxtest::BinaryOptions options;
@@ -87,15 +88,15 @@ const LargeFile& TheFile() {
         f.path = fbxtest::TempDir() + "large_7500_binary.fbx";
         if (!fbxtest::WriteBinaryFbxFile(f.path, top, options))
             f.path.clear();
-        for (const std::vector<uint8_t>& p : f.payloads)
+        for (const std::vector<uint8_t> &p : f.payloads)
             f.fileSize += p.size();
         return f;
     }();
     return file;
 }
 
-void BM_OpenAndWalkLargeFile(benchmark::State& state) {
-    const LargeFile& file = TheFile();
+void BM_OpenAndWalkLargeFile(benchmark::State &state) {
+    const LargeFile &file = TheFile();
     uint64_t bytes = 0;
     for (auto _ : state) {
         fbx::FbxStatus status;
@@ -113,8 +114,8 @@ void BM_OpenAndWalkLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndWalkLargeFile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_InflateArraysOnly(benchmark::State& state) {
-    const LargeFile& file = TheFile();
+void BM_InflateArraysOnly(benchmark::State &state) {
+    const LargeFile &file = TheFile();
     std::vector<std::vector<uint8_t>> outputs;
     for (size_t size : file.rawSizes)
         outputs.emplace_back(size);

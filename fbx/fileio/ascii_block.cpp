@@ -10,9 +10,9 @@
 namespace fbx {
 
 struct FbxIOFieldList::Token {
-    size_t start = 0;   // of the value in the text
+    size_t start = 0; // of the value in the text
     size_t length = 0;
-    size_t consumed = 0;  // characters up to and including the separator
+    size_t consumed = 0; // characters up to and including the separator
     char separator = ' ';
     bool quoted = false;
     bool marker = false;
@@ -21,7 +21,9 @@ struct FbxIOFieldList::Token {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The characters that the gathering of a line looks at: quotes, braces and comments.
 struct LineSpecials {
@@ -30,15 +32,17 @@ struct LineSpecials {
 };
 const LineSpecials kLineSpecials;
 
-bool IsLineSpecial(char c) { return kLineSpecials.table[static_cast<unsigned char>(c)]; }
+bool IsLineSpecial(char c) {
+    return kLineSpecials.table[static_cast<unsigned char>(c)];
+}
 
 struct Escape {
-    const char* sequence;
+    const char *sequence;
     char replacement;
 };
 const Escape kEscapes[] = {{"&quot;", '"'}, {"&lf;", '\n'}, {"&cr;", '\r'}};
 
-void ReplaceEscapes(std::string& text, const Escape& entry) {
+void ReplaceEscapes(std::string &text, const Escape &entry) {
     const size_t length = std::strlen(entry.sequence);
     size_t at = 0;
     while ((at = text.find(entry.sequence, at)) != std::string::npos) {
@@ -131,7 +135,7 @@ void FbxIOFieldList::ReadAsciiLines() {
         if (depth == 0)
             append(cursor, line.size());
     }
-    blockEnded_ = false;  // the end of the file ends the block
+    blockEnded_ = false; // the end of the file ends the block
 }
 
 int64_t FbxIOFieldList::FindColonAhead(size_t index) const {
@@ -139,15 +143,22 @@ int64_t FbxIOFieldList::FindColonAhead(size_t index) const {
         if (AtMarker(i))
             return -1;
         switch (text_[i]) {
-        case ':': return static_cast<int64_t>(i);
-        case '\0': case '\n': case '\r': case '"': case ',': return -1;
-        default: break;
+        case ':':
+            return static_cast<int64_t>(i);
+        case '\0':
+        case '\n':
+        case '\r':
+        case '"':
+        case ',':
+            return -1;
+        default:
+            break;
         }
     }
     return -1;
 }
 
-bool FbxIOFieldList::CutToken(Token& token) {
+bool FbxIOFieldList::CutToken(Token &token) {
     token = Token();
     const size_t r = readIndex_;
     if (AtMarker(r)) {
@@ -161,7 +172,7 @@ bool FbxIOFieldList::CutToken(Token& token) {
     size_t k = r;
     bool word = false;
     size_t quoteStart = 0, quoteEnd = 0;
-    size_t end = r;        // the token's last character + 1
+    size_t end = r; // the token's last character + 1
     size_t consumed = 0;
     char separator = ' ';
     for (;;) {
@@ -221,7 +232,7 @@ bool FbxIOFieldList::CutToken(Token& token) {
     previousSeparator_ = separator;
     token.separator = separator;
     if (end == r) {
-        token.consumed = 1;  // an empty token: one character is passed over
+        token.consumed = 1; // an empty token: one character is passed over
         token.length = 0;
         token.quoted = false;
         return false;
@@ -249,7 +260,7 @@ bool FbxIOFieldList::ReadAsciiBlock() {
     previousSeparator_ = ' ';
 
     std::string currentName;
-    FbxIOField* current = nullptr;
+    FbxIOField *current = nullptr;
     std::string value;
     Token token;
     for (;;) {
@@ -279,11 +290,12 @@ bool FbxIOFieldList::ReadAsciiBlock() {
         }
         if (token.length == 0 && !token.quoted)
             continue;
-        if (current == nullptr && (current = GetOrAddInstance(currentName.data(), currentName.size())) == nullptr)
+        if (current == nullptr &&
+            (current = GetOrAddInstance(currentName.data(), currentName.size())) == nullptr)
             return false;
         value.assign(text_, token.start, token.length);
         if (value.find('&') != std::string::npos)
-            for (const Escape& escape : kEscapes)
+            for (const Escape &escape : kEscapes)
                 ReplaceEscapes(value, escape);
         if (!current->GetFillInstance()->AddAsciiValue(value.data(), value.size()))
             return false;
@@ -294,7 +306,7 @@ bool FbxIOFieldList::ReadAsciiBlock() {
     return true;
 }
 
-bool FbxIOFieldList::FindAsciiBlock(const char* name) {
+bool FbxIOFieldList::FindAsciiBlock(const char *name) {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
     stream_->Seek(static_cast<int64_t>(position_), 0);

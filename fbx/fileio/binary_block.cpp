@@ -16,22 +16,26 @@ struct FbxIOFieldList::RecordHeader {
     uint64_t propertyCount = 0;
     uint64_t listLength = 0;
     uint8_t nameLength = 0;
-    uint64_t size = 0;  // of the header itself, without the name
+    uint64_t size = 0; // of the header itself, without the name
 };
 
 namespace {
 
-uint64_t HeaderSize(const FbxIOEncoding& encoding) { return encoding.largeRecordHeaders ? 25 : 13; }
-uint64_t OffsetWidth(const FbxIOEncoding& encoding) { return encoding.largeRecordHeaders ? 8 : 4; }
+uint64_t HeaderSize(const FbxIOEncoding &encoding) {
+    return encoding.largeRecordHeaders ? 25 : 13;
+}
+uint64_t OffsetWidth(const FbxIOEncoding &encoding) {
+    return encoding.largeRecordHeaders ? 8 : 4;
+}
 
-uint64_t LoadOffset(const uint8_t* bytes, const FbxIOEncoding& encoding) {
+uint64_t LoadOffset(const uint8_t *bytes, const FbxIOEncoding &encoding) {
     return encoding.largeRecordHeaders ? LoadValue<uint64_t>(bytes, encoding.byteSwap)
                                        : LoadValue<uint32_t>(bytes, encoding.byteSwap);
 }
 
 } // namespace
 
-bool FbxIOFieldList::ReadRecordHeader(uint64_t at, RecordHeader& header) {
+bool FbxIOFieldList::ReadRecordHeader(uint64_t at, RecordHeader &header) {
     const uint64_t width = OffsetWidth(encoding_);
     uint8_t bytes[25];
     header.size = HeaderSize(encoding_);
@@ -104,8 +108,8 @@ bool FbxIOFieldList::ReadBinaryBlock() {
             return false;
         if (stream_->Read(name, header.nameLength) != header.nameLength)
             return false;
-        FbxIOField* field = GetOrAddInstance(name, header.nameLength);
-        FbxIOFieldInstance* instance = field != nullptr ? field->GetFillInstance() : nullptr;
+        FbxIOField *field = GetOrAddInstance(name, header.nameLength);
+        FbxIOFieldInstance *instance = field != nullptr ? field->GetFillInstance() : nullptr;
         if (instance == nullptr)
             return false;
 
@@ -114,7 +118,7 @@ bool FbxIOFieldList::ReadBinaryBlock() {
             if (header.listLength > std::numeric_limits<uint32_t>::max() ||
                 header.propertyCount > std::numeric_limits<uint32_t>::max())
                 return false;
-            uint8_t* list = nullptr;
+            uint8_t *list = nullptr;
             if (!perListMode) {
                 if (header.listLength > bufferSize_ - used_)
                     return false;
@@ -126,11 +130,10 @@ bool FbxIOFieldList::ReadBinaryBlock() {
                     return false;
             }
             const size_t got = stream_->Read(list, static_cast<size_t>(header.listLength));
-            const bool indexed =
-                got == header.listLength &&
-                instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
-                                                static_cast<uint32_t>(header.listLength), list, encoding_.byteSwap,
-                                                perListMode);
+            const bool indexed = got == header.listLength &&
+                                 instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
+                                                                 static_cast<uint32_t>(header.listLength),
+                                                                 list, encoding_.byteSwap, perListMode);
             if (!indexed) {
                 if (perListMode && got != header.listLength)
                     delete[] list;
@@ -144,7 +147,7 @@ bool FbxIOFieldList::ReadBinaryBlock() {
     return true;
 }
 
-bool FbxIOFieldList::FindBinaryBlock(const char* name, uint64_t* positionAfter) {
+bool FbxIOFieldList::FindBinaryBlock(const char *name, uint64_t *positionAfter) {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
     const uint64_t headerSize = HeaderSize(encoding_);
@@ -168,7 +171,8 @@ bool FbxIOFieldList::FindBinaryBlock(const char* name, uint64_t* positionAfter) 
 
     uint64_t after = header.end;
     RecordHeader next;
-    if (header.end < end_ && end_ - header.end >= headerSize && ReadRecordHeader(header.end, next) && next.end == 0)
+    if (header.end < end_ && end_ - header.end >= headerSize && ReadRecordHeader(header.end, next) &&
+        next.end == 0)
         after = header.end + headerSize;
     position_ = childrenStart;
     end_ = header.end;

@@ -12,6 +12,8 @@ void FbxIOFileHeaderInfo::Reset() {
     mPLE = false;
 }
 
-bool FbxIOFileHeaderInfo::ReadHeaderExtras(FbxIO*) { return true; }
+bool FbxIOFileHeaderInfo::ReadHeaderExtras(FbxIO *) {
+    return true;
+}
 
 } // namespace fbx

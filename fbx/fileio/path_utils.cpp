@@ -10,17 +10,21 @@ namespace fbx {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
-bool EndsWithSeparator(const std::string& text) { return !text.empty() && IsSeparator(text.back()); }
+bool EndsWithSeparator(const std::string &text) {
+    return !text.empty() && IsSeparator(text.back());
+}
 
-bool StartsNetworkName(const std::string& path) {
+bool StartsNetworkName(const std::string &path) {
     return path.size() >= 2 && ((path[0] == '\\' && path[1] == '\\') || (path[0] == '/' && path[1] == '/'));
 }
 
 enum class RootKind { None, Network, System, Drive };
 
-RootKind RootOf(const std::string& path) {
+RootKind RootOf(const std::string &path) {
     if (StartsNetworkName(path))
         return RootKind::Network;
     if (platform::SystemRootLength(path) > 0)
@@ -30,7 +34,7 @@ RootKind RootOf(const std::string& path) {
     return RootKind::None;
 }
 
-std::vector<std::string> SplitParts(const std::string& path) {
+std::vector<std::string> SplitParts(const std::string &path) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (size_t i = 0; i <= path.size(); ++i) {
@@ -43,9 +47,11 @@ std::vector<std::string> SplitParts(const std::string& path) {
     return parts;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
+bool EqualNoCase(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -65,9 +71,11 @@ std::string GetApplicationDirectory() {
     return folder;
 }
 
-std::string GetTemporaryDirectory() { return platform::GetTemporaryDirectory(); }
+std::string GetTemporaryDirectory() {
+    return platform::GetTemporaryDirectory();
+}
 
-std::string GetPathRoot(const std::string& path) {
+std::string GetPathRoot(const std::string &path) {
     switch (RootOf(path)) {
     case RootKind::Network: {
         if (path.size() < 3)
@@ -78,16 +86,21 @@ std::string GetPathRoot(const std::string& path) {
                 return path.substr(0, i);
         return path;
     }
-    case RootKind::System: return path.substr(0, platform::SystemRootLength(path));
-    case RootKind::Drive: return path.substr(0, path.find(':') + 1);
-    case RootKind::None: break;
+    case RootKind::System:
+        return path.substr(0, platform::SystemRootLength(path));
+    case RootKind::Drive:
+        return path.substr(0, path.find(':') + 1);
+    case RootKind::None:
+        break;
     }
     return std::string();
 }
 
-std::string FbxPathUtils::GetCurrentDirectory() { return platform::GetCurrentDirectory(); }
+std::string FbxPathUtils::GetCurrentDirectory() {
+    return platform::GetCurrentDirectory();
+}
 
-std::string FbxPathUtils::GetFolderName(const std::string& path) {
+std::string FbxPathUtils::GetFolderName(const std::string &path) {
     // The last '/' decides even when a '\' follows it.
     size_t cut = path.rfind('/');
     if (cut == std::string::npos)
@@ -95,7 +108,7 @@ std::string FbxPathUtils::GetFolderName(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(0, cut);
 }
 
-std::string FbxPathUtils::GetFileName(const std::string& path, bool withExtension) {
+std::string FbxPathUtils::GetFileName(const std::string &path, bool withExtension) {
     size_t cut = path.find_last_of("\\/");
     std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     if (!withExtension) {
@@ -106,7 +119,7 @@ std::string FbxPathUtils::GetFileName(const std::string& path, bool withExtensio
     return name;
 }
 
-std::string FbxPathUtils::GetExtensionName(const std::string& path) {
+std::string FbxPathUtils::GetExtensionName(const std::string &path) {
     size_t dot = path.rfind('.');
     size_t separator = path.find_last_of("\\/");
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
@@ -114,7 +127,7 @@ std::string FbxPathUtils::GetExtensionName(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-std::string FbxPathUtils::ChangeExtension(const std::string& path, const std::string& extension) {
+std::string FbxPathUtils::ChangeExtension(const std::string &path, const std::string &extension) {
     size_t dot = path.rfind('.');
     size_t separator = path.find_last_of("\\/");
     std::string result = path;
@@ -123,13 +136,13 @@ std::string FbxPathUtils::ChangeExtension(const std::string& path, const std::st
     return result + extension;
 }
 
-bool FbxPathUtils::IsRelative(const char* path) {
+bool FbxPathUtils::IsRelative(const char *path) {
     if (path == nullptr)
         return false;
     return RootOf(path) == RootKind::None;
 }
 
-std::string FbxPathUtils::Clean(const std::string& path) {
+std::string FbxPathUtils::Clean(const std::string &path) {
     const char separator = platform::PathSeparator();
     const RootKind kind = RootOf(path);
     std::vector<std::string> parts = SplitParts(path);
@@ -138,11 +151,11 @@ std::string FbxPathUtils::Clean(const std::string& path) {
         root = parts.front();
         parts.erase(parts.begin());
     } else if (kind == RootKind::Network) {
-        root.assign(1, separator);  // with the separator below: two of them
+        root.assign(1, separator); // with the separator below: two of them
     }
     std::vector<std::string> kept;
     size_t leadingUps = 0;
-    for (const std::string& part : parts) {
+    for (const std::string &part : parts) {
         if (part == ".")
             continue;
         if (part == "..") {
@@ -162,14 +175,14 @@ std::string FbxPathUtils::Clean(const std::string& path) {
         result = root + separator;
     for (size_t i = 0; i < leadingUps; ++i)
         (result += "..") += separator;
-    for (const std::string& part : kept)
+    for (const std::string &part : kept)
         (result += part) += separator;
     if (!result.empty() && !(rooted && kept.empty()))
         result.pop_back();
     return result;
 }
 
-std::string FbxPathUtils::Bind(const std::string& rootFolder, const std::string& path, bool clean) {
+std::string FbxPathUtils::Bind(const std::string &rootFolder, const std::string &path, bool clean) {
     std::string result;
     if (RootOf(path) != RootKind::None) {
         result = path;
@@ -183,12 +196,12 @@ std::string FbxPathUtils::Bind(const std::string& rootFolder, const std::string&
     return clean ? Clean(result) : result;
 }
 
-std::string FbxPathUtils::GetRelativePath(const std::string& baseFolder, const std::string& target) {
+std::string FbxPathUtils::GetRelativePath(const std::string &baseFolder, const std::string &target) {
     const std::string baseRoot = GetPathRoot(baseFolder);
     const std::string targetRoot = GetPathRoot(target);
     if (baseRoot != targetRoot)
         return target;
-    auto folderParts = [](const std::string& path, const std::string& root) {
+    auto folderParts = [](const std::string &path, const std::string &root) {
         std::string folder = GetFolderName(path);
         folder = folder.empty() ? FbxPathUtils::GetCurrentDirectory() : folder + "/";
         if (folder.compare(0, root.size(), root) == 0)
@@ -208,15 +221,15 @@ std::string FbxPathUtils::GetRelativePath(const std::string& baseFolder, const s
     return result + GetFileName(target, true);
 }
 
-std::string FbxPathUtils::GetRelativeFilePath(const std::string& baseFolder, const std::string& targetFile) {
+std::string FbxPathUtils::GetRelativeFilePath(const std::string &baseFolder, const std::string &targetFile) {
     std::string folder = GetFolderName(targetFile);
-    if (folder == targetFile)  // no folder part
+    if (folder == targetFile) // no folder part
         folder = GetCurrentDirectory();
     const std::string relativeFolder = GetRelativePath(baseFolder, folder + "/");
     return Bind(relativeFolder, GetFileName(targetFile, true), true);
 }
 
-std::string FbxPathUtils::Resolve(const std::string& path) {
+std::string FbxPathUtils::Resolve(const std::string &path) {
     if (!IsRelative(path))
         return Clean(path);
     std::string full = GetCurrentDirectory();
@@ -225,9 +238,11 @@ std::string FbxPathUtils::Resolve(const std::string& path) {
     return Clean(full + path);
 }
 
-bool FbxPathUtils::Exist(const std::string& path) { return platform::IsAccessible(Clean(path)); }
+bool FbxPathUtils::Exist(const std::string &path) {
+    return platform::IsAccessible(Clean(path));
+}
 
-bool FbxPathUtils::Create(const std::string& path) {
+bool FbxPathUtils::Create(const std::string &path) {
     if (path.empty())
         return false;
     const std::string cleaned = Clean(path);
@@ -239,8 +254,12 @@ bool FbxPathUtils::Create(const std::string& path) {
     // root also holds the server name, which cannot be created.
     size_t start = 0;
     switch (RootOf(cleaned)) {
-    case RootKind::Drive: start = cleaned.find(':') + 1; break;
-    case RootKind::System: start = platform::SystemRootLength(cleaned); break;
+    case RootKind::Drive:
+        start = cleaned.find(':') + 1;
+        break;
+    case RootKind::System:
+        start = platform::SystemRootLength(cleaned);
+        break;
     case RootKind::Network: {
         start = 0;
         while (start < cleaned.size() && IsSeparator(cleaned[start]))
@@ -249,7 +268,8 @@ bool FbxPathUtils::Create(const std::string& path) {
             ++start;
         break;
     }
-    case RootKind::None: break;
+    case RootKind::None:
+        break;
     }
     for (size_t i = start + 1; i < cleaned.size(); ++i) {
         if (!IsSeparator(cleaned[i]))
@@ -261,7 +281,7 @@ bool FbxPathUtils::Create(const std::string& path) {
     return platform::MakeFolder(cleaned);
 }
 
-bool FbxPathUtils::Delete(const std::string& folder) {
+bool FbxPathUtils::Delete(const std::string &folder) {
     if (folder.size() < 2 || folder.size() > 1000)
         return false;
     platform::FolderSearch search;
@@ -269,7 +289,7 @@ bool FbxPathUtils::Delete(const std::string& folder) {
     if (!EndsWithSeparator(base))
         base += '/';
     for (bool found = search.Open(base + "*.*"); found; found = search.Next()) {
-        const std::string& name = search.EntryName();
+        const std::string &name = search.EntryName();
         if (name == "." || name == "..")
             continue;
         const std::string entry = base + name;

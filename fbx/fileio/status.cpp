@@ -7,16 +7,24 @@ namespace fbx {
 
 namespace {
 
-const char* DefaultText(int code) {
+const char *DefaultText(int code) {
     switch (code) {
-    case FbxStatus::eFailure: return "Unknown error";
-    case FbxStatus::eInsufficientMemory: return "Insufficient memory";
-    case FbxStatus::eInvalidParameter: return "Invalid parameter";
-    case FbxStatus::eIndexOutOfRange: return "Index out of range";
-    case FbxStatus::ePasswordError: return "Invalid password";
-    case FbxStatus::eInvalidFileVersion: return "Unsupported file version";
-    case FbxStatus::eInvalidFile: return "Invalid file";
-    default: return nullptr;
+    case FbxStatus::eFailure:
+        return "Unknown error";
+    case FbxStatus::eInsufficientMemory:
+        return "Insufficient memory";
+    case FbxStatus::eInvalidParameter:
+        return "Invalid parameter";
+    case FbxStatus::eIndexOutOfRange:
+        return "Index out of range";
+    case FbxStatus::ePasswordError:
+        return "Invalid password";
+    case FbxStatus::eInvalidFileVersion:
+        return "Unsupported file version";
+    case FbxStatus::eInvalidFile:
+        return "Invalid file";
+    default:
+        return nullptr;
     }
 }
 
@@ -31,13 +39,13 @@ void FbxStatus::Clear() {
 
 void FbxStatus::SetCode(int newCode) {
     Clear();
-    if (const char* text = DefaultText(newCode)) {
+    if (const char *text = DefaultText(newCode)) {
         code = newCode;
         message = text;
     }
 }
 
-void FbxStatus::SetCodeMessage(int newCode, const char* format, ...) {
+void FbxStatus::SetCodeMessage(int newCode, const char *format, ...) {
     // Code 0 always goes with an empty message.
     if (format == nullptr || *format == '\0' || newCode == eSuccess) {
         SetCode(newCode);
@@ -49,7 +57,8 @@ void FbxStatus::SetCodeMessage(int newCode, const char* format, ...) {
     int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     code = newCode;
-    message.assign(buffer, length < 0 ? 0 : (static_cast<size_t>(length) < kMessageLimit ? length : kMessageLimit));
+    message.assign(buffer,
+                   length < 0 ? 0 : (static_cast<size_t>(length) < kMessageLimit ? length : kMessageLimit));
 }
 
 } // namespace fbx

@@ -11,12 +11,12 @@ namespace {
 
 const char kHeader[] = "; FBX 7.4.0 project file\n";
 
-std::unique_ptr<fileiotest::Parser> OpenText(const std::string& body) {
+std::unique_ptr<fileiotest::Parser> OpenText(const std::string &body) {
     return OpenMain(fileiotest::WriteText(kHeader + body));
 }
 
 // The value texts of the first record of a name.
-std::vector<std::string> Texts(fileiotest::Parser& p, const char* name) {
+std::vector<std::string> Texts(fileiotest::Parser &p, const char *name) {
     std::vector<std::string> texts;
     if (!p.io.FieldReadBeginIndex(name, 0))
         return texts;
@@ -31,9 +31,9 @@ using Texts_ = std::vector<std::string>;
 
 TEST(AsciiTokeniser, NamesValuesAndTheirText) {
     struct Case {
-        const char* what;
+        const char *what;
         std::string body;
-        const char* name;
+        const char *name;
         Texts_ values;
     };
     const Case cases[] = {
@@ -49,10 +49,12 @@ TEST(AsciiTokeniser, NamesValuesAndTheirText) {
         {"high bytes in quotes stay", "U: \"a\xCE\xB2\"\n", "U", {"a\xCE\xB2"}},
         {"text cannot forge a child marker", "F: 123@, x\n", "F", {"123@", "x"}},
         {"the end of the text ends the last value", "Last: 1, 2", "Last", {"1", "2"}},
-        {"a long line is read whole", "Long: " + std::string(9000, '7') + "," + std::string(9000, '8') + "\n",
-         "Long", {std::string(9000, '7'), std::string(9000, '8')}},
+        {"a long line is read whole",
+         "Long: " + std::string(9000, '7') + "," + std::string(9000, '8') + "\n",
+         "Long",
+         {std::string(9000, '7'), std::string(9000, '8')}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto p = OpenText(c.body);
         ASSERT_EQ(p->io.ProjectGetCurrentSection(), 0) << c.what << ": " << p->status.GetErrorString();
         EXPECT_EQ(Texts(*p, c.name), c.values) << c.what;
@@ -74,7 +76,7 @@ TEST(AsciiTokeniser, ChildBlocksAreCutOutAndEnteredByOffset) {
                              "After: 5\n";
     auto p = OpenText(body);
     ASSERT_EQ(p->io.ProjectGetCurrentSection(), 0);
-    EXPECT_EQ(p->io.FieldGetNameCount(), 3);  // Model, Empty, After: nested lines stay out
+    EXPECT_EQ(p->io.FieldGetNameCount(), 3); // Model, Empty, After: nested lines stay out
     EXPECT_EQ(p->io.FieldGetCount("Version"), 0);
     EXPECT_EQ(Texts(*p, "Model"), (Texts_{"1", "Cube"}));
     EXPECT_EQ(p->io.FieldReadIByName("After", 0), 5);
@@ -127,7 +129,7 @@ TEST(AsciiTokeniser, FixtureFilesReadLikeBinaryOnes) {
     EXPECT_STREQ(p->io.FieldReadCByName("Name"), "a \"q\" b\nc");
     ASSERT_TRUE(p->io.FieldReadBegin("Vertices"));
     int count = 0;
-    const double* v = p->io.FieldReadArrayD(count);
+    const double *v = p->io.FieldReadArrayD(count);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(v[0], 0.5);
     EXPECT_EQ(v[2], 2e10);

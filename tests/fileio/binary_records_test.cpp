@@ -32,7 +32,7 @@ TEST(BinaryRecords, RecordLayoutBy32And64BitHeaders) {
     };
     // 13 or 25 header bytes, the 7-byte name and 'I' with its 4 bytes.
     const Case cases[] = {{7400, 0, 52}, {7500, 0, 64}, {7700, 64, 64}, {6100, 32, 52}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         BinaryOptions options = Plain(c.version);
         options.headerWidth = c.headerWidth;
         const std::vector<uint8_t> bytes = fbxtest::WriteBinaryFbx({{"Version", {Value::I32(232)}}}, options);
@@ -44,7 +44,7 @@ TEST(BinaryRecords, RecordLayoutBy32And64BitHeaders) {
         ASSERT_EQ(p->io.ProjectGetCurrentSection(), 0) << p->status.GetErrorString();
         EXPECT_EQ(p->io.FieldReadIByName("Version", 0), 232) << c.version;
         ASSERT_TRUE(p->io.FieldReadBeginIndex("Version", 0));
-        EXPECT_FALSE(p->io.FieldReadBlockBegin());  // no children
+        EXPECT_FALSE(p->io.FieldReadBlockBegin()); // no children
     }
 }
 
@@ -59,9 +59,10 @@ TEST(BinaryRecords, EmptyBlockAndNamelessRecords) {
 
 TEST(BinaryRecords, NamesDifferingInCaseShareOneField) {
     auto p = OpenMain(fileiotest::WriteBinary(
-        {{"Model", {Value::I32(1)}}, {"model", {Value::I32(2)}}, {"Model", {Value::I32(3)}}, {"Alpha"}}, Plain()));
+        {{"Model", {Value::I32(1)}}, {"model", {Value::I32(2)}}, {"Model", {Value::I32(3)}}, {"Alpha"}},
+        Plain()));
     EXPECT_EQ(p->io.FieldGetNameCount(), 2);
-    EXPECT_STREQ(p->io.FieldGetName(0), "Alpha");  // sorted order
+    EXPECT_STREQ(p->io.FieldGetName(0), "Alpha"); // sorted order
     EXPECT_EQ(p->io.FieldGetCount("MODEL"), 3);
     for (int expected = 1; expected <= 3; ++expected)
         EXPECT_EQ(p->io.FieldReadIByName("mOdEl", 0), expected);
@@ -70,9 +71,9 @@ TEST(BinaryRecords, NamesDifferingInCaseShareOneField) {
 
 TEST(BinaryRecords, ChildrenAndSkippedPropertyLists) {
     Record skipped{"Skipped", {Value::I32(77)}, {{"Inner", {Value::String("in")}}}};
-    skipped.propertyCount = 0;  // the list is passed over, the children follow it
+    skipped.propertyCount = 0; // the list is passed over, the children follow it
     Record noNull{"NoNull", {}, {{"Inner", {Value::I32(5)}}}};
-    noNull.childBlock = false;  // children fill the record without a null record
+    noNull.childBlock = false; // children fill the record without a null record
     auto p = OpenMain(fileiotest::WriteBinary({skipped, noNull}, Plain(7500)));
     ASSERT_EQ(p->io.ProjectGetCurrentSection(), 0) << p->status.GetErrorString();
 
@@ -93,36 +94,37 @@ TEST(BinaryRecords, PropertiesAfterAnArrayAndStringForms) {
     const std::string withNul("ab\0xy", 5);
     auto p = OpenMain(fileiotest::WriteBinary(
         {{"Mixed",
-          {Value::ArrayF64({1, 2, 3}), Value::I32(9), Value::NameClass("Sphere", "Geometry"), Value::String(withNul),
-           Value::String("")}}},
+          {Value::ArrayF64({1, 2, 3}), Value::I32(9), Value::NameClass("Sphere", "Geometry"),
+           Value::String(withNul), Value::String("")}}},
         Plain()));
     ASSERT_TRUE(p->io.FieldReadBegin("Mixed"));
     int count = 0;
-    const double* values = p->io.FieldReadArrayD(count);
+    const double *values = p->io.FieldReadArrayD(count);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(values[2], 3.0);
     EXPECT_EQ(p->io.FieldReadI(), 9);
     EXPECT_STREQ(p->io.FieldReadS(), "Geometry::Sphere");
     EXPECT_STREQ(p->io.FieldReadS(), "ab");
     EXPECT_STREQ(p->io.FieldReadS(), "");
-    EXPECT_STREQ(p->io.FieldReadS(), "");  // past the last value
+    EXPECT_STREQ(p->io.FieldReadS(), ""); // past the last value
     EXPECT_EQ(p->io.FieldReadI(), 0);
 }
 
 TEST(BinaryRecords, ScalarsTakeTheWidthOfTheirOwnCode) {
-    auto p = OpenMain(fileiotest::WriteBinary(
-        {{"S",
-          {Value::I32(-1), Value::I64(5), Value::F64(1e-300), Value::F64(1e-30), Value::F32(std::ldexp(1.0f, -126)),
-           Value::F32(std::ldexp(1.0f, -125)), Value::Char('T'), Value::I16(-2), Value::F64(2.5)}}},
-        Plain()));
+    auto p = OpenMain(
+        fileiotest::WriteBinary({{"S",
+                                  {Value::I32(-1), Value::I64(5), Value::F64(1e-300), Value::F64(1e-30),
+                                   Value::F32(std::ldexp(1.0f, -126)), Value::F32(std::ldexp(1.0f, -125)),
+                                   Value::Char('T'), Value::I16(-2), Value::F64(2.5)}}},
+                                Plain()));
     ASSERT_TRUE(p->io.FieldReadBegin("S"));
-    EXPECT_EQ(p->io.FieldReadLL(), -1);  // sign-extended from 4 bytes, not 8 read past them
+    EXPECT_EQ(p->io.FieldReadLL(), -1); // sign-extended from 4 bytes, not 8 read past them
     EXPECT_EQ(p->io.FieldReadI(), 5);
     EXPECT_EQ(p->io.FieldReadF(), 0.0f);
     EXPECT_EQ(p->io.FieldReadF(), static_cast<float>(1e-30));
     EXPECT_EQ(p->io.FieldReadF(), 0.0f);
     EXPECT_EQ(p->io.FieldReadF(), std::ldexp(1.0f, -125));
-    EXPECT_EQ(p->io.FieldReadLL(), 'T');  // one byte at the end of the list
+    EXPECT_EQ(p->io.FieldReadLL(), 'T'); // one byte at the end of the list
     EXPECT_EQ(p->io.FieldReadI(), -2);
     uint64_t bits;
     const double d = 2.5;
@@ -133,10 +135,11 @@ TEST(BinaryRecords, ScalarsTakeTheWidthOfTheirOwnCode) {
 TEST(BinaryRecords, BigEndianFilesReadTheSame) {
     const std::vector<Record> top = {
         {"Values",
-         {Value::I16(-300), Value::I32(123456), Value::I64(-9876543210LL), Value::F32(1.5f), Value::F64(-2.25),
-          Value::String("text"), Value::Raw({1, 2, 3})},
-         {{"Child", {Value::ArrayF32({1.5f, 2.5f}), Value::ArrayI32({7, 8, 9}, fbxtest::ArrayEncoding::Zlib),
-                     Value::ArrayByte({1, 2}), Value::ArrayI64({-1, 1 << 20}, fbxtest::ArrayEncoding::Zlib)}}}}};
+         {Value::I16(-300), Value::I32(123456), Value::I64(-9876543210LL), Value::F32(1.5f),
+          Value::F64(-2.25), Value::String("text"), Value::Raw({1, 2, 3})},
+         {{"Child",
+           {Value::ArrayF32({1.5f, 2.5f}), Value::ArrayI32({7, 8, 9}, fbxtest::ArrayEncoding::Zlib),
+            Value::ArrayByte({1, 2}), Value::ArrayI64({-1, 1 << 20}, fbxtest::ArrayEncoding::Zlib)}}}}};
     for (uint32_t version : {7400u, 7500u}) {
         auto p = OpenMain(fileiotest::WriteBinary(top, Plain(version, true)));
         ASSERT_EQ(p->io.ProjectGetCurrentSection(), 0) << p->status.GetErrorString();
@@ -148,22 +151,22 @@ TEST(BinaryRecords, BigEndianFilesReadTheSame) {
         EXPECT_EQ(p->io.FieldReadD(), -2.25);
         EXPECT_STREQ(p->io.FieldReadS(), "text");
         size_t size = 0;
-        const uint8_t* raw = static_cast<const uint8_t*>(p->io.FieldReadR(&size));
+        const uint8_t *raw = static_cast<const uint8_t *>(p->io.FieldReadR(&size));
         ASSERT_EQ(size, 3u);
         EXPECT_EQ(raw[2], 3);
         ASSERT_TRUE(p->io.FieldReadBlockBegin());
         ASSERT_TRUE(p->io.FieldReadBegin("Child"));
         int count = 0;
-        const float* floats = p->io.FieldReadArrayF(count);
+        const float *floats = p->io.FieldReadArrayF(count);
         ASSERT_EQ(count, 2);
         EXPECT_EQ(floats[1], 2.5f);
-        const int* ints = p->io.FieldReadArrayI(count);  // zlib: the encoding field is swapped too
+        const int *ints = p->io.FieldReadArrayI(count); // zlib: the encoding field is swapped too
         ASSERT_EQ(count, 3);
         EXPECT_EQ(ints[2], 9);
-        const uint8_t* bytes = p->io.FieldReadArrayOfByte(count);
+        const uint8_t *bytes = p->io.FieldReadArrayOfByte(count);
         ASSERT_EQ(count, 2);
         EXPECT_EQ(bytes[1], 2);
-        const int64_t* longs = p->io.FieldReadArrayLL(count);
+        const int64_t *longs = p->io.FieldReadArrayLL(count);
         ASSERT_EQ(count, 2);
         EXPECT_EQ(longs[0], -1);
         EXPECT_EQ(longs[1], 1 << 20);
@@ -172,28 +175,30 @@ TEST(BinaryRecords, BigEndianFilesReadTheSame) {
 
 TEST(BinaryRecords, HostileLayoutsFailCleanly) {
     struct Case {
-        const char* what;
+        const char *what;
         Record record;
     };
-    auto lie = [](Record r, auto&& change) {
+    auto lie = [](Record r, auto &&change) {
         change(r);
         return r;
     };
     const Record base{"Rec", {Value::I32(1), Value::String("abc")}, {{"Kid", {Value::I32(2)}}}};
     const Case cases[] = {
-        {"end offset pointing back", lie(base, [](Record& r) { r.endOffset = 10; })},
-        {"end offset past the file", lie(base, [](Record& r) { r.endOffset = 1u << 30; })},
-        {"end offset inside its own header", lie(base, [](Record& r) { r.endOffset = 30; })},
-        {"list longer than the record", lie(base, [](Record& r) { r.propertyListLength = 4000; })},
-        {"count larger than the list holds", lie(base, [](Record& r) { r.propertyCount = 0xFFFFFFF; })},
-        {"count one too many", lie(base, [](Record& r) { r.propertyCount = 3; })},
+        {"end offset pointing back", lie(base, [](Record &r) { r.endOffset = 10; })},
+        {"end offset past the file", lie(base, [](Record &r) { r.endOffset = 1u << 30; })},
+        {"end offset inside its own header", lie(base, [](Record &r) { r.endOffset = 30; })},
+        {"list longer than the record", lie(base, [](Record &r) { r.propertyListLength = 4000; })},
+        {"count larger than the list holds", lie(base, [](Record &r) { r.propertyCount = 0xFFFFFFF; })},
+        {"count one too many", lie(base, [](Record &r) { r.propertyCount = 3; })},
         {"unknown type code", Record{"Rec", {Value::Custom('Q', {1, 2, 3, 4})}}},
         {"string length past the list", Record{"Rec", {Value::Custom('S', {0xFF, 0xFF, 0, 0, 'a'})}}},
-        {"array length past the list", Record{"Rec", {Value::Custom('d', {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0})}}},
+        {"array length past the list",
+         Record{"Rec", {Value::Custom('d', {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0})}}},
     };
     for (uint32_t version : {7400u, 7500u}) {
-        for (const Case& c : cases) {
-            auto p = OpenMain(fileiotest::WriteBinary({c.record, {"After", {Value::I32(3)}}}, Plain(version)));
+        for (const Case &c : cases) {
+            auto p =
+                OpenMain(fileiotest::WriteBinary({c.record, {"After", {Value::I32(3)}}}, Plain(version)));
             EXPECT_EQ(p->io.ProjectGetCurrentSection(), -1) << c.what;
             EXPECT_EQ(p->status.code, 7) << c.what;
             EXPECT_NE(p->status.message.find("File is corrupted"), std::string::npos) << c.what;
@@ -203,7 +208,8 @@ TEST(BinaryRecords, HostileLayoutsFailCleanly) {
 
 TEST(BinaryRecords, TruncatedFilesFailCleanly) {
     const std::vector<uint8_t> whole = fbxtest::WriteBinaryFbx(
-        {{"Rec", {Value::ArrayF64({1, 2, 3, 4}), Value::String("text")}, {{"Kid", {Value::I32(2)}}}}}, Plain(7500));
+        {{"Rec", {Value::ArrayF64({1, 2, 3, 4}), Value::String("text")}, {{"Kid", {Value::I32(2)}}}}},
+        Plain(7500));
     for (size_t cut = 27; cut < whole.size(); cut += 7) {
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
         auto p = OpenMain(fileiotest::WriteBytes(bytes));
@@ -219,7 +225,7 @@ TEST(BinaryRecords, NestingDepthIsBounded) {
             leaf = Record{"Level", {}, {leaf}};
         return leaf;
     };
-    auto descend = [](fileiotest::Parser& p) {
+    auto descend = [](fileiotest::Parser &p) {
         int levels = 0;
         while (p.io.FieldReadBegin("Level") && p.io.FieldReadBlockBegin())
             ++levels;

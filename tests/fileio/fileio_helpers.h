@@ -17,33 +17,39 @@ struct Parser {
     Parser() { io.SetFbx7Support(true); }
 };
 
-inline std::string UniqueName(const std::string& stem) {
+inline std::string UniqueName(const std::string &stem) {
     static int counter = 0;
     return stem + "_" + std::to_string(++counter) + ".fbx";
 }
 
-inline std::string WriteBinary(const std::vector<fbxtest::Record>& top, const fbxtest::BinaryOptions& options = {}) {
+inline std::string WriteBinary(const std::vector<fbxtest::Record> &top,
+                               const fbxtest::BinaryOptions &options = {}) {
     return fbxtest::WriteTempFile(UniqueName("binary"), fbxtest::WriteBinaryFbx(top, options));
 }
 
-inline std::string WriteAscii(const std::vector<fbxtest::Record>& top, const fbxtest::AsciiOptions& options = {}) {
+inline std::string WriteAscii(const std::vector<fbxtest::Record> &top,
+                              const fbxtest::AsciiOptions &options = {}) {
     return fbxtest::WriteTempFile(UniqueName("ascii"), fbxtest::WriteAsciiFbx(top, options));
 }
 
-inline std::string WriteText(const std::string& text) { return fbxtest::WriteTempFile(UniqueName("text"), text); }
+inline std::string WriteText(const std::string &text) {
+    return fbxtest::WriteTempFile(UniqueName("text"), text);
+}
 
-inline std::string WriteBytes(const std::vector<uint8_t>& bytes) {
+inline std::string WriteBytes(const std::vector<uint8_t> &bytes) {
     return fbxtest::WriteTempFile(UniqueName("bytes"), bytes);
 }
 
 // Opens the file and its main section; null with the status kept when either fails.
-inline std::unique_ptr<Parser> OpenMain(const std::string& path) {
+inline std::unique_ptr<Parser> OpenMain(const std::string &path) {
     std::unique_ptr<Parser> parser(new Parser);
     if (!parser->io.ProjectOpen(path.c_str()) || !parser->io.ProjectOpenMainSection())
         return parser;
     return parser;
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+inline std::vector<uint8_t> Bytes(const std::string &text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 } // namespace fileiotest

@@ -37,7 +37,7 @@ TEST(FileBase, OpenModesAndClosedAnswers) {
     FbxFileBase file;
     EXPECT_FALSE(file.Open(missing.c_str(), FbxFileBase::eReadOnly, true));
     EXPECT_FALSE(fbx::FbxFileUtils::Exist(missing.c_str()));
-    EXPECT_TRUE(file.Close());  // closed objects close fine
+    EXPECT_TRUE(file.Close()); // closed objects close fine
     EXPECT_EQ(file.Tell(), 0);
     char byte;
     EXPECT_EQ(file.Read(&byte, 1), 0u);
@@ -81,7 +81,7 @@ TEST(BufferedFile, CacheSizeChoosesTheFileObject) {
         uint64_t bufferSize;
     };
     const Case cases[] = {{8, 8192}, {32, 32768}, {33, 33554432}, {0, 0}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         FbxIOStreamFilter stream;
         ASSERT_TRUE(stream.Open(path.c_str(), FbxFileBase::eReadOnly, true, c.cacheKB));
         EXPECT_EQ(stream.GetMode(), FbxIOStreamFilter::eRead);
@@ -131,7 +131,8 @@ TEST(BufferedFile, SmallReadsAndSeeksInsideTheBuffer) {
 }
 
 TEST(BufferedFile, LineReadsContinueAtTheLogicalPosition) {
-    const std::string path = fbxtest::WriteTempFile("mixed.txt", std::string("0123456789\nnext line\r\nlast"));
+    const std::string path =
+        fbxtest::WriteTempFile("mixed.txt", std::string("0123456789\nnext line\r\nlast"));
     FbxBufferedFile file;
     ASSERT_TRUE(file.Open(path.c_str(), FbxFileBase::eReadOnly, true));
     char bytes[4];
@@ -189,10 +190,13 @@ TEST(Folder, WideCleanPath) {
         std::u16string out;
     };
     const Case cases[] = {
-        {u"..\\a\\..\\..\\b", u"../../b"}, {u"C:\\..", u""}, {u"C:", u"C:/"},
-        {u"\\\\server\\share", u"//server/share"}, {u"/x/./y/*.*", u"/x/y/*.*"},
+        {u"..\\a\\..\\..\\b", u"../../b"},
+        {u"C:\\..", u""},
+        {u"C:", u"C:/"},
+        {u"\\\\server\\share", u"//server/share"},
+        {u"/x/./y/*.*", u"/x/y/*.*"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::u16string text = c.in;
         fbx::FbxWideCleanPath(text, 260);
         EXPECT_EQ(text, c.out);
@@ -207,6 +211,8 @@ TEST(Utf, RoundTripsAndReplacesMalformedBytes) {
     const std::u16string wide = platform::Utf8ToUtf16(text);
     EXPECT_EQ(wide, u"a\u03B2\u30AB\U0001F602");
     EXPECT_EQ(platform::Utf16ToUtf8(wide), text);
-    EXPECT_EQ(platform::Utf8ToUtf16("\xFF" "a\xC3"), u"\uFFFDa\uFFFD");
-    EXPECT_EQ(platform::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD");  // overlong
+    EXPECT_EQ(platform::Utf8ToUtf16("\xFF"
+                                    "a\xC3"),
+              u"\uFFFDa\uFFFD");
+    EXPECT_EQ(platform::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD"); // overlong
 }

@@ -19,7 +19,7 @@ namespace {
 
 std::vector<Record> Body() {
     std::vector<Record> top = {fbxtest::HeaderExtension(7400)};
-    for (Record& r : fbxtest::IdentityRecords())
+    for (Record &r : fbxtest::IdentityRecords())
         top.push_back(r);
     top.push_back({"Objects", {}, {{"Model", {Value::I64(1)}}}});
     return top;
@@ -32,27 +32,30 @@ BinaryOptions Version(uint32_t version, bool bigEndian = false) {
     return options;
 }
 
-Record HeaderWith(std::vector<Record> children) { return Record{"FBXHeaderExtension", {}, std::move(children)}; }
+Record HeaderWith(std::vector<Record> children) {
+    return Record{"FBXHeaderExtension", {}, std::move(children)};
+}
 
 // A whole file held in memory, read through the caller-stream interface.
 class MemoryStream : public fbx::FbxStream {
 public:
-    explicit MemoryStream(std::vector<uint8_t> bytes, bool opens = true) : bytes_(std::move(bytes)), opens_(opens) {}
-    bool Open(void*) override { return opens_; }
+    explicit MemoryStream(std::vector<uint8_t> bytes, bool opens = true)
+        : bytes_(std::move(bytes)), opens_(opens) {}
+    bool Open(void *) override { return opens_; }
     bool Close() override { return true; }
-    void Seek(const int64_t& offset, const int& origin) override {
+    void Seek(const int64_t &offset, const int &origin) override {
         int64_t base = origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size());
         at_ = base + offset;
     }
     int64_t GetPosition() const override { return at_; }
-    int Read(void* buffer, int count) const override {
+    int Read(void *buffer, int count) const override {
         int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
         int n = left < count ? static_cast<int>(left > 0 ? left : 0) : count;
         std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
         at_ += n;
         return n;
     }
-    char* ReadString(char* buffer, int size, bool) override {
+    char *ReadString(char *buffer, int size, bool) override {
         int n = 0;
         while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
             char c = static_cast<char>(bytes_[static_cast<size_t>(at_++)]);
@@ -63,7 +66,7 @@ public:
         buffer[n] = '\0';
         return n > 0 ? buffer : nullptr;
     }
-    int Write(const void*, int) override { return 0; }
+    int Write(const void *, int) override { return 0; }
     int GetReaderID() const override { return -1; }
     int GetError() const override { return 0; }
     void ClearError() override {}
@@ -78,7 +81,7 @@ private:
 
 TEST(Open, BinaryHeaderMagicAndByteOrder) {
     struct Case {
-        const char* what;
+        const char *what;
         BinaryOptions options;
         int version;
         bool opens;
@@ -89,9 +92,9 @@ TEST(Open, BinaryHeaderMagicAndByteOrder) {
         {"little-endian", Version(7400), 7400, true},
         {"big-endian", Version(7400, true), 7400, true},
         {"alternate magic", alternate, 7400, true},
-        {"64-bit headers", Version(7700), 7400, true},  // the header extension states 7400
+        {"64-bit headers", Version(7700), 7400, true}, // the header extension states 7400
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Parser p;
         ASSERT_EQ(p.io.ProjectOpen(fileiotest::WriteBinary(Body(), c.options).c_str()), c.opens) << c.what;
         EXPECT_TRUE(p.io.IsBinary());
@@ -112,24 +115,18 @@ TEST(Open, BinaryHeaderMagicAndByteOrder) {
 
 TEST(Open, AsciiFirstLines) {
     struct Case {
-        const char* line;
-        int version;  // -1: not an ASCII FBX header
+        const char *line;
+        int version; // -1: not an ASCII FBX header
     };
     const Case cases[] = {
-        {"; FBX 7.4.0 project file", 7400},
-        {"; fbx 7.4.0 PROJECT FILE", 7400},
-        {";  FBX 7.4.0 Project File", 7400},
-        {"; FBX 7.4 project file", 7400},
-        {"; FBX 6.12.3 project file", 6203},
-        {"# FBX 7.4.0 project file", -1},
-        {"; FBX 7-4-0 project file", -1},
-        {"; FBX 7.4.0 project", -1},
-        {"; Filmbox 4.5 project file", 4050},
-        {"; Filmbox 4.2 project file", 4200},
-        {"; FILMBOX 4.5 project file", 4500},
-        {"; Filmbox 1.5 project file", 1000},
+        {"; FBX 7.4.0 project file", 7400},   {"; fbx 7.4.0 PROJECT FILE", 7400},
+        {";  FBX 7.4.0 Project File", 7400},  {"; FBX 7.4 project file", 7400},
+        {"; FBX 6.12.3 project file", 6203},  {"# FBX 7.4.0 project file", -1},
+        {"; FBX 7-4-0 project file", -1},     {"; FBX 7.4.0 project", -1},
+        {"; Filmbox 4.5 project file", 4050}, {"; Filmbox 4.2 project file", 4200},
+        {"; FILMBOX 4.5 project file", 4500}, {"; Filmbox 1.5 project file", 1000},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Parser p;
         p.io.SetFbx7Support(true);
         const bool opened = p.io.ProjectOpen(fileiotest::WriteText(std::string(c.line) + "\nA: 1\n").c_str());
@@ -184,7 +181,8 @@ TEST(Open, VersionAcceptance) {
 
 TEST(Open, AsciiWithoutFirstLineNeedsAStatedVersion) {
     Parser p;
-    ASSERT_TRUE(p.io.ProjectOpen(fileiotest::WriteText("FBXHeaderExtension: {\n FBXVersion: 6100\n}\nA: 1\n").c_str()));
+    ASSERT_TRUE(p.io.ProjectOpen(
+        fileiotest::WriteText("FBXHeaderExtension: {\n FBXVersion: 6100\n}\nA: 1\n").c_str()));
     EXPECT_EQ(p.io.GetFileVersion(), 6100);
     ASSERT_TRUE(p.io.ProjectOpenMainSection());
     EXPECT_EQ(p.io.FieldReadIByName("A"), 1);
@@ -224,7 +222,7 @@ TEST(Open, MissingFilesStreamsAndFileObjects) {
     ASSERT_TRUE(f.io.ProjectOpenFile(&file, nullptr, false, true));
     EXPECT_EQ(f.io.FieldGetCount("FileId"), 1);
     f.io.ProjectClose();
-    EXPECT_FALSE(file.IsOpen());  // closed with the chain, but not destroyed: it is not owned
+    EXPECT_FALSE(file.IsOpen()); // closed with the chain, but not destroyed: it is not owned
     EXPECT_TRUE(file.Open(path.c_str(), fbx::FbxFileBase::eReadOnly, true));
 
     fbx::FbxFileBase readWrite;
@@ -268,13 +266,13 @@ TEST(Open, SectionsFromTheFooters) {
         ASSERT_TRUE(p.io.ProjectOpenExtensionSection(extension)) << p.status.GetErrorString();
         EXPECT_EQ(p.io.ProjectGetCurrentSection(), extension + 1);
         EXPECT_EQ(p.io.FieldReadIByName("Ext"), extension + 1);
-        EXPECT_FALSE(p.io.ProjectOpenMainSection());  // a section is open
+        EXPECT_FALSE(p.io.ProjectOpenMainSection()); // a section is open
         p.io.ProjectCloseSection();
     }
 
     // The main section is parsed once and read again from its first field.
     ASSERT_TRUE(p.io.ProjectOpenMainSection());
-    EXPECT_EQ(p.io.FieldGetCount("FBXHeaderExtension"), 0);  // section 0 starts after it
+    EXPECT_EQ(p.io.FieldGetCount("FBXHeaderExtension"), 0); // section 0 starts after it
     EXPECT_EQ(p.io.FieldReadIByName("FBXVersion", -1), -1);
     ASSERT_TRUE(p.io.FieldReadBegin("Objects"));
     p.io.FieldReadEnd();
@@ -293,7 +291,7 @@ TEST(Open, SectionsFromTheFooters) {
 TEST(Open, FileIdentityCheck) {
     std::vector<uint8_t> junk(5, 0x77);
     struct Case {
-        const char* what;
+        const char *what;
         std::vector<Record> top;
         bool footer;
         std::vector<uint8_t> tail;
@@ -309,7 +307,7 @@ TEST(Open, FileIdentityCheck) {
         {"no identity, a plain footer after the records", {{"A"}}, true, {}, true},
         {"no identity, other bytes after the records", {{"A"}}, false, junk, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         BinaryOptions options = Version(7400);
         options.footer = c.footer;
         std::vector<uint8_t> bytes = fbxtest::WriteBinaryFbx(c.top, options);
@@ -326,20 +324,22 @@ TEST(Open, FileIdentityCheck) {
 
 TEST(Open, HeaderExtensionFillsTheHeaderInfo) {
     auto header = [](int headerVersion, int stampVersion, int ple) {
-        return HeaderWith({{"FBXHeaderVersion", {Value::I32(headerVersion)}},
-                           {"FBXVersion", {Value::I32(7400)}},
-                           {"CurrentCameraResolution",
-                            {},
-                            {{"CameraName", {Value::String("Producer")}},
-                             {"CameraResolutionMode", {Value::String("Fixed")}},
-                             {"CameraResolutionW", {Value::F64(640)}},
-                             {"CameraResolutionH", {Value::F64(480)}}}},
-                           {"CreationTimeStamp",
-                            {},
-                            {{"Version", {Value::I32(stampVersion)}}, {"Year", {Value::I32(2024)}},
-                             {"Millisecond", {Value::I32(9)}}}},
-                           {"Creator", {Value::String("tool 1.0")}},
-                           {"OtherFlags", {}, {{"FlagPLE", {Value::I32(ple)}}, {"FlagIOPlugin", {Value::I32(1)}}}}});
+        return HeaderWith(
+            {{"FBXHeaderVersion", {Value::I32(headerVersion)}},
+             {"FBXVersion", {Value::I32(7400)}},
+             {"CurrentCameraResolution",
+              {},
+              {{"CameraName", {Value::String("Producer")}},
+               {"CameraResolutionMode", {Value::String("Fixed")}},
+               {"CameraResolutionW", {Value::F64(640)}},
+               {"CameraResolutionH", {Value::F64(480)}}}},
+             {"CreationTimeStamp",
+              {},
+              {{"Version", {Value::I32(stampVersion)}},
+               {"Year", {Value::I32(2024)}},
+               {"Millisecond", {Value::I32(9)}}}},
+             {"Creator", {Value::String("tool 1.0")}},
+             {"OtherFlags", {}, {{"FlagPLE", {Value::I32(ple)}}, {"FlagIOPlugin", {Value::I32(1)}}}}});
     };
     struct Case {
         int headerVersion, stampVersion, ple;
@@ -350,13 +350,14 @@ TEST(Open, HeaderExtensionFillsTheHeaderInfo) {
         {1002, 999, 1, true, false, true, false, false},    {1003, 1000, 1, true, true, true, true, true},
         {1003, 1000, 2, true, true, true, true, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         for (bool binary : {true, false}) {
             const std::vector<Record> top = {header(c.headerVersion, c.stampVersion, c.ple), {"A"}};
             const std::string path = binary ? fileiotest::WriteBinary(top) : fileiotest::WriteAscii(top);
             Parser p;
             fbx::FbxIOFileHeaderInfo info;
-            ASSERT_TRUE(p.io.ProjectOpen(path.c_str(), nullptr, false, false, &info)) << p.status.GetErrorString();
+            ASSERT_TRUE(p.io.ProjectOpen(path.c_str(), nullptr, false, false, &info))
+                << p.status.GetErrorString();
             EXPECT_EQ(info.mFileVersion, 7400);
             EXPECT_EQ(info.mDefaultRenderResolution.mIsOK, c.resolution) << c.headerVersion;
             if (c.resolution) {
@@ -383,26 +384,27 @@ TEST(Open, EncryptionType) {
     };
     Parser unsupported;
     fbx::FbxIOFileHeaderInfo info;
-    EXPECT_FALSE(unsupported.io.ProjectOpen(fileiotest::WriteBinary(top(2)).c_str(), nullptr, false, false, &info));
+    EXPECT_FALSE(
+        unsupported.io.ProjectOpen(fileiotest::WriteBinary(top(2)).c_str(), nullptr, false, false, &info));
     EXPECT_EQ(unsupported.status.code, 1);
     EXPECT_EQ(unsupported.status.message, "Encryption type is not supported");
-    EXPECT_EQ(info.mCreator, "c");  // read all the same
+    EXPECT_EQ(info.mCreator, "c"); // read all the same
 
-    Parser encrypted;  // no decrypting link: refused
+    Parser encrypted; // no decrypting link: refused
     EXPECT_FALSE(encrypted.io.ProjectOpen(fileiotest::WriteBinary(top(1)).c_str()));
     EXPECT_TRUE(encrypted.io.IsEncrypted());
 
-    Parser ascii;  // ignored in ASCII files
+    Parser ascii; // ignored in ASCII files
     EXPECT_TRUE(ascii.io.ProjectOpen(fileiotest::WriteAscii(top(2)).c_str()));
 }
 
 TEST(Open, StoredPassword) {
     struct Case {
-        const char* field;
-        const char* password;
+        const char *field;
+        const char *password;
     };
     const Case cases[] = {{"NodeId", "secret"}, {"Param2a", "x"}, {"NodeId", ""}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::vector<Record> top = Body();
         top.push_back({c.field, {Value::String(fbx::FbxIOScramblePassword(c.password))}});
         Parser p;

@@ -11,8 +11,8 @@ using fbx::FbxPathUtils;
 
 TEST(PathUtils, CleanKeepsRootsAndResolvesParts) {
     struct Case {
-        const char* path;
-        const char* cleaned;
+        const char *path;
+        const char *cleaned;
     };
     const Case cases[] = {
         {"C:/a/./b/../c", "C:/a/c"},
@@ -21,13 +21,13 @@ TEST(PathUtils, CleanKeepsRootsAndResolvesParts) {
         {"C:", "C:/"},
         {"//server/share/x", "//server/share/x"},
         {"\\\\server\\share\\x", "//server/share/x"},
-        {"/a/b", "/a/b"},  // a leading '/' is this system's root
+        {"/a/b", "/a/b"}, // a leading '/' is this system's root
         {"/", "/"},
         {"/a/../..", ""},
         {"a\\b//c/", "a/b/c"},
         {"", ""},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(FbxPathUtils::Clean(c.path), c.cleaned) << c.path;
 }
 
@@ -44,7 +44,7 @@ TEST(PathUtils, NameParts) {
 }
 
 TEST(PathUtils, RelativeRootsAndBinding) {
-    EXPECT_FALSE(FbxPathUtils::IsRelative(static_cast<const char*>(nullptr)));
+    EXPECT_FALSE(FbxPathUtils::IsRelative(static_cast<const char *>(nullptr)));
     EXPECT_FALSE(FbxPathUtils::IsRelative("C:tex.png"));
     EXPECT_FALSE(FbxPathUtils::IsRelative("\\\\server\\share"));
     EXPECT_FALSE(FbxPathUtils::IsRelative("/home/a"));
@@ -78,7 +78,7 @@ TEST(PathUtils, CreateExistAndDelete) {
     EXPECT_FALSE(FbxPathUtils::Exist(root));
     ASSERT_TRUE(FbxPathUtils::Create(deep));
     EXPECT_TRUE(FbxPathUtils::Exist(root + "/one/three"));
-    EXPECT_TRUE(FbxPathUtils::Create(root + "/one"));  // exists already
+    EXPECT_TRUE(FbxPathUtils::Create(root + "/one")); // exists already
     EXPECT_FALSE(FbxPathUtils::Create(""));
     fbxtest::WriteTempFile("paths/one/three/file.txt", std::string("x"));
 

@@ -15,13 +15,18 @@ TEST(Status, SetCodeStoresDefaultTextsAndClearsOthers) {
     struct Case {
         int code;
         int expectedCode;
-        const char* text;
+        const char *text;
     };
     const Case cases[] = {
-        {0, 0, ""}, {1, 1, "Unknown error"}, {5, 5, "Invalid password"}, {6, 6, "Unsupported file version"},
-        {7, 7, "Invalid file"}, {8, 0, ""}, {-1, 0, ""},
+        {0, 0, ""},
+        {1, 1, "Unknown error"},
+        {5, 5, "Invalid password"},
+        {6, 6, "Unsupported file version"},
+        {7, 7, "Invalid file"},
+        {8, 0, ""},
+        {-1, 0, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         FbxStatus status;
         status.SetCodeMessage(3, "previous");
         status.SetCode(c.code);
@@ -36,7 +41,7 @@ TEST(Status, SetCodeMessageFormatsAndFallsBack) {
     EXPECT_EQ(status.code, 6);
     EXPECT_STREQ(status.GetErrorString(), "FBX File version 8 is not supported in this product");
 
-    const char* empty = "";
+    const char *empty = "";
     status.SetCodeMessage(1, empty);
     EXPECT_STREQ(status.GetErrorString(), "Unknown error");
     status.SetCodeMessage(1, nullptr);
@@ -59,7 +64,7 @@ TEST(Progress, TotalCurrentAndCancel) {
     progress.SetTotal(-5.0f);
     EXPECT_EQ(progress.GetTotal(), 0.0f);
     progress.Update(3.0f, "a");
-    EXPECT_EQ(progress.GetProgress(), 100.0f);  // a total of 0 counts as complete
+    EXPECT_EQ(progress.GetProgress(), 100.0f); // a total of 0 counts as complete
 
     progress.SetTotal(10.0f);
     progress.Reset();
@@ -76,8 +81,8 @@ TEST(Progress, CallbackSeesEachThresholdStepAndCanCancel) {
         std::vector<float> percentages;
         size_t cancelAfter = 1000;
     } seen;
-    auto callback = [](void* data, float percentage, const char*) {
-        Seen* s = static_cast<Seen*>(data);
+    auto callback = [](void *data, float percentage, const char *) {
+        Seen *s = static_cast<Seen *>(data);
         s->percentages.push_back(percentage);
         return s->percentages.size() < s->cancelAfter;
     };
