@@ -270,6 +270,7 @@ TEST(KFCurve, KeyBlocksAndTheBlockTableGrow) {
 }
 
 TEST(KFCurve, RecordsGoBackToThePool) {
+    fbx::KFCurveInitMemoryPools();
     const int before = fbx::KFCurveGetAttributeCount();
     {
         CurvePtr curve = MakeCurve({{0, 0, kUser, 1}, {1, 1, kLinear}, {2, 2, kConstant}});
