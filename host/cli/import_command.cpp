@@ -4,6 +4,7 @@
 
 #include "host/cli/loaded_modules.h"
 #include "host/cli/module_files.h"
+#include "platform/module.h"
 #include "platform/process_paths.h"
 #include "platform/stdout_divert.h"
 
@@ -51,8 +52,10 @@ int RunImport(const ImportRequest& request) {
             return Fail("cannot keep standard output for the JSON text");
     }
     std::string folder = platform::GetApplicationDirectory();
-    std::string hostPath = request.hostPath.empty() ? folder + kHostModuleFileName : request.hostPath;
-    std::string pluginPath = request.pluginPath.empty() ? folder + kPluginFileName : request.pluginPath;
+    std::string hostPath =
+        request.hostPath.empty() ? folder + platform::LibraryFileName(kHostModuleName) : request.hostPath;
+    std::string pluginPath =
+        request.pluginPath.empty() ? folder + platform::LibraryFileName(kPluginName) : request.pluginPath;
 
     int status = kCannotRun;
     std::string error;
