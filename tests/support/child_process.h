@@ -1,88 +1,32 @@
 #pragma once
 // Runs a program or a function in a child process and collects its standard
 // output, standard error and exit status.
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace cvhost_test {
+namespace testsupport {
 
 struct ChildResult {
     int exitStatus = -1; // -1 when the child did not exit normally
+    // The child's text as a text-mode stream reads it: on Windows, where
+    // programs end their lines with CR LF, each CR LF pair arrives as LF.
     std::string out, err;
 };
 
-// Runs `body` in a forked child whose standard output and error go to pipes;
-// the child exits with body's result.
-inline ChildResult RunInChild(const std::function<int()>& body) {
-    ChildResult result;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0)
-        return result;
-    if (pipe(errPipe) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return result;
-    }
-    // Nothing buffered in this process may be written twice by the child.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        close(outPipe[0]);
-        close(outPipe[1]);
-        close(errPipe[0]);
-        close(errPipe[1]);
-        _exit(body());
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0 && pid > 0) {
-        if (poll(fds, 2, -1) < 0)
-            break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[4096];
-            ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (pollfd& fd : fds)
-        if (fd.fd >= 0)
-            close(fd.fd);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exitStatus = WEXITSTATUS(status);
-    return result;
-}
+// Runs `body` in a child process whose standard output and error go to pipes
+// and which exits with body's result at once, without running exit handlers
+// or flushing streams (as _exit does). Call it from inside a test.
+//
+// On POSIX systems the child is a fork. On Windows it is a new start of the
+// test program that runs the current test again, only this test, up to this
+// call (the test's first, second ... call of RunInChild), then runs body with
+// the pipes as its standard output and error. So what the test does before the
+// call happens in the child too, and must not depend on anything that the
+// program did before the test.
+ChildResult RunInChild(const std::function<int()>& body);
 
 // Runs the program with the arguments (argv[0] is the program's path).
-inline ChildResult RunProgram(const std::vector<std::string>& argv) {
-    return RunInChild([&argv]() {
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        return 127;
-    });
-}
+ChildResult RunProgram(const std::vector<std::string>& argv);
 
-} // namespace cvhost_test
+} // namespace testsupport
