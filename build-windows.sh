@@ -19,7 +19,7 @@ jobs=$(nproc)
 
 echo "== build-windows: configure and build"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DONDREL_BUILD_BENCH=OFF "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCH=OFF "$@" >/dev/null
 cmake --build build-windows -j"$jobs"
 if [ $run_tests -eq 1 ]; then
     echo "== build-windows: tests under Wine"

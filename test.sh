@@ -19,8 +19,8 @@ run_suite() {
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 600
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=Release
+run_suite build -DCMAKE_BUILD_TYPE=Release -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON -DONDREL_BUILD_BENCH=OFF
+    run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCH=OFF
 ./build-windows.sh --test -DONDREL_NATIVE_CVHOST="$PWD/build/cvhost"
 echo "All tests passed."
