@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "fbx/core/number_text.h"
+#include "platform/calendar_time.h"
 
 namespace fbx {
 
@@ -122,11 +123,7 @@ void FbxDateTime::SetFromSystemTime() {
     const system_clock::time_point now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm utc{};
-#if defined(_WIN32)
-    gmtime_s(&utc, &seconds);
-#else
-    gmtime_r(&seconds, &utc);
-#endif
+    platform::ToUniversalTime(seconds, utc);
     const int millisecond =
         static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     SetDate(utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);

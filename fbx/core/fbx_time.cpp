@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "fbx/core/number_text.h"
+#include "platform/calendar_time.h"
 
 namespace fbx {
 
@@ -822,11 +823,7 @@ void FbxTimeStamp::SetFromLocalTime() {
     const system_clock::time_point now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    platform::ToLocalTime(seconds, local);
     mYear = local.tm_year + 1900;
     mMonth = local.tm_mon + 1;
     mDay = local.tm_mday;
