@@ -1,0 +1,185 @@
+// The binary loader: one block of records, each an end offset, a property
+// count, a property-list length, a name length and a name, then the property
+// list and the children. Every number taken from the file is checked against
+// the record and the block it lives in before it is used.
+#include <cstring>
+#include <limits>
+
+#include "fbx/fileio/byte_order.h"
+#include "fbx/fileio/field_list.h"
+#include "fbx/fileio/stream_filter.h"
+
+namespace fbx {
+
+struct FbxIOFieldList::RecordHeader {
+    uint64_t end = 0;
+    uint64_t propertyCount = 0;
+    uint64_t listLength = 0;
+    uint8_t nameLength = 0;
+    uint64_t size = 0; // of the header itself, without the name
+};
+
+namespace {
+
+uint64_t HeaderSize(const FbxIOEncoding &encoding) {
+    return encoding.largeRecordHeaders ? 25 : 13;
+}
+uint64_t OffsetWidth(const FbxIOEncoding &encoding) {
+    return encoding.largeRecordHeaders ? 8 : 4;
+}
+
+uint64_t LoadOffset(const uint8_t *bytes, const FbxIOEncoding &encoding) {
+    return encoding.largeRecordHeaders ? LoadValue<uint64_t>(bytes, encoding.byteSwap)
+                                       : LoadValue<uint32_t>(bytes, encoding.byteSwap);
+}
+
+} // namespace
+
+bool FbxIOFieldList::ReadRecordHeader(uint64_t at, RecordHeader &header) {
+    const uint64_t width = OffsetWidth(encoding_);
+    uint8_t bytes[25];
+    header.size = HeaderSize(encoding_);
+    stream_->Seek(static_cast<int64_t>(at), 0);
+    if (stream_->Read(bytes, header.size) != header.size)
+        return false;
+    header.end = LoadOffset(bytes, encoding_);
+    header.propertyCount = LoadOffset(bytes + width, encoding_);
+    header.listLength = LoadOffset(bytes + 2 * width, encoding_);
+    header.nameLength = bytes[3 * width];
+    return true;
+}
+
+bool FbxIOFieldList::ReadBinaryBlock() {
+    blockEnd_ = position_;
+    if (stream_ == nullptr || !stream_->IsOpen())
+        return true;
+    const uint64_t width = OffsetWidth(encoding_);
+    const uint64_t headerSize = HeaderSize(encoding_);
+
+    // First pass: hop from end offset to end offset to find the null record
+    // and with it the extent of the block.
+    uint64_t nullPosition = position_;
+    bool hasNullRecord = true;
+    for (uint64_t at = position_;;) {
+        if (at == end_ && endIsRecordEnd_) {
+            // The block fills its record exactly: no null record closes it.
+            nullPosition = at;
+            hasNullRecord = false;
+            break;
+        }
+        if (at > end_ || end_ - at < width)
+            return false;
+        uint8_t bytes[8];
+        stream_->Seek(static_cast<int64_t>(at), 0);
+        if (stream_->Read(bytes, width) != width)
+            return false;
+        const uint64_t next = LoadOffset(bytes, encoding_);
+        if (next == 0) {
+            nullPosition = at;
+            break;
+        }
+        if (next <= at || next > end_ || next - at < headerSize)
+            return false;
+        at = next;
+    }
+    blockEnd_ = hasNullRecord ? nullPosition + headerSize : nullPosition;
+
+    const uint64_t extent = nullPosition - position_ + 1;
+    bool perListMode = extent > kMaxBlockBuffer;
+    if (!perListMode && buffer_ == nullptr) {
+        ownedBuffer_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(extent)]);
+        buffer_ = ownedBuffer_.get();
+        bufferSize_ = buffer_ != nullptr ? extent : 0;
+        used_ = 0;
+        perListMode = buffer_ == nullptr;
+    }
+
+    // Second pass: the headers, names and property lists.
+    char name[256];
+    for (uint64_t at = position_; at != nullPosition || hasNullRecord;) {
+        RecordHeader header;
+        if (!ReadRecordHeader(at, header))
+            return false;
+        if (header.end == 0)
+            return at == nullPosition;
+        const uint64_t room = header.end > at ? header.end - at : 0;
+        if (header.end > end_ || room < headerSize + header.nameLength ||
+            header.listLength > room - headerSize - header.nameLength)
+            return false;
+        if (stream_->Read(name, header.nameLength) != header.nameLength)
+            return false;
+        FbxIOField *field = GetOrAddInstance(name, header.nameLength);
+        FbxIOFieldInstance *instance = field != nullptr ? field->GetFillInstance() : nullptr;
+        if (instance == nullptr)
+            return false;
+
+        const uint64_t listStart = at + headerSize + header.nameLength;
+        if (header.propertyCount != 0) {
+            if (header.listLength > std::numeric_limits<uint32_t>::max() ||
+                header.propertyCount > std::numeric_limits<uint32_t>::max())
+                return false;
+            uint8_t *list = nullptr;
+            if (!perListMode) {
+                if (header.listLength > bufferSize_ - used_)
+                    return false;
+                list = buffer_ + used_;
+                used_ += header.listLength;
+            } else {
+                list = new (std::nothrow) uint8_t[static_cast<size_t>(header.listLength) + 1];
+                if (list == nullptr)
+                    return false;
+            }
+            const size_t got = stream_->Read(list, static_cast<size_t>(header.listLength));
+            const bool indexed = got == header.listLength &&
+                                 instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
+                                                                 static_cast<uint32_t>(header.listLength),
+                                                                 list, encoding_.byteSwap, perListMode);
+            if (!indexed) {
+                if (perListMode && got != header.listLength)
+                    delete[] list;
+                return false;
+            }
+        }
+        if (listStart + header.listLength < header.end)
+            instance->SetChildPosition(listStart + header.listLength, header.end);
+        at = header.end;
+    }
+    return true;
+}
+
+bool FbxIOFieldList::FindBinaryBlock(const char *name, uint64_t *positionAfter) {
+    if (stream_ == nullptr || !stream_->IsOpen())
+        return false;
+    const uint64_t headerSize = HeaderSize(encoding_);
+    RecordHeader header;
+    if (!ReadRecordHeader(position_, header) || header.end == 0)
+        return false;
+    const uint64_t at = position_;
+    const uint64_t room = header.end > at ? header.end - at : 0;
+    if (header.end > end_ || room < headerSize + header.nameLength ||
+        header.listLength > room - headerSize - header.nameLength)
+        return false;
+    char recordName[256];
+    if (stream_->Read(recordName, header.nameLength) != header.nameLength)
+        return false;
+    const size_t wanted = std::strlen(name);
+    if (wanted != header.nameLength || std::memcmp(recordName, name, wanted) != 0)
+        return false;
+    const uint64_t childrenStart = at + headerSize + header.nameLength + header.listLength;
+    if (childrenStart >= header.end)
+        return false;
+
+    uint64_t after = header.end;
+    RecordHeader next;
+    if (header.end < end_ && end_ - header.end >= headerSize && ReadRecordHeader(header.end, next) &&
+        next.end == 0)
+        after = header.end + headerSize;
+    position_ = childrenStart;
+    end_ = header.end;
+    endIsRecordEnd_ = true;
+    if (positionAfter != nullptr)
+        *positionAfter = after;
+    return true;
+}
+
+} // namespace fbx

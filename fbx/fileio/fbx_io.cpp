@@ -1,0 +1,320 @@
+#include "fbx/fileio/fbx_io.h"
+
+#include "fbx/fileio/fbx_io_impl.h"
+#include "fbx/fileio/file_base.h"
+#include "fbx/fileio/file_header_info.h"
+#include "fbx/fileio/path_utils.h"
+#include "fbx/fileio/status.h"
+
+namespace fbx {
+
+FbxIO::FbxIO(FbxStatus &status) : status_(status), impl_(new FbxIOImpl) {
+    ProjectReset();
+}
+
+FbxIO::~FbxIO() {
+    ProjectClose();
+}
+
+void FbxIO::ProjectReset() {
+    FbxIOImpl &d = *impl_;
+    d.byteSwap = d.binary = d.encrypted = d.version2000OrLater = d.largeRecordHeaders = false;
+    d.fileVersion = 7400;
+    d.openMode = 0;
+    d.fileSize = 0;
+    ReleaseSection();
+    d.mainList.reset();
+    d.stream.reset();
+    d.folder.clear();
+    d.fileName.clear();
+    d.projectName.clear();
+    d.fullPath.clear();
+    d.scratchPath.clear();
+    d.mediaFolder.clear();
+    d.sectionStarts.clear();
+    d.sectionVersions.clear();
+    d.extractedNames.clear();
+}
+
+void FbxIO::ProjectResetStream() {
+    FbxIOImpl &d = *impl_;
+    if (d.stream && d.stream->IsOpen()) {
+        ReleaseSection();
+        d.stream->Close();
+    }
+    ProjectReset();
+    d.stream.reset(new FbxIOStreamFilter(0, nullptr, FbxIOStreamFilter::eClosed, true));
+}
+
+bool FbxIO::ProjectClose(void **data, size_t *size) {
+    FbxIOImpl &d = *impl_;
+    if (d.stream && d.stream->IsOpen()) {
+        ReleaseSection();
+        if (data != nullptr && size != nullptr) {
+            void *block = nullptr;
+            size_t length = 0;
+            d.stream->GetMemory(block, length);
+            *data = block;
+            *size = length;
+        }
+        d.stream->Close();
+    }
+    ProjectReset();
+    return true;
+}
+
+bool FbxIO::ProjectOpen(const char *fileName, void *reader, bool checkCrc, bool openMainSection,
+                        FbxIOFileHeaderInfo *headerInfo) {
+    ProjectResetStream();
+    FbxIOImpl &d = *impl_;
+    d.fileName = fileName != nullptr ? fileName : "";
+    d.reader = reader;
+    const std::string projectFolder = GetProjectFolder(false);
+    if (projectFolder.empty()) {
+        d.stream->Open(d.fileName.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+        d.fullPath = d.fileName;
+        d.folder = FbxPathUtils::GetFolderName(d.fullPath);
+        d.projectName = FbxPathUtils::GetFileName(d.fullPath, true);
+    } else {
+        d.folder = projectFolder;
+        d.projectName = "Project";
+        d.fullPath = FbxPathUtils::Bind(d.folder, d.projectName, true);
+        std::string tried = d.fullPath + ".txt";
+        if (!d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize)) {
+            tried = d.fullPath + ".bin";
+            d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+        }
+        d.fullPath = tried;
+    }
+    d.openMode = 0;
+    if (!d.stream->IsOpen()) {
+        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
+        return false;
+    }
+    const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);
+    if (!opened)
+        d.stream->Close();
+    return opened;
+}
+
+bool FbxIO::ProjectOpenFile(FbxFileBase *file, void *reader, bool checkCrc, bool openMainSection,
+                            FbxIOFileHeaderInfo *headerInfo) {
+    ProjectResetStream();
+    FbxIOImpl &d = *impl_;
+    d.fileName = file != nullptr ? file->GetFilePathName() : std::string();
+    d.stream->AttachFile(file);
+    switch (file != nullptr ? file->GetFileMode() : FbxFileBase::eNone) {
+    case FbxFileBase::eReadOnly:
+        d.openMode = 0;
+        break;
+    case FbxFileBase::eCreateWriteOnly:
+    case FbxFileBase::eCreateAppend:
+        d.openMode = 1;
+        break;
+    case FbxFileBase::eCreateReadWrite:
+        d.openMode = 2;
+        break;
+    default:
+        status_.SetCode(FbxStatus::eFailure);
+        return false;
+    }
+    d.fullPath = d.fileName;
+    d.folder = FbxPathUtils::GetFolderName(d.fullPath);
+    d.projectName = FbxPathUtils::GetFileName(d.fullPath, true);
+    d.reader = reader;
+    if (!d.stream->IsOpen()) {
+        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
+        return false;
+    }
+    const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);
+    if (!opened)
+        d.stream->Close();
+    return opened;
+}
+
+bool FbxIO::ProjectOpenStream(FbxStream *stream, void *streamData, void *reader, bool checkCrc,
+                              bool openMainSection, FbxIOFileHeaderInfo *headerInfo) {
+    ProjectResetStream();
+    FbxIOImpl &d = *impl_;
+    d.reader = reader;
+    d.stream->OpenStream(stream, streamData, "rb");
+    d.openMode = 0;
+    if (!d.stream->IsOpen()) {
+        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream %p with data %p",
+                               static_cast<void *>(stream), streamData);
+        return false;
+    }
+    const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);
+    if (!opened)
+        d.stream->Close();
+    return opened;
+}
+
+bool FbxIO::ProjectOpenDirect(const char *fileName, void *reader, bool checkCrc, bool openMainSection,
+                              FbxIOFileHeaderInfo *headerInfo) {
+    ProjectResetStream();
+    FbxIOImpl &d = *impl_;
+    d.fileName = fileName != nullptr ? fileName : "";
+    d.folder = FbxPathUtils::GetFolderName(d.fileName);
+    d.projectName = FbxPathUtils::GetFileName(d.fileName, true);
+    // A name without a folder part stays relative to the current folder.
+    d.fullPath = d.folder == d.fileName ? d.fileName : FbxPathUtils::Bind(d.folder, d.projectName, true);
+    d.stream->Open(d.fullPath.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+    d.openMode = 0;
+    d.reader = reader;
+    if (!d.stream->IsOpen()) {
+        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
+        return false;
+    }
+    const bool opened = ProjectOpenHeader(false, checkCrc, openMainSection, headerInfo);
+    if (!opened)
+        d.stream->Close();
+    return opened;
+}
+
+bool FbxIO::ProjectOpenSection(int section) {
+    FbxIOImpl &d = *impl_;
+    if (d.currentSection != -1)
+        return false;
+    if (section < 0 || static_cast<size_t>(section) >= d.sectionStarts.size()) {
+        status_.SetCode(FbxStatus::eFailure);
+        return false;
+    }
+    d.currentSection = section;
+    if (section == 0 && d.mainList) {
+        d.rootList = d.currentList = d.mainList.get();
+    } else {
+        std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
+            d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
+        FbxIOFieldList *root = list.get();
+        (section == 0 ? d.mainList : d.sectionList) = std::move(list);
+        d.rootList = d.currentList = root;
+        const bool lastSection = static_cast<size_t>(section) + 1 == d.sectionStarts.size();
+        if (!root->ReadBlock() || (d.binary && !ReadFileId(lastSection))) {
+            ReleaseSection();
+            if (section == 0)
+                d.mainList.reset();
+            status_.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s", d.fullPath.c_str());
+            return false;
+        }
+    }
+    if (d.binary)
+        ReadNodeId();
+    return true;
+}
+
+bool FbxIO::ProjectCloseSection() {
+    ReleaseSection();
+    return true;
+}
+
+bool FbxIO::ProjectCreateExtensionSection(bool) {
+    return false;
+}
+
+void FbxIO::ReleaseSection() {
+    FbxIOImpl &d = *impl_;
+    if (d.currentSection != 0 || !d.mainList)
+        d.sectionList.reset();
+    if (d.currentSection == 0 && d.mainList)
+        d.mainList->ResetPosition();
+    d.rootList = d.currentList = nullptr;
+    d.currentSection = -1;
+    d.passwordPresent = false;
+    d.storedPassword.clear();
+}
+
+bool FbxIO::IsBinary() const {
+    return impl_->binary;
+}
+bool FbxIO::IsEncrypted() const {
+    return impl_->encrypted;
+}
+bool FbxIO::IsByteSwapped() const {
+    return impl_->byteSwap;
+}
+bool FbxIO::IsVersion2000OrLater() const {
+    return impl_->version2000OrLater;
+}
+int FbxIO::GetFileVersion() const {
+    return static_cast<int>(impl_->fileVersion);
+}
+
+void FbxIO::SplitVersionNumber(int version, int &major, int &minor, int &revision) {
+    major = version / 1000;
+    minor = (version % 1000) / 100;
+    revision = version % 100;
+}
+
+int FbxIO::ProjectGetCurrentSection() const {
+    return impl_->currentSection;
+}
+
+int FbxIO::ProjectGetExtensionSectionCount() const {
+    const size_t starts = impl_->sectionStarts.size();
+    return starts > 1 ? static_cast<int>(starts - 1) : 0;
+}
+
+int FbxIO::ProjectGetSectionVersion(int section) const {
+    const std::vector<uint32_t> &versions = impl_->sectionVersions;
+    if (section < 0 || static_cast<size_t>(section) >= versions.size())
+        return 0;
+    return static_cast<int>(versions[static_cast<size_t>(section)]);
+}
+
+int FbxIO::ProjectGetCurrentSectionVersion() const {
+    return impl_->currentSection < 0 ? 0 : ProjectGetSectionVersion(impl_->currentSection);
+}
+
+void FbxIO::SetCacheSize(uint32_t kilobytes) {
+    impl_->cacheSize = kilobytes;
+}
+uint32_t FbxIO::GetCacheSize() const {
+    return impl_->cacheSize;
+}
+void FbxIO::SetFbx7Support(bool support) {
+    impl_->fbx7Support = support;
+}
+bool FbxIO::GetFbx7Support() const {
+    return impl_->fbx7Support;
+}
+void FbxIO::SetOldFormatFlag(bool flag) {
+    impl_->oldFormat = flag;
+}
+bool FbxIO::GetOldFormatFlag() const {
+    return impl_->oldFormat;
+}
+const char *FbxIO::GetFullPath() const {
+    return impl_->fullPath.c_str();
+}
+void FbxIO::SetXRefManager(const FbxXRefManager *manager) {
+    impl_->xrefManager = manager;
+}
+const FbxXRefManager *FbxIO::GetXRefManager() const {
+    return impl_->xrefManager;
+}
+
+const char *FbxIO::GetSideFolder(bool create, const char *extension) {
+    FbxIOImpl &d = *impl_;
+    d.scratchPath.clear();
+    if (d.fileName.empty())
+        return d.scratchPath.c_str();
+    std::string folder = FbxPathUtils::ChangeExtension(d.fileName, extension != nullptr ? extension : "");
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    if (!FbxPathUtils::Exist(folder)) {
+        if (!create) {
+            folder.clear();
+        } else if (!FbxPathUtils::Create(folder)) {
+            status_.SetCodeMessage(FbxStatus::eFailure, "Unable to create directory %s", folder.c_str());
+        }
+    }
+    d.scratchPath = folder;
+    return d.scratchPath.c_str();
+}
+
+const char *FbxIO::GetProjectFolder(bool create) {
+    return GetSideFolder(create, ".fbd");
+}
+
+} // namespace fbx

@@ -1,0 +1,190 @@
+// Whole arrays: raw or zlib-compressed binary payloads, and ASCII arrays
+// whose elements stand in a child block.
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "fbx/core/number_text.h"
+#include "fbx/fileio/byte_order.h"
+#include "fbx/fileio/field_instance.h"
+#include "fbx/fileio/field_list.h"
+#include "fbx/fileio/zlib_codec.h"
+
+namespace fbx {
+
+namespace {
+
+template <typename T> struct ArrayTraits;
+template <> struct ArrayTraits<bool> {
+    static constexpr char kCode = 'b';
+    static bool FromText(const char *t) { return ParseUInt32(t) != 0; }
+};
+template <> struct ArrayTraits<int8_t> {
+    static constexpr char kCode = 'c';
+    static int8_t FromText(const char *t) { return static_cast<int8_t>(ParseInt32(t)); }
+};
+template <> struct ArrayTraits<uint8_t> {
+    static constexpr char kCode = 'c';
+    static uint8_t FromText(const char *t) { return static_cast<uint8_t>(ParseInt32(t)); }
+};
+template <> struct ArrayTraits<int16_t> {
+    static constexpr char kCode = 'h';
+    static int16_t FromText(const char *t) { return static_cast<int16_t>(ParseInt32(t)); }
+};
+template <> struct ArrayTraits<uint16_t> {
+    static constexpr char kCode = 'h';
+    static uint16_t FromText(const char *t) { return static_cast<uint16_t>(ParseUInt32(t)); }
+};
+template <> struct ArrayTraits<int32_t> {
+    static constexpr char kCode = 'i';
+    static int32_t FromText(const char *t) { return static_cast<int32_t>(ParseUInt32(t)); }
+};
+template <> struct ArrayTraits<uint32_t> {
+    static constexpr char kCode = 'i';
+    static uint32_t FromText(const char *t) { return ParseUInt32(t); }
+};
+template <> struct ArrayTraits<int64_t> {
+    static constexpr char kCode = 'l';
+    static int64_t FromText(const char *t) { return ParseInt64(t); }
+};
+template <> struct ArrayTraits<uint64_t> {
+    static constexpr char kCode = 'l';
+    static uint64_t FromText(const char *t) { return ParseUInt64(t); }
+};
+template <> struct ArrayTraits<float> { static constexpr char kCode = 'f'; };
+template <> struct ArrayTraits<double> { static constexpr char kCode = 'd'; };
+
+template <typename T> const T *EmptyArray(int &count) {
+    static const T kEmpty[1] = {};
+    count = 0;
+    return kEmpty;
+}
+
+} // namespace
+
+const uint8_t *FbxIOFieldInstance::InflateArray(const uint8_t *payload, uint64_t payloadLength,
+                                                uint64_t expectedSize) {
+    if (expectedSize == 0 || payloadLength == 0 || !FbxIOZlibCanInflateTo(payloadLength, expectedSize))
+        return nullptr;
+    uint8_t *out = NewScratch(expectedSize);
+    if (out == nullptr)
+        return nullptr;
+    FbxIOMemorySink sink(out, static_cast<size_t>(expectedSize));
+    int64_t consumed;
+    {
+        FbxIOZlibCodec codec;
+        consumed = codec.Decompress(sink, payload, static_cast<size_t>(payloadLength));
+    }
+    // The stream must end exactly at the payload's end and fill every element.
+    if (consumed != static_cast<int64_t>(payloadLength) || sink.GetUsed() != expectedSize) {
+        scratch_.reset();
+        return nullptr;
+    }
+    return out;
+}
+
+template <typename T> const T *FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, int &count) {
+    char code = 0;
+    const uint8_t *payload = Payload(index, code);
+    if (payload == nullptr || code != ArrayTraits<T>::kCode)
+        return EmptyArray<T>(count);
+    const uint32_t elements = LoadValue<uint32_t>(payload, byteSwap);
+    const uint32_t encoding = LoadValue<uint32_t>(payload + 4, byteSwap);
+    const uint32_t byteLength = LoadValue<uint32_t>(payload + 8, byteSwap);
+    const uint8_t *data = payload + 12;
+    const uint64_t expected = static_cast<uint64_t>(elements) * sizeof(T);
+    if (elements == 0 || elements > static_cast<uint32_t>(std::numeric_limits<int>::max()) || encoding > 1)
+        return EmptyArray<T>(count);
+
+    const uint8_t *result = nullptr;
+    if (encoding == 0) {
+        if (byteLength != expected)
+            return EmptyArray<T>(count);
+        // In place when it needs no change and its alignment allows; otherwise
+        // an aligned copy in the scratch buffer.
+        const bool inPlace = !std::is_same<T, bool>::value && (!byteSwap || sizeof(T) == 1) &&
+                             reinterpret_cast<uintptr_t>(data) % alignof(T) == 0;
+        if (inPlace) {
+            count = static_cast<int>(elements);
+            return reinterpret_cast<const T *>(data);
+        }
+        uint8_t *copy = NewScratch(expected);
+        if (copy == nullptr)
+            return EmptyArray<T>(count);
+        std::memcpy(copy, data, static_cast<size_t>(expected));
+        result = copy;
+    } else {
+        result = InflateArray(data, byteLength, expected);
+        if (result == nullptr)
+            return EmptyArray<T>(count);
+    }
+    uint8_t *writable = scratch_.get();
+    if (byteSwap && sizeof(T) > 1)
+        ReverseElements(writable, elements, sizeof(T));
+    if (std::is_same<T, bool>::value)
+        for (uint32_t i = 0; i < elements; ++i)
+            writable[i] = writable[i] != 0 ? 1 : 0;
+    count = static_cast<int>(elements);
+    return reinterpret_cast<const T *>(result);
+}
+
+template <typename T>
+const T *FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList &list, int &count) {
+    const char *header = Text(index);
+    if (header == nullptr || header[0] != '*')
+        return EmptyArray<T>(count);
+    const char *end = nullptr;
+    const int32_t declared = ParseInt32(header + 1, &end);
+    // Without a child block there is nothing to read: the stream must not
+    // be sent back to the start of the file.
+    if (end == header + 1 || declared < 1 || childPosition_ == 0)
+        return EmptyArray<T>(count);
+
+    FbxIOEncoding encoding;
+    FbxIOFieldList body(list.GetStream(), childPosition_, 0, encoding);
+    if (!body.ReadBlock() || body.GetFieldCount() != 1)
+        return EmptyArray<T>(count);
+    FbxIOField *field = body.GetFieldAt(0);
+    if (field->GetInstanceCount() != 1)
+        return EmptyArray<T>(count);
+    FbxIOFieldInstance *values = field->GetInstance(0);
+    if (values->GetValueCount() != declared)
+        return EmptyArray<T>(count);
+    T *out = reinterpret_cast<T *>(NewScratch(static_cast<uint64_t>(declared) * sizeof(T)));
+    if (out == nullptr)
+        return EmptyArray<T>(count);
+    for (int32_t i = 0; i < declared; ++i) {
+        if constexpr (std::is_same<T, float>::value)
+            out[i] = values->GetFloat(i, false);
+        else if constexpr (std::is_same<T, double>::value)
+            out[i] = values->GetDouble(i, false);
+        else
+            out[i] = ArrayTraits<T>::FromText(values->Text(i));
+    }
+    count = declared;
+    return out;
+}
+
+template <typename T>
+const T *FbxIOFieldInstance::GetArray(int index, bool byteSwap, const FbxIOFieldList &list, int &count) {
+    if (index < 0 || index >= GetValueCount())
+        return EmptyArray<T>(count);
+    return IsBinary() ? GetBinaryArray<T>(index, byteSwap, count) : GetAsciiArray<T>(index, list, count);
+}
+
+#define FBX_IO_ARRAY_TYPE(T)                                                                                 \
+    template const T *FbxIOFieldInstance::GetArray<T>(int, bool, const FbxIOFieldList &, int &);
+FBX_IO_ARRAY_TYPE(bool)
+FBX_IO_ARRAY_TYPE(int8_t)
+FBX_IO_ARRAY_TYPE(uint8_t)
+FBX_IO_ARRAY_TYPE(int16_t)
+FBX_IO_ARRAY_TYPE(uint16_t)
+FBX_IO_ARRAY_TYPE(int32_t)
+FBX_IO_ARRAY_TYPE(uint32_t)
+FBX_IO_ARRAY_TYPE(int64_t)
+FBX_IO_ARRAY_TYPE(uint64_t)
+FBX_IO_ARRAY_TYPE(float)
+FBX_IO_ARRAY_TYPE(double)
+#undef FBX_IO_ARRAY_TYPE
+
+} // namespace fbx

@@ -1,0 +1,417 @@
+#include "fbx/fileio/field_instance.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "fbx/core/number_text.h"
+#include "fbx/fileio/byte_order.h"
+
+namespace fbx {
+
+void ReverseElements(uint8_t *data, size_t count, size_t size) {
+    switch (size) {
+    case 2:
+        for (size_t i = 0; i < count; ++i, data += 2) {
+            uint16_t v;
+            std::memcpy(&v, data, 2);
+            v = static_cast<uint16_t>((v >> 8) | (v << 8));
+            std::memcpy(data, &v, 2);
+        }
+        break;
+    case 4:
+        for (size_t i = 0; i < count; ++i, data += 4) {
+            uint32_t v;
+            std::memcpy(&v, data, 4);
+            v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+            std::memcpy(data, &v, 4);
+        }
+        break;
+    case 8:
+        for (size_t i = 0; i < count; ++i, data += 8) {
+            uint64_t v;
+            std::memcpy(&v, data, 8);
+            v = ((v & 0x00000000000000FFull) << 56) | ((v & 0x000000000000FF00ull) << 40) |
+                ((v & 0x0000000000FF0000ull) << 24) | ((v & 0x00000000FF000000ull) << 8) |
+                ((v & 0x000000FF00000000ull) >> 8) | ((v & 0x0000FF0000000000ull) >> 24) |
+                ((v & 0x00FF000000000000ull) >> 40) | ((v & 0xFF00000000000000ull) >> 56);
+            std::memcpy(data, &v, 8);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+float FbxIOFlushTinyFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    // Biased exponents 0 and 1 are binary exponents below -125; zero keeps its sign.
+    const uint32_t exponent = (bits >> 23) & 0xFF;
+    return (exponent < 2 && value != 0.0f) ? 0.0f : value;
+}
+
+double FbxIOFlushTinyDouble(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint64_t exponent = (bits >> 52) & 0x7FF;
+    return (exponent < 2 && value != 0.0) ? 0.0 : value;
+}
+
+namespace {
+
+const char kEmptyText[1] = {'\0'};
+
+bool IsArrayCode(char code) {
+    switch (code) {
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'f':
+    case 'h':
+    case 'i':
+    case 'l':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A scalar payload read at the property's own width: sign-extended integers,
+// the bit patterns of floating-point values. False for non-scalar codes.
+bool ScalarBits(char code, const uint8_t *payload, bool byteSwap, uint64_t &bits) {
+    switch (code) {
+    case 'C':
+    case 'Z':
+        bits = payload[0];
+        return true;
+    case 'Y':
+        bits = static_cast<uint64_t>(static_cast<int64_t>(LoadValue<int16_t>(payload, byteSwap)));
+        return true;
+    case 'I':
+        bits = static_cast<uint64_t>(static_cast<int64_t>(LoadValue<int32_t>(payload, byteSwap)));
+        return true;
+    case 'F':
+        bits = LoadValue<uint32_t>(payload, byteSwap);
+        return true;
+    case 'L':
+    case 'D':
+        bits = LoadValue<uint64_t>(payload, byteSwap);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+} // namespace
+
+int FbxIOFieldInstance::GetValueCount() const {
+    return IsBinary() ? static_cast<int>(offsets_.size()) : static_cast<int>(textStarts_.size());
+}
+
+const uint8_t *FbxIOFieldInstance::Payload(int index, char &code) const {
+    if (!IsBinary() || index < 0 || static_cast<size_t>(index) >= offsets_.size())
+        return nullptr;
+    const uint32_t offset = offsets_[static_cast<size_t>(index)];
+    code = static_cast<char>(list_[offset - 1]);
+    return list_ + offset;
+}
+
+const char *FbxIOFieldInstance::Text(int index) const {
+    if (IsBinary() || index < 0 || static_cast<size_t>(index) >= textStarts_.size())
+        return nullptr;
+    return texts_.data() + textStarts_[static_cast<size_t>(index)];
+}
+
+char FbxIOFieldInstance::GetValueType(int index) const {
+    if (IsBinary()) {
+        char code = 0;
+        return Payload(index, code) != nullptr ? code : 'S';
+    }
+    const char *text = Text(index);
+    return (text != nullptr && text[0] == '*') ? 'a' : 'S';
+}
+
+bool FbxIOFieldInstance::AddAsciiValue(const char *text, size_t length) {
+    if (IsBinary())
+        return false;
+    if (texts_.size() + length + 1 > std::numeric_limits<uint32_t>::max())
+        return false;
+    textStarts_.push_back(static_cast<uint32_t>(texts_.size()));
+    texts_.append(text, length);
+    texts_.push_back('\0');
+    return true;
+}
+
+bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t *list,
+                                               bool byteSwap, bool ownsList) {
+    if (ownsList)
+        ownedList_.reset(const_cast<uint8_t *>(list));
+    list_ = list;
+    listLength_ = length;
+    offsets_.clear();
+    if (list == nullptr)
+        return count == 0;
+    // Every property takes at least two bytes: a hostile count cannot make
+    // the offset table larger than the list.
+    if (count > length / 2)
+        return false;
+    offsets_.resize(count);
+    uint64_t p = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (p >= length)
+            return false;
+        offsets_[i] = static_cast<uint32_t>(p + 1);
+        const char code = static_cast<char>(list[p]);
+        uint64_t size;
+        switch (code) {
+        case 'C':
+        case 'Z':
+            size = 2;
+            break;
+        case 'Y':
+            size = 3;
+            break;
+        case 'I':
+        case 'F':
+            size = 5;
+            break;
+        case 'D':
+        case 'L':
+            size = 9;
+            break;
+        case 'S':
+        case 'R':
+            if (p + 5 > length)
+                return false;
+            size = 5 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 1, byteSwap));
+            break;
+        default:
+            if (!IsArrayCode(code) || p + 13 > length)
+                return false;
+            size = 13 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 9, byteSwap));
+            break;
+        }
+        if (size > length - p)
+            return false;
+        p += size;
+    }
+    return true;
+}
+
+char FbxIOFieldInstance::GetChar(int index) const {
+    if (const char *text = Text(index))
+        return text[0];
+    char code = 0;
+    const uint8_t *payload = Payload(index, code);
+    return (payload != nullptr && code == 'C') ? static_cast<char>(payload[0]) : 0;
+}
+
+uint8_t FbxIOFieldInstance::GetByte(int index, bool byteSwap) const {
+    if (const char *text = Text(index))
+        return static_cast<uint8_t>(ParseInt32(text));
+    char code = 0;
+    uint64_t bits = 0;
+    const uint8_t *payload = Payload(index, code);
+    return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<uint8_t>(bits) : 0;
+}
+
+int16_t FbxIOFieldInstance::GetShort(int index, bool byteSwap) const {
+    if (const char *text = Text(index))
+        return static_cast<int16_t>(ParseInt32(text));
+    char code = 0;
+    uint64_t bits = 0;
+    const uint8_t *payload = Payload(index, code);
+    return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<int16_t>(bits) : 0;
+}
+
+uint32_t FbxIOFieldInstance::GetInt(int index, bool byteSwap) const {
+    if (const char *text = Text(index))
+        return ParseUInt32(text);
+    char code = 0;
+    uint64_t bits = 0;
+    const uint8_t *payload = Payload(index, code);
+    return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<uint32_t>(bits)
+                                                                             : 0;
+}
+
+int64_t FbxIOFieldInstance::GetInt64(int index, bool byteSwap) const {
+    if (const char *text = Text(index))
+        return ParseInt64(text);
+    char code = 0;
+    uint64_t bits = 0;
+    const uint8_t *payload = Payload(index, code);
+    return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<int64_t>(bits) : 0;
+}
+
+namespace {
+
+// Decimal text in the "C" locale; infinities and NaN as strtod spells them.
+double ParseFloatingText(const char *text) {
+    double value = 0.0;
+    if (ParseDouble(text, value))
+        return value;
+    const char *p = text;
+    while (IsBlankChar(*p))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    auto startsWith = [p](const char *word) {
+        for (size_t i = 0; word[i] != '\0'; ++i)
+            if ((p[i] | 0x20) != word[i])
+                return false;
+        return true;
+    };
+    if (startsWith("inf"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (startsWith("nan"))
+        return negative ? -std::numeric_limits<double>::quiet_NaN()
+                        : std::numeric_limits<double>::quiet_NaN();
+    return 0.0;
+}
+
+} // namespace
+
+float FbxIOFieldInstance::GetFloat(int index, bool byteSwap) const {
+    if (const char *text = Text(index))
+        return FbxIOFlushTinyFloat(RoundToFloat(ParseFloatingText(text)));
+    char code = 0;
+    const uint8_t *payload = Payload(index, code);
+    if (payload == nullptr)
+        return 0.0f;
+    if (code == 'F')
+        return FbxIOFlushTinyFloat(LoadValue<float>(payload, byteSwap));
+    if (code == 'D')
+        return FbxIOFlushTinyFloat(RoundToFloat(LoadValue<double>(payload, byteSwap)));
+    return 0.0f;
+}
+
+double FbxIOFieldInstance::GetDouble(int index, bool byteSwap) const {
+    if (const char *text = Text(index))
+        return FbxIOFlushTinyDouble(ParseFloatingText(text));
+    char code = 0;
+    const uint8_t *payload = Payload(index, code);
+    if (payload == nullptr)
+        return 0.0;
+    if (code == 'D')
+        return FbxIOFlushTinyDouble(LoadValue<double>(payload, byteSwap));
+    if (code == 'F')
+        return FbxIOFlushTinyDouble(static_cast<double>(LoadValue<float>(payload, byteSwap)));
+    return 0.0;
+}
+
+const char *FbxIOFieldInstance::GetString(int index, bool byteSwap) {
+    if (const char *text = Text(index))
+        return text;
+    char code = 0;
+    const uint8_t *payload = Payload(index, code);
+    if (payload == nullptr || code != 'S')
+        return kEmptyText;
+    uint64_t length = LoadValue<uint32_t>(payload, byteSwap);
+    const uint64_t offset = static_cast<uint64_t>(payload - list_) + 4;
+    const uint64_t available = listLength_ > offset ? listLength_ - offset : 0;
+    if (length > available)
+        length = available;
+    if (length == 0)
+        return kEmptyText;
+    const uint8_t *bytes = payload + 4;
+    // "name\0\x01class" is the stored form of "class::name"; a NUL followed
+    // by anything else ends the string.
+    const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(bytes, 0, length));
+    const size_t nameLength = nul != nullptr ? static_cast<size_t>(nul - bytes) : length;
+    const bool withClass = nul != nullptr && nameLength + 1 < length && bytes[nameLength + 1] == 0x01;
+    const size_t classStart = nameLength + 2;
+    const size_t classLength = withClass ? length - classStart : 0;
+    const size_t total = withClass ? classLength + 2 + nameLength : nameLength;
+    uint8_t *out = NewScratch(total + 1);
+    if (out == nullptr)
+        return kEmptyText;
+    size_t at = 0;
+    if (withClass) {
+        std::memcpy(out, bytes + classStart, classLength);
+        out[classLength] = ':';
+        out[classLength + 1] = ':';
+        at = classLength + 2;
+    }
+    std::memcpy(out + at, bytes, nameLength);
+    out[total] = '\0';
+    return reinterpret_cast<const char *>(out);
+}
+
+const void *FbxIOFieldInstance::GetRaw(int index, bool byteSwap, size_t &size) {
+    size = 0;
+    if (const char *text = Text(index)) {
+        const size_t length = std::strlen(text);
+        if (length == 0)
+            return nullptr;
+        uint8_t *out = NewScratch(length / 4 * 3 + 3);
+        if (out == nullptr)
+            return nullptr;
+        uint32_t accumulator = 0;
+        int bits = 0;
+        size_t produced = 0;
+        for (size_t i = 0; i < length && text[i] != '='; ++i) {
+            const int digit = Base64Digit(text[i]);
+            if (digit < 0)
+                continue;
+            accumulator = (accumulator << 6) | static_cast<uint32_t>(digit);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                out[produced++] = static_cast<uint8_t>(accumulator >> bits);
+            }
+        }
+        size = produced;
+        return produced > 0 ? out : nullptr;
+    }
+    char code = 0;
+    const uint8_t *payload = Payload(index, code);
+    if (payload == nullptr || (code != 'R' && code != 'S'))
+        return nullptr;
+    // The indexing made sure that the length lies inside the list.
+    const uint32_t length = LoadValue<uint32_t>(payload, byteSwap);
+    if (length == 0)
+        return nullptr;
+    size = length;
+    return payload + 4;
+}
+
+int64_t FbxIOFieldInstance::GetArrayDeclaredCount(int index, bool byteSwap) const {
+    if (const char *text = Text(index)) {
+        if (text[0] != '*')
+            return -1;
+        const char *end = nullptr;
+        const int32_t n = ParseInt32(text + 1, &end);
+        return end == text + 1 ? -1 : n;
+    }
+    char code = 0;
+    const uint8_t *payload = Payload(index, code);
+    if (payload == nullptr || !IsArrayCode(code))
+        return -1;
+    return LoadValue<uint32_t>(payload, byteSwap);
+}
+
+uint8_t *FbxIOFieldInstance::NewScratch(uint64_t size) {
+    scratch_.reset();
+    if (size == 0 || size > std::numeric_limits<size_t>::max())
+        return nullptr;
+    scratch_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    return scratch_.get();
+}
+
+} // namespace fbx

@@ -1,0 +1,164 @@
+#include "fbx/fileio/field_list.h"
+
+#include <algorithm>
+
+namespace fbx {
+
+namespace {
+
+unsigned char FoldAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+std::string Folded(const char *name, size_t length) {
+    std::string key(name, length);
+    for (char &c : key)
+        c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+    return key;
+}
+
+bool LessNoCase(const std::string &a, const std::string &b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
+        const unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+} // namespace
+
+int FbxIOField::AddInstance() {
+    instances_.emplace_back();
+    fillIndex_ = static_cast<int>(instances_.size()) - 1;
+    return fillIndex_;
+}
+
+FbxIOFieldInstance *FbxIOField::GetFillInstance() {
+    return GetInstance(fillIndex_);
+}
+
+FbxIOFieldInstance *FbxIOField::GetReadInstance() {
+    return GetInstance(readIndex_);
+}
+
+FbxIOFieldInstance *FbxIOField::GetInstance(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= instances_.size())
+        return nullptr;
+    return &instances_[static_cast<size_t>(index)];
+}
+
+FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter *stream, uint64_t position, uint64_t end,
+                               FbxIOEncoding encoding, uint8_t *sharedBuffer, uint64_t sharedSize)
+    : stream_(stream), position_(position), end_(end), encoding_(encoding) {
+    if (encoding.binary && sharedBuffer != nullptr) {
+        buffer_ = sharedBuffer;
+        bufferSize_ = sharedSize;
+    }
+}
+
+FbxIOFieldList::~FbxIOFieldList() {
+    child_.reset();
+}
+
+bool FbxIOFieldList::ReadBlock() {
+    const bool ok = encoding_.binary ? ReadBinaryBlock() : ReadAsciiBlock();
+    SortNames();
+    return ok;
+}
+
+bool FbxIOFieldList::FindBlock(const char *name, uint64_t *positionAfter) {
+    if (name == nullptr)
+        return false;
+    return encoding_.binary ? FindBinaryBlock(name, positionAfter) : FindAsciiBlock(name);
+}
+
+void FbxIOFieldList::SortNames() {
+    if (sortedValid_)
+        return;
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const FbxIOField *a, const FbxIOField *b) { return LessNoCase(a->name_, b->name_); });
+    for (size_t i = 0; i < sorted_.size(); ++i)
+        sorted_[i]->sortedIndex_ = static_cast<int>(i);
+    sortedValid_ = true;
+}
+
+FbxIOField *FbxIOFieldList::FindField(const char *name, int *index) {
+    if (index != nullptr)
+        *index = -1;
+    if (name == nullptr)
+        return nullptr;
+    SortNames();
+    auto found = byFoldedName_.find(Folded(name, std::char_traits<char>::length(name)));
+    if (found == byFoldedName_.end())
+        return nullptr;
+    if (index != nullptr)
+        *index = found->second->sortedIndex_;
+    return found->second;
+}
+
+FbxIOField *FbxIOFieldList::GetFieldAt(int index) {
+    SortNames();
+    if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
+        return nullptr;
+    return sorted_[static_cast<size_t>(index)];
+}
+
+FbxIOField *FbxIOFieldList::GetCurrentField() {
+    return GetFieldAt(currentField_);
+}
+
+FbxIOField *FbxIOFieldList::GetOrAddInstance(const char *name, size_t length) {
+    FbxIOField *field = nullptr;
+    if (lastField_ != nullptr && lastField_->name_.size() == length &&
+        lastField_->name_.compare(0, length, name, length) == 0) {
+        field = lastField_;
+    } else {
+        std::string key = Folded(name, length);
+        auto found = byFoldedName_.find(key);
+        if (found != byFoldedName_.end()) {
+            field = found->second;
+        } else {
+            fields_.emplace_back(std::string(name, length));
+            field = &fields_.back();
+            byFoldedName_.emplace(std::move(key), field);
+            sorted_.push_back(field);
+            sortedValid_ = false;
+        }
+        lastField_ = field;
+    }
+    field->AddInstance();
+    return field;
+}
+
+FbxIOFieldList *FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
+    if (depth_ + 1 >= kMaxDepth)
+        return nullptr;
+    uint8_t *shared = nullptr;
+    uint64_t sharedSize = 0;
+    if (encoding_.binary && buffer_ != nullptr && used_ < bufferSize_) {
+        shared = buffer_ + used_;
+        sharedSize = bufferSize_ - used_;
+    }
+    child_.reset();
+    child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
+    child_->parent_ = this;
+    child_->endIsRecordEnd_ = true;
+    child_->depth_ = depth_ + 1;
+    return child_.get();
+}
+
+void FbxIOFieldList::EndChild() {
+    child_.reset();
+}
+
+void FbxIOFieldList::ResetPosition() {
+    child_.reset();
+    currentField_ = 0;
+    for (FbxIOField &field : fields_)
+        field.ResetIndices();
+}
+
+} // namespace fbx

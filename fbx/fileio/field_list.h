@@ -1,0 +1,155 @@
+#pragma once
+// The records of one block, grouped by name: all records of a name form a
+// field, each record is an instance of it. Names are matched without regard
+// to ASCII case; field indices follow the sorted order of the names. A list
+// loads its own block only; a child block is a child list, entered on demand.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fbx/fileio/field_instance.h"
+
+namespace fbx {
+
+class FbxIOStreamFilter;
+
+// All records of one name in a block, in file order.
+class FbxIOField {
+public:
+    explicit FbxIOField(std::string name) : name_(std::move(name)) {}
+
+    const std::string &GetName() const { return name_; }
+    int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
+    // Appends an empty instance, which becomes the fill instance; its index.
+    int AddInstance();
+    FbxIOFieldInstance *GetFillInstance();
+    FbxIOFieldInstance *GetReadInstance(); // null when the read index is out of range
+    FbxIOFieldInstance *GetInstance(int index);
+    int GetReadIndex() const { return readIndex_; }
+    void SetReadIndex(int index) { readIndex_ = index; }
+    void NextInstance() { ++readIndex_; }
+    void ResetIndices() { fillIndex_ = readIndex_ = 0; }
+
+private:
+    friend class FbxIOFieldList;
+    std::string name_;
+    std::deque<FbxIOFieldInstance> instances_;
+    int fillIndex_ = -1;
+    int readIndex_ = 0;
+    int sortedIndex_ = -1;
+};
+
+// How the bytes of a block are laid out.
+struct FbxIOEncoding {
+    bool binary = false;
+    bool byteSwap = false;
+    // Record headers of 64-bit end offset, property count and list length
+    // (25 bytes with the name length) instead of 32-bit ones (13 bytes).
+    bool largeRecordHeaders = false;
+};
+
+class FbxIOFieldList {
+public:
+    // Nesting deeper than this is refused: no real file comes near it.
+    static constexpr int kMaxDepth = 256;
+    // Binary blocks above this extent give each property list its own buffer.
+    static constexpr uint64_t kMaxBlockBuffer = 262144000;
+
+    // A binary block runs from `position` and must end by `end` (its record's
+    // end offset, or the file's size). A shared buffer is a parent's free tail.
+    FbxIOFieldList(FbxIOStreamFilter *stream, uint64_t position, uint64_t end, FbxIOEncoding encoding,
+                   uint8_t *sharedBuffer = nullptr, uint64_t sharedSize = 0);
+    ~FbxIOFieldList();
+    FbxIOFieldList(const FbxIOFieldList &) = delete;
+    FbxIOFieldList &operator=(const FbxIOFieldList &) = delete;
+
+    bool ReadBlock();
+    // Moves the position to the children of the first record when it is named
+    // exactly `name` and has children; positionAfter is where the next record
+    // starts (past a null record that directly follows it).
+    bool FindBlock(const char *name, uint64_t *positionAfter = nullptr);
+
+    FbxIOField *FindField(const char *name, int *index = nullptr);
+    int GetFieldCount() const { return static_cast<int>(sorted_.size()); }
+    FbxIOField *GetFieldAt(int index);
+    void SetCurrentFieldIndex(int index) { currentField_ = index; }
+    int GetCurrentFieldIndex() const { return currentField_; }
+    FbxIOField *GetCurrentField();
+    // Finds or creates the field and appends an instance to it; null on failure.
+    FbxIOField *GetOrAddInstance(const char *name, size_t length);
+
+    // The new child list on the same stream, or null beyond kMaxDepth.
+    FbxIOFieldList *BeginChild(uint64_t position, uint64_t end);
+    void EndChild();
+    FbxIOFieldList *GetChild() const { return child_.get(); }
+    FbxIOFieldList *GetParent() const { return parent_; }
+    void ResetPosition();
+
+    FbxIOStreamFilter *GetStream() const { return stream_; }
+    uint64_t GetPosition() const { return position_; }
+    const FbxIOEncoding &GetEncoding() const { return encoding_; }
+    bool IsBinary() const { return encoding_.binary; }
+    // Binary: the file position right after the block's null record.
+    uint64_t GetBlockEnd() const { return blockEnd_; }
+    int GetDepth() const { return depth_; }
+
+private:
+    // Binary loader.
+    bool ReadBinaryBlock();
+    bool FindBinaryBlock(const char *name, uint64_t *positionAfter);
+    struct RecordHeader;
+    bool ReadRecordHeader(uint64_t at, RecordHeader &header);
+    // ASCII loader.
+    bool ReadAsciiBlock();
+    bool FindAsciiBlock(const char *name);
+    void ReadAsciiLines();
+    struct Token;
+    bool CutToken(Token &token);
+    int64_t FindColonAhead(size_t index) const;
+    bool AtMarker(size_t index) const;
+    void SkipPassedMarkers();
+
+    void SortNames();
+
+    FbxIOStreamFilter *stream_;
+    uint64_t position_;
+    uint64_t end_;
+    bool endIsRecordEnd_ = false; // a child block may fill its record without a null record
+    FbxIOEncoding encoding_;
+    int currentField_ = 0;
+    int depth_ = 0;
+
+    std::deque<FbxIOField> fields_;    // in order of creation
+    std::vector<FbxIOField *> sorted_; // by case-insensitive name
+    std::unordered_map<std::string, FbxIOField *> byFoldedName_;
+    FbxIOField *lastField_ = nullptr; // loaders often repeat a name
+    bool sortedValid_ = true;
+
+    // Binary block buffer, owned or borrowed from the parent.
+    std::unique_ptr<uint8_t[]> ownedBuffer_;
+    uint8_t *buffer_ = nullptr;
+    uint64_t bufferSize_ = 0;
+    uint64_t used_ = 0;
+    uint64_t blockEnd_ = 0;
+
+    // ASCII text of the block's own records, with the nested blocks cut out.
+    // Child positions are kept beside the text, so text cannot forge them.
+    struct Marker {
+        size_t textIndex;
+        uint64_t childPosition;
+    };
+    std::string text_;
+    size_t readIndex_ = 0;
+    std::vector<Marker> markers_;
+    size_t nextMarker_ = 0;
+    bool blockEnded_ = false;
+    char previousSeparator_ = ' ';
+
+    FbxIOFieldList *parent_ = nullptr;
+    std::unique_ptr<FbxIOFieldList> child_; // last: destroyed before the buffer it borrows
+};
+
+} // namespace fbx

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fbx/fileio/file_utils.h"
+#include "fbx/fileio/file_walk.h"
+#include "fbx/fileio/status.h"
+
+namespace {
+
+std::vector<std::string> FbxFilesIn(const std::string &folder) {
+    std::vector<std::string> files;
+    fbx::FbxFolder search;
+    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
+        const std::string name = search.GetEntryName();
+        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
+            files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// "name_7400_binary.fbx" and the like: the version stands right before the
+// last encoding word.
+size_t EncodingWordAt(const std::string &name, bool &binary) {
+    const size_t b = name.rfind("_binary");
+    const size_t a = name.rfind("_ascii");
+    binary = b != std::string::npos && (a == std::string::npos || b > a);
+    return binary ? b : a;
+}
+
+int VersionInName(const std::string &name) {
+    bool binary = false;
+    const size_t at = EncodingWordAt(name, binary);
+    return at != std::string::npos && at >= 5 ? std::atoi(name.substr(at - 4, 4).c_str()) : 0;
+}
+
+} // namespace
+
+// Every real file walks cleanly, except those that may be refused.
+TEST(Corpus, RealFilesWalkCompletely) {
+    const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/real";
+    const std::vector<std::string> files = FbxFilesIn(folder);
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << folder;
+    size_t walked = 0;
+    for (const std::string &name : files) {
+        fbx::FbxStatus status;
+        fbx::FbxIOWalkSummary summary;
+        const bool ok = fbx::FbxIOWalkFile((folder + "/" + name).c_str(), status, summary);
+        const bool mayFail = name.find("_fail") != std::string::npos || VersionInName(name) >= 8000;
+        if (mayFail) {
+            EXPECT_TRUE(ok || status.code != 0) << name << ": a failure must carry a status";
+            continue;
+        }
+        EXPECT_TRUE(ok) << name << ": " << fbx::FbxIOWalkReport(ok, status, summary);
+        if (!ok)
+            continue;
+        ++walked;
+        EXPECT_GT(summary.records, 0u) << name;
+        bool binary = false;
+        EncodingWordAt(name, binary);
+        EXPECT_EQ(summary.binary, binary) << name;
+    }
+    EXPECT_GT(walked, 400u);
+}
+
+// Broken files finish without a crash, a hang or a sanitizer report; a
+// refusal always carries a status.
+TEST(Corpus, BrokenFilesFinish) {
+    const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/broken";
+    const std::vector<std::string> files = FbxFilesIn(folder);
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << folder;
+    for (const std::string &name : files) {
+        fbx::FbxStatus status;
+        fbx::FbxIOWalkSummary summary;
+        const bool ok = fbx::FbxIOWalkFile((folder + "/" + name).c_str(), status, summary);
+        EXPECT_TRUE(ok || status.code != 0) << name;
+    }
+}
+
+// The large file of the benchmark folder walks too.
+TEST(Corpus, LargeBinaryFileWalks) {
+    const std::string folder = ONDREL_BENCH_DATA_DIR;
+    const std::vector<std::string> files = FbxFilesIn(folder);
+    if (files.empty())
+        GTEST_SKIP() << "no files at " << folder;
+    for (const std::string &name : files) {
+        fbx::FbxStatus status;
+        fbx::FbxIOWalkSummary summary;
+        const bool ok = fbx::FbxIOWalkFile((folder + "/" + name).c_str(), status, summary);
+        EXPECT_TRUE(ok) << name << ": " << fbx::FbxIOWalkReport(ok, status, summary);
+        EXPECT_GT(summary.arrayBytes, 0u);
+    }
+}

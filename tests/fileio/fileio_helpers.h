@@ -1,0 +1,55 @@
+#pragma once
+// Opening fixture files through the field parser, for the tests of this folder.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/status.h"
+#include "tests/support/fbx_fixture.h"
+
+namespace fileiotest {
+
+// A field parser with its own status record.
+struct Parser {
+    fbx::FbxStatus status;
+    fbx::FbxIO io{status};
+    Parser() { io.SetFbx7Support(true); }
+};
+
+inline std::string UniqueName(const std::string &stem) {
+    static int counter = 0;
+    return stem + "_" + std::to_string(++counter) + ".fbx";
+}
+
+inline std::string WriteBinary(const std::vector<fbxtest::Record> &top,
+                               const fbxtest::BinaryOptions &options = {}) {
+    return fbxtest::WriteTempFile(UniqueName("binary"), fbxtest::WriteBinaryFbx(top, options));
+}
+
+inline std::string WriteAscii(const std::vector<fbxtest::Record> &top,
+                              const fbxtest::AsciiOptions &options = {}) {
+    return fbxtest::WriteTempFile(UniqueName("ascii"), fbxtest::WriteAsciiFbx(top, options));
+}
+
+inline std::string WriteText(const std::string &text) {
+    return fbxtest::WriteTempFile(UniqueName("text"), text);
+}
+
+inline std::string WriteBytes(const std::vector<uint8_t> &bytes) {
+    return fbxtest::WriteTempFile(UniqueName("bytes"), bytes);
+}
+
+// Opens the file and its main section; null with the status kept when either fails.
+inline std::unique_ptr<Parser> OpenMain(const std::string &path) {
+    std::unique_ptr<Parser> parser(new Parser);
+    if (!parser->io.ProjectOpen(path.c_str()) || !parser->io.ProjectOpenMainSection())
+        return parser;
+    return parser;
+}
+
+inline std::vector<uint8_t> Bytes(const std::string &text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+} // namespace fileiotest
