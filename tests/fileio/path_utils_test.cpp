@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 #include "fbx/fileio/path_utils.h"
 #include "platform/file_system.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/folder_link.h"
 
 using fbx::FbxPathUtils;
 
@@ -86,7 +86,7 @@ TEST(PathUtils, CreateExistAndDelete) {
     const std::string outside = fbxtest::TempDir() + "outside";
     ASSERT_TRUE(FbxPathUtils::Create(outside));
     fbxtest::WriteTempFile("outside/keep.txt", std::string("keep"));
-    ASSERT_EQ(symlink(outside.c_str(), (root + "/link").c_str()), 0);
+    ASSERT_TRUE(testsupport::MakeFolderLink(outside, root + "/link"));
 
     EXPECT_TRUE(FbxPathUtils::Delete(root));
     EXPECT_FALSE(FbxPathUtils::Exist(root));
