@@ -1,5 +1,7 @@
 #include "fbx/fileio/fbx_io.h"
 
+#include <cstdint>
+
 #include "fbx/fileio/fbx_io_impl.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/file_header_info.h"
@@ -140,8 +142,11 @@ bool FbxIO::ProjectOpenStream(FbxStream *stream, void *streamData, void *reader,
     d.stream->OpenStream(stream, streamData, "rb");
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
-        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream %p with data %p",
-                               static_cast<void *>(stream), streamData);
+        // %p prints differently from one C library to the next; these are
+        // written the same everywhere.
+        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream 0x%llx with data 0x%llx",
+                               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(stream)),
+                               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(streamData)));
         return false;
     }
     const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);

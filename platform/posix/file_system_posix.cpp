@@ -29,27 +29,42 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 } // namespace
 
+// Decodes as MultiByteToWideChar does on Windows, following the Unicode
+// practice for ill-formed input: each maximal prefix of a well-formed
+// sequence that is cut short, and each byte that cannot start one, becomes
+// one U+FFFD. Overlong forms and surrogates are ill-formed from their second byte.
 std::u16string Utf8ToUtf16(const std::string &text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        char32_t c;
-        size_t extra;
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            c = lead;
-            extra = 0;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F;
+            out += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        }
+        size_t extra;
+        char32_t c;
+        unsigned char low = 0x80, high = 0xBF; // range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
             extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
             extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07;
+            c = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3;
+            c = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
         } else {
             out += static_cast<char16_t>(kReplacement);
             ++i;
@@ -57,18 +72,16 @@ std::u16string Utf8ToUtf16(const std::string &text) {
         }
         size_t k = 1;
         for (; k <= extra && i + k < n; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
                 break;
             c = (c << 6) | (next & 0x3F);
         }
-        static const char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (k <= extra || c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        i += k;
+        if (k <= extra) {
             out += static_cast<char16_t>(kReplacement);
-            i += k;
             continue;
         }
-        i += k;
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));

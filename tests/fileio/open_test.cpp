@@ -237,17 +237,22 @@ TEST(Open, ProjectFolderBesideTheFile) {
     const std::string path = fbxtest::TempDir() + "proj/scene.fbx";
     fbxtest::WriteTempFile("proj/scene.fbx", std::string("; FBX 6.1.0 project file\nFrom: 1\n"));
     fbxtest::WriteTempFile("proj/scene.fbd/Project.bin", fbxtest::WriteBinaryFbx(Body()));
+    // The full path is a cleaned one, in the system's separators.
+    using fbx::FbxPathUtils;
     Parser bin;
     ASSERT_TRUE(bin.io.ProjectOpen(path.c_str()));
     EXPECT_TRUE(bin.io.IsBinary());
-    EXPECT_STREQ(bin.io.GetFullPath(), (fbxtest::TempDir() + "proj/scene.fbd/Project.bin").c_str());
+    EXPECT_EQ(bin.io.GetFullPath(), FbxPathUtils::Clean(fbxtest::TempDir() + "proj/scene.fbd/Project.bin"));
+    bin.io.ProjectClose();
 
     fbxtest::WriteTempFile("proj/scene.fbd/Project.txt", std::string("; FBX 6.1.0 project file\nText: 2\n"));
     Parser text;
     ASSERT_TRUE(text.io.ProjectOpen(path.c_str(), nullptr, false, true));
     EXPECT_EQ(text.io.FieldReadIByName("Text"), 2);
-    EXPECT_STREQ(text.io.GetFullPath(), (fbxtest::TempDir() + "proj/scene.fbd/Project.txt").c_str());
-    EXPECT_TRUE(fbx::FbxPathUtils::Delete(fbxtest::TempDir() + "proj"));
+    EXPECT_EQ(text.io.GetFullPath(), FbxPathUtils::Clean(fbxtest::TempDir() + "proj/scene.fbd/Project.txt"));
+    // Windows deletes no file that is still open.
+    text.io.ProjectClose();
+    EXPECT_TRUE(FbxPathUtils::Delete(fbxtest::TempDir() + "proj"));
 }
 
 TEST(Open, SectionsFromTheFooters) {
