@@ -2,8 +2,12 @@
 
 namespace platform {
 
-bool ToLocalTime(std::time_t moment, std::tm& out) { return localtime_r(&moment, &out) != nullptr; }
+bool ToLocalTime(std::time_t moment, std::tm& out) {
+    return localtime_r(&moment, &out) != nullptr;
+}
 
-bool ToUniversalTime(std::time_t moment, std::tm& out) { return gmtime_r(&moment, &out) != nullptr; }
+bool ToUniversalTime(std::time_t moment, std::tm& out) {
+    return gmtime_r(&moment, &out) != nullptr;
+}
 
 } // namespace platform

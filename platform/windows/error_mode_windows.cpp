@@ -5,10 +5,14 @@
 
 namespace platform {
 
-unsigned GetErrorMode() { return ::GetErrorMode(); }
+unsigned GetErrorMode() {
+    return ::GetErrorMode();
+}
 
 ErrorModeScope::ErrorModeScope(unsigned mode) : previous_(SetErrorMode(mode)) {}
 
-ErrorModeScope::~ErrorModeScope() { SetErrorMode(previous_); }
+ErrorModeScope::~ErrorModeScope() {
+    SetErrorMode(previous_);
+}
 
 } // namespace platform

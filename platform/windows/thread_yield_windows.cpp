@@ -4,6 +4,8 @@
 
 namespace platform {
 
-void YieldThread() { Sleep(0); }
+void YieldThread() {
+    Sleep(0);
+}
 
 } // namespace platform

@@ -16,6 +16,8 @@ namespace {
 // Name -> is a folder.
 using Listing = std::map<std::string, bool>;
 
+const std::string kNonAscii = "\u00F1ame.fbx"; // UTF-8
+
 Listing List(const std::string& pattern) {
     Listing entries;
     platform::FolderSearch search;
@@ -29,7 +31,8 @@ Listing List(const std::string& pattern) {
 // A folder with files, one sub-folder and a name beyond ASCII (UTF-8).
 std::string SampleFolder() {
     static const std::string folder = [] {
-        for (const char* name : {"a.fbx", "B.FBX", "readme", "sub/inner.fbx", "\xC3\xB1" "ame.fbx"})
+        const std::string names[] = {"a.fbx", "B.FBX", "readme", "sub/inner.fbx", kNonAscii};
+        for (const std::string& name : names)
             fbxtest::WriteTempFile(std::string("search/") + name, std::string("x"));
         return fbxtest::TempDir() + "search";
     }();
@@ -42,7 +45,7 @@ TEST(FolderSearch, PatternsListTheMatchingEntriesWithTheirKind) {
         std::string pattern;
         Listing expected;
     };
-    const Listing files = {{"a.fbx", false}, {"B.FBX", false}, {"\xC3\xB1" "ame.fbx", false}};
+    const Listing files = {{"a.fbx", false}, {"B.FBX", false}, {kNonAscii, false}};
     const Case cases[] = {
         {folder + "/*",
          {{".", true},
@@ -51,7 +54,7 @@ TEST(FolderSearch, PatternsListTheMatchingEntriesWithTheirKind) {
           {"B.FBX", false},
           {"readme", false},
           {"sub", true},
-          {"\xC3\xB1" "ame.fbx", false}}},
+          {kNonAscii, false}}},
         {folder + "/*.fbx", files},
         {folder + "\\*.FBX", files},
         {folder + "/?.fbx", {{"a.fbx", false}, {"B.FBX", false}}},

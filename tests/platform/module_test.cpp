@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("/\\") + 1); }
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of("/\\") + 1);
+}
 
 TEST(Module, LibraryFileNamesAreTheBuiltOnes) {
     struct Case {
@@ -43,8 +45,7 @@ TEST(Module, FunctionsAreFoundByExactName) {
 }
 
 TEST(Module, Utf8NamesReachTheSystemIntact) {
-    // "módulo-ü" in UTF-8.
-    const std::string name = "m\xC3\xB3" "dulo-\xC3\xBC";
+    const std::string name = "m\u00F3dulo-\u00FC"; // UTF-8
     const std::string copy = fbxtest::TempDir() + platform::LibraryFileName(name.c_str());
     std::filesystem::copy_file(std::filesystem::u8path(CVHOST_MODULE_PATH), std::filesystem::u8path(copy),
                                std::filesystem::copy_options::overwrite_existing);

@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-bool MakeFolderLink(const std::string &target, const std::string &link) {
+bool MakeFolderLink(const std::string& target, const std::string& link) {
     return symlink(target.c_str(), link.c_str()) == 0;
 }
 

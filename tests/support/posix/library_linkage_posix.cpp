@@ -36,20 +36,21 @@ bool ReadLibraryLinkage(const std::string& path, LibraryLinkage& linkage, std::s
                 linkage.exports.insert(name);
         },
         error);
-    return ok && EachLine(
-                     "objdump -p '" + path + "'",
-                     [&](const char* line) {
-                         char tag[64], name[512];
-                         if (std::sscanf(line, " %63s %511s", tag, name) == 2 && std::strcmp(tag, "NEEDED") == 0)
-                             linkage.imports.push_back(name);
-                     },
-                     error);
+    return ok &&
+           EachLine(
+               "objdump -p '" + path + "'",
+               [&](const char* line) {
+                   char tag[64], name[512];
+                   if (std::sscanf(line, " %63s %511s", tag, name) == 2 && std::strcmp(tag, "NEEDED") == 0)
+                       linkage.imports.push_back(name);
+               },
+               error);
 }
 
 bool IsSystemLibrary(const std::string& name) {
-    static const char* const kSystem[] = {"libc.so.",     "libm.so.",     "libstdc++.so.", "libgcc_s.so.",
-                                          "libz.so.",     "libxml2.so.",  "libdl.so.",     "libpthread.so.",
-                                          "ld-linux-",    "libasan.so.",  "libubsan.so."};
+    static const char* const kSystem[] = {"libc.so.",  "libm.so.",    "libstdc++.so.", "libgcc_s.so.",
+                                          "libz.so.",  "libxml2.so.", "libdl.so.",     "libpthread.so.",
+                                          "ld-linux-", "libasan.so.", "libubsan.so."};
     for (const char* prefix : kSystem)
         if (name.rfind(prefix, 0) == 0)
             return true;

@@ -4,6 +4,8 @@
 
 namespace testsupport {
 
-unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
+unsigned long CurrentProcessId() {
+    return static_cast<unsigned long>(getpid());
+}
 
 } // namespace testsupport

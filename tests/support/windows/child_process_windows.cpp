@@ -99,8 +99,8 @@ ChildResult Run(const std::wstring& program, const std::wstring& commandLine, co
     if (!out.Create() || !err.Create())
         return result;
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, OPEN_EXISTING, 0, nullptr);
     if (nul == INVALID_HANDLE_VALUE)
         return result;
 
@@ -115,9 +115,8 @@ ChildResult Run(const std::wstring& program, const std::wstring& commandLine, co
     wchar_t previous[1024];
     DWORD previousLength = GetEnvironmentVariableW(kChildCallVariable, previous, 1024);
     if (childCall != nullptr) {
-        std::wstring value = *childCall + L"|" +
-                             std::to_wstring(reinterpret_cast<uintptr_t>(out.write)) + L"|" +
-                             std::to_wstring(reinterpret_cast<uintptr_t>(err.write));
+        std::wstring value = *childCall + L"|" + std::to_wstring(reinterpret_cast<uintptr_t>(out.write)) +
+                             L"|" + std::to_wstring(reinterpret_cast<uintptr_t>(err.write));
         SetEnvironmentVariableW(kChildCallVariable, value.c_str());
     } else {
         SetEnvironmentVariableW(kChildCallVariable, nullptr);
@@ -160,7 +159,8 @@ std::wstring ThisProgram() {
 // Makes the inherited pipe handle the C runtime's descriptor `fd` and the
 // process's standard handle `which`.
 void TakeUp(const std::wstring& handleText, int fd, DWORD which) {
-    HANDLE handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(handleText.c_str(), nullptr, 10)));
+    HANDLE handle =
+        reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(handleText.c_str(), nullptr, 10)));
     int temporary = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY);
     if (temporary < 0)
         _exit(126);

@@ -14,10 +14,11 @@ constexpr DWORD kUnprivileged = 0x2;
 
 } // namespace
 
-bool MakeFolderLink(const std::string &target, const std::string &link) {
+bool MakeFolderLink(const std::string& target, const std::string& link) {
     const std::wstring wideTarget = std::filesystem::u8path(target).wstring();
     const std::wstring wideLink = std::filesystem::u8path(link).wstring();
-    return CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged) ||
+    return CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(),
+                               SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged) ||
            CreateSymbolicLinkW(wideLink.c_str(), wideTarget.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
 }
 

@@ -121,7 +121,8 @@ bool ReadExports(const PeFile& pe, std::set<std::string>& exports, std::string& 
     uint32_t base = 0, functionCount = 0, nameCount = 0, functions = 0, names = 0, ordinals = 0;
     if (!pe.U32At(directory + 16, base) || !pe.U32At(directory + 20, functionCount) ||
         !pe.U32At(directory + 24, nameCount) || !pe.U32At(directory + 28, functions) ||
-        !pe.U32At(directory + 32, names) || !pe.U32At(directory + 36, ordinals) || nameCount > functionCount) {
+        !pe.U32At(directory + 32, names) || !pe.U32At(directory + 36, ordinals) ||
+        nameCount > functionCount) {
         error = "bad export directory";
         return false;
     }
@@ -187,7 +188,8 @@ bool ReadLibraryLinkage(const std::string& path, LibraryLinkage& linkage, std::s
         return false;
     }
     PeFile pe(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    return pe.Parse(error) && ReadExports(pe, linkage.exports, error) && ReadImports(pe, linkage.imports, error);
+    return pe.Parse(error) && ReadExports(pe, linkage.exports, error) &&
+           ReadImports(pe, linkage.imports, error);
 }
 
 bool IsSystemLibrary(const std::string& name) {

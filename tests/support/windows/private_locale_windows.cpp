@@ -2,6 +2,8 @@
 
 namespace testsupport {
 
-bool BuildPrivateLocale(const char*, const char*) { return false; }
+bool BuildPrivateLocale(const char*, const char*) {
+    return false;
+}
 
 } // namespace testsupport

@@ -4,6 +4,8 @@
 
 namespace testsupport {
 
-unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+unsigned long CurrentProcessId() {
+    return GetCurrentProcessId();
+}
 
 } // namespace testsupport
