@@ -18,7 +18,10 @@ set(ONDREL_WINE_ENV
     WINEPREFIX=${ONDREL_WINE_PREFIX}
     WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${ONDREL_WINE_ENV} ${ONDREL_WINE64})
+# wine-run.sh starts a program again when Wine failed to start it at all.
+find_program(ONDREL_BASH bash REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${ONDREL_WINE_ENV} ${ONDREL_BASH}
+                                  ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${ONDREL_WINE64})
 
 set(ONDREL_WINE_READY ${ONDREL_WINE_PREFIX}/ondrel-prefix-ready)
 add_custom_command(
