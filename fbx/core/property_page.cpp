@@ -268,6 +268,7 @@ FbxPropertyPage* FbxPropertyPage::CreatePageInstanceOf(FbxPropertyPage* instance
     if (!instanceOf)
         return nullptr;
     auto* page = new FbxPropertyPage(instanceOf, instanceOf->counter_);
+    page->instanceSlot_ = instanceOf->instances_.size();
     instanceOf->instances_.push_back(page);
     return page;
 }
@@ -316,10 +317,12 @@ void FbxPropertyPage::DestroyPage() {
     }
     instances_.clear();
     if (instanceOf_) {
+        // The slot is known, so a template with many instances loses one in
+        // constant time.
         auto& list = instanceOf_->instances_;
-        auto it = std::find(list.begin(), list.end(), this);
-        if (it != list.end()) {
-            *it = list.back();
+        if (instanceSlot_ < list.size() && list[instanceSlot_] == this) {
+            list[instanceSlot_] = list.back();
+            list[instanceSlot_]->instanceSlot_ = instanceSlot_;
             list.pop_back();
         }
     }

@@ -4,6 +4,7 @@
 // it is an instance of, and holds only what is changed on it. Ids are drawn
 // from a counter shared by a page and every page made from it, so a child
 // always has a larger id than its parent. Id 0 is the root; -1 is "none".
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,6 +165,7 @@ private:
     std::vector<Entry> entries_;  // ascending ids
     FbxPropertyPage* instanceOf_ = nullptr;
     std::vector<FbxPropertyPage*> instances_;
+    std::size_t instanceSlot_ = 0;  // this page's place in its instance-of page's instances_
     FbxPropertyOwner* owner_ = nullptr;
     IdCounter* counter_ = nullptr;
     std::unique_ptr<NameIndex> nameIndex_;
