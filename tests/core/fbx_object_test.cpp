@@ -330,4 +330,5 @@ TEST_F(Objects, DestroyedObjectLeavesNoConnectionBehindEvenWhenRefused) {
     thing->Destroy();
     EXPECT_EQ(holder->RootProperty().GetSrcCount(), 0);
     EXPECT_EQ(holder->GetSrcObjectCount(), 0);
+    holder->Destroy();
 }

@@ -30,8 +30,8 @@ struct Connections : ::testing::Test {
         return names;
     }
 
+    std::vector<std::string> log;  // outlives the guards, which log until the manager goes
     TestModel model;
-    std::vector<std::string> log;
 };
 
 } // namespace
