@@ -36,8 +36,8 @@ protected:
         ParentClass::ConstructProperties(forceSet);
         for (int i = 0; i < kProperties; ++i) {
             bool found = false;
-            props[i] = FbxProperty::Create(RootProperty(), i < 3 ? FbxLclTranslationDT : FbxNumberDT, kNames[i],
-                                           "", true, &found);
+            const FbxDataType& type = i < 3 ? FbxLclTranslationDT : FbxNumberDT;
+            props[i] = FbxProperty::Create(RootProperty(), type, kNames[i], "", true, &found);
             if (forceSet || !found)
                 props[i].Set<FbxDouble>(i);
         }
@@ -48,8 +48,8 @@ FBX_OBJECT_IMPLEMENT(BenchNode)
 
 struct Model {
     Model() : manager(FbxManager::Create()) {
-        BenchNode::ClassId = manager->RegisterRuntimeFbxClass("BenchNode", FbxObject::ClassId, &BenchNode::Allocate,
-                                                              "Model", nullptr);
+        BenchNode::ClassId = manager->RegisterRuntimeFbxClass("BenchNode", FbxObject::ClassId,
+                                                              &BenchNode::Allocate, "Model", nullptr);
     }
     ~Model() {
         manager->Destroy();

@@ -130,7 +130,8 @@ TEST(ClassRegistry, FileTypesResolveToTheFirstClassRegisteredForThem) {
         m->RegisterRuntimeFbxClass("LateMaterial", FbxSurfaceMaterial::ClassId, nullptr, "Material", nullptr);
     const FbxClassId secondThing = m->RegisterRuntimeFbxClass("SecondThing", TestThing::ClassId, nullptr,
                                                               "TestThing", "");
-    const FbxClassId fresh = m->RegisterRuntimeFbxClass("FreshType", FbxObject::ClassId, nullptr, "Fresh", "Kind");
+    const FbxClassId fresh =
+        m->RegisterRuntimeFbxClass("FreshType", FbxObject::ClassId, nullptr, "Fresh", "Kind");
     struct Case { const char* type; const char* subType; FbxClassId expected; };
     const Case cases[] = {
         {"Material", "", FbxSurfaceMaterial::ClassId},

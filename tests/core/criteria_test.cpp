@@ -43,16 +43,16 @@ struct Sources : ::testing::Test {
 
 TEST_F(Sources, CountsByCriteria) {
     const FbxProperty& root = holder->RootProperty();
+    const FbxCriteria strict = FbxCriteria::ObjectTypeStrict(TestThing::ClassId);
     struct Case { const char* what; FbxCriteria criteria; int count; };
     const Case cases[] = {
         {"object type of a base counts derived classes", FbxCriteria::ObjectType(TestThing::ClassId), 2},
-        {"strict object type counts the class only", FbxCriteria::ObjectTypeStrict(TestThing::ClassId), 1},
+        {"strict object type counts the class only", strict, 1},
         {"every object", FbxCriteria::ObjectType(FbxObject::ClassId), 4},
         {"properties only", FbxCriteria::IsProperty(), 1},
         {"not a property", !FbxCriteria::IsProperty(), 4},
         {"or", FbxCriteria::ObjectType(TestGuard::ClassId) || FbxCriteria::IsProperty(), 2},
-        {"and", FbxCriteria::ObjectType(TestThing::ClassId) && !FbxCriteria::ObjectTypeStrict(TestThing::ClassId),
-         1},
+        {"and not", FbxCriteria::ObjectType(TestThing::ClassId) && !strict, 1},
         {"null criteria", FbxCriteria(), 0},
         {"and with null", FbxCriteria::IsProperty() && FbxCriteria(), 0},
     };
@@ -66,6 +66,7 @@ TEST_F(Sources, CountsByCriteria) {
 TEST_F(Sources, EqualCriteriaShareOneView) {
     const FbxCriteria a = FbxCriteria::ObjectType(TestThing::ClassId);
     const FbxCriteria b = FbxCriteria::ObjectType(TestThing::ClassId);
+    const FbxCriteria strict = FbxCriteria::ObjectTypeStrict(TestThing::ClassId);
     EXPECT_EQ(a.GetQuery(), b.GetQuery());
     EXPECT_NE(FbxCriteria::ObjectType(TestGuard::ClassId).GetQuery(), a.GetQuery());
 
@@ -83,8 +84,8 @@ TEST_F(Sources, EqualCriteriaShareOneView) {
     struct Case { FbxCriteria x, y; bool equal; };
     const Case cases[] = {
         {FbxCriteria::IsProperty(), FbxCriteria::IsProperty(), true},
-        {FbxCriteria::ObjectTypeStrict(TestThing::ClassId), FbxCriteria::ObjectTypeStrict(TestThing::ClassId), true},
-        {FbxCriteria::ObjectTypeStrict(TestThing::ClassId), FbxCriteria::ObjectType(TestThing::ClassId), false},
+        {strict, FbxCriteria::ObjectTypeStrict(TestThing::ClassId), true},
+        {strict, FbxCriteria::ObjectType(TestThing::ClassId), false},
         {a || FbxCriteria::IsProperty(), a && FbxCriteria::IsProperty(), false},
         {!a, !b, true},
         {!a, !FbxCriteria::IsProperty(), false},
@@ -106,7 +107,8 @@ TEST_F(Sources, ViewsFollowLaterConnectionsAndOutliveTheirHandles) {
     EXPECT_EQ(count, 1);
     TestDerivedThing* more = TestDerivedThing::Create(model.manager, "more");
     ASSERT_TRUE(holder->ConnectSrcObject(more));
-    EXPECT_EQ(holder->RootProperty().GetSrcCount(FbxCriteria::ObjectTypeStrict(TestDerivedThing::ClassId)), 2);
+    const FbxCriteria strict = FbxCriteria::ObjectTypeStrict(TestDerivedThing::ClassId);
+    EXPECT_EQ(holder->RootProperty().GetSrcCount(strict), 2);
     EXPECT_EQ(holder->GetSrcObjectCount<TestThing>(), 3);
     more->Destroy();
     EXPECT_EQ(holder->GetSrcObjectCount<TestThing>(), 2);

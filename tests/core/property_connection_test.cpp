@@ -105,7 +105,8 @@ TEST_F(Connections, ObjectAndPropertyEndsAreCountedApart) {
 TEST_F(Connections, BothOwnersConsentAndHearInOrder) {
     TestGuard *dst = Guard("dst"), *src = Guard("src");
     ASSERT_TRUE(dst->ConnectSrcObject(src));
-    EXPECT_EQ(log, (std::vector<std::string>{"src:0/0", "dst:0/0", "src:1/0", "dst:1/0", "src:2/0", "dst:2/0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"src:0/0", "dst:0/0", "src:1/0", "dst:1/0", "src:2/0", "dst:2/0"}));
 
     struct Case { TestGuard* refuser; int event; bool connect; };
     const Case cases[] = {{src, 0, true}, {dst, 0, true}, {src, 3, false}, {dst, 3, false}};
@@ -120,7 +121,8 @@ TEST_F(Connections, BothOwnersConsentAndHearInOrder) {
         EXPECT_EQ(dst->GetSrcObjectCount(), c.connect ? 0 : 1);
         EXPECT_EQ(src->GetDstObjectCount(), c.connect ? 0 : 1);
         for (const std::string& line : log)
-            EXPECT_TRUE(line.find(":0/") != std::string::npos || line.find(":3/") != std::string::npos) << line;
+            EXPECT_TRUE(line.find(":0/") != std::string::npos || line.find(":3/") != std::string::npos)
+                << line;
         if (c.connect) {
             ASSERT_TRUE(dst->ConnectSrcObject(src));
         }
@@ -131,8 +133,7 @@ TEST_F(Connections, DisconnectAllWalksFromTheLastEnd) {
     TestThing* holder = Thing("holder");
     TestGuard *g1 = Guard("g1"), *g2 = Guard("g2"), *g3 = Guard("g3");
     TestThing* thing = Thing("thing");
-    for (FbxObject* o : {static_cast<FbxObject*>(g1), static_cast<FbxObject*>(g2), static_cast<FbxObject*>(g3),
-                         static_cast<FbxObject*>(thing)})
+    for (FbxObject* o : std::vector<FbxObject*>{g1, g2, g3, thing})
         holder->ConnectSrcObject(o);
     holder->ConnectSrcProperty(thing->Size);
 

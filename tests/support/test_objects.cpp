@@ -29,7 +29,8 @@ void TestDerivedThing::ConstructProperties(bool forceSet) {
 
 bool TestGuard::ConnectNotify(const FbxConnectEvent& event) {
     if (log)
-        log->push_back(GetNameAsString() + ":" + std::to_string(event.type) + "/" + std::to_string(event.side));
+        log->push_back(GetNameAsString() + ":" + std::to_string(event.type) + "/" +
+                       std::to_string(event.side));
     if (event.type == refuseEvent)
         return false;
     return FbxObject::ConnectNotify(event);
@@ -37,12 +38,12 @@ bool TestGuard::ConnectNotify(const FbxConnectEvent& event) {
 
 TestModel::TestModel() : manager(FbxManager::Create()) {
     TestThing::sConstructLog.clear();
-    TestThing::ClassId = manager->RegisterRuntimeFbxClass("TestThing", FbxObject::ClassId, &TestThing::Allocate,
-                                                          "TestThing", nullptr);
+    TestThing::ClassId = manager->RegisterRuntimeFbxClass("TestThing", FbxObject::ClassId,
+                                                          &TestThing::Allocate, "TestThing", nullptr);
     TestDerivedThing::ClassId = manager->RegisterRuntimeFbxClass(
         "TestDerivedThing", TestThing::ClassId, &TestDerivedThing::Allocate, "TestThing", "Derived");
-    TestGuard::ClassId =
-        manager->RegisterRuntimeFbxClass("TestGuard", FbxObject::ClassId, &TestGuard::Allocate, "TestGuard", nullptr);
+    TestGuard::ClassId = manager->RegisterRuntimeFbxClass("TestGuard", FbxObject::ClassId,
+                                                          &TestGuard::Allocate, "TestGuard", nullptr);
 }
 
 TestModel::~TestModel() {
