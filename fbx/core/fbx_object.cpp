@@ -94,8 +94,12 @@ void FbxObject::Construct(const FbxObject* cloneSource) {
     rootProperty_.BeginPropertyLookupCache();
     ConstructProperties(buildsTemplate);
     rootProperty_.EndPropertyLookupCache();
-    if (buildsTemplate)
+    if (buildsTemplate) {
         root.GetPage()->MoveOwnDataToTemplate();
+        // The template keeps its lookup cache while it lives; the pages of
+        // the class's objects look their names up in it.
+        GetClassId().GetRootPropertyHandle()->BeginPropertyLookupCache();
+    }
 }
 
 void FbxObject::Destruct(bool recursive) {

@@ -125,6 +125,8 @@ public:
     static bool FromConnectionPoint(const FbxConnectionPoint* point, FbxPropertyPage*& page, int& id);
 
     // The name lookup cache: opened by the first user, freed by the last.
+    // A page that has added no names of its own uses the index of the page
+    // it inherits them from instead of building one, also when it is closed.
     void BeginNameIndex();
     void EndNameIndex();
     bool HasNameIndex() const { return nameIndex_ != nullptr; }
@@ -158,6 +160,8 @@ private:
                      bool caseSensitive) const;
     int ScanChildren(int parentId, std::string_view name, FbxSymbol symbol, const FbxPropertyPage* dataType,
                      bool caseSensitive) const;
+    void BuildNameIndex();
+    const NameIndex* BorrowedNameIndex() const;
     void IndexInsert(int parentId, FbxSymbol name, int id);
     void IndexErase(int parentId, FbxSymbol name, int id);
     void TakeInheritedFrom(const FbxPropertyPage& page);
@@ -169,6 +173,8 @@ private:
     FbxPropertyOwner* owner_ = nullptr;
     IdCounter* counter_ = nullptr;
     std::unique_ptr<NameIndex> nameIndex_;
+    int lookupUsers_ = 0;
+    bool addedOwn_ = false;  // this page has added entries of its own
 };
 
 } // namespace fbx
