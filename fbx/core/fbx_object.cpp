@@ -25,14 +25,6 @@ DestructionState& Destruction() {
     return state;
 }
 
-// The name FbxProperty::GetName answers, without building a string.
-std::string_view NameOf(const FbxProperty& property) {
-    if (property.IsRoot())
-        if (FbxPropertyOwner* owner = property.GetOwner())
-            return owner->GetPropertyOwnerName();
-    return property.GetHandle().GetName();
-}
-
 } // namespace
 
 FbxClassId FbxObject::ClassId;
@@ -311,12 +303,13 @@ bool FbxObject::Compare(const FbxObject& other) const {
         const EFbxType type = mine.GetType();
         if (type == eFbxReference || type == eFbxUndefined)
             continue;
-        if (theirs.IsValid() && NameOf(theirs) == NameOf(mine)) {
+        const std::string name = mine.GetName();
+        if (theirs.IsValid() && theirs.GetName() == name) {
             if (!mine.CompareValue(theirs))
                 return false;
             continue;
         }
-        const FbxProperty match = other.FindPropertyOfType(NameOf(mine), mine.GetPropertyDataType(), true);
+        const FbxProperty match = other.FindPropertyOfType(name, mine.GetPropertyDataType(), true);
         if (!match.IsValid() || !mine.CompareValue(match))
             return false;
     }
