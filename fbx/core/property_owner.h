@@ -9,6 +9,8 @@
 
 namespace fbx {
 
+class FbxObject;
+
 enum EFbxPropertyNotifyType {
     eFbxPropertySetRequest = 0,  // may this value be set?
     eFbxPropertySet = 1,         // a value was set
@@ -45,6 +47,8 @@ public:
     virtual bool PropertyNotify(EFbxPropertyNotifyType type, FbxProperty& property) = 0;
     // Requests (types 0 and 3) may be refused; the other answers are ignored.
     virtual bool ConnectNotify(const FbxConnectEvent& event) = 0;
+    // The object behind this owner; null for owners that are not objects.
+    virtual FbxObject* GetPropertyOwnerObject() { return nullptr; }
 };
 
 // Sent by an object after each change of one of its property values.

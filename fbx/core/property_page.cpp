@@ -162,7 +162,6 @@ struct FbxPropertyPage::NameIndex {
             return std::hash<const void*>()(k.name) * 31u + static_cast<std::size_t>(k.parent);
         }
     };
-    int users = 0;
     std::unordered_map<Key, int, Hash> ids;
 };
 
@@ -268,6 +267,7 @@ FbxPropertyPage* FbxPropertyPage::CreatePageInstanceOf(FbxPropertyPage* instance
     if (!instanceOf)
         return nullptr;
     auto* page = new FbxPropertyPage(instanceOf, instanceOf->counter_);
+    page->instanceSlot_ = instanceOf->instances_.size();
     instanceOf->instances_.push_back(page);
     return page;
 }
@@ -300,6 +300,7 @@ void FbxPropertyPage::TakeInheritedFrom(const FbxPropertyPage& page) {
         if (!own)
             taken.push_back(std::move(add));
     }
+    addedOwn_ = true;  // the names it showed through `page` are its own now
     for (Entry& e : taken) {
         auto at = std::lower_bound(entries_.begin(), entries_.end(), e.id,
                                    [](const Entry& x, int id) { return x.id < id; });
@@ -316,10 +317,12 @@ void FbxPropertyPage::DestroyPage() {
     }
     instances_.clear();
     if (instanceOf_) {
+        // The slot is known, so a template with many instances loses one in
+        // constant time.
         auto& list = instanceOf_->instances_;
-        auto it = std::find(list.begin(), list.end(), this);
-        if (it != list.end()) {
-            *it = list.back();
+        if (instanceSlot_ < list.size() && list[instanceSlot_] == this) {
+            list[instanceSlot_] = list.back();
+            list[instanceSlot_]->instanceSlot_ = instanceSlot_;
             list.pop_back();
         }
     }
@@ -401,6 +404,11 @@ int FbxPropertyPage::Add(int parentId, FbxPropertyInfo* info, FbxPropertyValue* 
     Ref<FbxPropertyValue> valueRef(value);
     if (parentId != -1 && !Exists(parentId))
         return -1;
+    // A page that borrowed its chain's index needs its own once it holds a
+    // name of its own.
+    if (lookupUsers_ > 0 && !nameIndex_)
+        BuildNameIndex();
+    addedOwn_ = true;
     const int id = counter_->next++;
     Entry e{id, parentId, {0, FbxPropertyFlags::eAllFlags}, false, infoRef, valueRef, {}};
     // Ids only grow, so a new entry goes last.
@@ -557,9 +565,10 @@ int FbxPropertyPage::Find(int parentId, std::string_view name, const FbxProperty
         return -1;  // no property was ever given this name
     // The index is keyed by exact names; a lookup without regard to case
     // scans, so that it answers the same with and without the index.
-    if (nameIndex_ && caseSensitive) {
-        auto hit = nameIndex_->ids.find({parentId, symbol.Key()});
-        if (hit == nameIndex_->ids.end())
+    const NameIndex* index = caseSensitive ? (nameIndex_ ? nameIndex_.get() : BorrowedNameIndex()) : nullptr;
+    if (index) {
+        auto hit = index->ids.find({parentId, symbol.Key()});
+        if (hit == index->ids.end())
             return -1;
         const FbxPropertyInfo* info = FindInfo(hit->second);
         if (info && info->name == symbol && GetParent(hit->second) == parentId &&
@@ -596,18 +605,35 @@ void FbxPropertyPage::IndexErase(int parentId, FbxSymbol name, int id) {
         hit->second = next;
 }
 
-void FbxPropertyPage::BeginNameIndex() {
-    if (!nameIndex_) {
-        nameIndex_ = std::make_unique<NameIndex>();
-        for (Cursor c(this, -1); c.Next();)
-            if (c.info)
-                IndexInsert(c.nearest->parent, c.info->name, c.id);
+void FbxPropertyPage::BuildNameIndex() {
+    nameIndex_ = std::make_unique<NameIndex>();
+    for (Cursor c(this, -1); c.Next();)
+        if (c.info)
+            IndexInsert(c.nearest->parent, c.info->name, c.id);
+}
+
+const FbxPropertyPage::NameIndex* FbxPropertyPage::BorrowedNameIndex() const {
+    // Every name this page shows comes from the page whose index is found
+    // (no page on the way added one), so that index answers for it; a hit
+    // is still checked against this page, which may have removed the id.
+    if (addedOwn_)
+        return nullptr;
+    for (const FbxPropertyPage* p = instanceOf_; p; p = p->instanceOf_) {
+        if (p->nameIndex_)
+            return p->nameIndex_.get();
+        if (p->addedOwn_)
+            return nullptr;
     }
-    ++nameIndex_->users;
+    return nullptr;
+}
+
+void FbxPropertyPage::BeginNameIndex() {
+    if (lookupUsers_++ == 0 && !nameIndex_ && !BorrowedNameIndex())
+        BuildNameIndex();
 }
 
 void FbxPropertyPage::EndNameIndex() {
-    if (nameIndex_ && --nameIndex_->users <= 0)
+    if (lookupUsers_ > 0 && --lookupUsers_ == 0)
         nameIndex_.reset();
 }
 
@@ -946,6 +972,9 @@ void FbxPropertyPage::MoveOwnDataToTemplate() {
     FbxPropertyPage* target = instanceOf_;
     if (!target)
         return;
+    if (target->lookupUsers_ > 0 && !target->nameIndex_)
+        target->BuildNameIndex();
+    target->addedOwn_ = true;
     for (Entry& e : entries_) {
         if (e.removed)
             continue;
@@ -966,6 +995,7 @@ void FbxPropertyPage::MoveOwnDataToTemplate() {
     }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.Empty(); }),
                    entries_.end());
+    addedOwn_ = false;  // every name it added now lives on the template
 }
 
 } // namespace fbx

@@ -4,6 +4,7 @@
 // it is an instance of, and holds only what is changed on it. Ids are drawn
 // from a counter shared by a page and every page made from it, so a child
 // always has a larger id than its parent. Id 0 is the root; -1 is "none".
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -124,6 +125,8 @@ public:
     static bool FromConnectionPoint(const FbxConnectionPoint* point, FbxPropertyPage*& page, int& id);
 
     // The name lookup cache: opened by the first user, freed by the last.
+    // A page that has added no names of its own uses the index of the page
+    // it inherits them from instead of building one, also when it is closed.
     void BeginNameIndex();
     void EndNameIndex();
     bool HasNameIndex() const { return nameIndex_ != nullptr; }
@@ -157,6 +160,8 @@ private:
                      bool caseSensitive) const;
     int ScanChildren(int parentId, std::string_view name, FbxSymbol symbol, const FbxPropertyPage* dataType,
                      bool caseSensitive) const;
+    void BuildNameIndex();
+    const NameIndex* BorrowedNameIndex() const;
     void IndexInsert(int parentId, FbxSymbol name, int id);
     void IndexErase(int parentId, FbxSymbol name, int id);
     void TakeInheritedFrom(const FbxPropertyPage& page);
@@ -164,9 +169,12 @@ private:
     std::vector<Entry> entries_;  // ascending ids
     FbxPropertyPage* instanceOf_ = nullptr;
     std::vector<FbxPropertyPage*> instances_;
+    std::size_t instanceSlot_ = 0;  // this page's place in its instance-of page's instances_
     FbxPropertyOwner* owner_ = nullptr;
     IdCounter* counter_ = nullptr;
     std::unique_ptr<NameIndex> nameIndex_;
+    int lookupUsers_ = 0;
+    bool addedOwn_ = false;  // this page has added entries of its own
 };
 
 } // namespace fbx

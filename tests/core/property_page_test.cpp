@@ -338,3 +338,35 @@ TEST(PropertyPage, DataTypeChildrenAreCopiedUnderNewProperties) {
     compound->DestroyPage();
     base->DestroyPage();
 }
+
+// An instance that adds no names looks them up in its template's index; what
+// it removes, adds or gains from the template later is still found right.
+TEST_F(TemplateAndInstance, InstancesLookUpInTheTemplatesIndex) {
+    tmpl->BeginNameIndex();
+    const int twin = tmpl->AddWithTypeCode(0, "A", eFbxInt);  // a second "A", found after the first
+    inst->BeginNameIndex();
+    EXPECT_FALSE(inst->HasNameIndex());
+    EXPECT_EQ(inst->Find(0, "A", nullptr, true), a);
+    EXPECT_EQ(inst->Find(0, "Missing", nullptr, true), -1);
+
+    inst->Destroy(a);
+    EXPECT_EQ(inst->Find(0, "A", nullptr, true), twin);
+    EXPECT_EQ(tmpl->Find(0, "A", nullptr, true), a);
+
+    const int late = tmpl->AddWithTypeCode(0, "Late", eFbxInt);
+    EXPECT_EQ(inst->Find(0, "Late", nullptr, true), late);
+
+    const int own = inst->AddWithTypeCode(0, "Own", eFbxInt);  // the instance builds its own index now
+    EXPECT_TRUE(inst->HasNameIndex());
+    EXPECT_EQ(inst->Find(0, "Own", nullptr, true), own);
+    EXPECT_EQ(inst->Find(0, "Late", nullptr, true), late);
+    EXPECT_EQ(tmpl->Find(0, "Own", nullptr, true), -1);
+    inst->EndNameIndex();
+    EXPECT_EQ(inst->Find(0, "Own", nullptr, true), own);
+
+    // A page made after the template's index closes scans as before.
+    tmpl->EndNameIndex();
+    FbxPropertyPage* other = FbxPropertyPage::CreatePageInstanceOf(tmpl);
+    EXPECT_EQ(other->Find(0, "Late", nullptr, true), late);
+    other->DestroyPage();
+}
