@@ -142,11 +142,8 @@ bool FbxIO::ProjectOpenStream(FbxStream *stream, void *streamData, void *reader,
     d.stream->OpenStream(stream, streamData, "rb");
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
-        // %p prints differently from one C library to the next; these are
-        // written the same everywhere.
-        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream 0x%llx with data 0x%llx",
-                               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(stream)),
-                               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(streamData)));
+        status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream %p with data %p",
+                               static_cast<const void *>(stream), static_cast<const void *>(streamData));
         return false;
     }
     const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -213,7 +215,10 @@ TEST(Open, MissingFilesStreamsAndFileObjects) {
     MemoryStream refusing(bytes, false);
     Parser r;
     EXPECT_FALSE(r.io.ProjectOpenStream(&refusing, nullptr));
-    EXPECT_EQ(r.status.message.rfind("Unable to open stream 0x", 0), 0u) << r.status.message;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "Unable to open stream %p with data %p",
+                  static_cast<const void*>(static_cast<fbx::FbxStream*>(&refusing)), static_cast<const void*>(nullptr));
+    EXPECT_EQ(r.status.message, expected);
 
     const std::string path = fileiotest::WriteBytes(bytes);
     fbx::FbxFileBase file;
