@@ -18,9 +18,9 @@ constexpr int kObjects = 100000;
 constexpr int kProperties = 20;
 
 const char* const kNames[kProperties] = {
-    "Lcl Translation", "Lcl Rotation",    "Lcl Scaling",     "Visibility",       "RotationOrder",
-    "InheritType",     "ScalingMax",      "RotationOffset",  "RotationPivot",    "ScalingOffset",
-    "ScalingPivot",    "PreRotation",     "PostRotation",    "RotationActive",   "TranslationMin",
+    "Lcl Translation", "Lcl Rotation",         "Lcl Scaling",       "Visibility",       "RotationOrder",
+    "InheritType",     "ScalingMax",           "RotationOffset",    "RotationPivot",    "ScalingOffset",
+    "ScalingPivot",    "PreRotation",          "PostRotation",      "RotationActive",   "TranslationMin",
     "TranslationMax",  "GeometricTranslation", "GeometricRotation", "GeometricScaling", "Show"};
 
 // A node-like class: every object binds its twenty properties by name, the

@@ -18,7 +18,7 @@ struct FbxClassIdInfo {
     std::string objectTypePrefix;
     FbxProperty templateRoot;
     int instanceCount = 0;
-    FbxClassId* classHandle = nullptr;  // the class's own handle, nulled with the record
+    FbxClassId* classHandle = nullptr; // the class's own handle, nulled with the record
 };
 
 namespace {
@@ -31,7 +31,7 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-    static Registry* registry = new Registry;  // outlives every static that may still hold a class
+    static Registry* registry = new Registry; // outlives every static that may still hold a class
     return *registry;
 }
 
@@ -67,13 +67,9 @@ void FbxClassId::Destroy() {
     delete info;
 }
 
-const char* FbxClassId::GetName() const {
-    return info_ ? info_->name.c_str() : "";
-}
+const char* FbxClassId::GetName() const { return info_ ? info_->name.c_str() : ""; }
 
-FbxClassId FbxClassId::GetParent() const {
-    return FbxClassId(info_ ? info_->parent : nullptr);
-}
+FbxClassId FbxClassId::GetParent() const { return FbxClassId(info_ ? info_->parent : nullptr); }
 
 bool FbxClassId::Is(const FbxClassId& other) const {
     if (!other.info_)
@@ -136,28 +132,20 @@ void FbxClassId::SetObjectTypePrefix(const char* prefix) {
         info_->objectTypePrefix = prefix ? prefix : "";
 }
 
-FbxProperty* FbxClassId::GetRootPropertyHandle() const {
-    return info_ ? &info_->templateRoot : nullptr;
-}
+FbxProperty* FbxClassId::GetRootPropertyHandle() const { return info_ ? &info_->templateRoot : nullptr; }
 
-int FbxClassId::IncInstanceRef() {
-    return info_ ? ++info_->instanceCount : 0;
-}
+int FbxClassId::IncInstanceRef() { return info_ ? ++info_->instanceCount : 0; }
 
-int FbxClassId::DecInstanceRef() {
-    return info_ ? --info_->instanceCount : 0;
-}
+int FbxClassId::DecInstanceRef() { return info_ ? --info_->instanceCount : 0; }
 
-int FbxClassId::GetInstanceRef() const {
-    return info_ ? info_->instanceCount : 0;
-}
+int FbxClassId::GetInstanceRef() const { return info_ ? info_->instanceCount : 0; }
 
 bool FbxClassRegistry::Add(const FbxClassId& classId, FbxClassId* classHandle) {
     FbxClassIdInfo* info = classId.info_;
     if (!info)
         return false;
     Registry& r = TheRegistry();
-    r.inAddOrder.reserve(r.inAddOrder.size() + 1);  // so the two containers cannot disagree
+    r.inAddOrder.reserve(r.inAddOrder.size() + 1); // so the two containers cannot disagree
     if (!r.byName.emplace(info->name, info).second)
         return false;
     r.inAddOrder.push_back(info);
@@ -184,9 +172,7 @@ FbxClassId FbxClassRegistry::Next(const FbxClassId& after) {
     return FbxClassId(it->second);
 }
 
-int FbxClassRegistry::GetCount() {
-    return static_cast<int>(TheRegistry().byName.size());
-}
+int FbxClassRegistry::GetCount() { return static_cast<int>(TheRegistry().byName.size()); }
 
 FbxClassId FbxClassRegistry::GetInAddOrder(int index) {
     const Registry& r = TheRegistry();

@@ -40,7 +40,7 @@ public:
     // that has one.
     const char* GetFbxFileTypeName(bool askParent = false) const;
     bool SetFbxFileTypeName(const char* name);
-    const char* GetFbxFileSubTypeName() const;  // never inherited
+    const char* GetFbxFileSubTypeName() const; // never inherited
     bool SetFbxFileSubTypeName(const char* name);
     // The own prefix, else the nearest ancestor's.
     const char* GetObjectTypePrefix() const;

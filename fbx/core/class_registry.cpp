@@ -10,12 +10,12 @@ namespace {
 
 struct ClassRow {
     const char* name;
-    const FbxClassId* parent;  // read when the row is registered
+    const FbxClassId* parent; // read when the row is registered
     FbxObjectCreateProc allocator;
     const char* fbxFileTypeName;
     const char* fbxFileSubTypeName;
     const char* objectTypePrefix;
-    FbxClassId* handle;  // the class's own handle, nulled when the registry is emptied
+    FbxClassId* handle; // the class's own handle, nulled when the registry is emptied
 };
 
 // Registration order decides which class a file type pair shared by several
@@ -25,7 +25,7 @@ struct ClassRow {
 // stand commented out at their places, numbered; a class joins by taking its
 // row in. Steps that run between two rows stand after the row they follow.
 const ClassRow kBuiltInClasses[] = {
-    {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId},  // 1
+    {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId}, // 1
     // {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate,  // 2
     //     "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
     // {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate,  // 3
@@ -108,7 +108,7 @@ const ClassRow kBuiltInClasses[] = {
     //     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
     // {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate,  // 40
     //     "Video", "Clip", "Video::", &FbxVideo::ClassId},
-    {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate,  // 41
+    {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate, // 41
      "Material", nullptr, "Material::", &FbxSurfaceMaterial::ClassId},
     // {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate,  // 42
     //     "NodeAttribute", "NodeAttribute", "NodeAttribute::", &FbxNodeAttribute::ClassId},

@@ -107,17 +107,11 @@ ObjectTypeCache* sObjectTypeCache = nullptr;
 
 } // namespace
 
-FbxQuery* FbxQuery::Create() {
-    return new FbxQuery;
-}
+FbxQuery* FbxQuery::Create() { return new FbxQuery; }
 
-bool FbxQuery::IsValid(const FbxProperty&) const {
-    return true;
-}
+bool FbxQuery::IsValid(const FbxProperty&) const { return true; }
 
-bool FbxQuery::IsEqual(const FbxQuery&) const {
-    return false;
-}
+bool FbxQuery::IsEqual(const FbxQuery&) const { return false; }
 
 void FbxQuery::Unref() const {
     if (--refCount_ == 0)
@@ -129,9 +123,7 @@ FbxConnectionPointFilter* FbxQuery::Filter::Ref() {
     return this;
 }
 
-void FbxQuery::Filter::Unref() {
-    query_->Unref();
-}
+void FbxQuery::Filter::Unref() { query_->Unref(); }
 
 bool FbxQuery::Filter::IsValid(FbxConnectionPoint* point) const {
     const FbxPropertyHandle handle = FbxPropertyHandle::FromConnectionPoint(point);
@@ -177,9 +169,7 @@ FbxCriteria FbxCriteria::ObjectTypeStrict(const FbxClassId& classId) {
     return FbxCriteria(new FbxQueryObjectType(classId, true));
 }
 
-FbxCriteria FbxCriteria::IsProperty() {
-    return FbxCriteria(new FbxQueryIsProperty);
-}
+FbxCriteria FbxCriteria::IsProperty() { return FbxCriteria(new FbxQueryIsProperty); }
 
 FbxCriteria FbxCriteria::operator&&(const FbxCriteria& right) const {
     if (!query_ || !right.query_)

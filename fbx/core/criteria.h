@@ -16,7 +16,7 @@ class FbxProperty;
 class FbxQuery {
 public:
     enum EUniqueId : uint32_t {
-        eBase = 0x14000000,  // accepts everything, equals nothing
+        eBase = 0x14000000, // accepts everything, equals nothing
         eOperator = 0x14000001,
         eNot = 0x14000002,
         eObjectType = 0x14000003,
@@ -24,7 +24,7 @@ public:
         eIsProperty = 0x14000005,
     };
 
-    static FbxQuery* Create();  // the base query, one reference held
+    static FbxQuery* Create(); // the base query, one reference held
 
     virtual uint32_t GetUniqueId() const { return eBase; }
     virtual bool IsValid(const FbxProperty& property) const;
@@ -34,7 +34,7 @@ public:
     virtual bool SelectsOnlyObjectsOf(const FbxClassId& /*classId*/) const { return false; }
 
     void Ref() const { ++refCount_; }
-    void Unref() const;  // the query is destroyed with its last reference
+    void Unref() const; // the query is destroyed with its last reference
     // What a connection point keeps for this query.
     FbxConnectionPointFilter* GetFilter() const { return &filter_; }
 

@@ -47,9 +47,7 @@ bool ReadLiteral(const char*& p, char literal) {
     return true;
 }
 
-inline std::int8_t Narrow8(int value) {
-    return static_cast<std::int8_t>(value);
-}
+inline std::int8_t Narrow8(int value) { return static_cast<std::int8_t>(value); }
 
 } // namespace
 
@@ -58,9 +56,7 @@ FbxDateTime::FbxDateTime(int day, int month, int year, int hour, int minute, int
     SetTime(hour, minute, second, millisecond);
 }
 
-void FbxDateTime::Clear() {
-    *this = FbxDateTime();
-}
+void FbxDateTime::Clear() { *this = FbxDateTime(); }
 
 void FbxDateTime::SetDate(int day, int month, int year) {
     day_ = Narrow8(day);

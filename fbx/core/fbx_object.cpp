@@ -16,7 +16,7 @@ uint64_t sNextUniqueId = 0;
 // file cannot exhaust the stack.
 struct DestructionState {
     int depth = 0;
-    std::vector<std::pair<FbxObject*, bool>> deferred;  // {object, recursive}
+    std::vector<std::pair<FbxObject*, bool>> deferred; // {object, recursive}
 };
 constexpr int kMaxNestedDestruction = 32;
 
@@ -156,7 +156,7 @@ void FbxObject::DestroyDeferredSources() {
 
 void FbxObject::Destroy(bool recursive) {
     if (destructing_)
-        return;  // already being destroyed further up the stack
+        return; // already being destroyed further up the stack
     if (manager_)
         manager_->RemoveObject(this);
     Destruct(recursive);
@@ -191,13 +191,9 @@ std::vector<FbxString> FbxObject::GetNameSpaceArray(char separator) const {
     return parts;
 }
 
-FbxString FbxObject::GetNameSpacePrefix() const {
-    return GetRuntimeClassId().GetObjectTypePrefix();
-}
+FbxString FbxObject::GetNameSpacePrefix() const { return GetRuntimeClassId().GetObjectTypePrefix(); }
 
-FbxString FbxObject::GetNameWithNameSpacePrefix() const {
-    return GetNameSpacePrefix() + name_;
-}
+FbxString FbxObject::GetNameWithNameSpacePrefix() const { return GetNameSpacePrefix() + name_; }
 
 FbxString FbxObject::GetNameWithoutNameSpacePrefix() const {
     if (nameSpace_.empty())
@@ -208,7 +204,7 @@ FbxString FbxObject::GetNameWithoutNameSpacePrefix() const {
     FbxString stripped = name_;
     stripped.erase(at, nameSpace_.size());
     if (!stripped.empty())
-        stripped.erase(0, 1);  // the separator that followed the name space
+        stripped.erase(0, 1); // the separator that followed the name space
     return stripped;
 }
 

@@ -30,9 +30,7 @@ class FbxManager;
 public:                                                                                                      \
     using ParentClass = Parent;                                                                              \
     static FbxClassId ClassId;                                                                               \
-    FbxClassId GetClassId() const override {                                                                 \
-        return ClassId;                                                                                      \
-    }                                                                                                        \
+    FbxClassId GetClassId() const override { return ClassId; }                                               \
     static Class* Create(FbxManager* manager, const char* name);                                             \
     static Class* CreateInObject(FbxObject* container, const char* name);                                    \
     static FbxObject* Allocate(FbxManager* manager, const char* name, const FbxObject* cloneSource);         \
@@ -61,9 +59,9 @@ class FbxObject : public FbxPropertyOwner {
 public:
     enum EObjectFlag : uint32_t {
         eNone = 0,
-        eConstructed = 0x1,     // set by the allocator once Construct has run
-        eManagerFlagged = 0x2,  // kept in the manager's list of flagged objects
-        eCreated = 0x4,         // set at creation
+        eConstructed = 0x1,    // set by the allocator once Construct has run
+        eManagerFlagged = 0x2, // kept in the manager's list of flagged objects
+        eCreated = 0x4,        // set at creation
         eMarked = 0x8,
         eContentLoaded = 0x20,
     };
@@ -104,16 +102,16 @@ public:
     const FbxString& GetNameAsString() const { return name_; }
     void SetName(const char* name) { name_ = name ? name : ""; }
     const char* GetInitialName() const { return initialName_.c_str(); }
-    void SetInitialName(const char* name);  // also the current name
+    void SetInitialName(const char* name); // also the current name
     const FbxString& GetNameSpace() const { return nameSpace_; }
     void SetNameSpace(const char* nameSpace) { nameSpace_ = nameSpace ? nameSpace : ""; }
     // The name space cut at every separator, the parts from last to first.
     std::vector<FbxString> GetNameSpaceArray(char separator) const;
-    FbxString GetNameSpacePrefix() const;  // the runtime class's object-type prefix
+    FbxString GetNameSpacePrefix() const; // the runtime class's object-type prefix
     FbxString GetNameWithNameSpacePrefix() const;
     FbxString GetNameWithoutNameSpacePrefix() const;
-    static FbxString StripPrefix(std::string_view name);       // after the first "::"
-    static FbxString StripColonPrefix(std::string_view name);  // after the last ":"
+    static FbxString StripPrefix(std::string_view name);      // after the first "::"
+    static FbxString StripColonPrefix(std::string_view name); // after the last ":"
     virtual const char* GetFbxFileSubTypeName() const { return GetRuntimeClassId().GetFbxFileSubTypeName(); }
     virtual FbxStringList GetTypeNames() const { return FbxStringList(); }
 
@@ -207,20 +205,15 @@ public:
     FbxProperty GetDstProperty(int index = 0) const { return rootProperty_.GetDstProperty(index); }
 
     // Sources and destinations of class T (or a class derived from it).
-    template <class T>
-    int GetSrcObjectCount() const {
+    template <class T> int GetSrcObjectCount() const {
         return GetSrcObjectCount(FbxCriteria::ObjectType(T::ClassId));
     }
-    template <class T>
-    T* GetSrcObject(int index = 0) const;
-    template <class T>
-    T* FindSrcObject(const char* name, int startIndex = 0) const;
-    template <class T>
-    int GetDstObjectCount() const {
+    template <class T> T* GetSrcObject(int index = 0) const;
+    template <class T> T* FindSrcObject(const char* name, int startIndex = 0) const;
+    template <class T> int GetDstObjectCount() const {
         return GetDstObjectCount(FbxCriteria::ObjectType(T::ClassId));
     }
-    template <class T>
-    T* GetDstObject(int index = 0) const;
+    template <class T> T* GetDstObject(int index = 0) const;
 
     // Kept only while `object` is a destination of this object; cleared when
     // that connection goes.
@@ -230,7 +223,7 @@ public:
 
     bool ContentIsLoaded() const { return GetObjectFlags(eContentLoaded); }
     void AddLoadCount() { ++loadCount_; }
-    int ReleaseLoadCount();  // the new count, never below 0
+    int ReleaseLoadCount(); // the new count, never below 0
     bool HasLoadCount() const { return loadCount_ > 0; }
 
     // A pointer-sized value under a key; a present key is overwritten.
@@ -288,36 +281,31 @@ private:
     uint64_t uniqueId_;
     uint32_t flags_ = eCreated | eContentLoaded;
     int32_t loadCount_ = 1;
-    bool destructing_ = false;            // guards walks over cyclic source graphs
-    std::size_t managerSlot_ = SIZE_MAX;  // position in the manager's object list
+    bool destructing_ = false;           // guards walks over cyclic source graphs
+    std::size_t managerSlot_ = SIZE_MAX; // position in the manager's object list
 };
 
 // The object when its class is T's class or derives from it, else null.
 // Both the runtime class and the compiled class must be T's, so the cast is
 // always to what the object is.
-template <class T>
-T* FbxCast(FbxObject* object) {
+template <class T> T* FbxCast(FbxObject* object) {
     return (object && object->Is(T::ClassId) && object->GetClassId().Is(T::ClassId)) ? static_cast<T*>(object)
                                                                                      : nullptr;
 }
 
-template <class T>
-const T* FbxCast(const FbxObject* object) {
+template <class T> const T* FbxCast(const FbxObject* object) {
     return FbxCast<T>(const_cast<FbxObject*>(object));
 }
 
-template <class T>
-T* FbxObject::GetSrcObject(int index) const {
+template <class T> T* FbxObject::GetSrcObject(int index) const {
     return FbxCast<T>(GetSrcObject(FbxCriteria::ObjectType(T::ClassId), index));
 }
 
-template <class T>
-T* FbxObject::FindSrcObject(const char* name, int startIndex) const {
+template <class T> T* FbxObject::FindSrcObject(const char* name, int startIndex) const {
     return FbxCast<T>(FindSrcObject(FbxCriteria::ObjectType(T::ClassId), name, startIndex));
 }
 
-template <class T>
-T* FbxObject::GetDstObject(int index) const {
+template <class T> T* FbxObject::GetDstObject(int index) const {
     return FbxCast<T>(GetDstObject(FbxCriteria::ObjectType(T::ClassId), index));
 }
 

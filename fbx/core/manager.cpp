@@ -19,13 +19,9 @@ int sManagerCount = 0;
 
 } // namespace
 
-FbxManager* FbxManager::Create() {
-    return new (std::nothrow) FbxManager;
-}
+FbxManager* FbxManager::Create() { return new (std::nothrow) FbxManager; }
 
-void FbxManager::Destroy() {
-    delete this;
-}
+void FbxManager::Destroy() { delete this; }
 
 FbxManager::FbxManager() {
     const bool first = sManagerCount == 0;

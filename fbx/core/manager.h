@@ -19,8 +19,8 @@ class FbxObject;
 
 class FbxManager {
 public:
-    static FbxManager* Create();  // null when the memory cannot be had
-    virtual void Destroy();       // the only way a manager ends
+    static FbxManager* Create(); // null when the memory cannot be had
+    virtual void Destroy();      // the only way a manager ends
 
     // Allocates an object of the class and lists it; with a container, the
     // object becomes a source of the container. The runtime class is the
@@ -29,14 +29,14 @@ public:
     FbxObject* CreateNewObjectFromClassId(const FbxClassId& classId, const char* name,
                                           FbxObject* container = nullptr,
                                           const FbxObject* cloneSource = nullptr);
-    void AddObject(FbxObject* object);     // an object listed already stays listed once
-    void RemoveObject(FbxObject* object);  // nothing for an object not listed
+    void AddObject(FbxObject* object);    // an object listed already stays listed once
+    void RemoveObject(FbxObject* object); // nothing for an object not listed
     // Whether destroying `object` also destroys its source `source`.
     bool IsDependentSource(const FbxObject* object, const FbxObject* source, bool recursive) const;
 
     // The class registry.
     void RegisterClasses();
-    FbxClassId FindClass(const char* name) const;  // exact, case included
+    FbxClassId FindClass(const char* name) const; // exact, case included
     FbxClassId FindFbxFileClass(const char* fbxFileTypeName, const char* fbxFileSubTypeName) const;
     // A class for an object type that no registered class matches. A name
     // that is taken answers the class registered under it.
@@ -56,8 +56,7 @@ private:
     // for a pair stays.
     struct TypeKeyLess {
         using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
             return std::string_view(a.first) != std::string_view(b.first)
                        ? std::string_view(a.first) < std::string_view(b.first)
                        : std::string_view(a.second) < std::string_view(b.second);

@@ -26,13 +26,9 @@ class FbxPropertyOwner;
 
 // The type code a typed read or write of T names. Enums are read and
 // written as FbxInt; references have no typed access.
-template <typename T>
-struct FbxPropertyTypeCode;
-#define FBX_PROPERTY_TYPE_CODE(T, code) \
-    template <>                          \
-    struct FbxPropertyTypeCode<T> {      \
-        static constexpr EFbxType value = code; \
-    };
+template <typename T> struct FbxPropertyTypeCode;
+#define FBX_PROPERTY_TYPE_CODE(T, code)                                                                      \
+    template <> struct FbxPropertyTypeCode<T> { static constexpr EFbxType value = code; };
 FBX_PROPERTY_TYPE_CODE(FbxChar, eFbxChar)
 FBX_PROPERTY_TYPE_CODE(FbxUChar, eFbxUChar)
 FBX_PROPERTY_TYPE_CODE(FbxShort, eFbxShort)
@@ -61,7 +57,8 @@ public:
     FbxProperty() = default;
     explicit FbxProperty(const FbxPropertyHandle& handle) : handle_(handle) {}
     // A new child of `parent`, with the label set when one is given.
-    FbxProperty(const FbxProperty& parent, const char* name, const FbxDataType& type, const char* label = nullptr);
+    FbxProperty(const FbxProperty& parent, const char* name, const FbxDataType& type,
+                const char* label = nullptr);
     FbxProperty(const FbxProperty&) = default;
     FbxProperty& operator=(const FbxProperty&) = default;
 
@@ -82,19 +79,19 @@ public:
     // by name are reused.
     static void CopyChildren(const FbxProperty& destination, const FbxProperty& source);
 
-    bool Destroy();  // disconnects every source and destination with the owners' events first
+    bool Destroy(); // disconnects every source and destination with the owners' events first
     bool DestroyRecursively();
     bool DestroyChildren();
 
     bool IsValid() const { return handle_.IsValid(); }
     const FbxPropertyHandle& GetHandle() const { return handle_; }
     FbxPropertyOwner* GetOwner() const { return handle_.GetOwner(); }
-    FbxObject* GetFbxObject() const;  // null for template and data-type properties
+    FbxObject* GetFbxObject() const; // null for template and data-type properties
     bool IsRoot() const { return handle_.IsValid() && handle_.GetId() == 0; }
     friend bool operator==(const FbxProperty& a, const FbxProperty& b) { return a.handle_ == b.handle_; }
     friend bool operator!=(const FbxProperty& a, const FbxProperty& b) { return a.handle_ != b.handle_; }
 
-    std::string GetName() const;  // the owner's name for an owner's root
+    std::string GetName() const; // the owner's name for an owner's root
     std::string GetHierarchicalName() const;
     std::string GetLabel(bool useNameWhenEmpty = false) const;
     bool SetLabel(const char* label) { return handle_.SetLabel(label); }
@@ -119,14 +116,12 @@ public:
 
     bool SetValue(const void* value, EFbxType valueType, bool checkEquality);
     bool GetValue(void* out, EFbxType outType) const;
-    template <typename T>
-    T Get() const {
+    template <typename T> T Get() const {
         T value{};
         GetValue(&value, FbxPropertyTypeCode<T>::value);
         return value;
     }
-    template <typename T>
-    bool Set(const T& value) {
+    template <typename T> bool Set(const T& value) {
         return SetValue(&value, FbxPropertyTypeCode<T>::value, true);
     }
 
@@ -138,13 +133,15 @@ public:
     bool ModifyFlag(uint32_t bits, bool set) { return handle_.ModifyFlag(bits, set); }
     bool GetFlag(uint32_t bits) const { return (handle_.GetFlags() & bits) != 0; }
     uint32_t GetFlags() const { return handle_.GetFlags(); }
-    bool IsFlagOverridden(uint32_t bit) const { return handle_.GetFlagsInheritType(bit, true) == eFbxOverride; }
+    bool IsFlagOverridden(uint32_t bit) const {
+        return handle_.GetFlagsInheritType(bit, true) == eFbxOverride;
+    }
 
     bool SetMinLimit(double value) { return handle_.SetMinLimit(&value, eFbxDouble); }
     bool SetMaxLimit(double value) { return handle_.SetMaxLimit(&value, eFbxDouble); }
     bool HasMinLimit() const { return handle_.HasMinLimit(); }
     bool HasMaxLimit() const { return handle_.HasMaxLimit(); }
-    double GetMinLimit() const;  // 0 when none is stored
+    double GetMinLimit() const; // 0 when none is stored
     double GetMaxLimit() const;
 
     int AddEnumValue(const char* text) { return handle_.AddEnumValue(text); }
@@ -217,8 +214,8 @@ public:
     // Each walks its ends from the last to the first; true when every
     // disconnection was made.
     bool DisconnectAllSrcObject();
-    bool DisconnectAllSrcObject(const FbxCriteria& criteria);          // objects the criteria selects
-    bool DisconnectAllSrcObjectMatching(const FbxCriteria& criteria);  // whatever the criteria selects
+    bool DisconnectAllSrcObject(const FbxCriteria& criteria);         // objects the criteria selects
+    bool DisconnectAllSrcObjectMatching(const FbxCriteria& criteria); // whatever the criteria selects
     bool DisconnectAllDstObject();
     bool DisconnectAllDstObject(const FbxCriteria& criteria);
 

@@ -31,9 +31,7 @@ FbxCriteria ObjectsSelectedBy(const FbxCriteria& criteria) {
     return FbxCriteria::ObjectType(FbxObject::ClassId) && criteria;
 }
 
-FbxCriteria AllObjects() {
-    return FbxCriteria::ObjectType(FbxObject::ClassId);
-}
+FbxCriteria AllObjects() { return FbxCriteria::ObjectType(FbxObject::ClassId); }
 
 // Is-property queries hold no class, so one can serve the whole process.
 const FbxCriteria& PropertiesOnly() {
@@ -64,7 +62,7 @@ void FbxProperty::CopyChildren(const FbxProperty& destination, const FbxProperty
     // Depth-first with an explicit stack: trees read from files may be deep.
     struct Level {
         FbxProperty destination;
-        FbxProperty next;  // the source child to copy next
+        FbxProperty next; // the source child to copy next
     };
     std::vector<Level> levels{{destination, source.GetChild()}};
     while (!levels.empty()) {
@@ -118,13 +116,9 @@ FbxProperty FbxProperty::FindSrc(const FbxCriteria& criteria, const char* name, 
     return FbxProperty();
 }
 
-int FbxProperty::GetDstPropertyCount() const {
-    return GetDstCount(PropertiesOnly());
-}
+int FbxProperty::GetDstPropertyCount() const { return GetDstCount(PropertiesOnly()); }
 
-FbxProperty FbxProperty::GetDstProperty(int index) const {
-    return GetDst(PropertiesOnly(), index);
-}
+FbxProperty FbxProperty::GetDstProperty(int index) const { return GetDst(PropertiesOnly(), index); }
 
 bool FbxProperty::ConnectSrcObject(FbxObject* object, uint32_t type) {
     return object && ConnectSrc(object->RootProperty(), type);
@@ -150,17 +144,13 @@ bool FbxProperty::IsConnectedDstObject(const FbxObject* object) const {
     return object && IsConnectedDst(object->RootProperty());
 }
 
-int FbxProperty::GetSrcObjectCount() const {
-    return GetSrcCount(AllObjects());
-}
+int FbxProperty::GetSrcObjectCount() const { return GetSrcCount(AllObjects()); }
 
 int FbxProperty::GetSrcObjectCount(const FbxCriteria& criteria) const {
     return GetSrcCount(ObjectsSelectedBy(criteria));
 }
 
-FbxObject* FbxProperty::GetSrcObject(int index) const {
-    return GetSrc(AllObjects(), index).GetFbxObject();
-}
+FbxObject* FbxProperty::GetSrcObject(int index) const { return GetSrc(AllObjects(), index).GetFbxObject(); }
 
 FbxObject* FbxProperty::GetSrcObject(const FbxCriteria& criteria, int index) const {
     return GetSrc(ObjectsSelectedBy(criteria), index).GetFbxObject();
@@ -183,17 +173,13 @@ FbxObject* FbxProperty::FindSrcObject(const FbxCriteria& criteria, const char* n
     return nullptr;
 }
 
-int FbxProperty::GetDstObjectCount() const {
-    return GetDstCount(AllObjects());
-}
+int FbxProperty::GetDstObjectCount() const { return GetDstCount(AllObjects()); }
 
 int FbxProperty::GetDstObjectCount(const FbxCriteria& criteria) const {
     return GetDstCount(ObjectsSelectedBy(criteria));
 }
 
-FbxObject* FbxProperty::GetDstObject(int index) const {
-    return GetDst(AllObjects(), index).GetFbxObject();
-}
+FbxObject* FbxProperty::GetDstObject(int index) const { return GetDst(AllObjects(), index).GetFbxObject(); }
 
 FbxObject* FbxProperty::GetDstObject(const FbxCriteria& criteria, int index) const {
     return GetDst(ObjectsSelectedBy(criteria), index).GetFbxObject();
@@ -210,7 +196,7 @@ bool DisconnectAllSelected(FbxProperty& self, const FbxCriteria& criteria, bool 
     for (int i = (sources ? self.GetSrcCount(criteria) : self.GetDstCount(criteria)) - 1; i >= 0; --i) {
         const int count = sources ? self.GetSrcCount(criteria) : self.GetDstCount(criteria);
         if (i >= count) {
-            i = count;  // handlers removed more than one: go on from the new last end
+            i = count; // handlers removed more than one: go on from the new last end
             continue;
         }
         const bool done = sources ? self.DisconnectSrc(self.GetSrc(criteria, i))
@@ -222,9 +208,7 @@ bool DisconnectAllSelected(FbxProperty& self, const FbxCriteria& criteria, bool 
 
 } // namespace
 
-bool FbxProperty::DisconnectAllSrcObject() {
-    return DisconnectAllSelected(*this, AllObjects(), true);
-}
+bool FbxProperty::DisconnectAllSrcObject() { return DisconnectAllSelected(*this, AllObjects(), true); }
 
 bool FbxProperty::DisconnectAllSrcObject(const FbxCriteria& criteria) {
     return DisconnectAllSelected(*this, ObjectsSelectedBy(criteria), true);
@@ -234,9 +218,7 @@ bool FbxProperty::DisconnectAllSrcObjectMatching(const FbxCriteria& criteria) {
     return DisconnectAllSelected(*this, criteria, true);
 }
 
-bool FbxProperty::DisconnectAllDstObject() {
-    return DisconnectAllSelected(*this, AllObjects(), false);
-}
+bool FbxProperty::DisconnectAllDstObject() { return DisconnectAllSelected(*this, AllObjects(), false); }
 
 bool FbxProperty::DisconnectAllDstObject(const FbxCriteria& criteria) {
     return DisconnectAllSelected(*this, ObjectsSelectedBy(criteria), false);

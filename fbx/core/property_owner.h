@@ -12,9 +12,9 @@ namespace fbx {
 class FbxObject;
 
 enum EFbxPropertyNotifyType {
-    eFbxPropertySetRequest = 0,  // may this value be set?
-    eFbxPropertySet = 1,         // a value was set
-    eFbxPropertyGet = 2,         // may this value be read?
+    eFbxPropertySetRequest = 0, // may this value be set?
+    eFbxPropertySet = 1,        // a value was set
+    eFbxPropertyGet = 2,        // may this value be read?
 };
 
 // A connect or disconnect as both owners hear it, the source's owner first.
@@ -28,8 +28,8 @@ struct FbxConnectEvent {
         eDisconnected = 5,
     };
     enum ESide : int {
-        eSource = 0,       // made by the destination's ConnectSrc or DisconnectSrc
-        eDestination = 1,  // made by the source's ConnectDst or DisconnectDst
+        eSource = 0,      // made by the destination's ConnectSrc or DisconnectSrc
+        eDestination = 1, // made by the source's ConnectDst or DisconnectDst
     };
     EType type;
     ESide side;

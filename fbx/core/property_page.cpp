@@ -17,8 +17,7 @@ namespace fbx {
 
 namespace {
 
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     explicit Ref(T* p) : p_(p) {
@@ -56,9 +55,22 @@ constexpr std::size_t kInlineValueSize = 32;
 
 bool StoredInline(EFbxType type) {
     switch (type) {
-    case eFbxChar: case eFbxUChar: case eFbxShort: case eFbxUShort: case eFbxUInt: case eFbxLongLong:
-    case eFbxULongLong: case eFbxBool: case eFbxInt: case eFbxFloat: case eFbxDouble: case eFbxDouble2:
-    case eFbxDouble3: case eFbxDouble4: case eFbxEnum: case eFbxTime:
+    case eFbxChar:
+    case eFbxUChar:
+    case eFbxShort:
+    case eFbxUShort:
+    case eFbxUInt:
+    case eFbxLongLong:
+    case eFbxULongLong:
+    case eFbxBool:
+    case eFbxInt:
+    case eFbxFloat:
+    case eFbxDouble:
+    case eFbxDouble2:
+    case eFbxDouble3:
+    case eFbxDouble4:
+    case eFbxEnum:
+    case eFbxTime:
         return true;
     default:
         return false;
@@ -118,8 +130,8 @@ struct FbxPropertyInfo {
     int refs = 0;
     FbxSymbol name;
     FbxSymbol label;
-    EFbxType type;               // the base type code, data-type pages followed through
-    FbxPropertyPage* dataType;  // null when the info carries only a code
+    EFbxType type;             // the base type code, data-type pages followed through
+    FbxPropertyPage* dataType; // null when the info carries only a code
     void* userData = nullptr;
     Ref<FbxPropertyValue> minimum;
     Ref<FbxPropertyValue> maximum;
@@ -138,7 +150,7 @@ struct FbxPropertyPage::Entry {
     int id;
     int parent;
     FbxPropertyFlags flags;
-    bool removed = false;  // destroyed on this page while a page it inherits from still has it
+    bool removed = false; // destroyed on this page while a page it inherits from still has it
     Ref<FbxPropertyInfo> info;
     Ref<FbxPropertyValue> value;
     Ref<FbxPropertyConnection> connection;
@@ -284,7 +296,7 @@ void FbxPropertyPage::TakeInheritedFrom(const FbxPropertyPage& page) {
     for (Cursor c(&page, -1); c.Next();) {
         Entry* own = OwnEntry(c.id);
         if (own && own->removed) {
-            own->removed = false;  // marked for erasure below
+            own->removed = false; // marked for erasure below
             own->flags.mask = 0;
             continue;
         }
@@ -300,7 +312,7 @@ void FbxPropertyPage::TakeInheritedFrom(const FbxPropertyPage& page) {
         if (!own)
             taken.push_back(std::move(add));
     }
-    addedOwn_ = true;  // the names it showed through `page` are its own now
+    addedOwn_ = true; // the names it showed through `page` are its own now
     for (Entry& e : taken) {
         auto at = std::lower_bound(entries_.begin(), entries_.end(), e.id,
                                    [](const Entry& x, int id) { return x.id < id; });
@@ -339,7 +351,7 @@ FbxPropertyPage::Entry* FbxPropertyPage::OwnEntry(int id) {
 const FbxPropertyPage::Entry* FbxPropertyPage::OwnEntry(int id) const {
     if (entries_.empty())
         return nullptr;
-    if (entries_.back().id == id)  // the entry just added is the usual question
+    if (entries_.back().id == id) // the entry just added is the usual question
         return &entries_.back();
     auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                [](const Entry& e, int key) { return e.id < key; });
@@ -439,14 +451,16 @@ int FbxPropertyPage::Add(int parentId, FbxPropertyInfo* info, FbxPropertyValue* 
 int FbxPropertyPage::AddWithTypeCode(int parentId, const char* name, EFbxType type) {
     if (type < eFbxUndefined || type >= eFbxTypeCount)
         return -1;
-    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, nullptr), new FbxPropertyValue(type), true);
+    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, nullptr), new FbxPropertyValue(type),
+               true);
 }
 
 int FbxPropertyPage::AddWithDataType(int parentId, const char* name, FbxPropertyPage* dataType) {
     if (!dataType)
         return -1;
     const EFbxType type = dataType->GetType(0);
-    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, dataType), new FbxPropertyValue(type), true);
+    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, dataType), new FbxPropertyValue(type),
+               true);
 }
 
 bool FbxPropertyPage::Destroy(int id) {
@@ -562,7 +576,7 @@ int FbxPropertyPage::Find(int parentId, std::string_view name, const FbxProperty
         return -1;
     const FbxSymbol symbol = FbxSymbol::Find(name);
     if (caseSensitive && symbol.IsNull() && FbxSymbol::PoolExists())
-        return -1;  // no property was ever given this name
+        return -1; // no property was ever given this name
     // The index is keyed by exact names; a lookup without regard to case
     // scans, so that it answers the same with and without the index.
     const NameIndex* index = caseSensitive ? (nameIndex_ ? nameIndex_.get() : BorrowedNameIndex()) : nullptr;
@@ -590,7 +604,7 @@ int FbxPropertyPage::FindHierarchical(int parentId, std::string_view path, const
 }
 
 void FbxPropertyPage::IndexInsert(int parentId, FbxSymbol name, int id) {
-    nameIndex_->ids.emplace(NameIndex::Key{parentId, name.Key()}, id);  // a present key keeps its first id
+    nameIndex_->ids.emplace(NameIndex::Key{parentId, name.Key()}, id); // a present key keeps its first id
 }
 
 void FbxPropertyPage::IndexErase(int parentId, FbxSymbol name, int id) {
@@ -794,8 +808,8 @@ bool EqualsAsType(const void* source, EFbxType sourceType, const FbxPropertyValu
     void* converted = FbxTypeAllocate(sourceType);
     if (!converted)
         return false;
-    const bool equal =
-        FbxTypeCopy(converted, sourceType, value.data, value.type) && FbxTypeCompare(source, converted, sourceType);
+    const bool equal = FbxTypeCopy(converted, sourceType, value.data, value.type) &&
+                       FbxTypeCompare(source, converted, sourceType);
     FbxTypeDeallocate(sourceType, converted);
     return equal;
 }
@@ -995,7 +1009,7 @@ void FbxPropertyPage::MoveOwnDataToTemplate() {
     }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.Empty(); }),
                    entries_.end());
-    addedOwn_ = false;  // every name it added now lives on the template
+    addedOwn_ = false; // every name it added now lives on the template
 }
 
 } // namespace fbx

@@ -10,13 +10,13 @@ class FbxSurfaceMaterial : public FbxObject {
     FBX_OBJECT_DECLARE(FbxSurfaceMaterial, FbxObject)
 
 public:
-    static const char* const sShadingModel;         // "ShadingModel"
-    static const char* const sMultiLayer;           // "MultiLayer"
-    static const char* const sShadingModelDefault;  // "Unknown"
+    static const char* const sShadingModel;        // "ShadingModel"
+    static const char* const sMultiLayer;          // "MultiLayer"
+    static const char* const sShadingModelDefault; // "Unknown"
     static constexpr bool sMultiLayerDefault = false;
 
-    FbxProperty ShadingModel;  // "KString"
-    FbxProperty MultiLayer;    // "Bool"
+    FbxProperty ShadingModel; // "KString"
+    FbxProperty MultiLayer;   // "Bool"
 
 protected:
     void ConstructProperties(bool forceSet) override;

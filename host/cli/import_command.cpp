@@ -20,9 +20,7 @@ int Fail(const std::string& message) {
     return kCannotRun;
 }
 
-const char* OrNone(const char* text) {
-    return text != nullptr ? text : "(none)";
-}
+const char* OrNone(const char* text) { return text != nullptr ? text : "(none)"; }
 
 void PrintPluginInfo(std::FILE* out, const PluginLibrary& plugin) {
     std::uint32_t productId = 0, pluginId = 0;

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-void AppendUtf8(std::string &out, char32_t c) {
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -33,7 +33,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 // practice for ill-formed input: each maximal prefix of a well-formed
 // sequence that is cut short, and each byte that cannot start one, becomes
 // one U+FFFD. Overlong forms and surrogates are ill-formed from their second byte.
-std::u16string Utf8ToUtf16(const std::string &text) {
+std::u16string Utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -93,7 +93,7 @@ std::u16string Utf8ToUtf16(const std::string &text) {
     return out;
 }
 
-std::string Utf16ToUtf8(const std::u16string &text) {
+std::string Utf16ToUtf8(const std::u16string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -110,76 +110,60 @@ std::string Utf16ToUtf8(const std::u16string &text) {
     return out;
 }
 
-FILE *OpenFile(const std::string &path, const char *mode) {
+FILE* OpenFile(const std::string& path, const char* mode) {
     if (mode == nullptr)
         return nullptr;
     // The C runtime of Windows knows 't' for text mode; POSIX streams have no such mode.
     std::string posixMode;
-    for (const char *m = mode; *m != '\0'; ++m)
+    for (const char* m = mode; *m != '\0'; ++m)
         if (*m != 't')
             posixMode += *m;
     return std::fopen(path.c_str(), posixMode.c_str());
 }
 
-bool SeekFile(FILE *file, int64_t offset, int whence) {
+bool SeekFile(FILE* file, int64_t offset, int whence) {
     return file != nullptr && fseeko(file, static_cast<off_t>(offset), whence) == 0;
 }
 
-int64_t TellFile(FILE *file) {
-    return file != nullptr ? static_cast<int64_t>(ftello(file)) : -1;
-}
+int64_t TellFile(FILE* file) { return file != nullptr ? static_cast<int64_t>(ftello(file)) : -1; }
 
-void LockFile(FILE *file) {
-    flockfile(file);
-}
+void LockFile(FILE* file) { flockfile(file); }
 
-void UnlockFile(FILE *file) {
-    funlockfile(file);
-}
+void UnlockFile(FILE* file) { funlockfile(file); }
 
-int GetCharUnlocked(FILE *file) {
-    return getc_unlocked(file);
-}
+int GetCharUnlocked(FILE* file) { return getc_unlocked(file); }
 
-bool TruncateFile(FILE *file, uint64_t size) {
+bool TruncateFile(FILE* file, uint64_t size) {
     if (file == nullptr || size > static_cast<uint64_t>(INT64_MAX))
         return false;
     std::fflush(file);
     return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
 }
 
-bool PathExists(const std::string &path) {
+bool PathExists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
 
-bool IsAccessible(const std::string &path) {
-    return access(path.c_str(), F_OK) == 0;
-}
+bool IsAccessible(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-bool IsFolder(const std::string &path) {
+bool IsFolder(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool RemoveFile(const std::string &path) {
-    return std::remove(path.c_str()) == 0;
-}
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
-bool IsLink(const std::string &path) {
+bool IsLink(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool MakeFolder(const std::string &path) {
-    return mkdir(path.c_str(), 0777) == 0;
-}
+bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
-bool RemoveFolder(const std::string &path) {
-    return rmdir(path.c_str()) == 0;
-}
+bool RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
-size_t SystemRootLength(const std::string &path) {
+size_t SystemRootLength(const std::string& path) {
     if (!path.empty() && path[0] == '/' && (path.size() < 2 || path[1] != '/'))
         return 1;
     return 0;

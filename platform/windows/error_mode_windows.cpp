@@ -5,14 +5,10 @@
 
 namespace platform {
 
-unsigned GetErrorMode() {
-    return ::GetErrorMode();
-}
+unsigned GetErrorMode() { return ::GetErrorMode(); }
 
 ErrorModeScope::ErrorModeScope(unsigned mode) : previous_(SetErrorMode(mode)) {}
 
-ErrorModeScope::~ErrorModeScope() {
-    SetErrorMode(previous_);
-}
+ErrorModeScope::~ErrorModeScope() { SetErrorMode(previous_); }
 
 } // namespace platform

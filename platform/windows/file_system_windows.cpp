@@ -11,9 +11,7 @@ namespace platform {
 
 namespace {
 
-std::wstring Wide(const std::string& path) {
-    return WideFromUtf8(path);
-}
+std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
 
 bool Stat(const std::string& path, struct _stat64& info) {
     const std::wstring wide = Wide(path);
@@ -49,21 +47,13 @@ bool SeekFile(FILE* file, int64_t offset, int whence) {
     return file != nullptr && _fseeki64(file, offset, whence) == 0 && std::fseek(file, 0, SEEK_CUR) == 0;
 }
 
-int64_t TellFile(FILE* file) {
-    return file != nullptr ? _ftelli64(file) : -1;
-}
+int64_t TellFile(FILE* file) { return file != nullptr ? _ftelli64(file) : -1; }
 
-void LockFile(FILE* file) {
-    _lock_file(file);
-}
+void LockFile(FILE* file) { _lock_file(file); }
 
-void UnlockFile(FILE* file) {
-    _unlock_file(file);
-}
+void UnlockFile(FILE* file) { _unlock_file(file); }
 
-int GetCharUnlocked(FILE* file) {
-    return _getc_nolock(file);
-}
+int GetCharUnlocked(FILE* file) { return _getc_nolock(file); }
 
 bool TruncateFile(FILE* file, uint64_t size) {
     if (file == nullptr || size > static_cast<uint64_t>(INT64_MAX))
@@ -112,8 +102,6 @@ bool RemoveFolder(const std::string& path) {
 }
 
 // Drive letters and "\\server" names are all the roots Windows has.
-size_t SystemRootLength(const std::string&) {
-    return 0;
-}
+size_t SystemRootLength(const std::string&) { return 0; }
 
 } // namespace platform

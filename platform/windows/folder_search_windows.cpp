@@ -23,9 +23,7 @@ constexpr unsigned kSearchErrorMode = kFailCriticalErrors;
 
 FolderSearch::FolderSearch() : state_(new State) {}
 
-FolderSearch::~FolderSearch() {
-    Close();
-}
+FolderSearch::~FolderSearch() { Close(); }
 
 bool FolderSearch::Open(const std::string& pattern) {
     Close();
@@ -60,16 +58,12 @@ void FolderSearch::Close() {
     state_->entry.clear();
 }
 
-bool FolderSearch::IsOpen() const {
-    return state_->find != INVALID_HANDLE_VALUE;
-}
+bool FolderSearch::IsOpen() const { return state_->find != INVALID_HANDLE_VALUE; }
 
 bool FolderSearch::IsFolder() const {
     return (state_->data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-const std::string& FolderSearch::EntryName() const {
-    return state_->entry;
-}
+const std::string& FolderSearch::EntryName() const { return state_->entry; }
 
 } // namespace platform

@@ -36,8 +36,6 @@ void FreeModule(ModuleHandle module) {
         FreeLibrary(static_cast<HMODULE>(module));
 }
 
-std::string LibraryFileName(const char* name) {
-    return std::string(name) + ".dll";
-}
+std::string LibraryFileName(const char* name) { return std::string(name) + ".dll"; }
 
 } // namespace platform

@@ -10,9 +10,7 @@
 
 namespace platform {
 
-char PathSeparator() {
-    return '\\';
-}
+char PathSeparator() { return '\\'; }
 
 std::string GetApplicationDirectory() {
     // The executable's path in the system's 8-bit code page, as the host's

@@ -10,13 +10,9 @@ namespace platform {
 namespace {
 
 // The standard output as the C runtime of this program knows it.
-HANDLE CrtHandle(int fd) {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
+HANDLE CrtHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
-bool Usable(HANDLE handle) {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-}
+bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 } // namespace
 

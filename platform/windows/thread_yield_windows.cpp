@@ -4,8 +4,6 @@
 
 namespace platform {
 
-void YieldThread() {
-    Sleep(0);
-}
+void YieldThread() { Sleep(0); }
 
 } // namespace platform

@@ -18,9 +18,7 @@ std::wstring WideFromUtf8(const char* text, size_t length) {
     return out;
 }
 
-std::wstring WideFromUtf8(const std::string& text) {
-    return WideFromUtf8(text.data(), text.size());
-}
+std::wstring WideFromUtf8(const std::string& text) { return WideFromUtf8(text.data(), text.size()); }
 
 std::string Utf8FromWide(const wchar_t* text, size_t length) {
     if (text == nullptr || length == 0 || length > static_cast<size_t>(INT_MAX))
@@ -34,8 +32,6 @@ std::string Utf8FromWide(const wchar_t* text, size_t length) {
     return out;
 }
 
-std::string Utf8FromWide(const std::wstring& text) {
-    return Utf8FromWide(text.data(), text.size());
-}
+std::string Utf8FromWide(const std::wstring& text) { return Utf8FromWide(text.data(), text.size()); }
 
 } // namespace platform

@@ -58,10 +58,13 @@ TEST(ClassId, MembershipAndNamesFollowTheParentChain) {
     base.SetObjectTypePrefix("Geometry::");
     leaf.SetObjectTypePrefix("Leaf::");
 
-    struct Case { FbxClassId cls, of; bool is; };
+    struct Case {
+        FbxClassId cls, of;
+        bool is;
+    };
     const Case membership[] = {
-        {leaf, leaf, true},   {leaf, middle, true}, {leaf, base, true}, {middle, leaf, false},
-        {other, middle, false}, {base, FbxClassId(), false},
+        {leaf, leaf, true},    {leaf, middle, true},   {leaf, base, true},
+        {middle, leaf, false}, {other, middle, false}, {base, FbxClassId(), false},
     };
     for (const Case& c : membership)
         EXPECT_EQ(c.cls.Is(c.of), c.is) << c.cls.GetName() << " is " << c.of.GetName();
@@ -114,8 +117,8 @@ TEST(ClassRegistry, EnumerationVisitsEveryClassOnceInByteOrder) {
         ++visited;
     }
     EXPECT_EQ(visited, FbxClassRegistry::GetCount());
-    EXPECT_EQ(model.manager->GetNextRegisteredClass(FbxClassId()), FbxObject::ClassId);  // 'F' < 'T' < 'a'
-    EXPECT_EQ(model.manager->GetNextRegisteredClass(TestThing::ClassId), longer);  // a prefix sorts first
+    EXPECT_EQ(model.manager->GetNextRegisteredClass(FbxClassId()), FbxObject::ClassId); // 'F' < 'T' < 'a'
+    EXPECT_EQ(model.manager->GetNextRegisteredClass(TestThing::ClassId), longer); // a prefix sorts first
     EXPECT_FALSE(model.manager->GetNextRegisteredClass(lower).IsValid());
     FbxClassId unregistered("Unregistered", FbxClassId(), nullptr);
     EXPECT_FALSE(model.manager->GetNextRegisteredClass(unregistered).IsValid());
@@ -128,11 +131,15 @@ TEST(ClassRegistry, FileTypesResolveToTheFirstClassRegisteredForThem) {
     // Same pair as FbxSurfaceMaterial, and as the test thing: the earlier class keeps it.
     const FbxClassId lambert =
         m->RegisterRuntimeFbxClass("LateMaterial", FbxSurfaceMaterial::ClassId, nullptr, "Material", nullptr);
-    const FbxClassId secondThing = m->RegisterRuntimeFbxClass("SecondThing", TestThing::ClassId, nullptr,
-                                                              "TestThing", "");
+    const FbxClassId secondThing =
+        m->RegisterRuntimeFbxClass("SecondThing", TestThing::ClassId, nullptr, "TestThing", "");
     const FbxClassId fresh =
         m->RegisterRuntimeFbxClass("FreshType", FbxObject::ClassId, nullptr, "Fresh", "Kind");
-    struct Case { const char* type; const char* subType; FbxClassId expected; };
+    struct Case {
+        const char* type;
+        const char* subType;
+        FbxClassId expected;
+    };
     const Case cases[] = {
         {"Material", "", FbxSurfaceMaterial::ClassId},
         {"Material", nullptr, FbxSurfaceMaterial::ClassId},

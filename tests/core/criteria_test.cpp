@@ -44,7 +44,11 @@ struct Sources : ::testing::Test {
 TEST_F(Sources, CountsByCriteria) {
     const FbxProperty& root = holder->RootProperty();
     const FbxCriteria strict = FbxCriteria::ObjectTypeStrict(TestThing::ClassId);
-    struct Case { const char* what; FbxCriteria criteria; int count; };
+    struct Case {
+        const char* what;
+        FbxCriteria criteria;
+        int count;
+    };
     const Case cases[] = {
         {"object type of a base counts derived classes", FbxCriteria::ObjectType(TestThing::ClassId), 2},
         {"strict object type counts the class only", strict, 1},
@@ -81,7 +85,10 @@ TEST_F(Sources, EqualCriteriaShareOneView) {
     EXPECT_EQ(point->GetViewCount(), before + 1);
     EXPECT_EQ(point->GetView(first.GetFilter()), point->GetView(second.GetFilter()));
 
-    struct Case { FbxCriteria x, y; bool equal; };
+    struct Case {
+        FbxCriteria x, y;
+        bool equal;
+    };
     const Case cases[] = {
         {FbxCriteria::IsProperty(), FbxCriteria::IsProperty(), true},
         {strict, FbxCriteria::ObjectTypeStrict(TestThing::ClassId), true},
@@ -122,5 +129,5 @@ TEST(Criteria, CopiesShareTheQuery) {
     b = b;
     a = FbxCriteria();
     EXPECT_NE(b.GetQuery(), nullptr);
-    EXPECT_TRUE(b.GetQuery()->IsValid(FbxProperty()));  // a handle without a page counts as a property
+    EXPECT_TRUE(b.GetQuery()->IsValid(FbxProperty())); // a handle without a page counts as a property
 }

@@ -106,7 +106,11 @@ TEST_F(Objects, CastNeedsTheClassOrADerivedOne) {
 }
 
 TEST(ObjectNames, PrefixesAndNameSpaces) {
-    struct Case { const char* text; const char* stripped; const char* afterLastColon; };
+    struct Case {
+        const char* text;
+        const char* stripped;
+        const char* afterLastColon;
+    };
     const Case strip[] = {
         {"Cube", "Cube", "Cube"},
         {"Model::Cube", "Cube", "Cube"},
@@ -121,7 +125,11 @@ TEST(ObjectNames, PrefixesAndNameSpaces) {
 
     TestModel model;
     FbxObject* o = FbxObject::Create(model.manager, "ns:Cube");
-    struct Space { const char* nameSpace; std::vector<FbxString> parts; const char* withoutPrefix; };
+    struct Space {
+        const char* nameSpace;
+        std::vector<FbxString> parts;
+        const char* withoutPrefix;
+    };
     const Space spaces[] = {
         {"", {}, "ns:Cube"},
         {"ns", {"ns"}, "Cube"},
@@ -168,7 +176,7 @@ TEST_F(Objects, InstanceCloneInheritsFromItsSourceAndCopyClonesNames) {
     EXPECT_FALSE(instance->IsAReferenceTo());
 
     FbxObject* plain = FbxObject::Create(manager(), "plain");
-    plain->Copy(*copy);  // another class: nothing
+    plain->Copy(*copy); // another class: nothing
     EXPECT_STREQ(plain->GetName(), "plain");
     EXPECT_FALSE(plain->IsCopyableFrom(copy));
     EXPECT_FALSE(copy->IsCopyableFrom(copy));
@@ -235,8 +243,8 @@ TEST_F(Objects, PropertyChangesAreEmittedOnceConstructed) {
     TestThing* t = TestThing::Create(manager(), "t");
     t->GetEmitter().AddListenerHandle(new Listener(names));
     t->Size.Set<FbxDouble>(3.0);
-    t->Size.Set<FbxDouble>(1.5);  // back to the template's value
-    t->Size.Set<FbxDouble>(1.5);  // inherited already: no notice
+    t->Size.Set<FbxDouble>(1.5); // back to the template's value
+    t->Size.Set<FbxDouble>(1.5); // inherited already: no notice
     t->Label.Set<FbxString>("x");
     EXPECT_EQ(names, (std::vector<std::string>{"Size", "Size", "Label"}));
 }
@@ -247,11 +255,11 @@ TEST_F(Objects, ManagerDestroysWhatIsLeftAndDestroyedObjectsLeaveIt) {
         things.push_back(TestThing::Create(manager(), "t"));
     for (int i = 0; i < 300; ++i)
         if (i % 3 != 0)
-            things[i]->Destroy();  // squeezes the manager's list on the way
+            things[i]->Destroy(); // squeezes the manager's list on the way
     EXPECT_EQ(TestThing::sLive, 100);
     manager()->RemoveObject(things[0]);
     things[0]->Destroy();
-    manager()->AddObject(things[3]);  // listed once only
+    manager()->AddObject(things[3]); // listed once only
     EXPECT_EQ(TestThing::sLive, 99);
     model.manager->Destroy();
     model.manager = FbxManager::Create();
@@ -275,7 +283,12 @@ std::vector<TestThing*> Chain(FbxManager* manager, int length) {
 } // namespace
 
 TEST_F(Objects, RecursiveDestroyTakesTheSourcesAlong) {
-    struct Case { const char* what; bool recursive; bool closeCycle; int leftAlive; };
+    struct Case {
+        const char* what;
+        bool recursive;
+        bool closeCycle;
+        int leftAlive;
+    };
     const Case cases[] = {
         {"non-recursive keeps the sources", false, false, 3},
         {"recursive destroys the chain", true, false, 0},
@@ -308,7 +321,7 @@ TEST_F(Objects, SharedSourceGoesWithTheFirstOwnerAndLeavesTheOther) {
 TEST_F(Objects, LongChainsAndCyclesFromFilesDestroyWithoutDeepRecursion) {
     constexpr int kLength = 100000;
     std::vector<TestThing*> chain = Chain(manager(), kLength);
-    chain.back()->ConnectSrcObject(chain[kLength / 2]);  // and a cycle in its second half
+    chain.back()->ConnectSrcObject(chain[kLength / 2]); // and a cycle in its second half
     chain.front()->Destroy(true);
     EXPECT_EQ(TestThing::sLive, 0);
 

@@ -30,7 +30,7 @@ struct Connections : ::testing::Test {
         return names;
     }
 
-    std::vector<std::string> log;  // outlives the guards, which log until the manager goes
+    std::vector<std::string> log; // outlives the guards, which log until the manager goes
     TestModel model;
 };
 
@@ -63,9 +63,13 @@ TEST_F(Connections, FindSourcesByExactName) {
     for (TestThing* t : {first, other, second})
         holder->ConnectSrcObject(t);
     holder->ConnectSrcProperty(first->Label);
-    struct Case { const char* name; int start; FbxObject* found; };
+    struct Case {
+        const char* name;
+        int start;
+        FbxObject* found;
+    };
     const Case cases[] = {
-        {"twin", 0, first}, {"twin", 1, second}, {"twin", 3, nullptr}, {"Twin", 0, other},
+        {"twin", 0, first},   {"twin", 1, second},   {"twin", 3, nullptr},  {"Twin", 0, other},
         {"TWIN", 0, nullptr}, {"Label", 0, nullptr}, {nullptr, 0, nullptr},
     };
     for (const Case& c : cases)
@@ -108,7 +112,11 @@ TEST_F(Connections, BothOwnersConsentAndHearInOrder) {
     EXPECT_EQ(log,
               (std::vector<std::string>{"src:0/0", "dst:0/0", "src:1/0", "dst:1/0", "src:2/0", "dst:2/0"}));
 
-    struct Case { TestGuard* refuser; int event; bool connect; };
+    struct Case {
+        TestGuard* refuser;
+        int event;
+        bool connect;
+    };
     const Case cases[] = {{src, 0, true}, {dst, 0, true}, {src, 3, false}, {dst, 3, false}};
     for (const Case& c : cases) {
         if (c.connect)
@@ -178,7 +186,7 @@ TEST_F(Connections, PreferredDestinationMustStayADestination) {
     child->ConnectDstObject(parent);
     EXPECT_FALSE(child->SetPreferredDestination(stranger));
     EXPECT_TRUE(child->SetPreferredDestination(parent));
-    child->DisconnectDstObject(parent);  // one of two connections goes
+    child->DisconnectDstObject(parent); // one of two connections goes
     EXPECT_EQ(child->GetPreferredDestination(), parent);
     parent->Destroy();
     EXPECT_FALSE(child->HasPreferredDestination());

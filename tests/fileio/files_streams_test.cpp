@@ -82,7 +82,7 @@ TEST(BufferedFile, CacheSizeChoosesTheFileObject) {
         uint64_t bufferSize;
     };
     const Case cases[] = {{8, 8192}, {32, 32768}, {33, 33554432}, {0, 0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxIOStreamFilter stream;
         ASSERT_TRUE(stream.Open(path.c_str(), FbxFileBase::eReadOnly, true, c.cacheKB));
         EXPECT_EQ(stream.GetMode(), FbxIOStreamFilter::eRead);
@@ -188,7 +188,7 @@ TEST(Folder, EnumeratesEntriesAndExtensions) {
 TEST(Folder, WideCleanPath) {
     struct Case {
         std::u16string in;
-        std::u16string out; // with '/' for the system's separator
+        std::u16string out;                 // with '/' for the system's separator
         std::u16string outWithoutSlashRoot; // where a leading '/' is no root (Windows); empty: the same
     };
     const Case cases[] = {
@@ -198,7 +198,7 @@ TEST(Folder, WideCleanPath) {
         {u"\\\\server\\share", u"//server/share", u""},
         {u"/x/./y/*.*", u"/x/y/*.*", u"x/y/*.*"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::u16string text = c.in;
         fbx::FbxWideCleanPath(text, 260);
         const bool alternative = !fileiotest::SlashIsRoot() && !c.outWithoutSlashRoot.empty();
@@ -224,12 +224,16 @@ TEST(Utf, MalformedBytesBecomeReplacementCharacters) {
         std::u16string utf16;
     };
     const Case cases[] = {
-        {"\xFF" "a\xC3", u"\uFFFDa\uFFFD"},
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong '/': C0 never starts a sequence
-        {"\x80\x80", u"\uFFFD\uFFFD"},  // continuation bytes alone
-        {"\xF5\x80", u"\uFFFD\uFFFD"},  // past U+10FFFF
-        {"\xE3\x82", u"\uFFFD"},        // cut short by the end
-        {"\xE3\x82" "a", u"\uFFFDa"},   // cut short by a character
+        {"\xFF"
+         "a\xC3",
+         u"\uFFFDa\uFFFD"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong '/': C0 never starts a sequence
+        {"\x80\x80", u"\uFFFD\uFFFD"}, // continuation bytes alone
+        {"\xF5\x80", u"\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xE3\x82", u"\uFFFD"},       // cut short by the end
+        {"\xE3\x82"
+         "a",
+         u"\uFFFDa"}, // cut short by a character
         {"\xF0\x9F\x98", u"\uFFFD"},
     };
     for (const Case& c : cases)
@@ -241,5 +245,8 @@ TEST(Utf, MalformedBytesBecomeReplacementCharacters) {
         EXPECT_FALSE(wide.empty());
         EXPECT_EQ(wide.find_first_not_of(u'\uFFFD'), std::u16string::npos);
     }
-    EXPECT_EQ(platform::Utf16ToUtf8(u"\xD800" u"a\xDC00"), "\xEF\xBF\xBD" "a\xEF\xBF\xBD"); // lone halves
+    EXPECT_EQ(platform::Utf16ToUtf8(u"\xD800"
+                                    u"a\xDC00"),
+              "\xEF\xBF\xBD"
+              "a\xEF\xBF\xBD"); // lone halves
 }

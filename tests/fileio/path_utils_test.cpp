@@ -16,9 +16,9 @@ using fileiotest::SystemPath;
 
 TEST(PathUtils, CleanKeepsRootsAndResolvesParts) {
     struct Case {
-        const char *path;
-        const char *cleaned;
-        const char *cleanedWithoutSlashRoot; // on Windows, where a leading '/' is no root; null: the same
+        const char* path;
+        const char* cleaned;
+        const char* cleanedWithoutSlashRoot; // on Windows, where a leading '/' is no root; null: the same
     };
     const Case cases[] = {
         {"C:/a/./b/../c", "C:/a/c", nullptr},
@@ -33,8 +33,9 @@ TEST(PathUtils, CleanKeepsRootsAndResolvesParts) {
         {"a\\b//c/", "a/b/c", nullptr},
         {"", "", nullptr},
     };
-    for (const Case &c : cases) {
-        const char *cleaned = !SlashIsRoot() && c.cleanedWithoutSlashRoot ? c.cleanedWithoutSlashRoot : c.cleaned;
+    for (const Case& c : cases) {
+        const char* cleaned =
+            !SlashIsRoot() && c.cleanedWithoutSlashRoot ? c.cleanedWithoutSlashRoot : c.cleaned;
         EXPECT_EQ(FbxPathUtils::Clean(c.path), SystemPath(cleaned)) << c.path;
     }
 }
@@ -52,7 +53,7 @@ TEST(PathUtils, NameParts) {
 }
 
 TEST(PathUtils, RelativeRootsAndBinding) {
-    EXPECT_FALSE(FbxPathUtils::IsRelative(static_cast<const char *>(nullptr)));
+    EXPECT_FALSE(FbxPathUtils::IsRelative(static_cast<const char*>(nullptr)));
     EXPECT_FALSE(FbxPathUtils::IsRelative("C:tex.png"));
     EXPECT_FALSE(FbxPathUtils::IsRelative("\\\\server\\share"));
     EXPECT_EQ(FbxPathUtils::IsRelative("/home/a"), !SlashIsRoot());
@@ -79,7 +80,8 @@ TEST(PathUtils, RelativePaths) {
     EXPECT_EQ(FbxPathUtils::GetRelativeFilePath("/data/scenes/", "/data/scenes/maps/x.png"),
               SystemPath("maps/x.png"));
     const std::string here = FbxPathUtils::GetCurrentDirectory();
-    EXPECT_EQ(FbxPathUtils::Resolve("/a/./b"), SlashIsRoot() ? SystemPath("/a/b") : here + SystemPath("/a/b"));
+    EXPECT_EQ(FbxPathUtils::Resolve("/a/./b"),
+              SlashIsRoot() ? SystemPath("/a/b") : here + SystemPath("/a/b"));
     EXPECT_EQ(FbxPathUtils::Resolve("x/y"), here + SystemPath("/x/y"));
 }
 

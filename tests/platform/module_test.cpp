@@ -9,9 +9,7 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.find_last_of("/\\") + 1);
-}
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("/\\") + 1); }
 
 TEST(Module, LibraryFileNamesAreTheBuiltOnes) {
     struct Case {

@@ -87,7 +87,8 @@ TEST(PluginExports, FileTypeEnumeration) {
 
 TEST(PluginExports, EntriesOfOtherPluginKindsRefuse) {
     PluginLibrary lib;
-    EXPECT_EQ(lib.Get<CVBOOL (*)(int, const char*, CVDocHandle)>("CVExportFile")(0, "x.fbx", nullptr), CV_FALSE);
+    EXPECT_EQ(lib.Get<CVBOOL (*)(int, const char*, CVDocHandle)>("CVExportFile")(0, "x.fbx", nullptr),
+              CV_FALSE);
     for (const char* name : {"CVCreate", "CVModifyObject", "CVModifySelect"})
         EXPECT_EQ(lib.Get<CVBOOL (*)(int, CVDocHandle)>(name)(0, nullptr), CV_FALSE) << name;
 }

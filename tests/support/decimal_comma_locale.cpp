@@ -11,8 +11,9 @@ namespace testsupport {
 namespace {
 
 // POSIX names, then the names of the Windows C runtime.
-const char* const kInstalledNames[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR",
-                                       "German_Germany.1252", "French_France.1252"};
+const char* const kInstalledNames[] = {"de_DE.UTF-8",       "de_DE.utf8", "de_DE",
+                                       "fr_FR.UTF-8",       "fr_FR",      "German_Germany.1252",
+                                       "French_France.1252"};
 
 bool HasDecimalComma() {
     const std::lconv* conventions = std::localeconv();
@@ -43,8 +44,6 @@ DecimalCommaLocale::DecimalCommaLocale() {
         std::setlocale(LC_NUMERIC, saved_.c_str());
 }
 
-DecimalCommaLocale::~DecimalCommaLocale() {
-    std::setlocale(LC_NUMERIC, saved_.c_str());
-}
+DecimalCommaLocale::~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
 
 } // namespace testsupport

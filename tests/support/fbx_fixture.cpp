@@ -492,32 +492,18 @@ std::string WriteTempBytes(const std::string& name, const char* p, size_t n) {
 
 // ---- Value ---------------------------------------------------------------------
 
-Value Value::Bool(bool v) {
-    return MakeScalar<uint8_t>('C', v ? 1 : 0);
-}
+Value Value::Bool(bool v) { return MakeScalar<uint8_t>('C', v ? 1 : 0); }
 Value Value::Char(char v) {
     Value out = MakeScalar('C', v);
     out.asciiText = std::string(1, v);
     return out;
 }
-Value Value::Byte(uint8_t v) {
-    return MakeScalar('Z', v);
-}
-Value Value::I16(int16_t v) {
-    return MakeScalar('Y', v);
-}
-Value Value::I32(int32_t v) {
-    return MakeScalar('I', v);
-}
-Value Value::I64(int64_t v) {
-    return MakeScalar('L', v);
-}
-Value Value::F32(float v) {
-    return MakeScalar('F', v);
-}
-Value Value::F64(double v) {
-    return MakeScalar('D', v);
-}
+Value Value::Byte(uint8_t v) { return MakeScalar('Z', v); }
+Value Value::I16(int16_t v) { return MakeScalar('Y', v); }
+Value Value::I32(int32_t v) { return MakeScalar('I', v); }
+Value Value::I64(int64_t v) { return MakeScalar('L', v); }
+Value Value::F32(float v) { return MakeScalar('F', v); }
+Value Value::F64(double v) { return MakeScalar('D', v); }
 
 Value Value::String(std::string v) {
     Value out;
@@ -539,27 +525,13 @@ Value Value::Raw(std::vector<uint8_t> v) {
     return out;
 }
 
-Value Value::ArrayBool(std::vector<uint8_t> v, ArrayEncoding e) {
-    return MakeArray('b', v, e);
-}
-Value Value::ArrayByte(std::vector<uint8_t> v, ArrayEncoding e) {
-    return MakeArray('c', v, e);
-}
-Value Value::ArrayI16(std::vector<int16_t> v, ArrayEncoding e) {
-    return MakeArray('h', v, e);
-}
-Value Value::ArrayI32(std::vector<int32_t> v, ArrayEncoding e) {
-    return MakeArray('i', v, e);
-}
-Value Value::ArrayI64(std::vector<int64_t> v, ArrayEncoding e) {
-    return MakeArray('l', v, e);
-}
-Value Value::ArrayF32(std::vector<float> v, ArrayEncoding e) {
-    return MakeArray('f', v, e);
-}
-Value Value::ArrayF64(std::vector<double> v, ArrayEncoding e) {
-    return MakeArray('d', v, e);
-}
+Value Value::ArrayBool(std::vector<uint8_t> v, ArrayEncoding e) { return MakeArray('b', v, e); }
+Value Value::ArrayByte(std::vector<uint8_t> v, ArrayEncoding e) { return MakeArray('c', v, e); }
+Value Value::ArrayI16(std::vector<int16_t> v, ArrayEncoding e) { return MakeArray('h', v, e); }
+Value Value::ArrayI32(std::vector<int32_t> v, ArrayEncoding e) { return MakeArray('i', v, e); }
+Value Value::ArrayI64(std::vector<int64_t> v, ArrayEncoding e) { return MakeArray('l', v, e); }
+Value Value::ArrayF32(std::vector<float> v, ArrayEncoding e) { return MakeArray('f', v, e); }
+Value Value::ArrayF64(std::vector<double> v, ArrayEncoding e) { return MakeArray('d', v, e); }
 
 Value Value::Custom(char code, std::vector<uint8_t> payload) {
     Value out;
@@ -593,13 +565,9 @@ Value Value::WithTrailingBytes(std::vector<uint8_t> bytes) const {
     return out;
 }
 
-size_t Value::ElementSize() const {
-    return kind == Kind::Scalar || kind == Kind::Array ? CodeSize(code) : 1;
-}
+size_t Value::ElementSize() const { return kind == Kind::Scalar || kind == Kind::Array ? CodeSize(code) : 1; }
 
-size_t Value::ElementCount() const {
-    return data ? data->size() / ElementSize() : 0;
-}
+size_t Value::ElementCount() const { return data ? data->size() / ElementSize() : 0; }
 
 // ---- Record --------------------------------------------------------------------
 

@@ -15,12 +15,12 @@ class TestThing : public FbxObject {
     FBX_OBJECT_DECLARE(TestThing, FbxObject)
 
 public:
-    FbxProperty Size;   // "Size", Number, 1.5
-    FbxProperty Label;  // "Label", KString, "none"
-    FbxProperty Url;    // "Url", Url, ""
+    FbxProperty Size;  // "Size", Number, 1.5
+    FbxProperty Label; // "Label", KString, "none"
+    FbxProperty Url;   // "Url", Url, ""
 
-    static std::vector<bool> sConstructLog;  // forceSet of every ConstructProperties
-    static int sLive;                        // things allocated and not yet freed
+    static std::vector<bool> sConstructLog; // forceSet of every ConstructProperties
+    static int sLive;                       // things allocated and not yet freed
 
 protected:
     void ConstructProperties(bool forceSet) override;
@@ -48,7 +48,7 @@ public:
     bool ConnectNotify(const FbxConnectEvent& event) override;
 
     int refuseEvent = -1;
-    std::vector<std::string>* log = nullptr;  // "<name>:<type>/<side>"
+    std::vector<std::string>* log = nullptr; // "<name>:<type>/<side>"
 };
 
 // A manager with the test classes registered; their class handles are

@@ -4,8 +4,6 @@
 
 namespace testsupport {
 
-unsigned long CurrentProcessId() {
-    return static_cast<unsigned long>(getpid());
-}
+unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
 
 } // namespace testsupport

@@ -2,8 +2,6 @@
 
 namespace testsupport {
 
-bool BuildPrivateLocale(const char*, const char*) {
-    return false;
-}
+bool BuildPrivateLocale(const char*, const char*) { return false; }
 
 } // namespace testsupport

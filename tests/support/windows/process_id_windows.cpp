@@ -4,8 +4,6 @@
 
 namespace testsupport {
 
-unsigned long CurrentProcessId() {
-    return GetCurrentProcessId();
-}
+unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
 
 } // namespace testsupport
