@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a Release build, then a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: a Release build, a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows x64 build
+# under Wine, which also checks that its cvhost.exe imports the sample as the
+# Linux cvhost does.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,4 +22,5 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=Release -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCH=OFF
+./build-windows.sh --test -DONDREL_NATIVE_CVHOST="$PWD/build/cvhost"
 echo "All tests passed."

@@ -52,13 +52,13 @@ std::vector<int32_t> Indices(int seed) {
     return v;
 }
 
-template <typename T> std::vector<uint8_t> BytesOf(const std::vector<T> &v) {
+template <typename T> std::vector<uint8_t> BytesOf(const std::vector<T>& v) {
     std::vector<uint8_t> bytes(v.size() * sizeof(T));
     std::memcpy(bytes.data(), v.data(), bytes.size());
     return bytes;
 }
 
-const LargeFile &TheFile() {
+const LargeFile& TheFile() {
     static const LargeFile file = [] {
         using fbxtest::Record;
         using fbxtest::Value;
@@ -79,7 +79,7 @@ const LargeFile &TheFile() {
                         {"PolygonVertexIndex", {Value::ArrayI32(indices, fbxtest::ArrayEncoding::Zlib)}}}});
         }
         std::vector<Record> top = {fbxtest::HeaderExtension(7500)};
-        for (Record &r : fbxtest::IdentityRecords())
+        for (Record& r : fbxtest::IdentityRecords())
             top.push_back(r);
         top.push_back(objects);
         fbxtest::BinaryOptions options;
@@ -88,15 +88,15 @@ const LargeFile &TheFile() {
         f.path = fbxtest::TempDir() + "large_7500_binary.fbx";
         if (!fbxtest::WriteBinaryFbxFile(f.path, top, options))
             f.path.clear();
-        for (const std::vector<uint8_t> &p : f.payloads)
+        for (const std::vector<uint8_t>& p : f.payloads)
             f.fileSize += p.size();
         return f;
     }();
     return file;
 }
 
-void BM_OpenAndWalkLargeFile(benchmark::State &state) {
-    const LargeFile &file = TheFile();
+void BM_OpenAndWalkLargeFile(benchmark::State& state) {
+    const LargeFile& file = TheFile();
     uint64_t bytes = 0;
     for (auto _ : state) {
         fbx::FbxStatus status;
@@ -114,8 +114,8 @@ void BM_OpenAndWalkLargeFile(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenAndWalkLargeFile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_InflateArraysOnly(benchmark::State &state) {
-    const LargeFile &file = TheFile();
+void BM_InflateArraysOnly(benchmark::State& state) {
+    const LargeFile& file = TheFile();
     std::vector<std::vector<uint8_t>> outputs;
     for (size_t size : file.rawSizes)
         outputs.emplace_back(size);

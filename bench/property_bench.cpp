@@ -16,9 +16,9 @@ namespace {
 constexpr int kPages = 100000;
 constexpr int kPerPage = 10;
 
-const char* const kNames[kPerPage] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling", "Visibility",
-                                      "DiffuseColor",    "DiffuseFactor", "ShininessExponent",
-                                      "UnitScaleFactor", "RotationOrder", "InheritType"};
+const char* const kNames[kPerPage] = {
+    "Lcl Translation", "Lcl Rotation",      "Lcl Scaling",     "Visibility",    "DiffuseColor",
+    "DiffuseFactor",   "ShininessExponent", "UnitScaleFactor", "RotationOrder", "InheritType"};
 
 struct Model {
     Model() {

@@ -9,32 +9,32 @@ namespace platform {
 
 // UTF-8 <-> UTF-16 conversion (code page 65001 on Windows). Malformed
 // sequences become U+FFFD.
-std::u16string Utf8ToUtf16(const std::string &text);
-std::string Utf16ToUtf8(const std::u16string &text);
+std::u16string Utf8ToUtf16(const std::string& text);
+std::string Utf16ToUtf8(const std::u16string& text);
 
 // fopen with a UTF-8 path; mode as for fopen ("rb", "wb", "r+b" ...).
-FILE *OpenFile(const std::string &path, const char *mode);
+FILE* OpenFile(const std::string& path, const char* mode);
 // 64-bit positions of an open file; whence as for fseek.
-bool SeekFile(FILE *file, int64_t offset, int whence);
-int64_t TellFile(FILE *file);
+bool SeekFile(FILE* file, int64_t offset, int whence);
+int64_t TellFile(FILE* file);
 // Holds a stream's lock around a run of unlocked character reads.
-void LockFile(FILE *file);
-void UnlockFile(FILE *file);
-int GetCharUnlocked(FILE *file);
+void LockFile(FILE* file);
+void UnlockFile(FILE* file);
+int GetCharUnlocked(FILE* file);
 // Sets the length of an open file.
-bool TruncateFile(FILE *file, uint64_t size);
+bool TruncateFile(FILE* file, uint64_t size);
 
-bool PathExists(const std::string &path);   // stat succeeds: files and folders
-bool IsAccessible(const std::string &path); // access test for existence only
-bool IsFolder(const std::string &path);
-bool RemoveFile(const std::string &path);
-bool IsLink(const std::string &path); // a symbolic link, not followed
-bool MakeFolder(const std::string &path);
-bool RemoveFolder(const std::string &path); // the folder must be empty
+bool PathExists(const std::string& path);   // stat succeeds: files and folders
+bool IsAccessible(const std::string& path); // access test for existence only
+bool IsFolder(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool IsLink(const std::string& path); // a symbolic link, not followed
+bool MakeFolder(const std::string& path);
+bool RemoveFolder(const std::string& path); // the folder must be empty
 
 // Length of the root this system gives a path beyond drive letters and
 // "\\server" names, which every system understands: 1 for a leading '/' on
 // POSIX systems (but not for "//", a network name), 0 otherwise.
-size_t SystemRootLength(const std::string &path);
+size_t SystemRootLength(const std::string& path);
 
 } // namespace platform

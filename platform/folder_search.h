@@ -25,7 +25,7 @@ public:
     bool IsOpen() const;
 
     bool IsFolder() const;
-    const std::string& EntryName() const;  // UTF-8
+    const std::string& EntryName() const; // UTF-8
 
 private:
     struct State;

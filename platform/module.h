@@ -1,6 +1,7 @@
 #pragma once
 // Dynamic libraries: load by file name, look up an exported function by name,
 // release. On Windows these are LoadLibrary, GetProcAddress and FreeLibrary.
+#include <string>
 
 namespace platform {
 
@@ -18,5 +19,9 @@ void* FindFunction(ModuleHandle module, const char* name);
 
 // Releases a module; a null handle is ignored.
 void FreeModule(ModuleHandle module);
+
+// The file name this system gives the shared library `name`: "ondrel.dll" on
+// Windows, "libondrel.so" elsewhere.
+std::string LibraryFileName(const char* name);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Folders of the running process, as UTF-8 text.
+// Folders of the running process, as UTF-8 text; on Windows the application
+// directory is the exception (see there).
 #include <string>
 
 namespace platform {
@@ -8,7 +9,9 @@ namespace platform {
 char PathSeparator();
 
 // The folder of the running executable, ending in the path separator;
-// empty when the system cannot tell.
+// empty when the system cannot tell. On Windows it is the 8-bit text that
+// GetModuleFileNameA gives (the system's ANSI code page, not UTF-8), at most
+// MAX_PATH bytes long, cut at its last '/' or else its last '\\'.
 std::string GetApplicationDirectory();
 
 // The system's temporary folder, ending in the path separator; empty on failure.

@@ -137,8 +137,25 @@ CVBOOL DispatchCommand(CVCommandPlugin& p, CVDocHandle doc, int eventId, void* o
 
 bool IsStationEvent(int id) {
     switch (id) {
-    case 1: case 2: case 100: case 101: case 102: case 103: case 110: case 200: case 201: case 202:
-    case 210: case 211: case 212: case 220: case 221: case 222: case 230: case 231: case 240:
+    case 1:
+    case 2:
+    case 100:
+    case 101:
+    case 102:
+    case 103:
+    case 110:
+    case 200:
+    case 201:
+    case 202:
+    case 210:
+    case 211:
+    case 212:
+    case 220:
+    case 221:
+    case 222:
+    case 230:
+    case 231:
+    case 240:
         return true;
     }
     return false;

@@ -11,32 +11,32 @@ struct CVMouseState {
     int x = 0;
     int y = 0;
     int wheel = 0;
-    int flags[6] = {};  // bits 0, 4, 1, 2, 3 and 5 of "button_state", in that order
+    int flags[6] = {}; // bits 0, 4, 1, 2, 3 and 5 of "button_state", in that order
 };
 
 // What the document-file handlers receive.
 struct CVDocumentFileState {
     CVXmlElemHandle xmlElem = nullptr;
-    int saveUniqueIds = 0;  // set by the handler of 202 to ask for unique ids
+    int saveUniqueIds = 0; // set by the handler of 202 to ask for unique ids
 };
 
 class CVStationPlugin : public CVBasePlugin {
 public:
-    virtual CVBOOL OnActivate() { return CV_FALSE; }                                  // 1
-    virtual void OnDeactivate() {}                                                    // 2
-    virtual CVBOOL OnCommand(CVDocHandle, int /*value*/) { return CV_FALSE; }          // 100
-    virtual CVBOOL OnUpdate(CVDocHandle) { return CV_FALSE; }                          // 101
-    virtual void OnNotify(CVDocHandle, int /*value*/) {}                              // 102
+    virtual CVBOOL OnActivate() { return CV_FALSE; }                          // 1
+    virtual void OnDeactivate() {}                                            // 2
+    virtual CVBOOL OnCommand(CVDocHandle, int /*value*/) { return CV_FALSE; } // 100
+    virtual CVBOOL OnUpdate(CVDocHandle) { return CV_FALSE; }                 // 101
+    virtual void OnNotify(CVDocHandle, int /*value*/) {}                      // 102
     virtual int OnReceiveMessage(CVDocHandle, int /*srcProduct*/, int /*srcId*/, const char* /*description*/,
                                  void* /*message*/) {
         return 0;
-    }                                                                                 // 103
-    virtual void OnDraw(CVDocHandle, CVSceneHandle, int /*width*/, int /*height*/) {}  // 110
-    virtual void OnLoadDocument(CVDocHandle, const char* /*fileName*/, CVDocumentFileState&) {}  // 200
+    }                                                                                           // 103
+    virtual void OnDraw(CVDocHandle, CVSceneHandle, int /*width*/, int /*height*/) {}           // 110
+    virtual void OnLoadDocument(CVDocHandle, const char* /*fileName*/, CVDocumentFileState&) {} // 200
     virtual void OnNewDocument(CVDocHandle) {}                                                  // 201
-    virtual void OnSaveDocument(CVDocHandle, const char* /*fileName*/, CVDocumentFileState&) {}  // 202
-    virtual CVBOOL OnObjectState(CVDocHandle, int /*state*/) { return CV_FALSE; }                // 210
-    virtual CVBOOL OnMaterialState(CVDocHandle, int /*state*/) { return CV_FALSE; }              // 211
+    virtual void OnSaveDocument(CVDocHandle, const char* /*fileName*/, CVDocumentFileState&) {} // 202
+    virtual CVBOOL OnObjectState(CVDocHandle, int /*state*/) { return CV_FALSE; }               // 210
+    virtual CVBOOL OnMaterialState(CVDocHandle, int /*state*/) { return CV_FALSE; }             // 211
     virtual void OnSelectionState(CVDocHandle, int /*state*/, int /*size*/) {}                  // 212
     virtual void OnObjectListChanged(CVDocHandle) {}                                            // 221
     virtual void OnMaterialListChanged(CVDocHandle) {}                                          // 222

@@ -5,7 +5,7 @@
 #include "fbx/fileio/file_walk.h"
 #include "fbx/fileio/status.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: fbxwalk FILE...\n");
         return 2;

@@ -7,9 +7,7 @@
 
 namespace fbx {
 
-inline char FbxAsciiToLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char FbxAsciiToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline bool FbxEqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

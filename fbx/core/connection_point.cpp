@@ -13,8 +13,7 @@ namespace {
 
 // Makes room for one more entry without changing the contents, doubling the
 // capacity from 1, so that the insertions that follow cannot fail halfway.
-template <typename T>
-void ReserveOneMore(std::vector<T>& list) {
+template <typename T> void ReserveOneMore(std::vector<T>& list) {
     if (list.size() == list.capacity())
         list.reserve(list.capacity() == 0 ? 1 : list.capacity() * 2);
 }
@@ -24,8 +23,7 @@ bool SameConnection(const FbxConnectionPoint::Connection& a, const FbxConnection
 }
 
 // Moves list[from] so that it stands before the element that was at `before`.
-template <typename T>
-void MoveWithin(std::vector<T>& list, int from, int before) {
+template <typename T> void MoveWithin(std::vector<T>& list, int from, int before) {
     if (before > from)
         std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + before);
     else
@@ -64,8 +62,8 @@ bool FbxConnectionPoint::DefersCleanup(FbxConnectionPoint* peer, FbxConnectionPo
     return parent_ ? parent_->DefersCleanup(peer, self) : false;
 }
 
-bool FbxConnectionPoint::ConnectNotify(int event, FbxConnectionPoint* point, int index, FbxConnectionPoint* peer,
-                                       uint32_t type, FbxConnectionPoint* other) {
+bool FbxConnectionPoint::ConnectNotify(int event, FbxConnectionPoint* point, int index,
+                                       FbxConnectionPoint* peer, uint32_t type, FbxConnectionPoint* other) {
     if (parent_ && !(flags_ & eOwnedView))
         return parent_->ConnectNotify(event, point, index, peer, type, other);
     return true;
@@ -123,15 +121,16 @@ bool FbxConnectionPoint::ConnectDstAt(int index, FbxConnectionPoint* dst, uint32
     return ConnectBefore(this, GetDst(index), dst, nullptr, type);
 }
 
-bool FbxConnectionPoint::ConnectAt(FbxConnectionPoint* src, int srcIndex, FbxConnectionPoint* dst, int dstIndex,
-                                   uint32_t type) {
+bool FbxConnectionPoint::ConnectAt(FbxConnectionPoint* src, int srcIndex, FbxConnectionPoint* dst,
+                                   int dstIndex, uint32_t type) {
     if (!src || !dst)
         return false;
     return ConnectBefore(src, src->GetDst(srcIndex), dst, dst->GetSrc(dstIndex), type);
 }
 
 bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoint* srcBefore,
-                                       FbxConnectionPoint* dst, FbxConnectionPoint* dstBefore, uint32_t type) {
+                                       FbxConnectionPoint* dst, FbxConnectionPoint* dstBefore,
+                                       uint32_t type) {
     if (!src || !dst || src == dst)
         return false;
 
@@ -193,7 +192,8 @@ bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoi
     // The views are fixed now; a handler that adds a view meanwhile does not
     // take part in this connection.
     const std::vector<FbxConnectionPoint*> dstViews = dst->views_;
-    const std::vector<FbxConnectionPoint*> srcViews = oneWay ? std::vector<FbxConnectionPoint*>() : src->views_;
+    const std::vector<FbxConnectionPoint*> srcViews =
+        oneWay ? std::vector<FbxConnectionPoint*>() : src->views_;
     for (std::size_t k = 0; k < dstViews.size(); ++k) {
         FbxConnectionPoint* v = dstViews[k];
         if ((v->flags_ & eAcceptSrc) && v->Accepts(v->filter_, src, type) &&
@@ -218,7 +218,8 @@ bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoi
         src->destinations_.insert(src->destinations_.begin() + srcPos, Connection{dst, type});
     for (std::size_t k = 0; k < dstViews.size(); ++k)
         if (dstViewPos[k] >= 0)
-            dstViews[k]->sources_.insert(dstViews[k]->sources_.begin() + dstViewPos[k], Connection{src, type});
+            dstViews[k]->sources_.insert(dstViews[k]->sources_.begin() + dstViewPos[k],
+                                         Connection{src, type});
     for (std::size_t k = 0; k < srcViews.size(); ++k)
         if (srcViewPos[k] >= 0)
             srcViews[k]->destinations_.insert(srcViews[k]->destinations_.begin() + srcViewPos[k],

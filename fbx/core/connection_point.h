@@ -15,11 +15,13 @@ class FbxConnectionPoint;
 class FbxConnectionPointFilter {
 public:
     virtual ~FbxConnectionPointFilter() = default;
-    virtual FbxConnectionPointFilter* Ref() { return this; }  // the filter to keep
+    virtual FbxConnectionPointFilter* Ref() { return this; } // the filter to keep
     virtual void Unref() {}
     virtual uint32_t GetUniqueId() const { return 0; }
     virtual bool IsValid(FbxConnectionPoint* point) const;
-    virtual bool IsValidConnection(FbxConnectionPoint* point, uint32_t /*type*/) const { return IsValid(point); }
+    virtual bool IsValidConnection(FbxConnectionPoint* point, uint32_t /*type*/) const {
+        return IsValid(point);
+    }
     virtual bool IsEqual(FbxConnectionPointFilter* filter) const;
 };
 
@@ -28,7 +30,7 @@ public:
     enum EFlags : uint32_t {
         eAcceptSrc = 0x1,
         eAcceptDst = 0x2,
-        eOneWayDst = 0x4,  // sources are recorded here only, never told
+        eOneWayDst = 0x4, // sources are recorded here only, never told
         eView = 0x8,
         eOwnedView = 0x10,
     };
@@ -36,8 +38,8 @@ public:
     static constexpr uint32_t kOneWayConnection = 0x80;
 
     enum EEvent : int {
-        eRequestSrc = 0,  // may this point take the peer as a source?
-        eRequestDst = 1,  // may this point take the peer as a destination?
+        eRequestSrc = 0, // may this point take the peer as a source?
+        eRequestDst = 1, // may this point take the peer as a destination?
         eAddingSrc = 2,
         eAddingDst = 3,
         eAddedSrc = 4,
@@ -64,8 +66,8 @@ public:
     FbxConnectionPoint(const FbxConnectionPoint&) = delete;
     FbxConnectionPoint& operator=(const FbxConnectionPoint&) = delete;
 
-    static FbxConnectionPoint* Create();  // a heap point without owner
-    void Destroy();                       // disconnects everything and frees a Create'd point
+    static FbxConnectionPoint* Create(); // a heap point without owner
+    void Destroy();                      // disconnects everything and frees a Create'd point
 
     // Hooks for points that stand for something; the base forwards to the
     // parent point when there is one.

@@ -125,10 +125,23 @@ FbxDataType FbxTextLineDT;
 FbxDataType FbxAliasDT;
 
 const char* const FbxTextureChannelNames[kFbxTextureChannelCount] = {
-    "DiffuseColor",     "DiffuseFactor",      "EmissiveColor",   "EmissiveFactor",    "AmbientColor",
-    "AmbientFactor",    "SpecularColor",      "SpecularFactor",  "ShininessExponent", "NormalMap",
-    "Bump",             "TransparentColor",   "TransparencyFactor", "ReflectionColor", "ReflectionFactor",
-    "DisplacementColor", "VectorDisplacementColor",
+    "DiffuseColor",
+    "DiffuseFactor",
+    "EmissiveColor",
+    "EmissiveFactor",
+    "AmbientColor",
+    "AmbientFactor",
+    "SpecularColor",
+    "SpecularFactor",
+    "ShininessExponent",
+    "NormalMap",
+    "Bump",
+    "TransparentColor",
+    "TransparencyFactor",
+    "ReflectionColor",
+    "ReflectionFactor",
+    "DisplacementColor",
+    "VectorDisplacementColor",
 };
 
 FbxDataType FbxTextureChannelDataTypes[kFbxTextureChannelCount];
@@ -258,25 +271,40 @@ const BuiltIn kBuiltIns[] = {
 
 // The data type of each texture channel's property, by channel.
 FbxDataType* const kChannelTypes[kFbxTextureChannelCount] = {
-    &FbxDiffuseDT,      &FbxDiffuseFactorDT,      &FbxEmissiveDT,     &FbxEmissiveFactorDT,
-    &FbxAmbientDT,      &FbxAmbientFactorDT,      &FbxSpecularDT,     &FbxSpecularFactorDT,
-    &FbxShininessDT,    &FbxNormalMapDT,          &FbxBumpDT,         &FbxTransparentDT,
-    &FbxTransparencyFactorDT, &FbxReflectionDT,   &FbxReflectionFactorDT, &FbxDisplacementDT,
+    &FbxDiffuseDT,
+    &FbxDiffuseFactorDT,
+    &FbxEmissiveDT,
+    &FbxEmissiveFactorDT,
+    &FbxAmbientDT,
+    &FbxAmbientFactorDT,
+    &FbxSpecularDT,
+    &FbxSpecularFactorDT,
+    &FbxShininessDT,
+    &FbxNormalMapDT,
+    &FbxBumpDT,
+    &FbxTransparentDT,
+    &FbxTransparencyFactorDT,
+    &FbxReflectionDT,
+    &FbxReflectionFactorDT,
+    &FbxDisplacementDT,
     &FbxVectorDisplacementDT,
 };
 
 // Older names, compared exactly, and the registered names they stand for.
 const std::pair<const char*, const char*> kOlderNames[] = {
-    {"bool", "Bool"},       {"int", "Integer"},       {"ColorRGB", "Color"},  {"ColorRGBA", "ColorAndAlpha"},
-    {"KTime", "Time"},      {"KTimeCode", "TimeCode"}, {"enum", "Enum"},      {"double", "Number"},
-    {"Vector2D", "Vector2"}, {"Vector3D", "Vector"},   {"Vector4D", "Vector4"}, {"float", "Float"},
+    {"bool", "Bool"},        {"int", "Integer"},
+    {"ColorRGB", "Color"},   {"ColorRGBA", "ColorAndAlpha"},
+    {"KTime", "Time"},       {"KTimeCode", "TimeCode"},
+    {"enum", "Enum"},        {"double", "Number"},
+    {"Vector2D", "Vector2"}, {"Vector3D", "Vector"},
+    {"Vector4D", "Vector4"}, {"float", "Float"},
     {"matrix4x4", "Matrix"},
 };
 
 struct Registry {
-    std::vector<FbxDataType> types;                   // registration order
-    std::vector<std::pair<std::string, int>> byName;  // sorted without regard to case
-    std::vector<FbxDataType> unregistered;            // made by Create under a known name
+    std::vector<FbxDataType> types;                  // registration order
+    std::vector<std::pair<std::string, int>> byName; // sorted without regard to case
+    std::vector<FbxDataType> unregistered;           // made by Create under a known name
 };
 
 Registry& TheRegistry() {
@@ -330,7 +358,8 @@ FbxDataType FbxDataTypeRegistry::Create(const char* name, EFbxType type) {
         return made;
     }
     r.types.push_back(made);
-    r.byName.insert(LowerBoundByName(r.byName, name), {std::string(name), static_cast<int>(r.types.size()) - 1});
+    r.byName.insert(LowerBoundByName(r.byName, name),
+                    {std::string(name), static_cast<int>(r.types.size()) - 1});
     return made;
 }
 
@@ -370,10 +399,10 @@ FbxDataType FbxDataTypeRegistry::GetAt(int index) {
 FbxDataType FbxGetDataTypeFromEnum(EFbxType type) {
     // The first built-in of each code is the one named in the type-code table.
     static const FbxDataType* const kByCode[eFbxTypeCount] = {
-        nullptr,        &FbxByteDT,   &FbxUByteDT,   &FbxShortDT,  &FbxUShortDT,   &FbxUIntegerDT,
-        &FbxLongLongDT, &FbxULongLongDT, &FbxHalfFloatDT, &FbxBoolDT, &FbxIntegerDT, &FbxFloatDT,
-        &FbxNumberDT,   &FbxVector2DT, &FbxVectorDT, &FbxVector4DT, &FbxMatrixDT,    &FbxEnumDT,
-        &FbxKStringDT,  &FbxTimeDT,   &FbxReferenceDT, &FbxBlobDT, &FbxDistanceDT,   &FbxDateTimeDT,
+        nullptr,        &FbxByteDT,      &FbxUByteDT,     &FbxShortDT,   &FbxUShortDT,   &FbxUIntegerDT,
+        &FbxLongLongDT, &FbxULongLongDT, &FbxHalfFloatDT, &FbxBoolDT,    &FbxIntegerDT,  &FbxFloatDT,
+        &FbxNumberDT,   &FbxVector2DT,   &FbxVectorDT,    &FbxVector4DT, &FbxMatrixDT,   &FbxEnumDT,
+        &FbxKStringDT,  &FbxTimeDT,      &FbxReferenceDT, &FbxBlobDT,    &FbxDistanceDT, &FbxDateTimeDT,
     };
     if (type <= eFbxUndefined || type >= eFbxTypeCount)
         return FbxDataType();

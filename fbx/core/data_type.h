@@ -11,12 +11,12 @@ namespace fbx {
 
 class FbxDataType {
 public:
-    FbxDataType() = default;  // the undefined data type
+    FbxDataType() = default; // the undefined data type
     explicit FbxDataType(const FbxPropertyHandle& root) : handle_(root) {}
 
     static FbxDataType Create(const char* name, EFbxType type);
     static FbxDataType CreateDerived(const char* name, const FbxDataType& base);
-    void Destroy();  // destroys the data-type page; this handle becomes undefined
+    void Destroy(); // destroys the data-type page; this handle becomes undefined
 
     bool IsValid() const { return handle_.IsValid(); }
     EFbxType GetType() const { return handle_.GetType(); }
@@ -47,7 +47,7 @@ public:
     static void Clear();
 
     static int GetCount();
-    static FbxDataType GetAt(int index);  // undefined when out of range
+    static FbxDataType GetAt(int index); // undefined when out of range
 };
 
 // The built-in data types: undefined while the registry is empty.

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "fbx/core/number_text.h"
+#include "platform/calendar_time.h"
 
 namespace fbx {
 
@@ -46,9 +47,7 @@ bool ReadLiteral(const char*& p, char literal) {
     return true;
 }
 
-inline std::int8_t Narrow8(int value) {
-    return static_cast<std::int8_t>(value);
-}
+inline std::int8_t Narrow8(int value) { return static_cast<std::int8_t>(value); }
 
 } // namespace
 
@@ -57,9 +56,7 @@ FbxDateTime::FbxDateTime(int day, int month, int year, int hour, int minute, int
     SetTime(hour, minute, second, millisecond);
 }
 
-void FbxDateTime::Clear() {
-    *this = FbxDateTime();
-}
+void FbxDateTime::Clear() { *this = FbxDateTime(); }
 
 void FbxDateTime::SetDate(int day, int month, int year) {
     day_ = Narrow8(day);
@@ -122,11 +119,7 @@ void FbxDateTime::SetFromSystemTime() {
     const system_clock::time_point now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm utc{};
-#if defined(_WIN32)
-    gmtime_s(&utc, &seconds);
-#else
-    gmtime_r(&seconds, &utc);
-#endif
+    platform::ToUniversalTime(seconds, utc);
     const int millisecond =
         static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     SetDate(utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);

@@ -23,9 +23,7 @@ const UnitNames kUnitNames[] = {
     {&FbxSystemUnit::Mile, {"mi", "mile", "miles", nullptr, nullptr}},
 };
 
-inline char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -47,13 +45,9 @@ FbxSystemUnit UnitFromName(const char* name) {
 
 FbxDistance::FbxDistance(float value, const char* unitName) : value_(value), unit_(UnitFromName(unitName)) {}
 
-FbxString FbxDistance::GetUnitName() const {
-    return unit_.GetScaleFactorAsString(true);
-}
+FbxString FbxDistance::GetUnitName() const { return unit_.GetScaleFactorAsString(true); }
 
-float FbxDistance::InternalValue() const {
-    return ConvertValue(FbxSystemUnit::Inch);
-}
+float FbxDistance::InternalValue() const { return ConvertValue(FbxSystemUnit::Inch); }
 
 float FbxDistance::ConvertValue(const FbxSystemUnit& unit) const {
     return RoundToFloat(static_cast<double>(value_) * unit_.GetConversionFactorTo(unit));

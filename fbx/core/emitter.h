@@ -18,8 +18,7 @@ public:
 
 // An event class whose id is fetched once, by its name, on first use.
 // Derived: class MyEvent : public FbxEvent<MyEvent> { static const char* EventName(); };
-template <typename Derived>
-class FbxEvent : public FbxEventBase {
+template <typename Derived> class FbxEvent : public FbxEventBase {
 public:
     static uint32_t GetStaticTypeId() {
         static const uint32_t id = FbxEventBase::GetStaticTypeId(Derived::EventName());
@@ -55,15 +54,15 @@ public:
     FbxEmitter& operator=(const FbxEmitter&) = delete;
     ~FbxEmitter() { UnregisterAll(); }
 
-    void AddListenerHandle(FbxEventHandler* handler);     // takes ownership
-    void RemoveListenerHandle(FbxEventHandler* handler);  // destroys it when listed here
+    void AddListenerHandle(FbxEventHandler* handler);    // takes ownership
+    void RemoveListenerHandle(FbxEventHandler* handler); // destroys it when listed here
     void UnregisterAll();
     void Emit(const FbxEventBase& event) const;
     bool HasListeners() const;
 
 private:
     struct Head;
-    Head* head_ = nullptr;  // allocated with the first handler
+    Head* head_ = nullptr; // allocated with the first handler
 };
 
 } // namespace fbx

@@ -47,9 +47,7 @@ FbxBlob& FbxBlob::operator=(FbxBlob&& other) noexcept {
     return *this;
 }
 
-FbxBlob::~FbxBlob() {
-    Release();
-}
+FbxBlob::~FbxBlob() { Release(); }
 
 void FbxBlob::Assign(const void* data, int size) {
     // Copy before dropping the reference: the source may be our own buffer.

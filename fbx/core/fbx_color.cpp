@@ -14,27 +14,17 @@ inline double Clamp01(double value) {
     return value;
 }
 
-inline bool Near(double a, double b) {
-    return std::fabs(a - b) <= 1e-6;
-}
+inline bool Near(double a, double b) { return std::fabs(a - b) <= 1e-6; }
 
-inline bool InUnitRange(double value) {
-    return value >= 0.0 && value <= 1.0;
-}
+inline bool InUnitRange(double value) { return value >= 0.0 && value <= 1.0; }
 
 } // namespace
 
-FbxColor::FbxColor(double red, double green, double blue, double alpha) {
-    Set(red, green, blue, alpha);
-}
+FbxColor::FbxColor(double red, double green, double blue, double alpha) { Set(red, green, blue, alpha); }
 
-FbxColor::FbxColor(const FbxDouble3& rgb, double alpha) {
-    Set(rgb[0], rgb[1], rgb[2], alpha);
-}
+FbxColor::FbxColor(const FbxDouble3& rgb, double alpha) { Set(rgb[0], rgb[1], rgb[2], alpha); }
 
-FbxColor::FbxColor(const FbxDouble4& rgba) {
-    Set(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+FbxColor::FbxColor(const FbxDouble4& rgba) { Set(rgba[0], rgba[1], rgba[2], rgba[3]); }
 
 void FbxColor::Set(double red, double green, double blue, double alpha) {
     mRed = Clamp01(red);
@@ -70,9 +60,7 @@ double& FbxColor::operator[](int index) {
     }
 }
 
-const double& FbxColor::operator[](int index) const {
-    return const_cast<FbxColor&>(*this)[index];
-}
+const double& FbxColor::operator[](int index) const { return const_cast<FbxColor&>(*this)[index]; }
 
 bool FbxColor::operator==(const FbxColor& other) const {
     return Near(mRed, other.mRed) && Near(mGreen, other.mGreen) && Near(mBlue, other.mBlue) &&

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "fbx/core/number_text.h"
+#include "platform/calendar_time.h"
 
 namespace fbx {
 
@@ -84,13 +85,9 @@ constexpr FbxLongLong kFrameValues[FbxTime::eModesCount] = {
     0,          384884650,  461861580,  769769300, 923723160,  962211625, 1539538600, 0,         1541078138,
     1541078138, 1847446320, 1924423250, 46186158,  1926347673, 0,         481105812,  641474416, 770539069};
 
-inline bool InTable(int mode) {
-    return mode >= 0 && mode < FbxTime::eModesCount;
-}
+inline bool InTable(int mode) { return mode >= 0 && mode < FbxTime::eModesCount; }
 
-inline int Resolve(int mode) {
-    return mode == FbxTime::eDefaultMode ? Table().defaultMode : mode;
-}
+inline int Resolve(int mode) { return mode == FbxTime::eDefaultMode ? Table().defaultMode : mode; }
 
 inline bool HasTimeCode(int resolved) {
     return InTable(resolved) && resolved != FbxTime::eDefaultMode && resolved != FbxTime::eFrames30Drop;
@@ -289,12 +286,8 @@ void CopyText(const std::string& source, char* text, std::size_t size) {
     text[length] = '\0';
 }
 
-bool IsInfinite(FbxLongLong ticks) {
-    return ticks == FbxTime::kInfinite;
-}
-bool IsMinusInfinite(FbxLongLong ticks) {
-    return ticks <= FbxTime::kMinusInfinite;
-}
+bool IsInfinite(FbxLongLong ticks) { return ticks == FbxTime::kInfinite; }
+bool IsMinusInfinite(FbxLongLong ticks) { return ticks <= FbxTime::kMinusInfinite; }
 
 std::string SmpteText(FbxLongLong ticks, int level, int resolved) {
     TimeCode code;
@@ -378,9 +371,7 @@ inline const char* SkipBlanks(const char* p) {
 
 } // namespace
 
-double FbxTime::GetSecondDouble() const {
-    return static_cast<double>(ticks_) / 46186158000.0;
-}
+double FbxTime::GetSecondDouble() const { return static_cast<double>(ticks_) / 46186158000.0; }
 
 void FbxTime::SetSecondDouble(double seconds) {
     double ticks = seconds * 46186158000.0;
@@ -395,21 +386,11 @@ FbxTime& FbxTime::operator-=(const FbxTime& other) {
     ticks_ = Sub(ticks_, other.ticks_);
     return *this;
 }
-FbxTime FbxTime::operator+(const FbxTime& other) const {
-    return FbxTime(Add(ticks_, other.ticks_));
-}
-FbxTime FbxTime::operator-(const FbxTime& other) const {
-    return FbxTime(Sub(ticks_, other.ticks_));
-}
-FbxTime FbxTime::operator-() const {
-    return FbxTime(Sub(0, ticks_));
-}
-FbxTime FbxTime::operator*(int factor) const {
-    return FbxTime(Mul(ticks_, factor));
-}
-FbxTime FbxTime::operator*(const FbxTime& factor) const {
-    return FbxTime(Mul(ticks_, factor.ticks_));
-}
+FbxTime FbxTime::operator+(const FbxTime& other) const { return FbxTime(Add(ticks_, other.ticks_)); }
+FbxTime FbxTime::operator-(const FbxTime& other) const { return FbxTime(Sub(ticks_, other.ticks_)); }
+FbxTime FbxTime::operator-() const { return FbxTime(Sub(0, ticks_)); }
+FbxTime FbxTime::operator*(int factor) const { return FbxTime(Mul(ticks_, factor)); }
+FbxTime FbxTime::operator*(const FbxTime& factor) const { return FbxTime(Mul(ticks_, factor.ticks_)); }
 
 FbxLongLong FbxTime::operator/(const FbxTime& divisor) const {
     if (divisor.ticks_ == 0)
@@ -620,9 +601,7 @@ void FbxTime::SplitTicks(FbxLongLong ticks, FbxLongLong frameLength, int& hours,
     remainder = rest % frameLength;
 }
 
-FbxTime::EMode FbxTime::GetGlobalTimeMode() {
-    return Table().defaultMode;
-}
+FbxTime::EMode FbxTime::GetGlobalTimeMode() { return Table().defaultMode; }
 
 void FbxTime::SetGlobalTimeMode(EMode mode, double customFrameRate) {
     ModeTable& table = Table();
@@ -633,9 +612,7 @@ void FbxTime::SetGlobalTimeMode(EMode mode, double customFrameRate) {
     table.defaultMode = mode;
 }
 
-FbxTime::EProtocol FbxTime::GetGlobalTimeProtocol() {
-    return Table().defaultProtocol;
-}
+FbxTime::EProtocol FbxTime::GetGlobalTimeProtocol() { return Table().defaultProtocol; }
 
 void FbxTime::SetGlobalTimeProtocol(EProtocol protocol) {
     if (protocol == eSMPTE || protocol == eFrameCount || protocol == eDefaultProtocol)
@@ -647,9 +624,7 @@ double FbxTime::GetFrameRate(EMode mode) {
     return InTable(resolved) ? Table().rows[resolved].frameRate : 0.0;
 }
 
-FbxLongLong FbxTime::GetOneFrameValue(EMode mode) {
-    return FrameValueOf(Resolve(mode));
-}
+FbxLongLong FbxTime::GetOneFrameValue(EMode mode) { return FrameValueOf(Resolve(mode)); }
 
 const char* FbxTime::GetTimeModeName(EMode mode) {
     return InTable(mode) ? Table().rows[mode].shortName : nullptr;
@@ -659,17 +634,11 @@ const char* FbxTime::GetTimeModeLongName(EMode mode) {
     return InTable(mode) ? Table().rows[mode].longName : nullptr;
 }
 
-int FbxTime::GetLegacyNumber(EMode mode) {
-    return InTable(mode) ? Table().rows[mode].legacyNumber : 0;
-}
+int FbxTime::GetLegacyNumber(EMode mode) { return InTable(mode) ? Table().rows[mode].legacyNumber : 0; }
 
-bool FbxTime::IsDropFrame(EMode mode) {
-    return Resolve(mode) == eNTSCDropFrame;
-}
+bool FbxTime::IsDropFrame(EMode mode) { return Resolve(mode) == eNTSCDropFrame; }
 
-char FbxTime::GetSeparatorChar(EMode mode) {
-    return IsDropFrame(mode) ? ';' : ':';
-}
+char FbxTime::GetSeparatorChar(EMode mode) { return IsDropFrame(mode) ? ';' : ':'; }
 
 FbxTime::EMode FbxTime::ConvertLegacyTimeMode(int legacyNumber) {
     for (const ModeRow& row : Table().rows)
@@ -822,11 +791,7 @@ void FbxTimeStamp::SetFromLocalTime() {
     const system_clock::time_point now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    platform::ToLocalTime(seconds, local);
     mYear = local.tm_year + 1900;
     mMonth = local.tm_mon + 1;
     mDay = local.tm_mday;

@@ -96,13 +96,9 @@ std::string FormatInt(std::int64_t value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatFixed(double value) {
-    return ToCharsText(value, std::chars_format::fixed, 6);
-}
+std::string FormatFixed(double value) { return ToCharsText(value, std::chars_format::fixed, 6); }
 
-std::string FormatGeneral(double value) {
-    return ToCharsText(value, std::chars_format::general, 6);
-}
+std::string FormatGeneral(double value) { return ToCharsText(value, std::chars_format::general, 6); }
 
 std::string FormatIntPadded(std::int64_t value, int width) {
     std::string digits = FormatInt(value);
@@ -119,12 +115,8 @@ std::string FormatIntPadded(std::int64_t value, int width) {
     return padded;
 }
 
-std::int32_t ParseInt32(const char* text, const char** end) {
-    return ParseSigned<std::int32_t>(text, end);
-}
-std::int64_t ParseInt64(const char* text, const char** end) {
-    return ParseSigned<std::int64_t>(text, end);
-}
+std::int32_t ParseInt32(const char* text, const char** end) { return ParseSigned<std::int32_t>(text, end); }
+std::int64_t ParseInt64(const char* text, const char** end) { return ParseSigned<std::int64_t>(text, end); }
 std::uint32_t ParseUInt32(const char* text, const char** end) {
     return ParseUnsigned<std::uint32_t>(text, end);
 }

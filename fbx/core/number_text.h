@@ -33,12 +33,8 @@ std::uint64_t ParseUInt64(const char* text, const char** end = nullptr);
 bool ParseDouble(const char* text, double& value, const char** end = nullptr);
 
 // printf-style white space: blank, \t, \n, \v, \f, \r.
-inline bool IsBlankChar(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-inline bool IsDigitChar(char c) {
-    return c >= '0' && c <= '9';
-}
+inline bool IsBlankChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 // Conversions whose C++ cast would be undefined for NaN or out-of-range
 // values: NaN gives 0, out-of-range values saturate.

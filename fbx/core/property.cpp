@@ -4,7 +4,8 @@
 
 namespace fbx {
 
-FbxProperty::FbxProperty(const FbxProperty& parent, const char* name, const FbxDataType& type, const char* label) {
+FbxProperty::FbxProperty(const FbxProperty& parent, const char* name, const FbxDataType& type,
+                         const char* label) {
     FbxPropertyHandle parentHandle = parent.handle_;
     handle_ = parentHandle.CreateChild(name, type.GetHandle());
     if (label && *label)
@@ -46,9 +47,9 @@ FbxProperty FbxProperty::CreateFromProperty(const FbxProperty& parent, const Fbx
     if (sourceType.IsValid())
         made = parentHandle.CreateChild(name.c_str(), sourceType);
     else
-        made = FbxPropertyHandle(parentHandle.GetPage(),
-                                 parentHandle.GetPage()->AddWithTypeCode(parentHandle.GetId(), name.c_str(),
-                                                                         source.GetType()));
+        made = FbxPropertyHandle(
+            parentHandle.GetPage(),
+            parentHandle.GetPage()->AddWithTypeCode(parentHandle.GetId(), name.c_str(), source.GetType()));
     FbxProperty copy(made);
     if (!copy.IsValid())
         return copy;
@@ -226,7 +227,8 @@ bool Ask(const FbxProperty& property, const FbxConnectEvent& event) {
     return !owner || owner->ConnectNotify(event);
 }
 
-void Tell(const FbxProperty& src, const FbxProperty& dst, FbxConnectEvent event, FbxConnectEvent::EType type) {
+void Tell(const FbxProperty& src, const FbxProperty& dst, FbxConnectEvent event,
+          FbxConnectEvent::EType type) {
     event.type = type;
     Ask(src, event);
     Ask(dst, event);
@@ -237,7 +239,8 @@ void Tell(const FbxProperty& src, const FbxProperty& dst, FbxConnectEvent event,
 bool FbxProperty::Connect(const FbxProperty& src, const FbxProperty& dst, int side, uint32_t type) {
     if (!src.IsValid() || !dst.IsValid())
         return false;
-    FbxConnectEvent event{FbxConnectEvent::eConnectRequest, static_cast<FbxConnectEvent::ESide>(side), &src, &dst};
+    FbxConnectEvent event{FbxConnectEvent::eConnectRequest, static_cast<FbxConnectEvent::ESide>(side), &src,
+                          &dst};
     if (!Ask(src, event) || !Ask(dst, event))
         return false;
     Tell(src, dst, event, FbxConnectEvent::eConnecting);
@@ -252,8 +255,8 @@ bool FbxProperty::Connect(const FbxProperty& src, const FbxProperty& dst, int si
 bool FbxProperty::Disconnect(const FbxProperty& src, const FbxProperty& dst, int side) {
     if (!src.IsValid() || !dst.IsValid())
         return false;
-    FbxConnectEvent event{FbxConnectEvent::eDisconnectRequest, static_cast<FbxConnectEvent::ESide>(side), &src,
-                          &dst};
+    FbxConnectEvent event{FbxConnectEvent::eDisconnectRequest, static_cast<FbxConnectEvent::ESide>(side),
+                          &src, &dst};
     if (!Ask(src, event) || !Ask(dst, event))
         return false;
     Tell(src, dst, event, FbxConnectEvent::eDisconnecting);
@@ -272,7 +275,9 @@ bool FbxProperty::ConnectDst(const FbxProperty& dst, uint32_t type) {
     return Connect(*this, dst, FbxConnectEvent::eDestination, type);
 }
 
-bool FbxProperty::DisconnectSrc(const FbxProperty& src) { return Disconnect(src, *this, FbxConnectEvent::eSource); }
+bool FbxProperty::DisconnectSrc(const FbxProperty& src) {
+    return Disconnect(src, *this, FbxConnectEvent::eSource);
+}
 
 bool FbxProperty::DisconnectDst(const FbxProperty& dst) {
     return Disconnect(*this, dst, FbxConnectEvent::eDestination);

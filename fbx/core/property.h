@@ -17,17 +17,18 @@
 
 namespace fbx {
 
+class FbxAnimCurve;
+class FbxAnimCurveNode;
+class FbxAnimLayer;
+class FbxCriteria;
+class FbxObject;
 class FbxPropertyOwner;
 
 // The type code a typed read or write of T names. Enums are read and
 // written as FbxInt; references have no typed access.
-template <typename T>
-struct FbxPropertyTypeCode;
-#define FBX_PROPERTY_TYPE_CODE(T, code) \
-    template <>                          \
-    struct FbxPropertyTypeCode<T> {      \
-        static constexpr EFbxType value = code; \
-    };
+template <typename T> struct FbxPropertyTypeCode;
+#define FBX_PROPERTY_TYPE_CODE(T, code)                                                                      \
+    template <> struct FbxPropertyTypeCode<T> { static constexpr EFbxType value = code; };
 FBX_PROPERTY_TYPE_CODE(FbxChar, eFbxChar)
 FBX_PROPERTY_TYPE_CODE(FbxUChar, eFbxUChar)
 FBX_PROPERTY_TYPE_CODE(FbxShort, eFbxShort)
@@ -56,7 +57,8 @@ public:
     FbxProperty() = default;
     explicit FbxProperty(const FbxPropertyHandle& handle) : handle_(handle) {}
     // A new child of `parent`, with the label set when one is given.
-    FbxProperty(const FbxProperty& parent, const char* name, const FbxDataType& type, const char* label = nullptr);
+    FbxProperty(const FbxProperty& parent, const char* name, const FbxDataType& type,
+                const char* label = nullptr);
     FbxProperty(const FbxProperty&) = default;
     FbxProperty& operator=(const FbxProperty&) = default;
 
@@ -68,19 +70,28 @@ public:
     // and enum items, but not its value.
     static FbxProperty CreateFromProperty(const FbxProperty& parent, const FbxProperty& source,
                                           bool checkExisting = true);
+    // Create under the object's root property.
+    static FbxProperty CreateInObject(FbxObject* object, const FbxDataType& type, const char* name,
+                                      const char* label = "", bool checkExisting = true,
+                                      bool* wasFound = nullptr);
+    // Copies of the source's children (definitions and values) under the
+    // destination, reference-typed children left out; children that exist
+    // by name are reused.
+    static void CopyChildren(const FbxProperty& destination, const FbxProperty& source);
 
-    bool Destroy();  // disconnects every source and destination with the owners' events first
+    bool Destroy(); // disconnects every source and destination with the owners' events first
     bool DestroyRecursively();
     bool DestroyChildren();
 
     bool IsValid() const { return handle_.IsValid(); }
     const FbxPropertyHandle& GetHandle() const { return handle_; }
     FbxPropertyOwner* GetOwner() const { return handle_.GetOwner(); }
+    FbxObject* GetFbxObject() const; // null for template and data-type properties
     bool IsRoot() const { return handle_.IsValid() && handle_.GetId() == 0; }
     friend bool operator==(const FbxProperty& a, const FbxProperty& b) { return a.handle_ == b.handle_; }
     friend bool operator!=(const FbxProperty& a, const FbxProperty& b) { return a.handle_ != b.handle_; }
 
-    std::string GetName() const;  // the owner's name for an owner's root
+    std::string GetName() const; // the owner's name for an owner's root
     std::string GetHierarchicalName() const;
     std::string GetLabel(bool useNameWhenEmpty = false) const;
     bool SetLabel(const char* label) { return handle_.SetLabel(label); }
@@ -105,14 +116,12 @@ public:
 
     bool SetValue(const void* value, EFbxType valueType, bool checkEquality);
     bool GetValue(void* out, EFbxType outType) const;
-    template <typename T>
-    T Get() const {
+    template <typename T> T Get() const {
         T value{};
         GetValue(&value, FbxPropertyTypeCode<T>::value);
         return value;
     }
-    template <typename T>
-    bool Set(const T& value) {
+    template <typename T> bool Set(const T& value) {
         return SetValue(&value, FbxPropertyTypeCode<T>::value, true);
     }
 
@@ -124,13 +133,15 @@ public:
     bool ModifyFlag(uint32_t bits, bool set) { return handle_.ModifyFlag(bits, set); }
     bool GetFlag(uint32_t bits) const { return (handle_.GetFlags() & bits) != 0; }
     uint32_t GetFlags() const { return handle_.GetFlags(); }
-    bool IsFlagOverridden(uint32_t bit) const { return handle_.GetFlagsInheritType(bit, true) == eFbxOverride; }
+    bool IsFlagOverridden(uint32_t bit) const {
+        return handle_.GetFlagsInheritType(bit, true) == eFbxOverride;
+    }
 
     bool SetMinLimit(double value) { return handle_.SetMinLimit(&value, eFbxDouble); }
     bool SetMaxLimit(double value) { return handle_.SetMaxLimit(&value, eFbxDouble); }
     bool HasMinLimit() const { return handle_.HasMinLimit(); }
     bool HasMaxLimit() const { return handle_.HasMaxLimit(); }
-    double GetMinLimit() const;  // 0 when none is stored
+    double GetMinLimit() const; // 0 when none is stored
     double GetMaxLimit() const;
 
     int AddEnumValue(const char* text) { return handle_.AddEnumValue(text); }
@@ -167,6 +178,54 @@ public:
     FbxProperty GetDst(FbxConnectionPointFilter* filter, int index) const {
         return FbxProperty(handle_.GetDst(filter, index));
     }
+
+    // Ends selected by a criteria; a null criteria selects nothing.
+    int GetSrcCount(const FbxCriteria& criteria) const;
+    int GetDstCount(const FbxCriteria& criteria) const;
+    FbxProperty GetSrc(const FbxCriteria& criteria, int index) const;
+    FbxProperty GetDst(const FbxCriteria& criteria, int index) const;
+    // The first source from startIndex among those selected whose name is
+    // exactly `name`.
+    FbxProperty FindSrc(const FbxCriteria& criteria, const char* name, int startIndex = 0) const;
+
+    bool ConnectSrcProperty(const FbxProperty& property) { return ConnectSrc(property, 0); }
+    bool IsConnectedSrcProperty(const FbxProperty& property) const { return IsConnectedSrc(property); }
+    // Destinations that are not an object's root property.
+    int GetDstPropertyCount() const;
+    FbxProperty GetDstProperty(int index = 0) const;
+
+    // Objects at the other end, through their root properties.
+    bool ConnectSrcObject(FbxObject* object, uint32_t type = 0);
+    bool DisconnectSrcObject(FbxObject* object);
+    bool IsConnectedSrcObject(const FbxObject* object) const;
+    bool ConnectDstObject(FbxObject* object, uint32_t type = 0);
+    bool DisconnectDstObject(FbxObject* object);
+    bool IsConnectedDstObject(const FbxObject* object) const;
+    int GetSrcObjectCount() const;
+    int GetSrcObjectCount(const FbxCriteria& criteria) const;
+    FbxObject* GetSrcObject(int index = 0) const;
+    FbxObject* GetSrcObject(const FbxCriteria& criteria, int index = 0) const;
+    FbxObject* FindSrcObject(const char* name, int startIndex = 0) const;
+    FbxObject* FindSrcObject(const FbxCriteria& criteria, const char* name, int startIndex = 0) const;
+    int GetDstObjectCount() const;
+    int GetDstObjectCount(const FbxCriteria& criteria) const;
+    FbxObject* GetDstObject(int index = 0) const;
+    FbxObject* GetDstObject(const FbxCriteria& criteria, int index = 0) const;
+    // Each walks its ends from the last to the first; true when every
+    // disconnection was made.
+    bool DisconnectAllSrcObject();
+    bool DisconnectAllSrcObject(const FbxCriteria& criteria);         // objects the criteria selects
+    bool DisconnectAllSrcObjectMatching(const FbxCriteria& criteria); // whatever the criteria selects
+    bool DisconnectAllDstObject();
+    bool DisconnectAllDstObject(const FbxCriteria& criteria);
+
+    // Animation curve nodes and curves of this property; defined with the
+    // animation objects.
+    FbxAnimCurveNode* CreateCurveNode(FbxAnimLayer* layer);
+    FbxAnimCurveNode* GetCurveNode(FbxAnimLayer* layer, bool create = false);
+    FbxAnimCurveNode* GetCurveNodeInStack(bool create = false, const char* stackName = nullptr);
+    FbxAnimCurve* GetCurve(FbxAnimLayer* layer, const char* curveNodeName, const char* channelName,
+                           bool create = false);
 
 private:
     bool Connect(const FbxProperty& src, const FbxProperty& dst, int side, uint32_t type);

@@ -17,7 +17,8 @@ FbxPropertyHandle FbxPropertyHandle::CreatePageInstanceOf(const FbxPropertyHandl
 FbxPropertyHandle FbxPropertyHandle::FromConnectionPoint(const FbxConnectionPoint* point) {
     FbxPropertyPage* page = nullptr;
     int id = -1;
-    return FbxPropertyPage::FromConnectionPoint(point, page, id) ? FbxPropertyHandle(page, id) : FbxPropertyHandle();
+    return FbxPropertyPage::FromConnectionPoint(point, page, id) ? FbxPropertyHandle(page, id)
+                                                                 : FbxPropertyHandle();
 }
 
 const char* FbxPropertyHandle::GetName() const { return page_ ? page_->GetName(id_).Text() : ""; }
@@ -35,7 +36,9 @@ EFbxType FbxPropertyHandle::GetType() const { return page_ ? page_->GetType(id_)
 
 uint32_t FbxPropertyHandle::GetFlags() const { return page_ ? page_->GetFlags(id_) : 0; }
 
-bool FbxPropertyHandle::ModifyFlag(uint32_t bits, bool set) { return page_ && page_->ModifyFlag(id_, bits, set); }
+bool FbxPropertyHandle::ModifyFlag(uint32_t bits, bool set) {
+    return page_ && page_->ModifyFlag(id_, bits, set);
+}
 
 EFbxInheritType FbxPropertyHandle::GetFlagsInheritType(uint32_t bit, bool checkReferences) const {
     return page_ ? page_->GetFlagsInheritType(id_, bit, checkReferences) : eFbxInherit;
@@ -111,7 +114,8 @@ FbxPropertyHandle FbxPropertyHandle::GetNextDescendent(const FbxPropertyHandle& 
 }
 
 FbxPropertyHandle FbxPropertyHandle::Find(std::string_view name, bool caseSensitive) const {
-    return page_ ? FbxPropertyHandle(page_, page_->Find(id_, name, nullptr, caseSensitive)) : FbxPropertyHandle();
+    return page_ ? FbxPropertyHandle(page_, page_->Find(id_, name, nullptr, caseSensitive))
+                 : FbxPropertyHandle();
 }
 
 FbxPropertyHandle FbxPropertyHandle::FindWithType(std::string_view name, const FbxPropertyHandle& dataType,
@@ -206,7 +210,9 @@ bool FbxPropertyHandle::IsConnectedSrc(const FbxPropertyHandle& src) const {
     return dstPoint && srcPoint && dstPoint->IsConnectedSrc(srcPoint);
 }
 
-bool FbxPropertyHandle::IsConnectedDst(const FbxPropertyHandle& dst) const { return dst.IsConnectedSrc(*this); }
+bool FbxPropertyHandle::IsConnectedDst(const FbxPropertyHandle& dst) const {
+    return dst.IsConnectedSrc(*this);
+}
 
 int FbxPropertyHandle::GetSrcCount(FbxConnectionPointFilter* filter) const {
     FbxConnectionPoint* point = page_ ? page_->FindConnectionPoint(id_) : nullptr;

@@ -33,7 +33,7 @@ public:
     const char* GetName() const;
     const char* GetLabel() const;
     bool SetLabel(const char* label);
-    FbxPropertyHandle GetDataType() const;  // {data-type page, 0}, invalid for a bare type code
+    FbxPropertyHandle GetDataType() const; // {data-type page, 0}, invalid for a bare type code
     EFbxType GetType() const;
     uint32_t GetFlags() const;
     bool ModifyFlag(uint32_t bits, bool set);
@@ -43,7 +43,7 @@ public:
     int AddEnumValue(const char* text);
     bool RemoveEnumValue(int index);
     int GetEnumCount() const;
-    const char* GetEnumValue(int index) const;  // "" when out of range
+    const char* GetEnumValue(int index) const; // "" when out of range
     bool HasMinLimit() const;
     bool GetMinLimit(void* out, EFbxType outType) const;
     bool SetMinLimit(const void* value, EFbxType valueType);
@@ -64,7 +64,7 @@ public:
                                    bool caseSensitive) const;
     FbxPropertyHandle FindHierarchical(std::string_view path, bool caseSensitive) const;
     FbxPropertyHandle CreateChild(const char* name, const FbxPropertyHandle& dataType);
-    bool Destroy();  // the root destroys the whole page; the handle becomes invalid
+    bool Destroy(); // the root destroys the whole page; the handle becomes invalid
 
     void BeginPropertyLookupCache() const;
     void EndPropertyLookupCache() const;

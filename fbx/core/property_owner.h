@@ -9,10 +9,12 @@
 
 namespace fbx {
 
+class FbxObject;
+
 enum EFbxPropertyNotifyType {
-    eFbxPropertySetRequest = 0,  // may this value be set?
-    eFbxPropertySet = 1,         // a value was set
-    eFbxPropertyGet = 2,         // may this value be read?
+    eFbxPropertySetRequest = 0, // may this value be set?
+    eFbxPropertySet = 1,        // a value was set
+    eFbxPropertyGet = 2,        // may this value be read?
 };
 
 // A connect or disconnect as both owners hear it, the source's owner first.
@@ -26,8 +28,8 @@ struct FbxConnectEvent {
         eDisconnected = 5,
     };
     enum ESide : int {
-        eSource = 0,       // made by the destination's ConnectSrc or DisconnectSrc
-        eDestination = 1,  // made by the source's ConnectDst or DisconnectDst
+        eSource = 0,      // made by the destination's ConnectSrc or DisconnectSrc
+        eDestination = 1, // made by the source's ConnectDst or DisconnectDst
     };
     EType type;
     ESide side;
@@ -45,6 +47,8 @@ public:
     virtual bool PropertyNotify(EFbxPropertyNotifyType type, FbxProperty& property) = 0;
     // Requests (types 0 and 3) may be refused; the other answers are ignored.
     virtual bool ConnectNotify(const FbxConnectEvent& event) = 0;
+    // The object behind this owner; null for owners that are not objects.
+    virtual FbxObject* GetPropertyOwnerObject() { return nullptr; }
 };
 
 // Sent by an object after each change of one of its property values.

@@ -17,8 +17,7 @@ namespace fbx {
 
 namespace {
 
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     explicit Ref(T* p) : p_(p) {
@@ -56,9 +55,22 @@ constexpr std::size_t kInlineValueSize = 32;
 
 bool StoredInline(EFbxType type) {
     switch (type) {
-    case eFbxChar: case eFbxUChar: case eFbxShort: case eFbxUShort: case eFbxUInt: case eFbxLongLong:
-    case eFbxULongLong: case eFbxBool: case eFbxInt: case eFbxFloat: case eFbxDouble: case eFbxDouble2:
-    case eFbxDouble3: case eFbxDouble4: case eFbxEnum: case eFbxTime:
+    case eFbxChar:
+    case eFbxUChar:
+    case eFbxShort:
+    case eFbxUShort:
+    case eFbxUInt:
+    case eFbxLongLong:
+    case eFbxULongLong:
+    case eFbxBool:
+    case eFbxInt:
+    case eFbxFloat:
+    case eFbxDouble:
+    case eFbxDouble2:
+    case eFbxDouble3:
+    case eFbxDouble4:
+    case eFbxEnum:
+    case eFbxTime:
         return true;
     default:
         return false;
@@ -118,8 +130,8 @@ struct FbxPropertyInfo {
     int refs = 0;
     FbxSymbol name;
     FbxSymbol label;
-    EFbxType type;               // the base type code, data-type pages followed through
-    FbxPropertyPage* dataType;  // null when the info carries only a code
+    EFbxType type;             // the base type code, data-type pages followed through
+    FbxPropertyPage* dataType; // null when the info carries only a code
     void* userData = nullptr;
     Ref<FbxPropertyValue> minimum;
     Ref<FbxPropertyValue> maximum;
@@ -138,7 +150,7 @@ struct FbxPropertyPage::Entry {
     int id;
     int parent;
     FbxPropertyFlags flags;
-    bool removed = false;  // destroyed on this page while a page it inherits from still has it
+    bool removed = false; // destroyed on this page while a page it inherits from still has it
     Ref<FbxPropertyInfo> info;
     Ref<FbxPropertyValue> value;
     Ref<FbxPropertyConnection> connection;
@@ -162,7 +174,6 @@ struct FbxPropertyPage::NameIndex {
             return std::hash<const void*>()(k.name) * 31u + static_cast<std::size_t>(k.parent);
         }
     };
-    int users = 0;
     std::unordered_map<Key, int, Hash> ids;
 };
 
@@ -268,6 +279,7 @@ FbxPropertyPage* FbxPropertyPage::CreatePageInstanceOf(FbxPropertyPage* instance
     if (!instanceOf)
         return nullptr;
     auto* page = new FbxPropertyPage(instanceOf, instanceOf->counter_);
+    page->instanceSlot_ = instanceOf->instances_.size();
     instanceOf->instances_.push_back(page);
     return page;
 }
@@ -284,7 +296,7 @@ void FbxPropertyPage::TakeInheritedFrom(const FbxPropertyPage& page) {
     for (Cursor c(&page, -1); c.Next();) {
         Entry* own = OwnEntry(c.id);
         if (own && own->removed) {
-            own->removed = false;  // marked for erasure below
+            own->removed = false; // marked for erasure below
             own->flags.mask = 0;
             continue;
         }
@@ -300,6 +312,7 @@ void FbxPropertyPage::TakeInheritedFrom(const FbxPropertyPage& page) {
         if (!own)
             taken.push_back(std::move(add));
     }
+    addedOwn_ = true; // the names it showed through `page` are its own now
     for (Entry& e : taken) {
         auto at = std::lower_bound(entries_.begin(), entries_.end(), e.id,
                                    [](const Entry& x, int id) { return x.id < id; });
@@ -316,10 +329,12 @@ void FbxPropertyPage::DestroyPage() {
     }
     instances_.clear();
     if (instanceOf_) {
+        // The slot is known, so a template with many instances loses one in
+        // constant time.
         auto& list = instanceOf_->instances_;
-        auto it = std::find(list.begin(), list.end(), this);
-        if (it != list.end()) {
-            *it = list.back();
+        if (instanceSlot_ < list.size() && list[instanceSlot_] == this) {
+            list[instanceSlot_] = list.back();
+            list[instanceSlot_]->instanceSlot_ = instanceSlot_;
             list.pop_back();
         }
     }
@@ -336,7 +351,7 @@ FbxPropertyPage::Entry* FbxPropertyPage::OwnEntry(int id) {
 const FbxPropertyPage::Entry* FbxPropertyPage::OwnEntry(int id) const {
     if (entries_.empty())
         return nullptr;
-    if (entries_.back().id == id)  // the entry just added is the usual question
+    if (entries_.back().id == id) // the entry just added is the usual question
         return &entries_.back();
     auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                [](const Entry& e, int key) { return e.id < key; });
@@ -401,6 +416,11 @@ int FbxPropertyPage::Add(int parentId, FbxPropertyInfo* info, FbxPropertyValue* 
     Ref<FbxPropertyValue> valueRef(value);
     if (parentId != -1 && !Exists(parentId))
         return -1;
+    // A page that borrowed its chain's index needs its own once it holds a
+    // name of its own.
+    if (lookupUsers_ > 0 && !nameIndex_)
+        BuildNameIndex();
+    addedOwn_ = true;
     const int id = counter_->next++;
     Entry e{id, parentId, {0, FbxPropertyFlags::eAllFlags}, false, infoRef, valueRef, {}};
     // Ids only grow, so a new entry goes last.
@@ -431,14 +451,16 @@ int FbxPropertyPage::Add(int parentId, FbxPropertyInfo* info, FbxPropertyValue* 
 int FbxPropertyPage::AddWithTypeCode(int parentId, const char* name, EFbxType type) {
     if (type < eFbxUndefined || type >= eFbxTypeCount)
         return -1;
-    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, nullptr), new FbxPropertyValue(type), true);
+    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, nullptr), new FbxPropertyValue(type),
+               true);
 }
 
 int FbxPropertyPage::AddWithDataType(int parentId, const char* name, FbxPropertyPage* dataType) {
     if (!dataType)
         return -1;
     const EFbxType type = dataType->GetType(0);
-    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, dataType), new FbxPropertyValue(type), true);
+    return Add(parentId, new FbxPropertyInfo(FbxSymbol(name), type, dataType), new FbxPropertyValue(type),
+               true);
 }
 
 bool FbxPropertyPage::Destroy(int id) {
@@ -554,12 +576,13 @@ int FbxPropertyPage::Find(int parentId, std::string_view name, const FbxProperty
         return -1;
     const FbxSymbol symbol = FbxSymbol::Find(name);
     if (caseSensitive && symbol.IsNull() && FbxSymbol::PoolExists())
-        return -1;  // no property was ever given this name
+        return -1; // no property was ever given this name
     // The index is keyed by exact names; a lookup without regard to case
     // scans, so that it answers the same with and without the index.
-    if (nameIndex_ && caseSensitive) {
-        auto hit = nameIndex_->ids.find({parentId, symbol.Key()});
-        if (hit == nameIndex_->ids.end())
+    const NameIndex* index = caseSensitive ? (nameIndex_ ? nameIndex_.get() : BorrowedNameIndex()) : nullptr;
+    if (index) {
+        auto hit = index->ids.find({parentId, symbol.Key()});
+        if (hit == index->ids.end())
             return -1;
         const FbxPropertyInfo* info = FindInfo(hit->second);
         if (info && info->name == symbol && GetParent(hit->second) == parentId &&
@@ -581,7 +604,7 @@ int FbxPropertyPage::FindHierarchical(int parentId, std::string_view path, const
 }
 
 void FbxPropertyPage::IndexInsert(int parentId, FbxSymbol name, int id) {
-    nameIndex_->ids.emplace(NameIndex::Key{parentId, name.Key()}, id);  // a present key keeps its first id
+    nameIndex_->ids.emplace(NameIndex::Key{parentId, name.Key()}, id); // a present key keeps its first id
 }
 
 void FbxPropertyPage::IndexErase(int parentId, FbxSymbol name, int id) {
@@ -596,18 +619,35 @@ void FbxPropertyPage::IndexErase(int parentId, FbxSymbol name, int id) {
         hit->second = next;
 }
 
-void FbxPropertyPage::BeginNameIndex() {
-    if (!nameIndex_) {
-        nameIndex_ = std::make_unique<NameIndex>();
-        for (Cursor c(this, -1); c.Next();)
-            if (c.info)
-                IndexInsert(c.nearest->parent, c.info->name, c.id);
+void FbxPropertyPage::BuildNameIndex() {
+    nameIndex_ = std::make_unique<NameIndex>();
+    for (Cursor c(this, -1); c.Next();)
+        if (c.info)
+            IndexInsert(c.nearest->parent, c.info->name, c.id);
+}
+
+const FbxPropertyPage::NameIndex* FbxPropertyPage::BorrowedNameIndex() const {
+    // Every name this page shows comes from the page whose index is found
+    // (no page on the way added one), so that index answers for it; a hit
+    // is still checked against this page, which may have removed the id.
+    if (addedOwn_)
+        return nullptr;
+    for (const FbxPropertyPage* p = instanceOf_; p; p = p->instanceOf_) {
+        if (p->nameIndex_)
+            return p->nameIndex_.get();
+        if (p->addedOwn_)
+            return nullptr;
     }
-    ++nameIndex_->users;
+    return nullptr;
+}
+
+void FbxPropertyPage::BeginNameIndex() {
+    if (lookupUsers_++ == 0 && !nameIndex_ && !BorrowedNameIndex())
+        BuildNameIndex();
 }
 
 void FbxPropertyPage::EndNameIndex() {
-    if (nameIndex_ && --nameIndex_->users <= 0)
+    if (lookupUsers_ > 0 && --lookupUsers_ == 0)
         nameIndex_.reset();
 }
 
@@ -768,8 +808,8 @@ bool EqualsAsType(const void* source, EFbxType sourceType, const FbxPropertyValu
     void* converted = FbxTypeAllocate(sourceType);
     if (!converted)
         return false;
-    const bool equal =
-        FbxTypeCopy(converted, sourceType, value.data, value.type) && FbxTypeCompare(source, converted, sourceType);
+    const bool equal = FbxTypeCopy(converted, sourceType, value.data, value.type) &&
+                       FbxTypeCompare(source, converted, sourceType);
     FbxTypeDeallocate(sourceType, converted);
     return equal;
 }
@@ -946,6 +986,9 @@ void FbxPropertyPage::MoveOwnDataToTemplate() {
     FbxPropertyPage* target = instanceOf_;
     if (!target)
         return;
+    if (target->lookupUsers_ > 0 && !target->nameIndex_)
+        target->BuildNameIndex();
+    target->addedOwn_ = true;
     for (Entry& e : entries_) {
         if (e.removed)
             continue;
@@ -966,6 +1009,7 @@ void FbxPropertyPage::MoveOwnDataToTemplate() {
     }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.Empty(); }),
                    entries_.end());
+    addedOwn_ = false; // every name it added now lives on the template
 }
 
 } // namespace fbx

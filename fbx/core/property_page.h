@@ -4,6 +4,7 @@
 // it is an instance of, and holds only what is changed on it. Ids are drawn
 // from a counter shared by a page and every page made from it, so a child
 // always has a larger id than its parent. Id 0 is the root; -1 is "none".
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,7 +58,7 @@ public:
     static FbxPropertyPage* CreatePage(const char* name, EFbxType type);
     static FbxPropertyPage* CreateDataTypePage(const char* name, FbxPropertyPage* baseDataType);
     static FbxPropertyPage* CreatePageInstanceOf(FbxPropertyPage* instanceOf);
-    void DestroyPage();  // instances first receive what they inherit through this page
+    void DestroyPage(); // instances first receive what they inherit through this page
 
     FbxPropertyPage(const FbxPropertyPage&) = delete;
     FbxPropertyPage& operator=(const FbxPropertyPage&) = delete;
@@ -73,7 +74,7 @@ public:
     int AddWithTypeCode(int parentId, const char* name, EFbxType type);
     int AddWithDataType(int parentId, const char* name, FbxPropertyPage* dataType);
     bool Exists(int id) const;
-    bool Destroy(int id);  // id 0 is refused: destroy the page with DestroyPage
+    bool Destroy(int id); // id 0 is refused: destroy the page with DestroyPage
 
     int GetParent(int id) const;
     int GetChild(int id) const;
@@ -98,7 +99,7 @@ public:
     int AddEnumValue(int id, const char* text);
     bool RemoveEnumValue(int id, int index);
     int GetEnumCount(int id) const;
-    const char* GetEnumValue(int id, int index) const;  // null when out of range
+    const char* GetEnumValue(int id, int index) const; // null when out of range
     bool HasMinLimit(int id) const;
     bool GetMinLimit(int id, void* out, EFbxType outType) const;
     bool SetMinLimit(int id, const void* value, EFbxType valueType);
@@ -124,6 +125,8 @@ public:
     static bool FromConnectionPoint(const FbxConnectionPoint* point, FbxPropertyPage*& page, int& id);
 
     // The name lookup cache: opened by the first user, freed by the last.
+    // A page that has added no names of its own uses the index of the page
+    // it inherits them from instead of building one, also when it is closed.
     void BeginNameIndex();
     void EndNameIndex();
     bool HasNameIndex() const { return nameIndex_ != nullptr; }
@@ -132,7 +135,7 @@ public:
     // holds move to its instance-of page, and this page inherits them.
     void MoveOwnDataToTemplate();
 
-    int GetOwnEntryCount() const;  // entries this page holds itself
+    int GetOwnEntryCount() const; // entries this page holds itself
 
 private:
     struct Entry;
@@ -157,16 +160,21 @@ private:
                      bool caseSensitive) const;
     int ScanChildren(int parentId, std::string_view name, FbxSymbol symbol, const FbxPropertyPage* dataType,
                      bool caseSensitive) const;
+    void BuildNameIndex();
+    const NameIndex* BorrowedNameIndex() const;
     void IndexInsert(int parentId, FbxSymbol name, int id);
     void IndexErase(int parentId, FbxSymbol name, int id);
     void TakeInheritedFrom(const FbxPropertyPage& page);
 
-    std::vector<Entry> entries_;  // ascending ids
+    std::vector<Entry> entries_; // ascending ids
     FbxPropertyPage* instanceOf_ = nullptr;
     std::vector<FbxPropertyPage*> instances_;
+    std::size_t instanceSlot_ = 0; // this page's place in its instance-of page's instances_
     FbxPropertyOwner* owner_ = nullptr;
     IdCounter* counter_ = nullptr;
     std::unique_ptr<NameIndex> nameIndex_;
+    int lookupUsers_ = 0;
+    bool addedOwn_ = false; // this page has added entries of its own
 };
 
 } // namespace fbx

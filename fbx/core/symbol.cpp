@@ -62,6 +62,8 @@ bool FbxSymbol::PoolExists() { return gPool != nullptr; }
 
 const char* FbxSymbol::Text() const { return text_ ? text_->text.c_str() : ""; }
 
-std::string_view FbxSymbol::View() const { return text_ ? std::string_view(text_->text) : std::string_view(); }
+std::string_view FbxSymbol::View() const {
+    return text_ ? std::string_view(text_->text) : std::string_view();
+}
 
 } // namespace fbx

@@ -11,7 +11,7 @@ namespace fbx {
 class FbxSymbol {
 public:
     FbxSymbol() = default;
-    explicit FbxSymbol(const char* text);  // null text gives the null symbol
+    explicit FbxSymbol(const char* text); // null text gives the null symbol
     explicit FbxSymbol(std::string_view text);
 
     // The pooled symbol of a text without adding it: null when the text was
@@ -23,7 +23,7 @@ public:
     static bool PoolExists();
 
     bool IsNull() const { return text_ == nullptr; }
-    const char* Text() const;  // "" for the null symbol
+    const char* Text() const; // "" for the null symbol
     std::string_view View() const;
     void Reset() { text_ = nullptr; }
 

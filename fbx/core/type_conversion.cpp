@@ -22,13 +22,9 @@ template <typename T> inline T Load(const void* p) {
     return value;
 }
 
-template <typename T> inline void Store(void* p, T value) {
-    std::memcpy(p, &value, sizeof value);
-}
+template <typename T> inline void Store(void* p, T value) { std::memcpy(p, &value, sizeof value); }
 
-inline bool ValidCode(EFbxType type) {
-    return type >= eFbxChar && type <= eFbxDateTime;
-}
+inline bool ValidCode(EFbxType type) { return type >= eFbxChar && type <= eFbxDateTime; }
 
 inline bool IsIntegerCode(EFbxType type) {
     switch (type) {
@@ -106,9 +102,7 @@ float IntegerAsFloat(std::uint64_t bits, EFbxType type) {
 }
 
 // Which destinations an integer or bool source converts to (bit per code).
-constexpr unsigned Bit(EFbxType type) {
-    return 1u << type;
-}
+constexpr unsigned Bit(EFbxType type) { return 1u << type; }
 constexpr unsigned kNumberTargets = Bit(eFbxHalfFloat) | Bit(eFbxBool) | Bit(eFbxDouble) | Bit(eFbxDouble2) |
                                     Bit(eFbxDouble3) | Bit(eFbxString) | Bit(eFbxBlob);
 constexpr unsigned kAllIntegers = Bit(eFbxChar) | Bit(eFbxUChar) | Bit(eFbxShort) | Bit(eFbxUShort) |

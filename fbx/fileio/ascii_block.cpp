@@ -21,9 +21,7 @@ struct FbxIOFieldList::Token {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The characters that the gathering of a line looks at: quotes, braces and comments.
 struct LineSpecials {
@@ -32,17 +30,15 @@ struct LineSpecials {
 };
 const LineSpecials kLineSpecials;
 
-bool IsLineSpecial(char c) {
-    return kLineSpecials.table[static_cast<unsigned char>(c)];
-}
+bool IsLineSpecial(char c) { return kLineSpecials.table[static_cast<unsigned char>(c)]; }
 
 struct Escape {
-    const char *sequence;
+    const char* sequence;
     char replacement;
 };
 const Escape kEscapes[] = {{"&quot;", '"'}, {"&lf;", '\n'}, {"&cr;", '\r'}};
 
-void ReplaceEscapes(std::string &text, const Escape &entry) {
+void ReplaceEscapes(std::string& text, const Escape& entry) {
     const size_t length = std::strlen(entry.sequence);
     size_t at = 0;
     while ((at = text.find(entry.sequence, at)) != std::string::npos) {
@@ -158,7 +154,7 @@ int64_t FbxIOFieldList::FindColonAhead(size_t index) const {
     return -1;
 }
 
-bool FbxIOFieldList::CutToken(Token &token) {
+bool FbxIOFieldList::CutToken(Token& token) {
     token = Token();
     const size_t r = readIndex_;
     if (AtMarker(r)) {
@@ -260,7 +256,7 @@ bool FbxIOFieldList::ReadAsciiBlock() {
     previousSeparator_ = ' ';
 
     std::string currentName;
-    FbxIOField *current = nullptr;
+    FbxIOField* current = nullptr;
     std::string value;
     Token token;
     for (;;) {
@@ -295,7 +291,7 @@ bool FbxIOFieldList::ReadAsciiBlock() {
             return false;
         value.assign(text_, token.start, token.length);
         if (value.find('&') != std::string::npos)
-            for (const Escape &escape : kEscapes)
+            for (const Escape& escape : kEscapes)
                 ReplaceEscapes(value, escape);
         if (!current->GetFillInstance()->AddAsciiValue(value.data(), value.size()))
             return false;
@@ -306,7 +302,7 @@ bool FbxIOFieldList::ReadAsciiBlock() {
     return true;
 }
 
-bool FbxIOFieldList::FindAsciiBlock(const char *name) {
+bool FbxIOFieldList::FindAsciiBlock(const char* name) {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
     stream_->Seek(static_cast<int64_t>(position_), 0);

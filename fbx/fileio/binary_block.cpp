@@ -21,21 +21,17 @@ struct FbxIOFieldList::RecordHeader {
 
 namespace {
 
-uint64_t HeaderSize(const FbxIOEncoding &encoding) {
-    return encoding.largeRecordHeaders ? 25 : 13;
-}
-uint64_t OffsetWidth(const FbxIOEncoding &encoding) {
-    return encoding.largeRecordHeaders ? 8 : 4;
-}
+uint64_t HeaderSize(const FbxIOEncoding& encoding) { return encoding.largeRecordHeaders ? 25 : 13; }
+uint64_t OffsetWidth(const FbxIOEncoding& encoding) { return encoding.largeRecordHeaders ? 8 : 4; }
 
-uint64_t LoadOffset(const uint8_t *bytes, const FbxIOEncoding &encoding) {
+uint64_t LoadOffset(const uint8_t* bytes, const FbxIOEncoding& encoding) {
     return encoding.largeRecordHeaders ? LoadValue<uint64_t>(bytes, encoding.byteSwap)
                                        : LoadValue<uint32_t>(bytes, encoding.byteSwap);
 }
 
 } // namespace
 
-bool FbxIOFieldList::ReadRecordHeader(uint64_t at, RecordHeader &header) {
+bool FbxIOFieldList::ReadRecordHeader(uint64_t at, RecordHeader& header) {
     const uint64_t width = OffsetWidth(encoding_);
     uint8_t bytes[25];
     header.size = HeaderSize(encoding_);
@@ -108,8 +104,8 @@ bool FbxIOFieldList::ReadBinaryBlock() {
             return false;
         if (stream_->Read(name, header.nameLength) != header.nameLength)
             return false;
-        FbxIOField *field = GetOrAddInstance(name, header.nameLength);
-        FbxIOFieldInstance *instance = field != nullptr ? field->GetFillInstance() : nullptr;
+        FbxIOField* field = GetOrAddInstance(name, header.nameLength);
+        FbxIOFieldInstance* instance = field != nullptr ? field->GetFillInstance() : nullptr;
         if (instance == nullptr)
             return false;
 
@@ -118,7 +114,7 @@ bool FbxIOFieldList::ReadBinaryBlock() {
             if (header.listLength > std::numeric_limits<uint32_t>::max() ||
                 header.propertyCount > std::numeric_limits<uint32_t>::max())
                 return false;
-            uint8_t *list = nullptr;
+            uint8_t* list = nullptr;
             if (!perListMode) {
                 if (header.listLength > bufferSize_ - used_)
                     return false;
@@ -147,7 +143,7 @@ bool FbxIOFieldList::ReadBinaryBlock() {
     return true;
 }
 
-bool FbxIOFieldList::FindBinaryBlock(const char *name, uint64_t *positionAfter) {
+bool FbxIOFieldList::FindBinaryBlock(const char* name, uint64_t* positionAfter) {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
     const uint64_t headerSize = HeaderSize(encoding_);

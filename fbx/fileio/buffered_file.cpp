@@ -17,15 +17,13 @@ constexpr size_t kPrintfBufferSize = 16384;
 
 } // namespace
 
-FbxBufferedFile::~FbxBufferedFile() {
-    FbxBufferedFile::Close();
-}
+FbxBufferedFile::~FbxBufferedFile() { FbxBufferedFile::Close(); }
 
-bool FbxBufferedFile::Open(const char *path, int mode, bool binary) {
+bool FbxBufferedFile::Open(const char* path, int mode, bool binary) {
     (void)binary; // always binary: the buffer counts bytes
     if (path == nullptr || open_)
         return false;
-    const char *modeText = nullptr;
+    const char* modeText = nullptr;
     switch (mode) {
     case eReadOnly:
         if (!FbxFileUtils::Exist(path))
@@ -136,10 +134,10 @@ bool FbxBufferedFile::Refill() {
     return valid_;
 }
 
-size_t FbxBufferedFile::Read(void *destination, size_t count) {
+size_t FbxBufferedFile::Read(void* destination, size_t count) {
     if (!open_ || destination == nullptr || Writing())
         return 0;
-    uint8_t *out = static_cast<uint8_t *>(destination);
+    uint8_t* out = static_cast<uint8_t*>(destination);
     size_t copied = 0;
     for (;;) {
         if (valid_ && cursor_ < fill_) {
@@ -167,7 +165,7 @@ size_t FbxBufferedFile::Read(void *destination, size_t count) {
     }
 }
 
-char *FbxBufferedFile::ReadString(char *buffer, size_t size, bool word) {
+char* FbxBufferedFile::ReadString(char* buffer, size_t size, bool word) {
     if (!open_ || Writing())
         return nullptr;
     if (valid_) {
@@ -175,12 +173,12 @@ char *FbxBufferedFile::ReadString(char *buffer, size_t size, bool word) {
         DropBuffer();
         FbxFileBase::Seek(static_cast<int64_t>(logical), 0);
     }
-    char *result = FbxFileBase::ReadString(buffer, size, word);
+    char* result = FbxFileBase::ReadString(buffer, size, word);
     filePosition_ = static_cast<uint64_t>(FbxFileBase::Tell());
     return result;
 }
 
-bool FbxBufferedFile::ReadWholeLine(std::string &line) {
+bool FbxBufferedFile::ReadWholeLine(std::string& line) {
     line.clear();
     if (!open_ || Writing())
         return false;
@@ -191,7 +189,7 @@ bool FbxBufferedFile::ReadWholeLine(std::string &line) {
             if (std::feof(file_) || !Refill())
                 return !line.empty();
         }
-        const char *start = reinterpret_cast<const char *>(buffer_.get() + cursor_);
+        const char* start = reinterpret_cast<const char*>(buffer_.get() + cursor_);
         const size_t left = static_cast<size_t>(fill_ - cursor_);
         if (!line.empty() && line.back() == '\r') {
             // A carriage return ended the line; a line feed right after it belongs to it.
@@ -202,9 +200,9 @@ bool FbxBufferedFile::ReadWholeLine(std::string &line) {
             return true;
         }
         // The first line break: a line feed, or a carriage return before it.
-        const char *feed = static_cast<const char *>(std::memchr(start, '\n', left));
+        const char* feed = static_cast<const char*>(std::memchr(start, '\n', left));
         const size_t span = feed != nullptr ? static_cast<size_t>(feed - start) : left;
-        const char *carriage = static_cast<const char *>(std::memchr(start, '\r', span));
+        const char* carriage = static_cast<const char*>(std::memchr(start, '\r', span));
         const size_t i = carriage != nullptr ? static_cast<size_t>(carriage - start) : span;
         if (i == left) {
             line.append(start, left);
@@ -218,10 +216,10 @@ bool FbxBufferedFile::ReadWholeLine(std::string &line) {
     }
 }
 
-size_t FbxBufferedFile::Write(const void *data, size_t count) {
+size_t FbxBufferedFile::Write(const void* data, size_t count) {
     if (!open_ || data == nullptr || !Writing())
         return 0;
-    const uint8_t *in = static_cast<const uint8_t *>(data);
+    const uint8_t* in = static_cast<const uint8_t*>(data);
     size_t written = 0;
     while (written < count) {
         const uint64_t room = bufferSize_ - cursor_;
@@ -244,7 +242,7 @@ size_t FbxBufferedFile::Write(const void *data, size_t count) {
     return written;
 }
 
-bool FbxBufferedFile::Printf(const char *format, ...) {
+bool FbxBufferedFile::Printf(const char* format, ...) {
     if (!open_ || format == nullptr)
         return false;
     char text[kPrintfBufferSize];
@@ -258,9 +256,7 @@ bool FbxBufferedFile::Printf(const char *format, ...) {
     return Write(text, n) == n;
 }
 
-bool FbxBufferedFile::Truncate(int64_t) {
-    return false;
-}
+bool FbxBufferedFile::Truncate(int64_t) { return false; }
 
 bool FbxBufferedFile::EndOfFile() {
     if (!open_)
@@ -281,6 +277,6 @@ int64_t FbxBufferedFile::GetSize() {
     return size;
 }
 
-void FbxBufferedFile::GetMemory(void *&, size_t &) {}
+void FbxBufferedFile::GetMemory(void*&, size_t&) {}
 
 } // namespace fbx

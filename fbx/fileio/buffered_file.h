@@ -17,15 +17,15 @@ public:
     void SetBufferSize(uint64_t size) { bufferSize_ = size; }
     uint64_t GetBufferSize() const { return bufferSize_; }
 
-    bool Open(const char *path, int mode, bool binary) override;
+    bool Open(const char* path, int mode, bool binary) override;
     bool Close() override;
     void Seek(int64_t offset, int origin) override;
     int64_t Tell() override;
-    size_t Read(void *buffer, size_t count) override;
-    char *ReadString(char *buffer, size_t size, bool word) override;
-    bool ReadWholeLine(std::string &line) override;
-    size_t Write(const void *data, size_t count) override;
-    bool Printf(const char *format, ...) override
+    size_t Read(void* buffer, size_t count) override;
+    char* ReadString(char* buffer, size_t size, bool word) override;
+    bool ReadWholeLine(std::string& line) override;
+    size_t Write(const void* data, size_t count) override;
+    bool Printf(const char* format, ...) override
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
 #endif
@@ -33,15 +33,13 @@ public:
     bool Truncate(int64_t size) override;
     bool EndOfFile() override;
     int64_t GetSize() override;
-    void GetMemory(void *&data, size_t &size) override;
+    void GetMemory(void*& data, size_t& size) override;
 
 private:
     void DropBuffer();
     bool Refill();
     bool FlushWrites();
-    bool Writing() const {
-        return mode_ == eCreateWriteOnly || mode_ == eCreateReadWrite;
-    }
+    bool Writing() const { return mode_ == eCreateWriteOnly || mode_ == eCreateReadWrite; }
 
     uint64_t bufferSize_ = 8192;
     std::unique_ptr<uint8_t[]> buffer_;

@@ -21,13 +21,13 @@ template <typename T> inline T ReverseBytes(T value) {
 }
 
 // Reads a T stored in file order; byteSwap reverses it.
-template <typename T> inline T LoadValue(const uint8_t *bytes, bool byteSwap) {
+template <typename T> inline T LoadValue(const uint8_t* bytes, bool byteSwap) {
     T value;
     std::memcpy(&value, bytes, sizeof(T));
     return byteSwap ? ReverseBytes(value) : value;
 }
 
 // Reverses each of `count` elements of `size` bytes (2, 4 or 8) in place.
-void ReverseElements(uint8_t *data, size_t count, size_t size);
+void ReverseElements(uint8_t* data, size_t count, size_t size);
 
 } // namespace fbx

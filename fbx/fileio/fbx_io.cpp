@@ -1,5 +1,7 @@
 #include "fbx/fileio/fbx_io.h"
 
+#include <cstdint>
+
 #include "fbx/fileio/fbx_io_impl.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/file_header_info.h"
@@ -8,16 +10,12 @@
 
 namespace fbx {
 
-FbxIO::FbxIO(FbxStatus &status) : status_(status), impl_(new FbxIOImpl) {
-    ProjectReset();
-}
+FbxIO::FbxIO(FbxStatus& status) : status_(status), impl_(new FbxIOImpl) { ProjectReset(); }
 
-FbxIO::~FbxIO() {
-    ProjectClose();
-}
+FbxIO::~FbxIO() { ProjectClose(); }
 
 void FbxIO::ProjectReset() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     d.byteSwap = d.binary = d.encrypted = d.version2000OrLater = d.largeRecordHeaders = false;
     d.fileVersion = 7400;
     d.openMode = 0;
@@ -37,7 +35,7 @@ void FbxIO::ProjectReset() {
 }
 
 void FbxIO::ProjectResetStream() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     if (d.stream && d.stream->IsOpen()) {
         ReleaseSection();
         d.stream->Close();
@@ -46,12 +44,12 @@ void FbxIO::ProjectResetStream() {
     d.stream.reset(new FbxIOStreamFilter(0, nullptr, FbxIOStreamFilter::eClosed, true));
 }
 
-bool FbxIO::ProjectClose(void **data, size_t *size) {
-    FbxIOImpl &d = *impl_;
+bool FbxIO::ProjectClose(void** data, size_t* size) {
+    FbxIOImpl& d = *impl_;
     if (d.stream && d.stream->IsOpen()) {
         ReleaseSection();
         if (data != nullptr && size != nullptr) {
-            void *block = nullptr;
+            void* block = nullptr;
             size_t length = 0;
             d.stream->GetMemory(block, length);
             *data = block;
@@ -63,10 +61,10 @@ bool FbxIO::ProjectClose(void **data, size_t *size) {
     return true;
 }
 
-bool FbxIO::ProjectOpen(const char *fileName, void *reader, bool checkCrc, bool openMainSection,
-                        FbxIOFileHeaderInfo *headerInfo) {
+bool FbxIO::ProjectOpen(const char* fileName, void* reader, bool checkCrc, bool openMainSection,
+                        FbxIOFileHeaderInfo* headerInfo) {
     ProjectResetStream();
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     d.fileName = fileName != nullptr ? fileName : "";
     d.reader = reader;
     const std::string projectFolder = GetProjectFolder(false);
@@ -97,10 +95,10 @@ bool FbxIO::ProjectOpen(const char *fileName, void *reader, bool checkCrc, bool 
     return opened;
 }
 
-bool FbxIO::ProjectOpenFile(FbxFileBase *file, void *reader, bool checkCrc, bool openMainSection,
-                            FbxIOFileHeaderInfo *headerInfo) {
+bool FbxIO::ProjectOpenFile(FbxFileBase* file, void* reader, bool checkCrc, bool openMainSection,
+                            FbxIOFileHeaderInfo* headerInfo) {
     ProjectResetStream();
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     d.fileName = file != nullptr ? file->GetFilePathName() : std::string();
     d.stream->AttachFile(file);
     switch (file != nullptr ? file->GetFileMode() : FbxFileBase::eNone) {
@@ -132,16 +130,16 @@ bool FbxIO::ProjectOpenFile(FbxFileBase *file, void *reader, bool checkCrc, bool
     return opened;
 }
 
-bool FbxIO::ProjectOpenStream(FbxStream *stream, void *streamData, void *reader, bool checkCrc,
-                              bool openMainSection, FbxIOFileHeaderInfo *headerInfo) {
+bool FbxIO::ProjectOpenStream(FbxStream* stream, void* streamData, void* reader, bool checkCrc,
+                              bool openMainSection, FbxIOFileHeaderInfo* headerInfo) {
     ProjectResetStream();
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     d.reader = reader;
     d.stream->OpenStream(stream, streamData, "rb");
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream %p with data %p",
-                               static_cast<void *>(stream), streamData);
+                               static_cast<const void*>(stream), static_cast<const void*>(streamData));
         return false;
     }
     const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);
@@ -150,10 +148,10 @@ bool FbxIO::ProjectOpenStream(FbxStream *stream, void *streamData, void *reader,
     return opened;
 }
 
-bool FbxIO::ProjectOpenDirect(const char *fileName, void *reader, bool checkCrc, bool openMainSection,
-                              FbxIOFileHeaderInfo *headerInfo) {
+bool FbxIO::ProjectOpenDirect(const char* fileName, void* reader, bool checkCrc, bool openMainSection,
+                              FbxIOFileHeaderInfo* headerInfo) {
     ProjectResetStream();
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     d.fileName = fileName != nullptr ? fileName : "";
     d.folder = FbxPathUtils::GetFolderName(d.fileName);
     d.projectName = FbxPathUtils::GetFileName(d.fileName, true);
@@ -173,7 +171,7 @@ bool FbxIO::ProjectOpenDirect(const char *fileName, void *reader, bool checkCrc,
 }
 
 bool FbxIO::ProjectOpenSection(int section) {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     if (d.currentSection != -1)
         return false;
     if (section < 0 || static_cast<size_t>(section) >= d.sectionStarts.size()) {
@@ -186,7 +184,7 @@ bool FbxIO::ProjectOpenSection(int section) {
     } else {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
-        FbxIOFieldList *root = list.get();
+        FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
         d.rootList = d.currentList = root;
         const bool lastSection = static_cast<size_t>(section) + 1 == d.sectionStarts.size();
@@ -208,12 +206,10 @@ bool FbxIO::ProjectCloseSection() {
     return true;
 }
 
-bool FbxIO::ProjectCreateExtensionSection(bool) {
-    return false;
-}
+bool FbxIO::ProjectCreateExtensionSection(bool) { return false; }
 
 void FbxIO::ReleaseSection() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     if (d.currentSection != 0 || !d.mainList)
         d.sectionList.reset();
     if (d.currentSection == 0 && d.mainList)
@@ -224,31 +220,19 @@ void FbxIO::ReleaseSection() {
     d.storedPassword.clear();
 }
 
-bool FbxIO::IsBinary() const {
-    return impl_->binary;
-}
-bool FbxIO::IsEncrypted() const {
-    return impl_->encrypted;
-}
-bool FbxIO::IsByteSwapped() const {
-    return impl_->byteSwap;
-}
-bool FbxIO::IsVersion2000OrLater() const {
-    return impl_->version2000OrLater;
-}
-int FbxIO::GetFileVersion() const {
-    return static_cast<int>(impl_->fileVersion);
-}
+bool FbxIO::IsBinary() const { return impl_->binary; }
+bool FbxIO::IsEncrypted() const { return impl_->encrypted; }
+bool FbxIO::IsByteSwapped() const { return impl_->byteSwap; }
+bool FbxIO::IsVersion2000OrLater() const { return impl_->version2000OrLater; }
+int FbxIO::GetFileVersion() const { return static_cast<int>(impl_->fileVersion); }
 
-void FbxIO::SplitVersionNumber(int version, int &major, int &minor, int &revision) {
+void FbxIO::SplitVersionNumber(int version, int& major, int& minor, int& revision) {
     major = version / 1000;
     minor = (version % 1000) / 100;
     revision = version % 100;
 }
 
-int FbxIO::ProjectGetCurrentSection() const {
-    return impl_->currentSection;
-}
+int FbxIO::ProjectGetCurrentSection() const { return impl_->currentSection; }
 
 int FbxIO::ProjectGetExtensionSectionCount() const {
     const size_t starts = impl_->sectionStarts.size();
@@ -256,7 +240,7 @@ int FbxIO::ProjectGetExtensionSectionCount() const {
 }
 
 int FbxIO::ProjectGetSectionVersion(int section) const {
-    const std::vector<uint32_t> &versions = impl_->sectionVersions;
+    const std::vector<uint32_t>& versions = impl_->sectionVersions;
     if (section < 0 || static_cast<size_t>(section) >= versions.size())
         return 0;
     return static_cast<int>(versions[static_cast<size_t>(section)]);
@@ -266,36 +250,18 @@ int FbxIO::ProjectGetCurrentSectionVersion() const {
     return impl_->currentSection < 0 ? 0 : ProjectGetSectionVersion(impl_->currentSection);
 }
 
-void FbxIO::SetCacheSize(uint32_t kilobytes) {
-    impl_->cacheSize = kilobytes;
-}
-uint32_t FbxIO::GetCacheSize() const {
-    return impl_->cacheSize;
-}
-void FbxIO::SetFbx7Support(bool support) {
-    impl_->fbx7Support = support;
-}
-bool FbxIO::GetFbx7Support() const {
-    return impl_->fbx7Support;
-}
-void FbxIO::SetOldFormatFlag(bool flag) {
-    impl_->oldFormat = flag;
-}
-bool FbxIO::GetOldFormatFlag() const {
-    return impl_->oldFormat;
-}
-const char *FbxIO::GetFullPath() const {
-    return impl_->fullPath.c_str();
-}
-void FbxIO::SetXRefManager(const FbxXRefManager *manager) {
-    impl_->xrefManager = manager;
-}
-const FbxXRefManager *FbxIO::GetXRefManager() const {
-    return impl_->xrefManager;
-}
+void FbxIO::SetCacheSize(uint32_t kilobytes) { impl_->cacheSize = kilobytes; }
+uint32_t FbxIO::GetCacheSize() const { return impl_->cacheSize; }
+void FbxIO::SetFbx7Support(bool support) { impl_->fbx7Support = support; }
+bool FbxIO::GetFbx7Support() const { return impl_->fbx7Support; }
+void FbxIO::SetOldFormatFlag(bool flag) { impl_->oldFormat = flag; }
+bool FbxIO::GetOldFormatFlag() const { return impl_->oldFormat; }
+const char* FbxIO::GetFullPath() const { return impl_->fullPath.c_str(); }
+void FbxIO::SetXRefManager(const FbxXRefManager* manager) { impl_->xrefManager = manager; }
+const FbxXRefManager* FbxIO::GetXRefManager() const { return impl_->xrefManager; }
 
-const char *FbxIO::GetSideFolder(bool create, const char *extension) {
-    FbxIOImpl &d = *impl_;
+const char* FbxIO::GetSideFolder(bool create, const char* extension) {
+    FbxIOImpl& d = *impl_;
     d.scratchPath.clear();
     if (d.fileName.empty())
         return d.scratchPath.c_str();
@@ -313,8 +279,6 @@ const char *FbxIO::GetSideFolder(bool create, const char *extension) {
     return d.scratchPath.c_str();
 }
 
-const char *FbxIO::GetProjectFolder(bool create) {
-    return GetSideFolder(create, ".fbd");
-}
+const char* FbxIO::GetProjectFolder(bool create) { return GetSideFolder(create, ".fbd"); }
 
 } // namespace fbx

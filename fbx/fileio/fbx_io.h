@@ -21,28 +21,28 @@ class FbxXRefManager;
 struct FbxIOImpl;
 
 // The scrambled form in which a password is stored in a section's "NodeId".
-std::string FbxIOScramblePassword(const std::string &password);
+std::string FbxIOScramblePassword(const std::string& password);
 
 class FbxIO {
 public:
-    explicit FbxIO(FbxStatus &status);
+    explicit FbxIO(FbxStatus& status);
     virtual ~FbxIO();
-    FbxIO(const FbxIO &) = delete;
-    FbxIO &operator=(const FbxIO &) = delete;
+    FbxIO(const FbxIO&) = delete;
+    FbxIO& operator=(const FbxIO&) = delete;
 
     // Opening for reading. `reader` is stored for the caller; with
     // openMainSection section 0 is opened at once; headerInfo, when given,
     // receives what the header extension tells.
-    bool ProjectOpen(const char *fileName, void *reader = nullptr, bool checkCrc = false,
-                     bool openMainSection = false, FbxIOFileHeaderInfo *headerInfo = nullptr);
-    bool ProjectOpenFile(FbxFileBase *file, void *reader = nullptr, bool checkCrc = false,
-                         bool openMainSection = false, FbxIOFileHeaderInfo *headerInfo = nullptr);
-    bool ProjectOpenStream(FbxStream *stream, void *streamData, void *reader = nullptr, bool checkCrc = false,
-                           bool openMainSection = false, FbxIOFileHeaderInfo *headerInfo = nullptr);
+    bool ProjectOpen(const char* fileName, void* reader = nullptr, bool checkCrc = false,
+                     bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
+    bool ProjectOpenFile(FbxFileBase* file, void* reader = nullptr, bool checkCrc = false,
+                         bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
+    bool ProjectOpenStream(FbxStream* stream, void* streamData, void* reader = nullptr, bool checkCrc = false,
+                           bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
     // Exactly the named file; a file without a recognised header reads as ASCII of version 1000.
-    bool ProjectOpenDirect(const char *fileName, void *reader = nullptr, bool checkCrc = false,
-                           bool openMainSection = false, FbxIOFileHeaderInfo *headerInfo = nullptr);
-    bool ProjectClose(void **data = nullptr, size_t *size = nullptr);
+    bool ProjectOpenDirect(const char* fileName, void* reader = nullptr, bool checkCrc = false,
+                           bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
+    bool ProjectClose(void** data = nullptr, size_t* size = nullptr);
     void ProjectReset();
     void ProjectResetStream();
 
@@ -57,7 +57,7 @@ public:
     bool IsByteSwapped() const; // values are big-endian
     bool IsVersion2000OrLater() const;
     int GetFileVersion() const;
-    static void SplitVersionNumber(int version, int &major, int &minor, int &revision);
+    static void SplitVersionNumber(int version, int& major, int& minor, int& revision);
     int ProjectGetCurrentSection() const;
     int ProjectGetExtensionSectionCount() const;
     int ProjectGetSectionVersion(int section) const;
@@ -68,39 +68,39 @@ public:
     bool GetFbx7Support() const;
     void SetOldFormatFlag(bool flag);
     bool GetOldFormatFlag() const;
-    const char *GetFullPath() const;
+    const char* GetFullPath() const;
 
     // The password stored in the open binary section.
     bool IsPasswordProtected() const;
-    bool IsPasswordValid(const char *password);
+    bool IsPasswordValid(const char* password);
 
     // Side folders named after the file ("scene.fbx" -> "scene.fbd/").
-    const char *GetSideFolder(bool create, const char *extension);
-    const char *GetProjectFolder(bool create);
-    void SetXRefManager(const FbxXRefManager *manager);
-    const FbxXRefManager *GetXRefManager() const;
+    const char* GetSideFolder(bool create, const char* extension);
+    const char* GetProjectFolder(bool create);
+    void SetXRefManager(const FbxXRefManager* manager);
+    const FbxXRefManager* GetXRefManager() const;
 
     // Positioning in the current block.
-    bool FieldReadBegin(const char *name);
-    bool FieldReadBeginIndex(const char *name, int instance);
+    bool FieldReadBegin(const char* name);
+    bool FieldReadBeginIndex(const char* name, int instance);
     void FieldReadEnd();
-    int FieldGetCount(const char *name) const;
+    int FieldGetCount(const char* name) const;
     void FieldReadResetPosition();
     bool FieldReadBlockBegin();
     void FieldReadBlockEnd();
     // The distinct record names of the current block, in sorted order.
     int FieldGetNameCount() const;
-    const char *FieldGetName(int index) const;
+    const char* FieldGetName(int index) const;
     // The record being read, for tools that look beneath the typed reads.
-    const FbxIOFieldInstance *FieldReadGetInstance() const;
+    const FbxIOFieldInstance* FieldReadGetInstance() const;
 
     // Values of the current record, one after the other.
     int FieldReadGetCount() const;
     int FieldReadGetRemain() const;
     char FieldReadGetType() const;
     char FieldReadCH();
-    const char *FieldReadC();
-    const char *FieldReadS();
+    const char* FieldReadC();
+    const char* FieldReadS();
     int FieldReadI();
     unsigned int FieldReadUI();
     int64_t FieldReadLL();
@@ -112,55 +112,55 @@ public:
     float FieldReadF();
     double FieldReadD();
     bool FieldReadBool();
-    const void *FieldReadR(size_t *size);
-    void FieldReadDn(double *values, int count);
-    void FieldRead3D(double *values);
-    void FieldRead4D(double *values);
+    const void* FieldReadR(size_t* size);
+    void FieldReadDn(double* values, int count);
+    void FieldRead3D(double* values);
+    void FieldRead4D(double* values);
     FbxTime FieldReadT();
 
     // Begin, read one value (or n), end; the default when the field is missing.
-    char FieldReadCHByName(const char *name, char defaultValue = 0);
-    const char *FieldReadCByName(const char *name, const char *defaultValue = "");
-    const char *FieldReadSByName(const char *name, const char *defaultValue = "");
-    int FieldReadIByName(const char *name, int defaultValue = 0);
-    int64_t FieldReadLLByName(const char *name, int64_t defaultValue = 0);
-    double FieldReadDByName(const char *name, double defaultValue = 0.0);
-    bool FieldReadBoolByName(const char *name, bool defaultValue = false);
+    char FieldReadCHByName(const char* name, char defaultValue = 0);
+    const char* FieldReadCByName(const char* name, const char* defaultValue = "");
+    const char* FieldReadSByName(const char* name, const char* defaultValue = "");
+    int FieldReadIByName(const char* name, int defaultValue = 0);
+    int64_t FieldReadLLByName(const char* name, int64_t defaultValue = 0);
+    double FieldReadDByName(const char* name, double defaultValue = 0.0);
+    bool FieldReadBoolByName(const char* name, bool defaultValue = false);
     // Without defaults a missing field leaves the output as it was.
-    void FieldReadDnByName(const char *name, double *values, const double *defaults, int count);
-    void FieldRead3DByName(const char *name, double *values, const double *defaults = nullptr);
-    FbxTime FieldReadTByName(const char *name);
-    FbxTimeSpan FieldReadTSByName(const char *name);
+    void FieldReadDnByName(const char* name, double* values, const double* defaults, int count);
+    void FieldRead3DByName(const char* name, double* values, const double* defaults = nullptr);
+    FbxTime FieldReadTByName(const char* name);
+    FbxTimeSpan FieldReadTSByName(const char* name);
 
     // Whole arrays; count 0 and a static empty array when the value at the
     // cursor is not an array of that type (the cursor then stays).
-    const double *FieldReadArrayD(int &count);
-    const double *FieldReadArrayOfDouble(int &count) { return FieldReadArrayD(count); }
-    const float *FieldReadArrayF(int &count);
-    const float *FieldReadArrayOfFloat(int &count) { return FieldReadArrayF(count); }
-    const int *FieldReadArrayI(int &count);
-    const int *FieldReadArrayOfInt(int &count) { return FieldReadArrayI(count); }
-    const unsigned int *FieldReadArrayOfUInt(int &count);
-    const int64_t *FieldReadArrayLL(int &count);
-    const bool *FieldReadArrayOfBool(int &count);
-    const uint8_t *FieldReadArrayOfByte(int &count);
+    const double* FieldReadArrayD(int& count);
+    const double* FieldReadArrayOfDouble(int& count) { return FieldReadArrayD(count); }
+    const float* FieldReadArrayF(int& count);
+    const float* FieldReadArrayOfFloat(int& count) { return FieldReadArrayF(count); }
+    const int* FieldReadArrayI(int& count);
+    const int* FieldReadArrayOfInt(int& count) { return FieldReadArrayI(count); }
+    const unsigned int* FieldReadArrayOfUInt(int& count);
+    const int64_t* FieldReadArrayLL(int& count);
+    const bool* FieldReadArrayOfBool(int& count);
+    const uint8_t* FieldReadArrayOfByte(int& count);
 
 private:
     friend struct FbxIOImpl;
-    bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection, FbxIOFileHeaderInfo *info);
+    bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection, FbxIOFileHeaderInfo* info);
     bool ReadBinaryHeader();
     bool ReadAsciiHeader();
-    bool ReadSectionFooter(uint64_t end, uint64_t &start, uint32_t &version);
+    bool ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version);
     void ReadSectionTable();
     void ResetSectionTable();
-    bool ReadHeaderExtension(uint64_t &position, FbxIOFileHeaderInfo *info, bool *statesVersion);
+    bool ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion);
     bool ReadFileId(bool lastSection);
     void ReadNodeId();
     void ReleaseSection();
-    FbxIOFieldInstance *CurrentInstance() const;
-    template <typename T> const T *ReadArray(char code, int &count);
+    FbxIOFieldInstance* CurrentInstance() const;
+    template <typename T> const T* ReadArray(char code, int& count);
 
-    FbxStatus &status_;
+    FbxStatus& status_;
     std::unique_ptr<FbxIOImpl> impl_;
 };
 

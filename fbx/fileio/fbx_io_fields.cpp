@@ -10,7 +10,7 @@ namespace {
 
 const char kEmptyText[1] = {'\0'};
 
-template <typename T> const T *EmptyArray(int &count) {
+template <typename T> const T* EmptyArray(int& count) {
     static const T kEmpty[1] = {};
     count = 0;
     return kEmpty;
@@ -21,36 +21,36 @@ constexpr int kFirstTickTimeVersion = 2001;
 
 } // namespace
 
-FbxIOFieldInstance *FbxIO::CurrentInstance() const {
-    FbxIOFieldList *list = impl_->currentList;
+FbxIOFieldInstance* FbxIO::CurrentInstance() const {
+    FbxIOFieldList* list = impl_->currentList;
     if (list == nullptr)
         return nullptr;
-    FbxIOField *field = list->GetCurrentField();
+    FbxIOField* field = list->GetCurrentField();
     return field != nullptr ? field->GetReadInstance() : nullptr;
 }
 
-bool FbxIO::FieldReadBegin(const char *name) {
-    FbxIOFieldList *list = impl_->currentList;
+bool FbxIO::FieldReadBegin(const char* name) {
+    FbxIOFieldList* list = impl_->currentList;
     if (list == nullptr)
         return false;
     int index = -1;
-    FbxIOField *field = list->FindField(name, &index);
+    FbxIOField* field = list->FindField(name, &index);
     if (field == nullptr)
         return false;
     list->SetCurrentFieldIndex(index);
-    FbxIOFieldInstance *instance = field->GetReadInstance();
+    FbxIOFieldInstance* instance = field->GetReadInstance();
     if (instance == nullptr)
         return false;
     instance->cursor = 0;
     return true;
 }
 
-bool FbxIO::FieldReadBeginIndex(const char *name, int instance) {
-    FbxIOFieldList *list = impl_->currentList;
+bool FbxIO::FieldReadBeginIndex(const char* name, int instance) {
+    FbxIOFieldList* list = impl_->currentList;
     if (list == nullptr)
         return false;
     int index = -1;
-    FbxIOField *field = list->FindField(name, &index);
+    FbxIOField* field = list->FindField(name, &index);
     if (field == nullptr)
         return false;
     list->SetCurrentFieldIndex(index);
@@ -62,18 +62,18 @@ bool FbxIO::FieldReadBeginIndex(const char *name, int instance) {
 }
 
 void FbxIO::FieldReadEnd() {
-    FbxIOFieldList *list = impl_->currentList;
+    FbxIOFieldList* list = impl_->currentList;
     if (list == nullptr)
         return;
-    if (FbxIOField *field = list->GetCurrentField())
+    if (FbxIOField* field = list->GetCurrentField())
         field->NextInstance();
 }
 
-int FbxIO::FieldGetCount(const char *name) const {
-    FbxIOFieldList *list = impl_->currentList;
+int FbxIO::FieldGetCount(const char* name) const {
+    FbxIOFieldList* list = impl_->currentList;
     if (list == nullptr)
         return 0;
-    FbxIOField *field = list->FindField(name);
+    FbxIOField* field = list->FindField(name);
     return field != nullptr ? field->GetInstanceCount() : 0;
 }
 
@@ -83,11 +83,11 @@ void FbxIO::FieldReadResetPosition() {
 }
 
 bool FbxIO::FieldReadBlockBegin() {
-    FbxIOImpl &d = *impl_;
-    FbxIOFieldInstance *instance = CurrentInstance();
+    FbxIOImpl& d = *impl_;
+    FbxIOFieldInstance* instance = CurrentInstance();
     if (instance == nullptr || instance->GetChildPosition() == 0)
         return false;
-    FbxIOFieldList *child = d.currentList->BeginChild(instance->GetChildPosition(), instance->GetChildEnd());
+    FbxIOFieldList* child = d.currentList->BeginChild(instance->GetChildPosition(), instance->GetChildEnd());
     if (child == nullptr) {
         status_.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s", d.fullPath.c_str());
         return false;
@@ -101,10 +101,10 @@ bool FbxIO::FieldReadBlockBegin() {
 }
 
 void FbxIO::FieldReadBlockEnd() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     if (d.currentList == nullptr)
         return;
-    if (FbxIOFieldList *parent = d.currentList->GetParent()) {
+    if (FbxIOFieldList* parent = d.currentList->GetParent()) {
         d.currentList = parent;
         parent->EndChild();
     }
@@ -114,24 +114,22 @@ int FbxIO::FieldGetNameCount() const {
     return impl_->currentList != nullptr ? impl_->currentList->GetFieldCount() : 0;
 }
 
-const char *FbxIO::FieldGetName(int index) const {
+const char* FbxIO::FieldGetName(int index) const {
     if (impl_->currentList == nullptr)
         return nullptr;
-    FbxIOField *field = impl_->currentList->GetFieldAt(index);
+    FbxIOField* field = impl_->currentList->GetFieldAt(index);
     return field != nullptr ? field->GetName().c_str() : nullptr;
 }
 
-const FbxIOFieldInstance *FbxIO::FieldReadGetInstance() const {
-    return CurrentInstance();
-}
+const FbxIOFieldInstance* FbxIO::FieldReadGetInstance() const { return CurrentInstance(); }
 
 int FbxIO::FieldReadGetCount() const {
-    FbxIOFieldInstance *instance = CurrentInstance();
+    FbxIOFieldInstance* instance = CurrentInstance();
     return instance != nullptr ? instance->GetValueCount() : 0;
 }
 
 int FbxIO::FieldReadGetRemain() const {
-    FbxIOFieldInstance *instance = CurrentInstance();
+    FbxIOFieldInstance* instance = CurrentInstance();
     if (instance == nullptr)
         return 0;
     const int remain = instance->GetValueCount() - static_cast<int>(instance->cursor);
@@ -139,13 +137,13 @@ int FbxIO::FieldReadGetRemain() const {
 }
 
 char FbxIO::FieldReadGetType() const {
-    FbxIOFieldInstance *instance = CurrentInstance();
+    FbxIOFieldInstance* instance = CurrentInstance();
     return instance != nullptr ? instance->GetValueType(static_cast<int>(instance->cursor)) : 'S';
 }
 
 // Each value read takes the value at the cursor and moves the cursor on.
 #define FBX_IO_READ_VALUE(expression, none)                                                                  \
-    FbxIOFieldInstance *instance = CurrentInstance();                                                        \
+    FbxIOFieldInstance* instance = CurrentInstance();                                                        \
     if (instance == nullptr)                                                                                 \
         return none;                                                                                         \
     const int at = static_cast<int>(instance->cursor++);                                                     \
@@ -153,18 +151,10 @@ char FbxIO::FieldReadGetType() const {
     (void)swap;                                                                                              \
     return expression;
 
-char FbxIO::FieldReadCH() {
-    FBX_IO_READ_VALUE(instance->GetChar(at), 0)
-}
-const char *FbxIO::FieldReadC() {
-    FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText)
-}
-const char *FbxIO::FieldReadS() {
-    FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText)
-}
-int FbxIO::FieldReadI() {
-    FBX_IO_READ_VALUE(static_cast<int>(instance->GetInt(at, swap)), 0)
-}
+char FbxIO::FieldReadCH() { FBX_IO_READ_VALUE(instance->GetChar(at), 0) }
+const char* FbxIO::FieldReadC() { FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText) }
+const char* FbxIO::FieldReadS() { FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText) }
+int FbxIO::FieldReadI() { FBX_IO_READ_VALUE(static_cast<int>(instance->GetInt(at, swap)), 0) }
 unsigned int FbxIO::FieldReadUI(){
     FBX_IO_READ_VALUE(instance->GetInt(at, swap), 0u)} int64_t FbxIO::FieldReadLL(){
     FBX_IO_READ_VALUE(instance->GetInt64(at, swap), 0)} uint64_t FbxIO::FieldReadULL(){
@@ -174,22 +164,16 @@ unsigned int FbxIO::FieldReadUI(){
     FBX_IO_READ_VALUE(instance->GetShort(at, swap), 0)} uint16_t FbxIO::FieldReadUS() {
     FBX_IO_READ_VALUE(static_cast<uint16_t>(instance->GetShort(at, swap)), 0)
 }
-float FbxIO::FieldReadF() {
-    FBX_IO_READ_VALUE(instance->GetFloat(at, swap), 0.0f)
-}
-double FbxIO::FieldReadD() {
-    FBX_IO_READ_VALUE(instance->GetDouble(at, swap), 0.0)
-}
-bool FbxIO::FieldReadBool() {
-    FBX_IO_READ_VALUE(instance->GetInt(at, swap) != 0, false)
-}
+float FbxIO::FieldReadF() { FBX_IO_READ_VALUE(instance->GetFloat(at, swap), 0.0f) }
+double FbxIO::FieldReadD() { FBX_IO_READ_VALUE(instance->GetDouble(at, swap), 0.0) }
+bool FbxIO::FieldReadBool() { FBX_IO_READ_VALUE(instance->GetInt(at, swap) != 0, false) }
 
 #undef FBX_IO_READ_VALUE
 
-const void *FbxIO::FieldReadR(size_t *size) {
+const void* FbxIO::FieldReadR(size_t* size) {
     size_t length = 0;
-    const void *data = nullptr;
-    if (FbxIOFieldInstance *instance = CurrentInstance()) {
+    const void* data = nullptr;
+    if (FbxIOFieldInstance* instance = CurrentInstance()) {
         const int at = static_cast<int>(instance->cursor++);
         data = instance->GetRaw(at, impl_->byteSwap, length);
     }
@@ -198,26 +182,22 @@ const void *FbxIO::FieldReadR(size_t *size) {
     return data;
 }
 
-void FbxIO::FieldReadDn(double *values, int count) {
+void FbxIO::FieldReadDn(double* values, int count) {
     for (int i = 0; i < count; ++i)
         values[i] = FieldReadD();
 }
 
-void FbxIO::FieldRead3D(double *values) {
-    FieldReadDn(values, 3);
-}
-void FbxIO::FieldRead4D(double *values) {
-    FieldReadDn(values, 4);
-}
+void FbxIO::FieldRead3D(double* values) { FieldReadDn(values, 3); }
+void FbxIO::FieldRead4D(double* values) { FieldReadDn(values, 4); }
 
 FbxTime FbxIO::FieldReadT() {
     FbxTime time;
-    FbxIOFieldInstance *instance = CurrentInstance();
+    FbxIOFieldInstance* instance = CurrentInstance();
     if (instance == nullptr) {
         time.SetSecondDouble(0.0);
         return time;
     }
-    const FbxIOImpl &d = *impl_;
+    const FbxIOImpl& d = *impl_;
     const bool ticks =
         d.binary ? FieldReadGetType() == 'L'
                  : (d.currentSection >= 0 && ProjectGetCurrentSectionVersion() >= kFirstTickTimeVersion);
@@ -228,7 +208,7 @@ FbxTime FbxIO::FieldReadT() {
     return time;
 }
 
-char FbxIO::FieldReadCHByName(const char *name, char defaultValue) {
+char FbxIO::FieldReadCHByName(const char* name, char defaultValue) {
     if (!FieldReadBegin(name))
         return defaultValue;
     const char value = FieldReadCH();
@@ -236,19 +216,19 @@ char FbxIO::FieldReadCHByName(const char *name, char defaultValue) {
     return value;
 }
 
-const char *FbxIO::FieldReadCByName(const char *name, const char *defaultValue) {
+const char* FbxIO::FieldReadCByName(const char* name, const char* defaultValue) {
     if (!FieldReadBegin(name))
         return defaultValue;
-    const char *value = FieldReadC();
+    const char* value = FieldReadC();
     FieldReadEnd();
     return value;
 }
 
-const char *FbxIO::FieldReadSByName(const char *name, const char *defaultValue) {
+const char* FbxIO::FieldReadSByName(const char* name, const char* defaultValue) {
     return FieldReadCByName(name, defaultValue);
 }
 
-int FbxIO::FieldReadIByName(const char *name, int defaultValue) {
+int FbxIO::FieldReadIByName(const char* name, int defaultValue) {
     if (!FieldReadBegin(name))
         return defaultValue;
     const int value = FieldReadI();
@@ -256,7 +236,7 @@ int FbxIO::FieldReadIByName(const char *name, int defaultValue) {
     return value;
 }
 
-int64_t FbxIO::FieldReadLLByName(const char *name, int64_t defaultValue) {
+int64_t FbxIO::FieldReadLLByName(const char* name, int64_t defaultValue) {
     if (!FieldReadBegin(name))
         return defaultValue;
     const int64_t value = FieldReadLL();
@@ -264,7 +244,7 @@ int64_t FbxIO::FieldReadLLByName(const char *name, int64_t defaultValue) {
     return value;
 }
 
-double FbxIO::FieldReadDByName(const char *name, double defaultValue) {
+double FbxIO::FieldReadDByName(const char* name, double defaultValue) {
     if (!FieldReadBegin(name))
         return defaultValue;
     const double value = FieldReadD();
@@ -272,7 +252,7 @@ double FbxIO::FieldReadDByName(const char *name, double defaultValue) {
     return value;
 }
 
-bool FbxIO::FieldReadBoolByName(const char *name, bool defaultValue) {
+bool FbxIO::FieldReadBoolByName(const char* name, bool defaultValue) {
     if (!FieldReadBegin(name))
         return defaultValue;
     const bool value = FieldReadBool();
@@ -280,7 +260,7 @@ bool FbxIO::FieldReadBoolByName(const char *name, bool defaultValue) {
     return value;
 }
 
-void FbxIO::FieldReadDnByName(const char *name, double *values, const double *defaults, int count) {
+void FbxIO::FieldReadDnByName(const char* name, double* values, const double* defaults, int count) {
     if (!FieldReadBegin(name)) {
         if (defaults != nullptr)
             for (int i = 0; i < count; ++i)
@@ -291,11 +271,11 @@ void FbxIO::FieldReadDnByName(const char *name, double *values, const double *de
     FieldReadEnd();
 }
 
-void FbxIO::FieldRead3DByName(const char *name, double *values, const double *defaults) {
+void FbxIO::FieldRead3DByName(const char* name, double* values, const double* defaults) {
     FieldReadDnByName(name, values, defaults, 3);
 }
 
-FbxTime FbxIO::FieldReadTByName(const char *name) {
+FbxTime FbxIO::FieldReadTByName(const char* name) {
     if (!FieldReadBegin(name))
         return FbxTime(0);
     const FbxTime value = FieldReadT();
@@ -303,7 +283,7 @@ FbxTime FbxIO::FieldReadTByName(const char *name) {
     return value;
 }
 
-FbxTimeSpan FbxIO::FieldReadTSByName(const char *name) {
+FbxTimeSpan FbxIO::FieldReadTSByName(const char* name) {
     if (!FieldReadBegin(name))
         return FbxTimeSpan(FbxTime(0), FbxTime(0));
     const FbxTime start = FieldReadT();
@@ -312,8 +292,8 @@ FbxTimeSpan FbxIO::FieldReadTSByName(const char *name) {
     return FbxTimeSpan(start, stop);
 }
 
-template <typename T> const T *FbxIO::ReadArray(char code, int &count) {
-    FbxIOFieldInstance *instance = CurrentInstance();
+template <typename T> const T* FbxIO::ReadArray(char code, int& count) {
+    FbxIOFieldInstance* instance = CurrentInstance();
     if (instance == nullptr)
         return EmptyArray<T>(count);
     const char type = instance->GetValueType(static_cast<int>(instance->cursor));
@@ -323,26 +303,12 @@ template <typename T> const T *FbxIO::ReadArray(char code, int &count) {
     return instance->GetArray<T>(at, impl_->byteSwap, *impl_->currentList, count);
 }
 
-const double *FbxIO::FieldReadArrayD(int &count) {
-    return ReadArray<double>('d', count);
-}
-const float *FbxIO::FieldReadArrayF(int &count) {
-    return ReadArray<float>('f', count);
-}
-const int *FbxIO::FieldReadArrayI(int &count) {
-    return ReadArray<int32_t>('i', count);
-}
-const unsigned int *FbxIO::FieldReadArrayOfUInt(int &count) {
-    return ReadArray<uint32_t>('i', count);
-}
-const int64_t *FbxIO::FieldReadArrayLL(int &count) {
-    return ReadArray<int64_t>('l', count);
-}
-const bool *FbxIO::FieldReadArrayOfBool(int &count) {
-    return ReadArray<bool>('b', count);
-}
-const uint8_t *FbxIO::FieldReadArrayOfByte(int &count) {
-    return ReadArray<uint8_t>('c', count);
-}
+const double* FbxIO::FieldReadArrayD(int& count) { return ReadArray<double>('d', count); }
+const float* FbxIO::FieldReadArrayF(int& count) { return ReadArray<float>('f', count); }
+const int* FbxIO::FieldReadArrayI(int& count) { return ReadArray<int32_t>('i', count); }
+const unsigned int* FbxIO::FieldReadArrayOfUInt(int& count) { return ReadArray<uint32_t>('i', count); }
+const int64_t* FbxIO::FieldReadArrayLL(int& count) { return ReadArray<int64_t>('l', count); }
+const bool* FbxIO::FieldReadArrayOfBool(int& count) { return ReadArray<bool>('b', count); }
+const uint8_t* FbxIO::FieldReadArrayOfByte(int& count) { return ReadArray<uint8_t>('c', count); }
 
 } // namespace fbx

@@ -35,7 +35,7 @@ constexpr size_t kAsciiHeaderLine = 64;
 constexpr unsigned char kPasswordByte = 0x5C;
 const char kPasswordKey[5] = {'q', 'Z', '3', 'k', 'R'};
 
-bool EqualNoCase(const char *a, const char *b) {
+bool EqualNoCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
         char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
@@ -54,7 +54,7 @@ const LegacyVersion kLegacyVersions[] = {{1, 5, 1000}, {2, 7, 2001}, {3, 0, 3000
 } // namespace
 
 bool FbxIO::ReadBinaryHeader() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     if (!d.stream || !d.stream->IsOpen())
         return false;
     const int64_t start = d.stream->Tell();
@@ -78,12 +78,12 @@ bool FbxIO::ReadBinaryHeader() {
 }
 
 bool FbxIO::ReadAsciiHeader() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     if (!d.stream || !d.stream->IsOpen())
         return false;
     const int64_t start = d.stream->Tell();
     char line[kAsciiHeaderLine] = {};
-    const char *got = d.stream->ReadString(line, sizeof line, false);
+    const char* got = d.stream->ReadString(line, sizeof line, false);
     d.stream->Seek(start, 0);
     if (got == nullptr)
         return false;
@@ -110,7 +110,7 @@ bool FbxIO::ReadAsciiHeader() {
     int version = -1;
     if (sevenFields && std::strlen(product) == sizeof kLegacyProductWord &&
         std::memcmp(product, kLegacyProductWord, sizeof kLegacyProductWord) == 0) {
-        for (const LegacyVersion &legacy : kLegacyVersions)
+        for (const LegacyVersion& legacy : kLegacyVersions)
             if (legacy.major == major && legacy.minor == minor)
                 version = legacy.version;
     }
@@ -121,8 +121,8 @@ bool FbxIO::ReadAsciiHeader() {
 }
 
 bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection,
-                              FbxIOFileHeaderInfo *info) {
-    FbxIOImpl &d = *impl_;
+                              FbxIOFileHeaderInfo* info) {
+    FbxIOImpl& d = *impl_;
     (void)checkCrc; // the CRC check belongs to encrypted files, which are refused below
     if (info != nullptr) {
         info->mDefaultRenderResolution.mIsOK = false;
@@ -180,8 +180,8 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
     return openMainSection ? ProjectOpenSection(0) : true;
 }
 
-bool FbxIO::ReadSectionFooter(uint64_t end, uint64_t &start, uint32_t &version) {
-    FbxIOImpl &d = *impl_;
+bool FbxIO::ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version) {
+    FbxIOImpl& d = *impl_;
     const uint64_t aligned = end & ~static_cast<uint64_t>(15);
     if (aligned < kFooterSize)
         return false;
@@ -201,7 +201,7 @@ bool FbxIO::ReadSectionFooter(uint64_t end, uint64_t &start, uint32_t &version) 
 }
 
 void FbxIO::ReadSectionTable() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     const int64_t here = d.stream->Tell();
     d.sectionStarts.assign(1, static_cast<uint64_t>(here));
     d.sectionVersions.assign(1, d.fileVersion);
@@ -226,13 +226,13 @@ void FbxIO::ReadSectionTable() {
 }
 
 void FbxIO::ResetSectionTable() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     d.sectionStarts.assign(1, static_cast<uint64_t>(d.stream->Tell()));
     d.sectionVersions.assign(1, d.fileVersion);
 }
 
-bool FbxIO::ReadHeaderExtension(uint64_t &position, FbxIOFileHeaderInfo *info, bool *statesVersion) {
-    FbxIOImpl &d = *impl_;
+bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion) {
+    FbxIOImpl& d = *impl_;
     FbxIOFieldList list(d.stream.get(), position, d.fileSize, d.Encoding());
     uint64_t after = position;
     if (!list.FindBlock("FBXHeaderExtension", &after))
@@ -243,7 +243,7 @@ bool FbxIO::ReadHeaderExtension(uint64_t &position, FbxIOFileHeaderInfo *info, b
         status_.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s", d.fullPath.c_str());
         return false;
     }
-    FbxIOFieldList *const saved = d.currentList;
+    FbxIOFieldList* const saved = d.currentList;
     d.currentList = &list;
     bool result = true;
 
@@ -268,7 +268,7 @@ bool FbxIO::ReadHeaderExtension(uint64_t &position, FbxIOFileHeaderInfo *info, b
     }
     if (headerVersion >= 1001 && info != nullptr && FieldReadBegin("CurrentCameraResolution")) {
         if (FieldReadBlockBegin()) {
-            FbxIODefaultRenderResolution &resolution = info->mDefaultRenderResolution;
+            FbxIODefaultRenderResolution& resolution = info->mDefaultRenderResolution;
             resolution.mCameraName = FieldReadCByName("CameraName", "");
             resolution.mResolutionMode = FieldReadCByName("CameraResolutionMode", "");
             resolution.mResolutionW = FieldReadDByName("CameraResolutionW", 0.0);
@@ -282,7 +282,7 @@ bool FbxIO::ReadHeaderExtension(uint64_t &position, FbxIOFileHeaderInfo *info, b
         if (FieldReadBegin("CreationTimeStamp")) {
             if (FieldReadBlockBegin()) {
                 if (FieldReadIByName("Version", 0) >= 1000) {
-                    FbxTimeStamp &stamp = info->mCreationTimeStamp;
+                    FbxTimeStamp& stamp = info->mCreationTimeStamp;
                     info->mCreationTimeStampPresent = true;
                     stamp.mYear = FieldReadIByName("Year", 0);
                     stamp.mMonth = FieldReadIByName("Month", 0);
@@ -313,23 +313,23 @@ bool FbxIO::ReadHeaderExtension(uint64_t &position, FbxIOFileHeaderInfo *info, b
 }
 
 bool FbxIO::ReadFileId(bool lastSection) {
-    FbxIOImpl &d = *impl_;
-    FbxIOFieldList &root = *d.rootList;
-    auto firstInstance = [&root](const char *name) -> FbxIOFieldInstance * {
-        FbxIOField *field = root.FindField(name);
+    FbxIOImpl& d = *impl_;
+    FbxIOFieldList& root = *d.rootList;
+    auto firstInstance = [&root](const char* name) -> FbxIOFieldInstance* {
+        FbxIOField* field = root.FindField(name);
         return field != nullptr ? field->GetInstance(0) : nullptr;
     };
     bool hasIdentifier = false;
-    if (FbxIOFieldInstance *fileId = firstInstance("FileId")) {
+    if (FbxIOFieldInstance* fileId = firstInstance("FileId")) {
         size_t size = 0;
         hasIdentifier = fileId->GetRaw(0, d.byteSwap, size) != nullptr;
-    } else if (FbxIOFieldInstance *source = firstInstance("Source")) {
+    } else if (FbxIOFieldInstance* source = firstInstance("Source")) {
         hasIdentifier = source->GetString(0, d.byteSwap)[0] != '\0';
     }
     bool hasCreationTime = false;
-    if (FbxIOFieldInstance *creation = firstInstance("CreationTime")) {
-        const char *text = creation->GetString(0, d.byteSwap);
-        FbxTimeStamp &t = d.creationTime;
+    if (FbxIOFieldInstance* creation = firstInstance("CreationTime")) {
+        const char* text = creation->GetString(0, d.byteSwap);
+        FbxTimeStamp& t = d.creationTime;
         hasCreationTime = std::sscanf(text, "%d-%d-%d %d:%d:%d:%d", &t.mYear, &t.mMonth, &t.mDay, &t.mHour,
                                       &t.mMinute, &t.mSecond, &t.mMillisecond) > 0;
     }
@@ -361,10 +361,10 @@ bool FbxIO::ReadFileId(bool lastSection) {
 }
 
 void FbxIO::ReadNodeId() {
-    FbxIOImpl &d = *impl_;
+    FbxIOImpl& d = *impl_;
     d.passwordPresent = false;
     d.storedPassword.clear();
-    const char *name = FieldGetCount("NodeId") > 0 ? "NodeId" : "Param2a";
+    const char* name = FieldGetCount("NodeId") > 0 ? "NodeId" : "Param2a";
     if (FieldReadBegin(name)) {
         d.storedPassword = FieldReadS();
         d.passwordPresent = true;
@@ -372,7 +372,7 @@ void FbxIO::ReadNodeId() {
     }
 }
 
-std::string FbxIOScramblePassword(const std::string &password) {
+std::string FbxIOScramblePassword(const std::string& password) {
     std::string stored(password.empty() ? 1 : password.size(), '\0');
     stored[0] =
         static_cast<char>((password.empty() ? 0 : static_cast<unsigned char>(password[0])) ^ kPasswordByte);
@@ -381,15 +381,13 @@ std::string FbxIOScramblePassword(const std::string &password) {
     return stored;
 }
 
-bool FbxIO::IsPasswordProtected() const {
-    return impl_->passwordPresent;
-}
+bool FbxIO::IsPasswordProtected() const { return impl_->passwordPresent; }
 
-bool FbxIO::IsPasswordValid(const char *password) {
-    FbxIOImpl &d = *impl_;
+bool FbxIO::IsPasswordValid(const char* password) {
+    FbxIOImpl& d = *impl_;
     if (!d.passwordPresent)
         return true;
-    const std::string &stored = d.storedPassword;
+    const std::string& stored = d.storedPassword;
     std::string plain(stored.empty() ? 1 : stored.size(), '\0');
     plain[0] =
         static_cast<char>((stored.empty() ? 0 : static_cast<unsigned char>(stored[0])) ^ kPasswordByte);

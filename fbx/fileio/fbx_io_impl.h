@@ -17,8 +17,8 @@ struct FbxIOImpl {
     // The stream all reads go through; it owns whatever it wraps.
     std::unique_ptr<FbxIOStreamFilter> stream;
 
-    FbxIOFieldList *rootList = nullptr;          // top level of the open section
-    FbxIOFieldList *currentList = nullptr;       // the block being read
+    FbxIOFieldList* rootList = nullptr;          // top level of the open section
+    FbxIOFieldList* currentList = nullptr;       // the block being read
     std::unique_ptr<FbxIOFieldList> mainList;    // section 0, parsed once per open file
     std::unique_ptr<FbxIOFieldList> sectionList; // any other open section
 
@@ -41,10 +41,10 @@ struct FbxIOImpl {
     std::string fileName;
     std::string projectName;
     std::string fullPath;
-    void *reader = nullptr;
+    void* reader = nullptr;
     std::string scratchPath;
     std::string mediaFolder;
-    const FbxXRefManager *xrefManager = nullptr;
+    const FbxXRefManager* xrefManager = nullptr;
     FbxTimeStamp creationTime;
     bool passwordPresent = false;
     std::string storedPassword;

@@ -17,44 +17,44 @@ namespace {
 template <typename T> struct ArrayTraits;
 template <> struct ArrayTraits<bool> {
     static constexpr char kCode = 'b';
-    static bool FromText(const char *t) { return ParseUInt32(t) != 0; }
+    static bool FromText(const char* t) { return ParseUInt32(t) != 0; }
 };
 template <> struct ArrayTraits<int8_t> {
     static constexpr char kCode = 'c';
-    static int8_t FromText(const char *t) { return static_cast<int8_t>(ParseInt32(t)); }
+    static int8_t FromText(const char* t) { return static_cast<int8_t>(ParseInt32(t)); }
 };
 template <> struct ArrayTraits<uint8_t> {
     static constexpr char kCode = 'c';
-    static uint8_t FromText(const char *t) { return static_cast<uint8_t>(ParseInt32(t)); }
+    static uint8_t FromText(const char* t) { return static_cast<uint8_t>(ParseInt32(t)); }
 };
 template <> struct ArrayTraits<int16_t> {
     static constexpr char kCode = 'h';
-    static int16_t FromText(const char *t) { return static_cast<int16_t>(ParseInt32(t)); }
+    static int16_t FromText(const char* t) { return static_cast<int16_t>(ParseInt32(t)); }
 };
 template <> struct ArrayTraits<uint16_t> {
     static constexpr char kCode = 'h';
-    static uint16_t FromText(const char *t) { return static_cast<uint16_t>(ParseUInt32(t)); }
+    static uint16_t FromText(const char* t) { return static_cast<uint16_t>(ParseUInt32(t)); }
 };
 template <> struct ArrayTraits<int32_t> {
     static constexpr char kCode = 'i';
-    static int32_t FromText(const char *t) { return static_cast<int32_t>(ParseUInt32(t)); }
+    static int32_t FromText(const char* t) { return static_cast<int32_t>(ParseUInt32(t)); }
 };
 template <> struct ArrayTraits<uint32_t> {
     static constexpr char kCode = 'i';
-    static uint32_t FromText(const char *t) { return ParseUInt32(t); }
+    static uint32_t FromText(const char* t) { return ParseUInt32(t); }
 };
 template <> struct ArrayTraits<int64_t> {
     static constexpr char kCode = 'l';
-    static int64_t FromText(const char *t) { return ParseInt64(t); }
+    static int64_t FromText(const char* t) { return ParseInt64(t); }
 };
 template <> struct ArrayTraits<uint64_t> {
     static constexpr char kCode = 'l';
-    static uint64_t FromText(const char *t) { return ParseUInt64(t); }
+    static uint64_t FromText(const char* t) { return ParseUInt64(t); }
 };
 template <> struct ArrayTraits<float> { static constexpr char kCode = 'f'; };
 template <> struct ArrayTraits<double> { static constexpr char kCode = 'd'; };
 
-template <typename T> const T *EmptyArray(int &count) {
+template <typename T> const T* EmptyArray(int& count) {
     static const T kEmpty[1] = {};
     count = 0;
     return kEmpty;
@@ -62,11 +62,11 @@ template <typename T> const T *EmptyArray(int &count) {
 
 } // namespace
 
-const uint8_t *FbxIOFieldInstance::InflateArray(const uint8_t *payload, uint64_t payloadLength,
+const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t payloadLength,
                                                 uint64_t expectedSize) {
     if (expectedSize == 0 || payloadLength == 0 || !FbxIOZlibCanInflateTo(payloadLength, expectedSize))
         return nullptr;
-    uint8_t *out = NewScratch(expectedSize);
+    uint8_t* out = NewScratch(expectedSize);
     if (out == nullptr)
         return nullptr;
     FbxIOMemorySink sink(out, static_cast<size_t>(expectedSize));
@@ -83,20 +83,20 @@ const uint8_t *FbxIOFieldInstance::InflateArray(const uint8_t *payload, uint64_t
     return out;
 }
 
-template <typename T> const T *FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, int &count) {
+template <typename T> const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, int& count) {
     char code = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     if (payload == nullptr || code != ArrayTraits<T>::kCode)
         return EmptyArray<T>(count);
     const uint32_t elements = LoadValue<uint32_t>(payload, byteSwap);
     const uint32_t encoding = LoadValue<uint32_t>(payload + 4, byteSwap);
     const uint32_t byteLength = LoadValue<uint32_t>(payload + 8, byteSwap);
-    const uint8_t *data = payload + 12;
+    const uint8_t* data = payload + 12;
     const uint64_t expected = static_cast<uint64_t>(elements) * sizeof(T);
     if (elements == 0 || elements > static_cast<uint32_t>(std::numeric_limits<int>::max()) || encoding > 1)
         return EmptyArray<T>(count);
 
-    const uint8_t *result = nullptr;
+    const uint8_t* result = nullptr;
     if (encoding == 0) {
         if (byteLength != expected)
             return EmptyArray<T>(count);
@@ -106,9 +106,9 @@ template <typename T> const T *FbxIOFieldInstance::GetBinaryArray(int index, boo
                              reinterpret_cast<uintptr_t>(data) % alignof(T) == 0;
         if (inPlace) {
             count = static_cast<int>(elements);
-            return reinterpret_cast<const T *>(data);
+            return reinterpret_cast<const T*>(data);
         }
-        uint8_t *copy = NewScratch(expected);
+        uint8_t* copy = NewScratch(expected);
         if (copy == nullptr)
             return EmptyArray<T>(count);
         std::memcpy(copy, data, static_cast<size_t>(expected));
@@ -118,22 +118,22 @@ template <typename T> const T *FbxIOFieldInstance::GetBinaryArray(int index, boo
         if (result == nullptr)
             return EmptyArray<T>(count);
     }
-    uint8_t *writable = scratch_.get();
+    uint8_t* writable = scratch_.get();
     if (byteSwap && sizeof(T) > 1)
         ReverseElements(writable, elements, sizeof(T));
     if (std::is_same<T, bool>::value)
         for (uint32_t i = 0; i < elements; ++i)
             writable[i] = writable[i] != 0 ? 1 : 0;
     count = static_cast<int>(elements);
-    return reinterpret_cast<const T *>(result);
+    return reinterpret_cast<const T*>(result);
 }
 
 template <typename T>
-const T *FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList &list, int &count) {
-    const char *header = Text(index);
+const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list, int& count) {
+    const char* header = Text(index);
     if (header == nullptr || header[0] != '*')
         return EmptyArray<T>(count);
-    const char *end = nullptr;
+    const char* end = nullptr;
     const int32_t declared = ParseInt32(header + 1, &end);
     // Without a child block there is nothing to read: the stream must not
     // be sent back to the start of the file.
@@ -144,13 +144,13 @@ const T *FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList &list
     FbxIOFieldList body(list.GetStream(), childPosition_, 0, encoding);
     if (!body.ReadBlock() || body.GetFieldCount() != 1)
         return EmptyArray<T>(count);
-    FbxIOField *field = body.GetFieldAt(0);
+    FbxIOField* field = body.GetFieldAt(0);
     if (field->GetInstanceCount() != 1)
         return EmptyArray<T>(count);
-    FbxIOFieldInstance *values = field->GetInstance(0);
+    FbxIOFieldInstance* values = field->GetInstance(0);
     if (values->GetValueCount() != declared)
         return EmptyArray<T>(count);
-    T *out = reinterpret_cast<T *>(NewScratch(static_cast<uint64_t>(declared) * sizeof(T)));
+    T* out = reinterpret_cast<T*>(NewScratch(static_cast<uint64_t>(declared) * sizeof(T)));
     if (out == nullptr)
         return EmptyArray<T>(count);
     for (int32_t i = 0; i < declared; ++i) {
@@ -166,14 +166,14 @@ const T *FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList &list
 }
 
 template <typename T>
-const T *FbxIOFieldInstance::GetArray(int index, bool byteSwap, const FbxIOFieldList &list, int &count) {
+const T* FbxIOFieldInstance::GetArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count) {
     if (index < 0 || index >= GetValueCount())
         return EmptyArray<T>(count);
     return IsBinary() ? GetBinaryArray<T>(index, byteSwap, count) : GetAsciiArray<T>(index, list, count);
 }
 
 #define FBX_IO_ARRAY_TYPE(T)                                                                                 \
-    template const T *FbxIOFieldInstance::GetArray<T>(int, bool, const FbxIOFieldList &, int &);
+    template const T* FbxIOFieldInstance::GetArray<T>(int, bool, const FbxIOFieldList&, int&);
 FBX_IO_ARRAY_TYPE(bool)
 FBX_IO_ARRAY_TYPE(int8_t)
 FBX_IO_ARRAY_TYPE(uint8_t)

@@ -9,7 +9,7 @@
 
 namespace fbx {
 
-void ReverseElements(uint8_t *data, size_t count, size_t size) {
+void ReverseElements(uint8_t* data, size_t count, size_t size) {
     switch (size) {
     case 2:
         for (size_t i = 0; i < count; ++i, data += 2) {
@@ -79,7 +79,7 @@ bool IsArrayCode(char code) {
 
 // A scalar payload read at the property's own width: sign-extended integers,
 // the bit patterns of floating-point values. False for non-scalar codes.
-bool ScalarBits(char code, const uint8_t *payload, bool byteSwap, uint64_t &bits) {
+bool ScalarBits(char code, const uint8_t* payload, bool byteSwap, uint64_t& bits) {
     switch (code) {
     case 'C':
     case 'Z':
@@ -123,7 +123,7 @@ int FbxIOFieldInstance::GetValueCount() const {
     return IsBinary() ? static_cast<int>(offsets_.size()) : static_cast<int>(textStarts_.size());
 }
 
-const uint8_t *FbxIOFieldInstance::Payload(int index, char &code) const {
+const uint8_t* FbxIOFieldInstance::Payload(int index, char& code) const {
     if (!IsBinary() || index < 0 || static_cast<size_t>(index) >= offsets_.size())
         return nullptr;
     const uint32_t offset = offsets_[static_cast<size_t>(index)];
@@ -131,7 +131,7 @@ const uint8_t *FbxIOFieldInstance::Payload(int index, char &code) const {
     return list_ + offset;
 }
 
-const char *FbxIOFieldInstance::Text(int index) const {
+const char* FbxIOFieldInstance::Text(int index) const {
     if (IsBinary() || index < 0 || static_cast<size_t>(index) >= textStarts_.size())
         return nullptr;
     return texts_.data() + textStarts_[static_cast<size_t>(index)];
@@ -142,11 +142,11 @@ char FbxIOFieldInstance::GetValueType(int index) const {
         char code = 0;
         return Payload(index, code) != nullptr ? code : 'S';
     }
-    const char *text = Text(index);
+    const char* text = Text(index);
     return (text != nullptr && text[0] == '*') ? 'a' : 'S';
 }
 
-bool FbxIOFieldInstance::AddAsciiValue(const char *text, size_t length) {
+bool FbxIOFieldInstance::AddAsciiValue(const char* text, size_t length) {
     if (IsBinary())
         return false;
     if (texts_.size() + length + 1 > std::numeric_limits<uint32_t>::max())
@@ -157,10 +157,10 @@ bool FbxIOFieldInstance::AddAsciiValue(const char *text, size_t length) {
     return true;
 }
 
-bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t *list,
+bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list,
                                                bool byteSwap, bool ownsList) {
     if (ownsList)
-        ownedList_.reset(const_cast<uint8_t *>(list));
+        ownedList_.reset(const_cast<uint8_t*>(list));
     list_ = list;
     listLength_ = length;
     offsets_.clear();
@@ -214,64 +214,64 @@ bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, 
 }
 
 char FbxIOFieldInstance::GetChar(int index) const {
-    if (const char *text = Text(index))
+    if (const char* text = Text(index))
         return text[0];
     char code = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     return (payload != nullptr && code == 'C') ? static_cast<char>(payload[0]) : 0;
 }
 
 uint8_t FbxIOFieldInstance::GetByte(int index, bool byteSwap) const {
-    if (const char *text = Text(index))
+    if (const char* text = Text(index))
         return static_cast<uint8_t>(ParseInt32(text));
     char code = 0;
     uint64_t bits = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<uint8_t>(bits) : 0;
 }
 
 int16_t FbxIOFieldInstance::GetShort(int index, bool byteSwap) const {
-    if (const char *text = Text(index))
+    if (const char* text = Text(index))
         return static_cast<int16_t>(ParseInt32(text));
     char code = 0;
     uint64_t bits = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<int16_t>(bits) : 0;
 }
 
 uint32_t FbxIOFieldInstance::GetInt(int index, bool byteSwap) const {
-    if (const char *text = Text(index))
+    if (const char* text = Text(index))
         return ParseUInt32(text);
     char code = 0;
     uint64_t bits = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<uint32_t>(bits)
                                                                              : 0;
 }
 
 int64_t FbxIOFieldInstance::GetInt64(int index, bool byteSwap) const {
-    if (const char *text = Text(index))
+    if (const char* text = Text(index))
         return ParseInt64(text);
     char code = 0;
     uint64_t bits = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<int64_t>(bits) : 0;
 }
 
 namespace {
 
 // Decimal text in the "C" locale; infinities and NaN as strtod spells them.
-double ParseFloatingText(const char *text) {
+double ParseFloatingText(const char* text) {
     double value = 0.0;
     if (ParseDouble(text, value))
         return value;
-    const char *p = text;
+    const char* p = text;
     while (IsBlankChar(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    auto startsWith = [p](const char *word) {
+    auto startsWith = [p](const char* word) {
         for (size_t i = 0; word[i] != '\0'; ++i)
             if ((p[i] | 0x20) != word[i])
                 return false;
@@ -288,10 +288,10 @@ double ParseFloatingText(const char *text) {
 } // namespace
 
 float FbxIOFieldInstance::GetFloat(int index, bool byteSwap) const {
-    if (const char *text = Text(index))
+    if (const char* text = Text(index))
         return FbxIOFlushTinyFloat(RoundToFloat(ParseFloatingText(text)));
     char code = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     if (payload == nullptr)
         return 0.0f;
     if (code == 'F')
@@ -302,10 +302,10 @@ float FbxIOFieldInstance::GetFloat(int index, bool byteSwap) const {
 }
 
 double FbxIOFieldInstance::GetDouble(int index, bool byteSwap) const {
-    if (const char *text = Text(index))
+    if (const char* text = Text(index))
         return FbxIOFlushTinyDouble(ParseFloatingText(text));
     char code = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     if (payload == nullptr)
         return 0.0;
     if (code == 'D')
@@ -315,11 +315,11 @@ double FbxIOFieldInstance::GetDouble(int index, bool byteSwap) const {
     return 0.0;
 }
 
-const char *FbxIOFieldInstance::GetString(int index, bool byteSwap) {
-    if (const char *text = Text(index))
+const char* FbxIOFieldInstance::GetString(int index, bool byteSwap) {
+    if (const char* text = Text(index))
         return text;
     char code = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     if (payload == nullptr || code != 'S')
         return kEmptyText;
     uint64_t length = LoadValue<uint32_t>(payload, byteSwap);
@@ -329,16 +329,16 @@ const char *FbxIOFieldInstance::GetString(int index, bool byteSwap) {
         length = available;
     if (length == 0)
         return kEmptyText;
-    const uint8_t *bytes = payload + 4;
+    const uint8_t* bytes = payload + 4;
     // "name\0\x01class" is the stored form of "class::name"; a NUL followed
     // by anything else ends the string.
-    const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(bytes, 0, length));
+    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
     const size_t nameLength = nul != nullptr ? static_cast<size_t>(nul - bytes) : length;
     const bool withClass = nul != nullptr && nameLength + 1 < length && bytes[nameLength + 1] == 0x01;
     const size_t classStart = nameLength + 2;
     const size_t classLength = withClass ? length - classStart : 0;
     const size_t total = withClass ? classLength + 2 + nameLength : nameLength;
-    uint8_t *out = NewScratch(total + 1);
+    uint8_t* out = NewScratch(total + 1);
     if (out == nullptr)
         return kEmptyText;
     size_t at = 0;
@@ -350,16 +350,16 @@ const char *FbxIOFieldInstance::GetString(int index, bool byteSwap) {
     }
     std::memcpy(out + at, bytes, nameLength);
     out[total] = '\0';
-    return reinterpret_cast<const char *>(out);
+    return reinterpret_cast<const char*>(out);
 }
 
-const void *FbxIOFieldInstance::GetRaw(int index, bool byteSwap, size_t &size) {
+const void* FbxIOFieldInstance::GetRaw(int index, bool byteSwap, size_t& size) {
     size = 0;
-    if (const char *text = Text(index)) {
+    if (const char* text = Text(index)) {
         const size_t length = std::strlen(text);
         if (length == 0)
             return nullptr;
-        uint8_t *out = NewScratch(length / 4 * 3 + 3);
+        uint8_t* out = NewScratch(length / 4 * 3 + 3);
         if (out == nullptr)
             return nullptr;
         uint32_t accumulator = 0;
@@ -380,7 +380,7 @@ const void *FbxIOFieldInstance::GetRaw(int index, bool byteSwap, size_t &size) {
         return produced > 0 ? out : nullptr;
     }
     char code = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     if (payload == nullptr || (code != 'R' && code != 'S'))
         return nullptr;
     // The indexing made sure that the length lies inside the list.
@@ -392,21 +392,21 @@ const void *FbxIOFieldInstance::GetRaw(int index, bool byteSwap, size_t &size) {
 }
 
 int64_t FbxIOFieldInstance::GetArrayDeclaredCount(int index, bool byteSwap) const {
-    if (const char *text = Text(index)) {
+    if (const char* text = Text(index)) {
         if (text[0] != '*')
             return -1;
-        const char *end = nullptr;
+        const char* end = nullptr;
         const int32_t n = ParseInt32(text + 1, &end);
         return end == text + 1 ? -1 : n;
     }
     char code = 0;
-    const uint8_t *payload = Payload(index, code);
+    const uint8_t* payload = Payload(index, code);
     if (payload == nullptr || !IsArrayCode(code))
         return -1;
     return LoadValue<uint32_t>(payload, byteSwap);
 }
 
-uint8_t *FbxIOFieldInstance::NewScratch(uint64_t size) {
+uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size) {
     scratch_.reset();
     if (size == 0 || size > std::numeric_limits<size_t>::max())
         return nullptr;

@@ -16,8 +16,8 @@ class FbxIOFieldList;
 class FbxIOFieldInstance {
 public:
     FbxIOFieldInstance() = default;
-    FbxIOFieldInstance(const FbxIOFieldInstance &) = delete;
-    FbxIOFieldInstance &operator=(const FbxIOFieldInstance &) = delete;
+    FbxIOFieldInstance(const FbxIOFieldInstance&) = delete;
+    FbxIOFieldInstance& operator=(const FbxIOFieldInstance&) = delete;
 
     bool IsBinary() const { return list_ != nullptr; }
     int GetValueCount() const;
@@ -35,10 +35,10 @@ public:
 
     // Appends a copy of the text; false on a binary instance or when the
     // instance's texts would pass 4 GiB.
-    bool AddAsciiValue(const char *text, size_t length);
+    bool AddAsciiValue(const char* text, size_t length);
     // Records where each property's payload lies; false when a property runs
     // past the list or has an unknown code. With ownsList the instance frees the list.
-    bool IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t *list, bool byteSwap,
+    bool IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list, bool byteSwap,
                                bool ownsList);
 
     char GetChar(int index) const;
@@ -50,13 +50,13 @@ public:
     double GetDouble(int index, bool byteSwap) const;
     // Binary strings are built in the scratch buffer: valid until the next
     // getter of this instance that uses it.
-    const char *GetString(int index, bool byteSwap);
-    const void *GetRaw(int index, bool byteSwap, size_t &size);
+    const char* GetString(int index, bool byteSwap);
+    const void* GetRaw(int index, bool byteSwap, size_t& size);
 
     // A whole array of the element type, for T among bool, int8_t, uint8_t,
     // int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float and double.
     // The empty result has count 0 and points at a static empty array.
-    template <typename T> const T *GetArray(int index, bool byteSwap, const FbxIOFieldList &list, int &count);
+    template <typename T> const T* GetArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count);
     // The element count an array value declares (binary count field or the N
     // of "*N"); -1 when the value is no array.
     int64_t GetArrayDeclaredCount(int index, bool byteSwap) const;
@@ -64,19 +64,19 @@ public:
     // Inflates a zlib payload into a new scratch buffer of exactly expectedSize
     // bytes; null when the stream is corrupt, has trailing bytes, or decodes to
     // another size.
-    const uint8_t *InflateArray(const uint8_t *payload, uint64_t payloadLength, uint64_t expectedSize);
+    const uint8_t* InflateArray(const uint8_t* payload, uint64_t payloadLength, uint64_t expectedSize);
 
     uint32_t cursor = 0; // the next value to read
 
 private:
-    const uint8_t *Payload(int index, char &code) const;
-    const char *Text(int index) const;
-    uint8_t *NewScratch(uint64_t size);
-    template <typename T> const T *GetBinaryArray(int index, bool byteSwap, int &count);
-    template <typename T> const T *GetAsciiArray(int index, const FbxIOFieldList &list, int &count);
+    const uint8_t* Payload(int index, char& code) const;
+    const char* Text(int index) const;
+    uint8_t* NewScratch(uint64_t size);
+    template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
+    template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
 
     // Binary form.
-    const uint8_t *list_ = nullptr;
+    const uint8_t* list_ = nullptr;
     std::unique_ptr<uint8_t[]> ownedList_;
     uint32_t listLength_ = 0;
     std::vector<uint32_t> offsets_; // payload of property i; its code is the byte before

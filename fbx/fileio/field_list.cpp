@@ -10,14 +10,14 @@ unsigned char FoldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-std::string Folded(const char *name, size_t length) {
+std::string Folded(const char* name, size_t length) {
     std::string key(name, length);
-    for (char &c : key)
+    for (char& c : key)
         c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
     return key;
 }
 
-bool LessNoCase(const std::string &a, const std::string &b) {
+bool LessNoCase(const std::string& a, const std::string& b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
         const unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
@@ -36,22 +36,18 @@ int FbxIOField::AddInstance() {
     return fillIndex_;
 }
 
-FbxIOFieldInstance *FbxIOField::GetFillInstance() {
-    return GetInstance(fillIndex_);
-}
+FbxIOFieldInstance* FbxIOField::GetFillInstance() { return GetInstance(fillIndex_); }
 
-FbxIOFieldInstance *FbxIOField::GetReadInstance() {
-    return GetInstance(readIndex_);
-}
+FbxIOFieldInstance* FbxIOField::GetReadInstance() { return GetInstance(readIndex_); }
 
-FbxIOFieldInstance *FbxIOField::GetInstance(int index) {
+FbxIOFieldInstance* FbxIOField::GetInstance(int index) {
     if (index < 0 || static_cast<size_t>(index) >= instances_.size())
         return nullptr;
     return &instances_[static_cast<size_t>(index)];
 }
 
-FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter *stream, uint64_t position, uint64_t end,
-                               FbxIOEncoding encoding, uint8_t *sharedBuffer, uint64_t sharedSize)
+FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter* stream, uint64_t position, uint64_t end,
+                               FbxIOEncoding encoding, uint8_t* sharedBuffer, uint64_t sharedSize)
     : stream_(stream), position_(position), end_(end), encoding_(encoding) {
     if (encoding.binary && sharedBuffer != nullptr) {
         buffer_ = sharedBuffer;
@@ -59,9 +55,7 @@ FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter *stream, uint64_t position, uin
     }
 }
 
-FbxIOFieldList::~FbxIOFieldList() {
-    child_.reset();
-}
+FbxIOFieldList::~FbxIOFieldList() { child_.reset(); }
 
 bool FbxIOFieldList::ReadBlock() {
     const bool ok = encoding_.binary ? ReadBinaryBlock() : ReadAsciiBlock();
@@ -69,7 +63,7 @@ bool FbxIOFieldList::ReadBlock() {
     return ok;
 }
 
-bool FbxIOFieldList::FindBlock(const char *name, uint64_t *positionAfter) {
+bool FbxIOFieldList::FindBlock(const char* name, uint64_t* positionAfter) {
     if (name == nullptr)
         return false;
     return encoding_.binary ? FindBinaryBlock(name, positionAfter) : FindAsciiBlock(name);
@@ -79,13 +73,13 @@ void FbxIOFieldList::SortNames() {
     if (sortedValid_)
         return;
     std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const FbxIOField *a, const FbxIOField *b) { return LessNoCase(a->name_, b->name_); });
+                     [](const FbxIOField* a, const FbxIOField* b) { return LessNoCase(a->name_, b->name_); });
     for (size_t i = 0; i < sorted_.size(); ++i)
         sorted_[i]->sortedIndex_ = static_cast<int>(i);
     sortedValid_ = true;
 }
 
-FbxIOField *FbxIOFieldList::FindField(const char *name, int *index) {
+FbxIOField* FbxIOFieldList::FindField(const char* name, int* index) {
     if (index != nullptr)
         *index = -1;
     if (name == nullptr)
@@ -99,19 +93,17 @@ FbxIOField *FbxIOFieldList::FindField(const char *name, int *index) {
     return found->second;
 }
 
-FbxIOField *FbxIOFieldList::GetFieldAt(int index) {
+FbxIOField* FbxIOFieldList::GetFieldAt(int index) {
     SortNames();
     if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
         return nullptr;
     return sorted_[static_cast<size_t>(index)];
 }
 
-FbxIOField *FbxIOFieldList::GetCurrentField() {
-    return GetFieldAt(currentField_);
-}
+FbxIOField* FbxIOFieldList::GetCurrentField() { return GetFieldAt(currentField_); }
 
-FbxIOField *FbxIOFieldList::GetOrAddInstance(const char *name, size_t length) {
-    FbxIOField *field = nullptr;
+FbxIOField* FbxIOFieldList::GetOrAddInstance(const char* name, size_t length) {
+    FbxIOField* field = nullptr;
     if (lastField_ != nullptr && lastField_->name_.size() == length &&
         lastField_->name_.compare(0, length, name, length) == 0) {
         field = lastField_;
@@ -133,10 +125,10 @@ FbxIOField *FbxIOFieldList::GetOrAddInstance(const char *name, size_t length) {
     return field;
 }
 
-FbxIOFieldList *FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
+FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     if (depth_ + 1 >= kMaxDepth)
         return nullptr;
-    uint8_t *shared = nullptr;
+    uint8_t* shared = nullptr;
     uint64_t sharedSize = 0;
     if (encoding_.binary && buffer_ != nullptr && used_ < bufferSize_) {
         shared = buffer_ + used_;
@@ -150,14 +142,12 @@ FbxIOFieldList *FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     return child_.get();
 }
 
-void FbxIOFieldList::EndChild() {
-    child_.reset();
-}
+void FbxIOFieldList::EndChild() { child_.reset(); }
 
 void FbxIOFieldList::ResetPosition() {
     child_.reset();
     currentField_ = 0;
-    for (FbxIOField &field : fields_)
+    for (FbxIOField& field : fields_)
         field.ResetIndices();
 }
 

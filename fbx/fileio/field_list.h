@@ -21,13 +21,13 @@ class FbxIOField {
 public:
     explicit FbxIOField(std::string name) : name_(std::move(name)) {}
 
-    const std::string &GetName() const { return name_; }
+    const std::string& GetName() const { return name_; }
     int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
     // Appends an empty instance, which becomes the fill instance; its index.
     int AddInstance();
-    FbxIOFieldInstance *GetFillInstance();
-    FbxIOFieldInstance *GetReadInstance(); // null when the read index is out of range
-    FbxIOFieldInstance *GetInstance(int index);
+    FbxIOFieldInstance* GetFillInstance();
+    FbxIOFieldInstance* GetReadInstance(); // null when the read index is out of range
+    FbxIOFieldInstance* GetInstance(int index);
     int GetReadIndex() const { return readIndex_; }
     void SetReadIndex(int index) { readIndex_ = index; }
     void NextInstance() { ++readIndex_; }
@@ -60,37 +60,37 @@ public:
 
     // A binary block runs from `position` and must end by `end` (its record's
     // end offset, or the file's size). A shared buffer is a parent's free tail.
-    FbxIOFieldList(FbxIOStreamFilter *stream, uint64_t position, uint64_t end, FbxIOEncoding encoding,
-                   uint8_t *sharedBuffer = nullptr, uint64_t sharedSize = 0);
+    FbxIOFieldList(FbxIOStreamFilter* stream, uint64_t position, uint64_t end, FbxIOEncoding encoding,
+                   uint8_t* sharedBuffer = nullptr, uint64_t sharedSize = 0);
     ~FbxIOFieldList();
-    FbxIOFieldList(const FbxIOFieldList &) = delete;
-    FbxIOFieldList &operator=(const FbxIOFieldList &) = delete;
+    FbxIOFieldList(const FbxIOFieldList&) = delete;
+    FbxIOFieldList& operator=(const FbxIOFieldList&) = delete;
 
     bool ReadBlock();
     // Moves the position to the children of the first record when it is named
     // exactly `name` and has children; positionAfter is where the next record
     // starts (past a null record that directly follows it).
-    bool FindBlock(const char *name, uint64_t *positionAfter = nullptr);
+    bool FindBlock(const char* name, uint64_t* positionAfter = nullptr);
 
-    FbxIOField *FindField(const char *name, int *index = nullptr);
+    FbxIOField* FindField(const char* name, int* index = nullptr);
     int GetFieldCount() const { return static_cast<int>(sorted_.size()); }
-    FbxIOField *GetFieldAt(int index);
+    FbxIOField* GetFieldAt(int index);
     void SetCurrentFieldIndex(int index) { currentField_ = index; }
     int GetCurrentFieldIndex() const { return currentField_; }
-    FbxIOField *GetCurrentField();
+    FbxIOField* GetCurrentField();
     // Finds or creates the field and appends an instance to it; null on failure.
-    FbxIOField *GetOrAddInstance(const char *name, size_t length);
+    FbxIOField* GetOrAddInstance(const char* name, size_t length);
 
     // The new child list on the same stream, or null beyond kMaxDepth.
-    FbxIOFieldList *BeginChild(uint64_t position, uint64_t end);
+    FbxIOFieldList* BeginChild(uint64_t position, uint64_t end);
     void EndChild();
-    FbxIOFieldList *GetChild() const { return child_.get(); }
-    FbxIOFieldList *GetParent() const { return parent_; }
+    FbxIOFieldList* GetChild() const { return child_.get(); }
+    FbxIOFieldList* GetParent() const { return parent_; }
     void ResetPosition();
 
-    FbxIOStreamFilter *GetStream() const { return stream_; }
+    FbxIOStreamFilter* GetStream() const { return stream_; }
     uint64_t GetPosition() const { return position_; }
-    const FbxIOEncoding &GetEncoding() const { return encoding_; }
+    const FbxIOEncoding& GetEncoding() const { return encoding_; }
     bool IsBinary() const { return encoding_.binary; }
     // Binary: the file position right after the block's null record.
     uint64_t GetBlockEnd() const { return blockEnd_; }
@@ -99,22 +99,22 @@ public:
 private:
     // Binary loader.
     bool ReadBinaryBlock();
-    bool FindBinaryBlock(const char *name, uint64_t *positionAfter);
+    bool FindBinaryBlock(const char* name, uint64_t* positionAfter);
     struct RecordHeader;
-    bool ReadRecordHeader(uint64_t at, RecordHeader &header);
+    bool ReadRecordHeader(uint64_t at, RecordHeader& header);
     // ASCII loader.
     bool ReadAsciiBlock();
-    bool FindAsciiBlock(const char *name);
+    bool FindAsciiBlock(const char* name);
     void ReadAsciiLines();
     struct Token;
-    bool CutToken(Token &token);
+    bool CutToken(Token& token);
     int64_t FindColonAhead(size_t index) const;
     bool AtMarker(size_t index) const;
     void SkipPassedMarkers();
 
     void SortNames();
 
-    FbxIOStreamFilter *stream_;
+    FbxIOStreamFilter* stream_;
     uint64_t position_;
     uint64_t end_;
     bool endIsRecordEnd_ = false; // a child block may fill its record without a null record
@@ -122,15 +122,15 @@ private:
     int currentField_ = 0;
     int depth_ = 0;
 
-    std::deque<FbxIOField> fields_;    // in order of creation
-    std::vector<FbxIOField *> sorted_; // by case-insensitive name
-    std::unordered_map<std::string, FbxIOField *> byFoldedName_;
-    FbxIOField *lastField_ = nullptr; // loaders often repeat a name
+    std::deque<FbxIOField> fields_;   // in order of creation
+    std::vector<FbxIOField*> sorted_; // by case-insensitive name
+    std::unordered_map<std::string, FbxIOField*> byFoldedName_;
+    FbxIOField* lastField_ = nullptr; // loaders often repeat a name
     bool sortedValid_ = true;
 
     // Binary block buffer, owned or borrowed from the parent.
     std::unique_ptr<uint8_t[]> ownedBuffer_;
-    uint8_t *buffer_ = nullptr;
+    uint8_t* buffer_ = nullptr;
     uint64_t bufferSize_ = 0;
     uint64_t used_ = 0;
     uint64_t blockEnd_ = 0;
@@ -148,7 +148,7 @@ private:
     bool blockEnded_ = false;
     char previousSeparator_ = ' ';
 
-    FbxIOFieldList *parent_ = nullptr;
+    FbxIOFieldList* parent_ = nullptr;
     std::unique_ptr<FbxIOFieldList> child_; // last: destroyed before the buffer it borrows
 };
 

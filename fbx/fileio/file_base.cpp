@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kPrintfBufferSize = 16384;
 constexpr size_t kStreamLinePiece = 6144;
 
-const char *ModeText(int mode) {
+const char* ModeText(int mode) {
     switch (mode) {
     case FbxFileBase::eReadOnly:
         return "r";
@@ -32,11 +32,9 @@ const char *ModeText(int mode) {
 
 } // namespace
 
-FbxFileBase::~FbxFileBase() {
-    FbxFileBase::Close();
-}
+FbxFileBase::~FbxFileBase() { FbxFileBase::Close(); }
 
-bool FbxFileBase::OpenStream(FbxStream *stream, void *streamData) {
+bool FbxFileBase::OpenStream(FbxStream* stream, void* streamData) {
     if (stream == nullptr)
         return false;
     stream_ = stream;
@@ -45,12 +43,12 @@ bool FbxFileBase::OpenStream(FbxStream *stream, void *streamData) {
     return open_;
 }
 
-bool FbxFileBase::Open(const char *path, int mode, bool binary) {
+bool FbxFileBase::Open(const char* path, int mode, bool binary) {
     if (path == nullptr)
         return false;
     if (mode == eReadOnly && !FbxFileUtils::Exist(path))
         return false;
-    const char *text = ModeText(mode);
+    const char* text = ModeText(mode);
     if (text == nullptr)
         return false;
     std::string modeText = std::string(text) + (binary ? "b" : "t");
@@ -102,7 +100,7 @@ int64_t FbxFileBase::Tell() {
     return platform::TellFile(file_);
 }
 
-size_t FbxFileBase::Read(void *buffer, size_t count) {
+size_t FbxFileBase::Read(void* buffer, size_t count) {
     if (!open_ || buffer == nullptr)
         return 0;
     if (streamMode_) {
@@ -110,7 +108,7 @@ size_t FbxFileBase::Read(void *buffer, size_t count) {
         // The caller's stream counts in int.
         while (total < count) {
             int piece = count - total > 0x40000000 ? 0x40000000 : static_cast<int>(count - total);
-            int got = stream_->Read(static_cast<char *>(buffer) + total, piece);
+            int got = stream_->Read(static_cast<char*>(buffer) + total, piece);
             if (got <= 0)
                 break;
             total += static_cast<size_t>(got);
@@ -122,7 +120,7 @@ size_t FbxFileBase::Read(void *buffer, size_t count) {
     return std::fread(buffer, 1, count, file_);
 }
 
-char *FbxFileBase::ReadString(char *buffer, size_t size, bool word) {
+char* FbxFileBase::ReadString(char* buffer, size_t size, bool word) {
     if (!open_ || buffer == nullptr || size == 0)
         return nullptr;
     if (streamMode_)
@@ -138,7 +136,7 @@ char *FbxFileBase::ReadString(char *buffer, size_t size, bool word) {
     return ReadLine(buffer, size);
 }
 
-char *FbxFileBase::ReadLine(char *buffer, size_t size) {
+char* FbxFileBase::ReadLine(char* buffer, size_t size) {
     if (size < 1)
         return nullptr;
     size_t length = 0;
@@ -166,7 +164,7 @@ char *FbxFileBase::ReadLine(char *buffer, size_t size) {
     return buffer;
 }
 
-bool FbxFileBase::ReadWholeLineFromFile(std::string &line) {
+bool FbxFileBase::ReadWholeLineFromFile(std::string& line) {
     line.clear();
     bool any = false;
     platform::LockFile(file_);
@@ -191,14 +189,14 @@ bool FbxFileBase::ReadWholeLineFromFile(std::string &line) {
     return any;
 }
 
-bool FbxFileBase::ReadWholeLine(std::string &line) {
+bool FbxFileBase::ReadWholeLine(std::string& line) {
     line.clear();
     if (!open_)
         return false;
     if (!streamMode_)
         return ReadWholeLineFromFile(line);
     char piece[kStreamLinePiece];
-    while (char *got = stream_->ReadString(piece, static_cast<int>(sizeof piece), false)) {
+    while (char* got = stream_->ReadString(piece, static_cast<int>(sizeof piece), false)) {
         line.append(got);
         if (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             break;
@@ -206,7 +204,7 @@ bool FbxFileBase::ReadWholeLine(std::string &line) {
     return !line.empty();
 }
 
-size_t FbxFileBase::Write(const void *data, size_t count) {
+size_t FbxFileBase::Write(const void* data, size_t count) {
     if (!open_ || data == nullptr)
         return 0;
     if (streamMode_) {
@@ -217,7 +215,7 @@ size_t FbxFileBase::Write(const void *data, size_t count) {
     return std::fwrite(data, 1, count, file_);
 }
 
-bool FbxFileBase::Printf(const char *format, ...) {
+bool FbxFileBase::Printf(const char* format, ...) {
     if (!open_ || streamMode_ || format == nullptr)
         return false;
     char buffer[kPrintfBufferSize];
@@ -250,7 +248,7 @@ int64_t FbxFileBase::GetSize() {
     return size;
 }
 
-void FbxFileBase::GetMemory(void *&, size_t &) {}
+void FbxFileBase::GetMemory(void*&, size_t&) {}
 
 int FbxFileBase::GetError() const {
     if (!open_)

@@ -22,23 +22,23 @@ public:
 
     FbxFileBase() = default;
     virtual ~FbxFileBase();
-    FbxFileBase(const FbxFileBase &) = delete;
-    FbxFileBase &operator=(const FbxFileBase &) = delete;
+    FbxFileBase(const FbxFileBase&) = delete;
+    FbxFileBase& operator=(const FbxFileBase&) = delete;
 
-    virtual bool OpenStream(FbxStream *stream, void *streamData);
-    virtual bool Open(const char *path, int mode, bool binary);
+    virtual bool OpenStream(FbxStream* stream, void* streamData);
+    virtual bool Open(const char* path, int mode, bool binary);
     virtual bool Close();
     // origin: 0 from the start, 1 from the current position, 2 from the end.
     virtual void Seek(int64_t offset, int origin);
     virtual int64_t Tell();
-    virtual size_t Read(void *buffer, size_t count);
+    virtual size_t Read(void* buffer, size_t count);
     // One line (line break kept) of at most size - 1 bytes, or with `word` one
     // blank-delimited word; null at the end of the file.
-    virtual char *ReadString(char *buffer, size_t size, bool word);
+    virtual char* ReadString(char* buffer, size_t size, bool word);
     // One whole line of any length with its line break; false at the end of the file.
-    virtual bool ReadWholeLine(std::string &line);
-    virtual size_t Write(const void *data, size_t count);
-    virtual bool Printf(const char *format, ...)
+    virtual bool ReadWholeLine(std::string& line);
+    virtual size_t Write(const void* data, size_t count);
+    virtual bool Printf(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
 #endif
@@ -47,26 +47,20 @@ public:
     virtual bool EndOfFile();
     virtual int64_t GetSize();
     // Only memory files hand back a block.
-    virtual void GetMemory(void *&data, size_t &size);
+    virtual void GetMemory(void*& data, size_t& size);
 
-    bool IsOpen() const {
-        return open_;
-    }
-    std::string GetFilePathName() const {
-        return open_ ? path_ : std::string();
-    }
-    int GetFileMode() const {
-        return mode_;
-    }
+    bool IsOpen() const { return open_; }
+    std::string GetFilePathName() const { return open_ ? path_ : std::string(); }
+    int GetFileMode() const { return mode_; }
     int GetError() const;
     void ClearError();
 
 protected:
-    char *ReadLine(char *buffer, size_t size);
-    bool ReadWholeLineFromFile(std::string &line);
+    char* ReadLine(char* buffer, size_t size);
+    bool ReadWholeLineFromFile(std::string& line);
 
-    FILE *file_ = nullptr;
-    FbxStream *stream_ = nullptr; // not owned
+    FILE* file_ = nullptr;
+    FbxStream* stream_ = nullptr; // not owned
     bool open_ = false;
     bool streamMode_ = false;
     int mode_ = eNone;

@@ -12,8 +12,6 @@ void FbxIOFileHeaderInfo::Reset() {
     mPLE = false;
 }
 
-bool FbxIOFileHeaderInfo::ReadHeaderExtras(FbxIO *) {
-    return true;
-}
+bool FbxIOFileHeaderInfo::ReadHeaderExtras(FbxIO*) { return true; }
 
 } // namespace fbx

@@ -8,15 +8,11 @@
 
 namespace fbx {
 
-bool FbxFileUtils::Exist(const char *path) {
-    return path != nullptr && platform::PathExists(path);
-}
+bool FbxFileUtils::Exist(const char* path) { return path != nullptr && platform::PathExists(path); }
 
-bool FbxFileUtils::Remove(const char *path) {
-    return path != nullptr && platform::RemoveFile(path);
-}
+bool FbxFileUtils::Remove(const char* path) { return path != nullptr && platform::RemoveFile(path); }
 
-FILE *FbxFileUtils::OpenFile(const char *path, const char *mode) {
+FILE* FbxFileUtils::OpenFile(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr)
         return nullptr;
     return platform::OpenFile(path, mode);
@@ -26,13 +22,11 @@ namespace {
 
 constexpr size_t kWidePathLimit = 260;
 
-bool IsWideSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
+bool IsWideSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 } // namespace
 
-void FbxWideCleanPath(std::u16string &text, size_t bufferSize) {
+void FbxWideCleanPath(std::u16string& text, size_t bufferSize) {
     const char16_t separator = static_cast<char16_t>(platform::PathSeparator());
     std::u16string work = text.substr(0, kWidePathLimit);
 
@@ -65,7 +59,7 @@ void FbxWideCleanPath(std::u16string &text, size_t bufferSize) {
 
     std::vector<std::u16string> kept;
     size_t leadingUps = 0;
-    for (const std::u16string &token : tokens) {
+    for (const std::u16string& token : tokens) {
         if (token == u".")
             continue;
         if (token == u"..") {
@@ -82,13 +76,13 @@ void FbxWideCleanPath(std::u16string &text, size_t bufferSize) {
     if (!absolute) {
         for (size_t i = 0; i < leadingUps; ++i)
             (out += u"..") += separator;
-        for (const std::u16string &token : kept)
+        for (const std::u16string& token : kept)
             (out += token) += separator;
         if (!out.empty())
             out.pop_back();
     } else if (leadingUps == 0) {
         (out = prefix) += separator;
-        for (const std::u16string &token : kept)
+        for (const std::u16string& token : kept)
             (out += token) += separator;
         if (!kept.empty())
             out.pop_back();
@@ -102,11 +96,9 @@ void FbxWideCleanPath(std::u16string &text, size_t bufferSize) {
 
 FbxFolder::FbxFolder() : search_(new platform::FolderSearch) {}
 
-FbxFolder::~FbxFolder() {
-    Close();
-}
+FbxFolder::~FbxFolder() { Close(); }
 
-bool FbxFolder::Open(const char *folder) {
+bool FbxFolder::Open(const char* folder) {
     Close();
     if (folder == nullptr)
         return false;
@@ -119,9 +111,7 @@ bool FbxFolder::Open(const char *folder) {
     return open_;
 }
 
-bool FbxFolder::Next() {
-    return open_ && search_->Next();
-}
+bool FbxFolder::Next() { return open_ && search_->Next(); }
 
 void FbxFolder::Close() {
     if (search_)
@@ -129,18 +119,14 @@ void FbxFolder::Close() {
     open_ = false;
 }
 
-bool FbxFolder::IsFolder() const {
-    return open_ && search_->IsFolder();
-}
+bool FbxFolder::IsFolder() const { return open_ && search_->IsFolder(); }
 
-std::string FbxFolder::GetEntryName() const {
-    return open_ ? search_->EntryName() : std::string();
-}
+std::string FbxFolder::GetEntryName() const { return open_ ? search_->EntryName() : std::string(); }
 
-const char *FbxFolder::GetEntryExtension() {
+const char* FbxFolder::GetEntryExtension() {
     extension_.clear();
     if (open_) {
-        const std::string &name = search_->EntryName();
+        const std::string& name = search_->EntryName();
         size_t dot = name.rfind('.');
         if (dot != std::string::npos)
             extension_ = name.substr(dot + 1);

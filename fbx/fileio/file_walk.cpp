@@ -15,7 +15,7 @@ namespace {
 
 class Walker {
 public:
-    Walker(FbxIO &io, FbxStatus &status, FbxIOWalkSummary &summary, bool byteSwap)
+    Walker(FbxIO& io, FbxStatus& status, FbxIOWalkSummary& summary, bool byteSwap)
         : io_(io), status_(status), summary_(summary), byteSwap_(byteSwap) {}
 
     bool WalkBlock() {
@@ -23,7 +23,7 @@ public:
         std::vector<std::string> names;
         for (int i = 0, n = io_.FieldGetNameCount(); i < n; ++i)
             names.emplace_back(io_.FieldGetName(i));
-        for (const std::string &name : names) {
+        for (const std::string& name : names) {
             const int instances = io_.FieldGetCount(name.c_str());
             for (int k = 0; k < instances; ++k) {
                 if (!io_.FieldReadBeginIndex(name.c_str(), k))
@@ -48,11 +48,11 @@ public:
     }
 
 private:
-    bool WalkValues(const std::string &name) {
+    bool WalkValues(const std::string& name) {
         while (io_.FieldReadGetRemain() > 0) {
             const char type = io_.FieldReadGetType();
             if (IsArray(type)) {
-                const FbxIOFieldInstance *instance = io_.FieldReadGetInstance();
+                const FbxIOFieldInstance* instance = io_.FieldReadGetInstance();
                 const int64_t declared =
                     instance->GetArrayDeclaredCount(static_cast<int>(instance->cursor), byteSwap_);
                 int count = 0;
@@ -86,7 +86,7 @@ private:
         }
     }
 
-    size_t ReadArray(char type, int &count) {
+    size_t ReadArray(char type, int& count) {
         switch (type) {
         case 'b':
             io_.FieldReadArrayOfBool(count);
@@ -143,15 +143,15 @@ private:
         }
     }
 
-    FbxIO &io_;
-    FbxStatus &status_;
-    FbxIOWalkSummary &summary_;
+    FbxIO& io_;
+    FbxStatus& status_;
+    FbxIOWalkSummary& summary_;
     bool byteSwap_;
 };
 
 } // namespace
 
-bool FbxIOWalkFile(const char *fileName, FbxStatus &status, FbxIOWalkSummary &summary) {
+bool FbxIOWalkFile(const char* fileName, FbxStatus& status, FbxIOWalkSummary& summary) {
     summary = FbxIOWalkSummary();
     status.Clear();
     FbxIO io(status);
@@ -176,7 +176,7 @@ bool FbxIOWalkFile(const char *fileName, FbxStatus &status, FbxIOWalkSummary &su
     return true;
 }
 
-std::string FbxIOWalkReport(bool ok, const FbxStatus &status, const FbxIOWalkSummary &summary) {
+std::string FbxIOWalkReport(bool ok, const FbxStatus& status, const FbxIOWalkSummary& summary) {
     char line[512];
     if (ok)
         std::snprintf(line, sizeof line,

@@ -19,10 +19,10 @@ struct FbxIOWalkSummary {
 
 // False with the status set when the file does not open, a section or block
 // cannot be read, or an array that declares elements does not decode.
-bool FbxIOWalkFile(const char *fileName, FbxStatus &status, FbxIOWalkSummary &summary);
+bool FbxIOWalkFile(const char* fileName, FbxStatus& status, FbxIOWalkSummary& summary);
 
 // "ok <version> <encoding> records=<n> arrays=<n> array_bytes=<n>" or
 // "fail <code> <text>".
-std::string FbxIOWalkReport(bool ok, const FbxStatus &status, const FbxIOWalkSummary &summary);
+std::string FbxIOWalkReport(bool ok, const FbxStatus& status, const FbxIOWalkSummary& summary);
 
 } // namespace fbx

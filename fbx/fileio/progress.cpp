@@ -7,7 +7,7 @@ namespace fbx {
 // Takes the spin lock for its lifetime, but only while no callback is set.
 class FbxProgress::Guard {
 public:
-    explicit Guard(const FbxProgress &progress)
+    explicit Guard(const FbxProgress& progress)
         : lock_(progress.callback_ == nullptr ? &progress.lock_ : nullptr) {
         if (lock_ != nullptr)
             while (lock_->exchange(1, std::memory_order_acquire) != 0)
@@ -17,11 +17,11 @@ public:
         if (lock_ != nullptr)
             lock_->store(0, std::memory_order_release);
     }
-    Guard(const Guard &) = delete;
-    Guard &operator=(const Guard &) = delete;
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
 
 private:
-    std::atomic<int> *lock_;
+    std::atomic<int>* lock_;
 };
 
 void FbxProgress::SetTotal(float total) {
@@ -47,7 +47,7 @@ void FbxProgress::Reset() {
     canceled_ = false;
 }
 
-void FbxProgress::Update(float step, const char *status) {
+void FbxProgress::Update(float step, const char* status) {
     Guard guard(*this);
     if (canceled_)
         return;
@@ -64,7 +64,7 @@ void FbxProgress::Update(float step, const char *status) {
     }
 }
 
-void FbxProgress::Complete(const char *status) {
+void FbxProgress::Complete(const char* status) {
     {
         Guard guard(*this);
         current_ = total_;
@@ -74,13 +74,13 @@ void FbxProgress::Complete(const char *status) {
     Report();
 }
 
-void FbxProgress::SetProgressCallback(FbxProgressCallback callback, void *userData) {
+void FbxProgress::SetProgressCallback(FbxProgressCallback callback, void* userData) {
     Guard guard(*this);
     callback_ = callback;
     userData_ = userData;
 }
 
-float FbxProgress::GetProgress(std::string *status) const {
+float FbxProgress::GetProgress(std::string* status) const {
     Guard guard(*this);
     if (status != nullptr)
         *status = status_;
@@ -109,11 +109,9 @@ bool FbxProgress::Report() {
     return callback_(userData_, percentage, status_.c_str());
 }
 
-bool FbxIOObjectTypeCounts::Add(const char *, int) {
-    return false;
-}
+bool FbxIOObjectTypeCounts::Add(const char*, int) { return false; }
 
-bool FbxIOObjectTypeCounts::GetAt(int index, std::string &name, int &count) const {
+bool FbxIOObjectTypeCounts::GetAt(int index, std::string& name, int& count) const {
     if (index < 0 || index >= GetCount())
         return false;
     name = names_[static_cast<size_t>(index)];
@@ -128,7 +126,7 @@ void FbxIOObjectTypeCounts::Clear() {
     counts_.shrink_to_fit();
 }
 
-void FbxIOObjectTypeCounts::Assign(const FbxIOObjectTypeCounts &other) {
+void FbxIOObjectTypeCounts::Assign(const FbxIOObjectTypeCounts& other) {
     if (&other == this)
         return;
     Clear();
@@ -136,12 +134,12 @@ void FbxIOObjectTypeCounts::Assign(const FbxIOObjectTypeCounts &other) {
         Append(other.names_[i].c_str(), other.counts_[i]);
 }
 
-void FbxIOObjectTypeCounts::Append(const char *name, int count) {
+void FbxIOObjectTypeCounts::Append(const char* name, int count) {
     names_.emplace_back(name != nullptr ? name : "");
     counts_.push_back(count);
 }
 
-bool FbxIOReaderObjectTypeCounts::Add(const char *name, int count) {
+bool FbxIOReaderObjectTypeCounts::Add(const char* name, int count) {
     Append(name, count);
     return true;
 }

@@ -7,25 +7,25 @@
 namespace fbx {
 
 // Told of progress as (user data, percentage 0..100, status text); false cancels.
-using FbxProgressCallback = bool (*)(void *userData, float percentage, const char *status);
+using FbxProgressCallback = bool (*)(void* userData, float percentage, const char* status);
 
 // How far a read has come. The fields are guarded by a spin lock while no
 // callback is set; with a callback the record is used on the updating thread.
 class FbxProgress {
 public:
     FbxProgress() = default;
-    FbxProgress(const FbxProgress &) = delete;
-    FbxProgress &operator=(const FbxProgress &) = delete;
+    FbxProgress(const FbxProgress&) = delete;
+    FbxProgress& operator=(const FbxProgress&) = delete;
 
     void SetTotal(float total); // negative totals become 0
     float GetTotal() const;
     void SetThreshold(float threshold);
     void Reset();
-    void Update(float step, const char *status);
-    void Complete(const char *status);
-    void SetProgressCallback(FbxProgressCallback callback, void *userData);
+    void Update(float step, const char* status);
+    void Complete(const char* status);
+    void SetProgressCallback(FbxProgressCallback callback, void* userData);
 
-    float GetProgress(std::string *status = nullptr) const; // percentage 0..100
+    float GetProgress(std::string* status = nullptr) const; // percentage 0..100
     bool IsCanceled() const;
 
 private:
@@ -39,7 +39,7 @@ private:
     float threshold_ = 0.01f;
     std::string status_;
     FbxProgressCallback callback_ = nullptr;
-    void *userData_ = nullptr;
+    void* userData_ = nullptr;
     bool canceled_ = false;
 };
 
@@ -50,16 +50,16 @@ public:
     FbxIOObjectTypeCounts() = default;
     virtual ~FbxIOObjectTypeCounts() = default;
 
-    virtual bool Add(const char *name, int count);
+    virtual bool Add(const char* name, int count);
 
     int GetCount() const { return static_cast<int>(names_.size()); }
     // False for an index out of range, leaving the outputs untouched.
-    bool GetAt(int index, std::string &name, int &count) const;
+    bool GetAt(int index, std::string& name, int& count) const;
     void Clear();
-    void Assign(const FbxIOObjectTypeCounts &other);
+    void Assign(const FbxIOObjectTypeCounts& other);
 
 protected:
-    void Append(const char *name, int count);
+    void Append(const char* name, int count);
 
 private:
     std::vector<std::string> names_;
@@ -69,7 +69,7 @@ private:
 // The counts list the readers fill while opening a file.
 class FbxIOReaderObjectTypeCounts : public FbxIOObjectTypeCounts {
 public:
-    bool Add(const char *name, int count) override;
+    bool Add(const char* name, int count) override;
 };
 
 } // namespace fbx

@@ -7,7 +7,7 @@ namespace fbx {
 
 namespace {
 
-const char *DefaultText(int code) {
+const char* DefaultText(int code) {
     switch (code) {
     case FbxStatus::eFailure:
         return "Unknown error";
@@ -39,13 +39,13 @@ void FbxStatus::Clear() {
 
 void FbxStatus::SetCode(int newCode) {
     Clear();
-    if (const char *text = DefaultText(newCode)) {
+    if (const char* text = DefaultText(newCode)) {
         code = newCode;
         message = text;
     }
 }
 
-void FbxStatus::SetCodeMessage(int newCode, const char *format, ...) {
+void FbxStatus::SetCodeMessage(int newCode, const char* format, ...) {
     // Code 0 always goes with an empty message.
     if (format == nullptr || *format == '\0' || newCode == eSuccess) {
         SetCode(newCode);

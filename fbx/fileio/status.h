@@ -25,24 +25,16 @@ public:
     void SetCode(int code);
     // Stores the code and a printf-style message (at most 4096 characters);
     // an absent or empty format behaves as SetCode.
-    void SetCodeMessage(int code, const char *format, ...)
+    void SetCodeMessage(int code, const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 3, 4)))
 #endif
         ;
-    void CopyFrom(const FbxStatus &other) {
-        *this = other;
-    }
+    void CopyFrom(const FbxStatus& other) { *this = other; }
 
-    int GetCode() const {
-        return code;
-    }
-    const char *GetErrorString() const {
-        return message.c_str();
-    }
-    bool Error() const {
-        return code != eSuccess;
-    }
+    int GetCode() const { return code; }
+    const char* GetErrorString() const { return message.c_str(); }
+    bool Error() const { return code != eSuccess; }
 
     int code = eSuccess; // read directly by callers
     std::string message;

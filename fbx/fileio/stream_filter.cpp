@@ -15,7 +15,7 @@ constexpr size_t kPrintfBufferSize = 16384;
 
 } // namespace
 
-FbxIOStreamFilter::FbxIOStreamFilter(int kind, FbxIOStreamFilter *inner, int mode, bool ownsInner)
+FbxIOStreamFilter::FbxIOStreamFilter(int kind, FbxIOStreamFilter* inner, int mode, bool ownsInner)
     : kind_(kind), inner_(inner), mode_(mode), ownsInner_(ownsInner) {}
 
 FbxIOStreamFilter::~FbxIOStreamFilter() {
@@ -31,7 +31,7 @@ void FbxIOStreamFilter::ReleaseFile() {
     ownsFile_ = true;
 }
 
-bool FbxIOStreamFilter::OpenStream(FbxStream *stream, void *streamData, const char *modeText) {
+bool FbxIOStreamFilter::OpenStream(FbxStream* stream, void* streamData, const char* modeText) {
     if (inner_ != nullptr)
         return inner_->OpenStream(stream, streamData, modeText);
     ReleaseFile();
@@ -41,12 +41,12 @@ bool FbxIOStreamFilter::OpenStream(FbxStream *stream, void *streamData, const ch
     return opened;
 }
 
-bool FbxIOStreamFilter::Open(const char *fileName, int mode, bool binary, uint32_t cacheSizeKB) {
+bool FbxIOStreamFilter::Open(const char* fileName, int mode, bool binary, uint32_t cacheSizeKB) {
     if (inner_ != nullptr)
         return inner_->Open(fileName, mode, binary, cacheSizeKB);
     ReleaseFile();
     if (cacheSizeKB != 0) {
-        FbxBufferedFile *buffered = new FbxBufferedFile;
+        FbxBufferedFile* buffered = new FbxBufferedFile;
         buffered->SetBufferSize(static_cast<uint64_t>(cacheSizeKB) * 1024);
         file_ = buffered;
     } else {
@@ -57,7 +57,7 @@ bool FbxIOStreamFilter::Open(const char *fileName, int mode, bool binary, uint32
     return opened;
 }
 
-bool FbxIOStreamFilter::AttachFile(FbxFileBase *file) {
+bool FbxIOStreamFilter::AttachFile(FbxFileBase* file) {
     if (inner_ != nullptr) {
         inner_->AttachFile(file);
         mode_ = inner_->mode_;
@@ -99,32 +99,32 @@ int64_t FbxIOStreamFilter::Tell() {
     return file_ != nullptr ? file_->Tell() : 0;
 }
 
-size_t FbxIOStreamFilter::Read(void *buffer, size_t size) {
+size_t FbxIOStreamFilter::Read(void* buffer, size_t size) {
     if (inner_ != nullptr)
         return inner_->Read(buffer, size);
     return file_ != nullptr ? file_->Read(buffer, size) : 0;
 }
 
-char *FbxIOStreamFilter::ReadString(char *buffer, size_t capacity, bool stopAtBlank) {
+char* FbxIOStreamFilter::ReadString(char* buffer, size_t capacity, bool stopAtBlank) {
     if (inner_ != nullptr)
         return inner_->ReadString(buffer, capacity, stopAtBlank);
     return file_ != nullptr ? file_->ReadString(buffer, capacity, stopAtBlank) : nullptr;
 }
 
-bool FbxIOStreamFilter::ReadWholeLine(std::string &line) {
+bool FbxIOStreamFilter::ReadWholeLine(std::string& line) {
     if (inner_ != nullptr)
         return inner_->ReadWholeLine(line);
     line.clear();
     return file_ != nullptr && file_->ReadWholeLine(line);
 }
 
-size_t FbxIOStreamFilter::Write(const void *data, size_t size) {
+size_t FbxIOStreamFilter::Write(const void* data, size_t size) {
     if (inner_ != nullptr)
         return inner_->Write(data, size);
     return file_ != nullptr ? file_->Write(data, size) : 0;
 }
 
-bool FbxIOStreamFilter::Printf(const char *format, ...) {
+bool FbxIOStreamFilter::Printf(const char* format, ...) {
     if (!IsOpen() || format == nullptr)
         return false;
     char text[kPrintfBufferSize];
@@ -156,30 +156,30 @@ int64_t FbxIOStreamFilter::GetSize() {
     return file_ != nullptr ? file_->GetSize() : 0;
 }
 
-void FbxIOStreamFilter::GetMemory(void *&data, size_t &size) {
+void FbxIOStreamFilter::GetMemory(void*& data, size_t& size) {
     if (file_ != nullptr)
         file_->GetMemory(data, size);
 }
 
-const FbxIOStreamFilter *FbxIOStreamFilter::Last() const {
-    const FbxIOStreamFilter *link = this;
+const FbxIOStreamFilter* FbxIOStreamFilter::Last() const {
+    const FbxIOStreamFilter* link = this;
     while (link->inner_ != nullptr)
         link = link->inner_;
     return link;
 }
 
 bool FbxIOStreamFilter::IsOpen() const {
-    const FbxIOStreamFilter *last = Last();
+    const FbxIOStreamFilter* last = Last();
     return last->file_ != nullptr && last->file_->IsOpen();
 }
 
 int FbxIOStreamFilter::GetError() const {
-    const FbxIOStreamFilter *last = Last();
+    const FbxIOStreamFilter* last = Last();
     return last->file_ != nullptr ? last->file_->GetError() : 0;
 }
 
 void FbxIOStreamFilter::ClearError() {
-    const FbxIOStreamFilter *last = Last();
+    const FbxIOStreamFilter* last = Last();
     if (last->file_ != nullptr)
         last->file_->ClearError();
 }

@@ -14,24 +14,24 @@ class FbxIOStreamFilter {
 public:
     enum EMode { eClosed = 0, eRead = 1, eStreamNoRead = 2, eWrite = 3 };
 
-    explicit FbxIOStreamFilter(int kind = 0, FbxIOStreamFilter *inner = nullptr, int mode = eClosed,
+    explicit FbxIOStreamFilter(int kind = 0, FbxIOStreamFilter* inner = nullptr, int mode = eClosed,
                                bool ownsInner = true);
     virtual ~FbxIOStreamFilter();
-    FbxIOStreamFilter(const FbxIOStreamFilter &) = delete;
-    FbxIOStreamFilter &operator=(const FbxIOStreamFilter &) = delete;
+    FbxIOStreamFilter(const FbxIOStreamFilter&) = delete;
+    FbxIOStreamFilter& operator=(const FbxIOStreamFilter&) = delete;
 
-    virtual bool OpenStream(FbxStream *stream, void *streamData, const char *modeText);
+    virtual bool OpenStream(FbxStream* stream, void* streamData, const char* modeText);
     // cacheSizeKB 0 gives an unbuffered file object, otherwise a buffer of that many KB.
-    virtual bool Open(const char *fileName, int mode, bool binary, uint32_t cacheSizeKB);
+    virtual bool Open(const char* fileName, int mode, bool binary, uint32_t cacheSizeKB);
     virtual bool Close();
     virtual void Seek(int64_t offset, int origin);
     virtual int64_t Tell();
-    virtual size_t Read(void *buffer, size_t size);
-    virtual char *ReadString(char *buffer, size_t capacity, bool stopAtBlank);
+    virtual size_t Read(void* buffer, size_t size);
+    virtual char* ReadString(char* buffer, size_t capacity, bool stopAtBlank);
     // One whole line with its line break; false at the end of the file.
-    virtual bool ReadWholeLine(std::string &line);
-    virtual size_t Write(const void *data, size_t size);
-    virtual bool Printf(const char *format, ...)
+    virtual bool ReadWholeLine(std::string& line);
+    virtual size_t Write(const void* data, size_t size);
+    virtual bool Printf(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
 #endif
@@ -39,29 +39,25 @@ public:
     virtual bool Truncate(int64_t size);
     virtual bool EndOfFile();
     virtual int64_t GetSize();
-    virtual void GetMemory(void *&data, size_t &size);
+    virtual void GetMemory(void*& data, size_t& size);
 
     // Keeps an open file object without owning it.
-    bool AttachFile(FbxFileBase *file);
+    bool AttachFile(FbxFileBase* file);
 
     bool IsOpen() const;
     int GetError() const;
     void ClearError();
-    int GetMode() const {
-        return mode_;
-    }
-    int GetKind() const {
-        return kind_;
-    }
+    int GetMode() const { return mode_; }
+    int GetKind() const { return kind_; }
 
 private:
-    const FbxIOStreamFilter *Last() const;
+    const FbxIOStreamFilter* Last() const;
     void ReleaseFile();
 
     int kind_;
-    FbxIOStreamFilter *inner_;
+    FbxIOStreamFilter* inner_;
     int mode_;
-    FbxFileBase *file_ = nullptr;
+    FbxFileBase* file_ = nullptr;
     bool ownsInner_;
     bool ownsFile_ = true;
 };

@@ -19,9 +19,7 @@ voidpf Allocate(voidpf, uInt items, uInt size) {
     return ::operator new(static_cast<size_t>(items) * size, std::nothrow);
 }
 
-void Free(voidpf, voidpf address) {
-    ::operator delete(address);
-}
+void Free(voidpf, voidpf address) { ::operator delete(address); }
 
 } // namespace
 
@@ -31,7 +29,7 @@ bool FbxIOZlibCanInflateTo(uint64_t inputLength, uint64_t outputLength) {
     return outputLength <= inputLength * kMaxExpansion + kExpansionSlack;
 }
 
-size_t FbxIOMemorySink::Write(const void *data, size_t size) {
+size_t FbxIOMemorySink::Write(const void* data, size_t size) {
     size_t take = size < capacity_ - used_ ? size : capacity_ - used_;
     if (take > 0)
         std::memcpy(block_ + used_, data, take);
@@ -39,7 +37,7 @@ size_t FbxIOMemorySink::Write(const void *data, size_t size) {
     return take;
 }
 
-uint8_t *FbxIOMemorySink::Window(size_t &room) {
+uint8_t* FbxIOMemorySink::Window(size_t& room) {
     room = capacity_ - used_;
     return block_ + used_;
 }
@@ -61,13 +59,13 @@ void FbxIOZlibCodec::SetCompressionLevel(int level) {
         level_ = level;
 }
 
-int64_t FbxIOZlibCodec::Decompress(FbxIOByteSink &sink, const void *input, size_t length) {
+int64_t FbxIOZlibCodec::Decompress(FbxIOByteSink& sink, const void* input, size_t length) {
     if (input == nullptr || length < 1)
         return 0;
     inflate_.reset(new (std::nothrow) InflateState);
     if (!inflate_)
         return 0;
-    z_stream &z = inflate_->stream;
+    z_stream& z = inflate_->stream;
     std::memset(&z, 0, sizeof z);
     z.zalloc = Allocate;
     z.zfree = Free;
@@ -77,12 +75,12 @@ int64_t FbxIOZlibCodec::Decompress(FbxIOByteSink &sink, const void *input, size_
     }
 
     // zlib counts in 32 bits: the input is offered in pieces.
-    const uint8_t *in = static_cast<const uint8_t *>(input);
+    const uint8_t* in = static_cast<const uint8_t*>(input);
     size_t offered = 0;
     auto feed = [&] {
         if (z.avail_in == 0 && offered < length) {
             size_t piece = length - offered < 0x40000000u ? length - offered : 0x40000000u;
-            z.next_in = const_cast<Bytef *>(in + offered);
+            z.next_in = const_cast<Bytef*>(in + offered);
             z.avail_in = static_cast<uInt>(piece);
             offered += piece;
         }
@@ -93,9 +91,9 @@ int64_t FbxIOZlibCodec::Decompress(FbxIOByteSink &sink, const void *input, size_
     for (;;) {
         feed();
         size_t room = 0;
-        uint8_t *window = sink.Window(room);
+        uint8_t* window = sink.Window(room);
         const bool direct = window != nullptr && room > 0;
-        uint8_t *out = direct ? window : inflate_->chunk;
+        uint8_t* out = direct ? window : inflate_->chunk;
         const size_t space = direct ? (room < 0x40000000u ? room : 0x40000000u) : kChunkSize;
         z.next_out = out;
         z.avail_out = static_cast<uInt>(space);

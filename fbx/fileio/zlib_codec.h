@@ -11,9 +11,9 @@ class FbxIOByteSink {
 public:
     virtual ~FbxIOByteSink() = default;
     // Number of bytes taken; fewer than size means the sink is full.
-    virtual size_t Write(const void *data, size_t size) = 0;
+    virtual size_t Write(const void* data, size_t size) = 0;
     // Room the codec may inflate into directly, saving a copy; none by default.
-    virtual uint8_t *Window(size_t &room) {
+    virtual uint8_t* Window(size_t& room) {
         room = 0;
         return nullptr;
     }
@@ -24,15 +24,15 @@ public:
 // Writes into a fixed block and takes no byte beyond its capacity.
 class FbxIOMemorySink : public FbxIOByteSink {
 public:
-    FbxIOMemorySink(void *block, size_t capacity)
-        : block_(static_cast<uint8_t *>(block)), capacity_(capacity) {}
-    size_t Write(const void *data, size_t size) override;
-    uint8_t *Window(size_t &room) override;
+    FbxIOMemorySink(void* block, size_t capacity)
+        : block_(static_cast<uint8_t*>(block)), capacity_(capacity) {}
+    size_t Write(const void* data, size_t size) override;
+    uint8_t* Window(size_t& room) override;
     void Commit(size_t size) override { used_ += size; }
     size_t GetUsed() const { return used_; }
 
 private:
-    uint8_t *block_;
+    uint8_t* block_;
     size_t capacity_;
     size_t used_ = 0;
 };
@@ -41,13 +41,13 @@ class FbxIOZlibCodec {
 public:
     FbxIOZlibCodec();
     ~FbxIOZlibCodec();
-    FbxIOZlibCodec(const FbxIOZlibCodec &) = delete;
-    FbxIOZlibCodec &operator=(const FbxIOZlibCodec &) = delete;
+    FbxIOZlibCodec(const FbxIOZlibCodec&) = delete;
+    FbxIOZlibCodec& operator=(const FbxIOZlibCodec&) = delete;
 
     // Inflates one zlib stream into the sink. Answers the number of input bytes
     // consumed when the stream ended properly, 0 for no input, and a negative
     // number when the stream is corrupt, truncated or overflows the sink.
-    int64_t Decompress(FbxIOByteSink &sink, const void *input, size_t length);
+    int64_t Decompress(FbxIOByteSink& sink, const void* input, size_t length);
 
     int GetCompressionLevel() const { return level_; }
     void SetCompressionLevel(int level); // 0 to 9, the writers' side

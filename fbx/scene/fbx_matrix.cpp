@@ -18,9 +18,7 @@ constexpr double kOrderedEulerLimit = 3.552713678800501e-15; // 16 epsilon
 // Axis indices (i, j, k) of the order codes, two codes per row.
 constexpr int kOrderAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
 
-const int* AxesOf(int order) {
-    return kOrderAxes[(order >= 0 && order <= 11 ? order : 0) / 2];
-}
+const int* AxesOf(int order) { return kOrderAxes[(order >= 0 && order <= 11 ? order : 0) / 2]; }
 
 template <typename Matrix> int CompareElements(const Matrix& a, const Matrix& b, double threshold) {
     for (int r = 0; r < 4; ++r) {
@@ -325,17 +323,13 @@ FbxAMatrix FbxAMatrix::Inverse() const {
     return inverse;
 }
 
-bool FbxAMatrix::IsRightHand() const {
-    return mData[0].CrossProduct(mData[1]).DotProduct(mData[2]) >= 0.0;
-}
+bool FbxAMatrix::IsRightHand() const { return mData[0].CrossProduct(mData[1]).DotProduct(mData[2]) >= 0.0; }
 
 int FbxAMatrix::Compare(const FbxAMatrix& other, double threshold) const {
     return CompareElements(*this, other, threshold);
 }
 
-bool FbxAMatrix::IsIdentity(double threshold) const {
-    return Compare(FbxAMatrix(), threshold) == 0;
-}
+bool FbxAMatrix::IsIdentity(double threshold) const { return Compare(FbxAMatrix(), threshold) == 0; }
 
 FbxMatrix::FbxMatrix(const FbxAMatrix& other) {
     for (int r = 0; r < 4; ++r)

@@ -25,9 +25,7 @@ namespace {
 constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr double kUnitTolerance = 1e-6;
 
-inline bool Near(double a, double b) {
-    return std::fabs(a - b) <= kUnitTolerance;
-}
+inline bool Near(double a, double b) { return std::fabs(a - b) <= kUnitTolerance; }
 
 double Clamped(double scaleFactor) {
     if (std::fabs(scaleFactor) <= kEpsilon)

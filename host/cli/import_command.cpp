@@ -4,6 +4,7 @@
 
 #include "host/cli/loaded_modules.h"
 #include "host/cli/module_files.h"
+#include "platform/module.h"
 #include "platform/process_paths.h"
 #include "platform/stdout_divert.h"
 
@@ -19,9 +20,7 @@ int Fail(const std::string& message) {
     return kCannotRun;
 }
 
-const char* OrNone(const char* text) {
-    return text != nullptr ? text : "(none)";
-}
+const char* OrNone(const char* text) { return text != nullptr ? text : "(none)"; }
 
 void PrintPluginInfo(std::FILE* out, const PluginLibrary& plugin) {
     std::uint32_t productId = 0, pluginId = 0;
@@ -51,8 +50,10 @@ int RunImport(const ImportRequest& request) {
             return Fail("cannot keep standard output for the JSON text");
     }
     std::string folder = platform::GetApplicationDirectory();
-    std::string hostPath = request.hostPath.empty() ? folder + kHostModuleFileName : request.hostPath;
-    std::string pluginPath = request.pluginPath.empty() ? folder + kPluginFileName : request.pluginPath;
+    std::string hostPath =
+        request.hostPath.empty() ? folder + platform::LibraryFileName(kHostModuleName) : request.hostPath;
+    std::string pluginPath =
+        request.pluginPath.empty() ? folder + platform::LibraryFileName(kPluginName) : request.pluginPath;
 
     int status = kCannotRun;
     std::string error;

@@ -2,9 +2,7 @@
 
 namespace cvhost {
 
-LoadedModule::~LoadedModule() {
-    platform::FreeModule(module_);
-}
+LoadedModule::~LoadedModule() { platform::FreeModule(module_); }
 
 bool LoadedModule::Open(const std::string& path, const char* what, std::string& error) {
     path_ = path;

@@ -1,15 +1,10 @@
 #pragma once
-// File names of the modules that cvhost loads from its own folder unless told
-// otherwise.
+// Names of the modules that cvhost loads from its own folder unless told
+// otherwise; platform::LibraryFileName gives their file names.
 
 namespace cvhost {
 
-#if defined(_WIN32)
-inline constexpr const char kPluginFileName[] = "ondrel.dll";
-inline constexpr const char kHostModuleFileName[] = "cvhostmod.dll";
-#else
-inline constexpr const char kPluginFileName[] = "libondrel.so";
-inline constexpr const char kHostModuleFileName[] = "libcvhostmod.so";
-#endif
+inline constexpr const char kPluginName[] = "ondrel";
+inline constexpr const char kHostModuleName[] = "cvhostmod";
 
 } // namespace cvhost

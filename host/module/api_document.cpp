@@ -241,9 +241,7 @@ CVSceneHandle CVDoc_GetScene(CVDocHandle doc) {
     return d != nullptr ? ToHandle(&d->scene) : nullptr;
 }
 
-void* CVDoc_GetMappingImage(CVDocHandle, const char*) {
-    return nullptr;
-}
+void* CVDoc_GetMappingImage(CVDocHandle, const char*) { return nullptr; }
 
 CVObjHandle CVDoc_GetParentObject(CVDocHandle doc, CVObjHandle obj) {
     Object* o = MemberObject(doc, obj);

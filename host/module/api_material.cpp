@@ -56,9 +56,7 @@ int CVMat_GetIntValue(CVMatHandle mat, int id) {
 // Materials have no float arrays.
 void CVMat_GetFloatArray(CVMatHandle, int, float*) {}
 
-const char* CVMat_GetName(CVMatHandle mat) {
-    return GetText(mat, &Material::name);
-}
+const char* CVMat_GetName(CVMatHandle mat) { return GetText(mat, &Material::name); }
 
 void CVMat_GetColor(CVMatHandle mat, float* rgb) {
     Material* m = AsMaterial(mat);
@@ -66,33 +64,15 @@ void CVMat_GetColor(CVMatHandle mat, float* rgb) {
         std::copy_n(m->color, 3, rgb);
 }
 
-float CVMat_GetAlpha(CVMatHandle mat) {
-    return GetFactor(mat, &Material::alpha);
-}
-float CVMat_GetDiffuse(CVMatHandle mat) {
-    return GetFactor(mat, &Material::diffuse);
-}
-float CVMat_GetAmbient(CVMatHandle mat) {
-    return GetFactor(mat, &Material::ambient);
-}
-float CVMat_GetEmission(CVMatHandle mat) {
-    return GetFactor(mat, &Material::emission);
-}
-float CVMat_GetSpecular(CVMatHandle mat) {
-    return GetFactor(mat, &Material::specular);
-}
-float CVMat_GetPower(CVMatHandle mat) {
-    return GetFactor(mat, &Material::power);
-}
-const char* CVMat_GetTextureName(CVMatHandle mat) {
-    return GetText(mat, &Material::texture);
-}
-const char* CVMat_GetAlphaName(CVMatHandle mat) {
-    return GetText(mat, &Material::alphaTexture);
-}
-const char* CVMat_GetBumpName(CVMatHandle mat) {
-    return GetText(mat, &Material::bumpTexture);
-}
+float CVMat_GetAlpha(CVMatHandle mat) { return GetFactor(mat, &Material::alpha); }
+float CVMat_GetDiffuse(CVMatHandle mat) { return GetFactor(mat, &Material::diffuse); }
+float CVMat_GetAmbient(CVMatHandle mat) { return GetFactor(mat, &Material::ambient); }
+float CVMat_GetEmission(CVMatHandle mat) { return GetFactor(mat, &Material::emission); }
+float CVMat_GetSpecular(CVMatHandle mat) { return GetFactor(mat, &Material::specular); }
+float CVMat_GetPower(CVMatHandle mat) { return GetFactor(mat, &Material::power); }
+const char* CVMat_GetTextureName(CVMatHandle mat) { return GetText(mat, &Material::texture); }
+const char* CVMat_GetAlphaName(CVMatHandle mat) { return GetText(mat, &Material::alphaTexture); }
+const char* CVMat_GetBumpName(CVMatHandle mat) { return GetText(mat, &Material::bumpTexture); }
 
 void CVMat_SetIntValue(CVMatHandle mat, int id, int value) {
     Material* m = AsMaterial(mat);
@@ -115,33 +95,15 @@ void CVMat_SetColor(CVMatHandle mat, float r, float g, float b) {
     }
 }
 
-void CVMat_SetAlpha(CVMatHandle mat, float alpha) {
-    SetFactor(mat, &Material::alpha, alpha);
-}
-void CVMat_SetDiffuse(CVMatHandle mat, float diffuse) {
-    SetFactor(mat, &Material::diffuse, diffuse);
-}
-void CVMat_SetAmbient(CVMatHandle mat, float ambient) {
-    SetFactor(mat, &Material::ambient, ambient);
-}
-void CVMat_SetEmission(CVMatHandle mat, float emission) {
-    SetFactor(mat, &Material::emission, emission);
-}
-void CVMat_SetSpecular(CVMatHandle mat, float specular) {
-    SetFactor(mat, &Material::specular, specular);
-}
-void CVMat_SetPower(CVMatHandle mat, float power) {
-    SetFactor(mat, &Material::power, power);
-}
-void CVMat_SetTextureName(CVMatHandle mat, const char* name) {
-    SetText(mat, &Material::texture, name);
-}
-void CVMat_SetAlphaName(CVMatHandle mat, const char* name) {
-    SetText(mat, &Material::alphaTexture, name);
-}
-void CVMat_SetBumpName(CVMatHandle mat, const char* name) {
-    SetText(mat, &Material::bumpTexture, name);
-}
+void CVMat_SetAlpha(CVMatHandle mat, float alpha) { SetFactor(mat, &Material::alpha, alpha); }
+void CVMat_SetDiffuse(CVMatHandle mat, float diffuse) { SetFactor(mat, &Material::diffuse, diffuse); }
+void CVMat_SetAmbient(CVMatHandle mat, float ambient) { SetFactor(mat, &Material::ambient, ambient); }
+void CVMat_SetEmission(CVMatHandle mat, float emission) { SetFactor(mat, &Material::emission, emission); }
+void CVMat_SetSpecular(CVMatHandle mat, float specular) { SetFactor(mat, &Material::specular, specular); }
+void CVMat_SetPower(CVMatHandle mat, float power) { SetFactor(mat, &Material::power, power); }
+void CVMat_SetTextureName(CVMatHandle mat, const char* name) { SetText(mat, &Material::texture, name); }
+void CVMat_SetAlphaName(CVMatHandle mat, const char* name) { SetText(mat, &Material::alphaTexture, name); }
+void CVMat_SetBumpName(CVMatHandle mat, const char* name) { SetText(mat, &Material::bumpTexture, name); }
 
 int CVMat_AllocUserData(CVMatHandle mat, int size) {
     Material* m = AsMaterial(mat);

@@ -30,12 +30,8 @@ int CVMatrix_FloatValue(const float* matrix, int selector, float* values) {
     return CV_TRUE;
 }
 
-int CVXmlElem_Value(CVXmlElemHandle, int, void*) {
-    return 0;
-}
+int CVXmlElem_Value(CVXmlElemHandle, int, void*) { return 0; }
 
 #if !defined(CVHOST_OMIT_LAST)
-int CVWidget_Value(CVWidgetHandle, int, void*) {
-    return 0;
-}
+int CVWidget_Value(CVWidgetHandle, int, void*) { return 0; }
 #endif

@@ -273,72 +273,28 @@ void CVObj_Compact(CVObjHandle obj) {
         o->Compact();
 }
 
-CVBOOL CVObj_GetVisible(CVObjHandle obj) {
-    return Get(obj, &Object::visible) ? CV_TRUE : CV_FALSE;
-}
-void CVObj_SetVisible(CVObjHandle obj, CVBOOL visible) {
-    Set(obj, &Object::visible, visible != CV_FALSE);
-}
-int CVObj_GetPatchType(CVObjHandle obj) {
-    return Get(obj, &Object::patchType);
-}
-void CVObj_SetPatchType(CVObjHandle obj, int type) {
-    Set(obj, &Object::patchType, type);
-}
-int CVObj_GetPatchSegment(CVObjHandle obj) {
-    return Get(obj, &Object::patchSegment);
-}
-void CVObj_SetPatchSegment(CVObjHandle obj, int segment) {
-    Set(obj, &Object::patchSegment, segment);
-}
-int CVObj_GetShading(CVObjHandle obj) {
-    return Get(obj, &Object::shading);
-}
-void CVObj_SetShading(CVObjHandle obj, int shading) {
-    Set(obj, &Object::shading, shading);
-}
-float CVObj_GetSmoothAngle(CVObjHandle obj) {
-    return Get(obj, &Object::smoothAngle);
-}
-void CVObj_SetSmoothAngle(CVObjHandle obj, float angle) {
-    Set(obj, &Object::smoothAngle, angle);
-}
-int CVObj_GetMirrorType(CVObjHandle obj) {
-    return Get(obj, &Object::mirrorType);
-}
-void CVObj_SetMirrorType(CVObjHandle obj, int type) {
-    Set(obj, &Object::mirrorType, type);
-}
-int CVObj_GetMirrorAxis(CVObjHandle obj) {
-    return Get(obj, &Object::mirrorAxis);
-}
-void CVObj_SetMirrorAxis(CVObjHandle obj, int axis) {
-    Set(obj, &Object::mirrorAxis, axis);
-}
-float CVObj_GetMirrorDistance(CVObjHandle obj) {
-    return Get(obj, &Object::mirrorDistance);
-}
-void CVObj_SetMirrorDistance(CVObjHandle obj, float distance) {
-    Set(obj, &Object::mirrorDistance, distance);
-}
-int CVObj_GetLatheType(CVObjHandle obj) {
-    return Get(obj, &Object::latheType);
-}
-void CVObj_SetLatheType(CVObjHandle obj, int type) {
-    Set(obj, &Object::latheType, type);
-}
-int CVObj_GetLatheAxis(CVObjHandle obj) {
-    return Get(obj, &Object::latheAxis);
-}
-void CVObj_SetLatheAxis(CVObjHandle obj, int axis) {
-    Set(obj, &Object::latheAxis, axis);
-}
-int CVObj_GetLatheSegment(CVObjHandle obj) {
-    return Get(obj, &Object::latheSegment);
-}
-void CVObj_SetLatheSegment(CVObjHandle obj, int segment) {
-    Set(obj, &Object::latheSegment, segment);
-}
+CVBOOL CVObj_GetVisible(CVObjHandle obj) { return Get(obj, &Object::visible) ? CV_TRUE : CV_FALSE; }
+void CVObj_SetVisible(CVObjHandle obj, CVBOOL visible) { Set(obj, &Object::visible, visible != CV_FALSE); }
+int CVObj_GetPatchType(CVObjHandle obj) { return Get(obj, &Object::patchType); }
+void CVObj_SetPatchType(CVObjHandle obj, int type) { Set(obj, &Object::patchType, type); }
+int CVObj_GetPatchSegment(CVObjHandle obj) { return Get(obj, &Object::patchSegment); }
+void CVObj_SetPatchSegment(CVObjHandle obj, int segment) { Set(obj, &Object::patchSegment, segment); }
+int CVObj_GetShading(CVObjHandle obj) { return Get(obj, &Object::shading); }
+void CVObj_SetShading(CVObjHandle obj, int shading) { Set(obj, &Object::shading, shading); }
+float CVObj_GetSmoothAngle(CVObjHandle obj) { return Get(obj, &Object::smoothAngle); }
+void CVObj_SetSmoothAngle(CVObjHandle obj, float angle) { Set(obj, &Object::smoothAngle, angle); }
+int CVObj_GetMirrorType(CVObjHandle obj) { return Get(obj, &Object::mirrorType); }
+void CVObj_SetMirrorType(CVObjHandle obj, int type) { Set(obj, &Object::mirrorType, type); }
+int CVObj_GetMirrorAxis(CVObjHandle obj) { return Get(obj, &Object::mirrorAxis); }
+void CVObj_SetMirrorAxis(CVObjHandle obj, int axis) { Set(obj, &Object::mirrorAxis, axis); }
+float CVObj_GetMirrorDistance(CVObjHandle obj) { return Get(obj, &Object::mirrorDistance); }
+void CVObj_SetMirrorDistance(CVObjHandle obj, float distance) { Set(obj, &Object::mirrorDistance, distance); }
+int CVObj_GetLatheType(CVObjHandle obj) { return Get(obj, &Object::latheType); }
+void CVObj_SetLatheType(CVObjHandle obj, int type) { Set(obj, &Object::latheType, type); }
+int CVObj_GetLatheAxis(CVObjHandle obj) { return Get(obj, &Object::latheAxis); }
+void CVObj_SetLatheAxis(CVObjHandle obj, int axis) { Set(obj, &Object::latheAxis, axis); }
+int CVObj_GetLatheSegment(CVObjHandle obj) { return Get(obj, &Object::latheSegment); }
+void CVObj_SetLatheSegment(CVObjHandle obj, int segment) { Set(obj, &Object::latheSegment, segment); }
 
 int CVObj_GetIntValue(CVObjHandle obj, int id) {
     Object* o = AsObject(obj);

@@ -25,22 +25,12 @@ void WriteIdentity(CVSceneHandle scene, float* matrix) {
 
 } // namespace
 
-void CVScene_GetProjMatrix(CVSceneHandle scene, float* matrix) {
-    WriteIdentity(scene, matrix);
-}
+void CVScene_GetProjMatrix(CVSceneHandle scene, float* matrix) { WriteIdentity(scene, matrix); }
 
-void CVScene_GetViewMatrix(CVSceneHandle scene, float* matrix) {
-    WriteIdentity(scene, matrix);
-}
+void CVScene_GetViewMatrix(CVSceneHandle scene, float* matrix) { WriteIdentity(scene, matrix); }
 
-int CVScene_FloatValue(CVSceneHandle, int, float*) {
-    return 0;
-}
+int CVScene_FloatValue(CVSceneHandle, int, float*) { return 0; }
 
-CVBOOL CVScene_GetVisibleFace(CVSceneHandle, CVObjHandle, int) {
-    return CV_FALSE;
-}
+CVBOOL CVScene_GetVisibleFace(CVSceneHandle, CVObjHandle, int) { return CV_FALSE; }
 
-int CVScene_IntValue(CVSceneHandle, int, int*) {
-    return 0;
-}
+int CVScene_IntValue(CVSceneHandle, int, int*) { return 0; }

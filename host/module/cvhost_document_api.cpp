@@ -5,9 +5,7 @@
 
 using namespace cvhost;
 
-CVDocHandle cvhost_CreateDocument(void) {
-    return ToHandle(Registry::Get().CreateDocument());
-}
+CVDocHandle cvhost_CreateDocument(void) { return ToHandle(Registry::Get().CreateDocument()); }
 
 void cvhost_DestroyDocument(CVDocHandle doc) {
     if (Document* d = AsDocument(doc))

@@ -77,15 +77,9 @@ void Registry::DestroyMaterial(Material* material) {
     materials_.erase(material);
 }
 
-Document* Registry::FindDocument(const void* handle) const {
-    return Lookup(documents_, handle);
-}
-Object* Registry::FindObject(const void* handle) const {
-    return Lookup(objects_, handle);
-}
-Material* Registry::FindMaterial(const void* handle) const {
-    return Lookup(materials_, handle);
-}
+Document* Registry::FindDocument(const void* handle) const { return Lookup(documents_, handle); }
+Object* Registry::FindObject(const void* handle) const { return Lookup(objects_, handle); }
+Material* Registry::FindMaterial(const void* handle) const { return Lookup(materials_, handle); }
 
 Scene* Registry::FindScene(const void* handle) const {
     if (handle == nullptr)

@@ -38,30 +38,14 @@ private:
     int nextObjectId_ = 1, nextMaterialId_ = 1;
 };
 
-inline Document* AsDocument(CVDocHandle h) {
-    return Registry::Get().FindDocument(h);
-}
-inline Object* AsObject(CVObjHandle h) {
-    return Registry::Get().FindObject(h);
-}
-inline Material* AsMaterial(CVMatHandle h) {
-    return Registry::Get().FindMaterial(h);
-}
-inline Scene* AsScene(CVSceneHandle h) {
-    return Registry::Get().FindScene(h);
-}
+inline Document* AsDocument(CVDocHandle h) { return Registry::Get().FindDocument(h); }
+inline Object* AsObject(CVObjHandle h) { return Registry::Get().FindObject(h); }
+inline Material* AsMaterial(CVMatHandle h) { return Registry::Get().FindMaterial(h); }
+inline Scene* AsScene(CVSceneHandle h) { return Registry::Get().FindScene(h); }
 
-inline CVDocHandle ToHandle(Document* d) {
-    return reinterpret_cast<CVDocHandle>(d);
-}
-inline CVObjHandle ToHandle(Object* o) {
-    return reinterpret_cast<CVObjHandle>(o);
-}
-inline CVMatHandle ToHandle(Material* m) {
-    return reinterpret_cast<CVMatHandle>(m);
-}
-inline CVSceneHandle ToHandle(Scene* s) {
-    return reinterpret_cast<CVSceneHandle>(s);
-}
+inline CVDocHandle ToHandle(Document* d) { return reinterpret_cast<CVDocHandle>(d); }
+inline CVObjHandle ToHandle(Object* o) { return reinterpret_cast<CVObjHandle>(o); }
+inline CVMatHandle ToHandle(Material* m) { return reinterpret_cast<CVMatHandle>(m); }
+inline CVSceneHandle ToHandle(Scene* s) { return reinterpret_cast<CVSceneHandle>(s); }
 
 } // namespace cvhost

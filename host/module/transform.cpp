@@ -22,9 +22,7 @@ Basis Rows(const float* m) {
     return b;
 }
 
-double Length(const double* v) {
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+double Length(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 double Determinant(const Basis& b) {
     const double(*m)[3] = b.row;
@@ -41,9 +39,7 @@ void SignedScale(const Basis& b, double scale[3]) {
 
 } // namespace
 
-Matrix4 IdentityMatrix() {
-    return Matrix4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
+Matrix4 IdentityMatrix() { return Matrix4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 Matrix4 ComposeTransform(const Vector3& scale, const Vector3& rotation, const Vector3& translation) {
     double ca = std::cos(rotation[0] / kDegrees), sa = std::sin(rotation[0] / kDegrees);
@@ -95,9 +91,7 @@ Vector3 MatrixRotation(const float* m) {
                    static_cast<float>(z * kDegrees)};
 }
 
-Vector3 MatrixTranslation(const float* m) {
-    return Vector3{m[12], m[13], m[14]};
-}
+Vector3 MatrixTranslation(const float* m) { return Vector3{m[12], m[13], m[14]}; }
 
 Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
     Matrix4 out{};

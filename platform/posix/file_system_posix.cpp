@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-void AppendUtf8(std::string &out, char32_t c) {
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -29,27 +29,42 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 } // namespace
 
-std::u16string Utf8ToUtf16(const std::string &text) {
+// Decodes as MultiByteToWideChar does on Windows, following the Unicode
+// practice for ill-formed input: each maximal prefix of a well-formed
+// sequence that is cut short, and each byte that cannot start one, becomes
+// one U+FFFD. Overlong forms and surrogates are ill-formed from their second byte.
+std::u16string Utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        char32_t c;
-        size_t extra;
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            c = lead;
-            extra = 0;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F;
+            out += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        }
+        size_t extra;
+        char32_t c;
+        unsigned char low = 0x80, high = 0xBF; // range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
             extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
             extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07;
+            c = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3;
+            c = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
         } else {
             out += static_cast<char16_t>(kReplacement);
             ++i;
@@ -57,18 +72,16 @@ std::u16string Utf8ToUtf16(const std::string &text) {
         }
         size_t k = 1;
         for (; k <= extra && i + k < n; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
                 break;
             c = (c << 6) | (next & 0x3F);
         }
-        static const char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (k <= extra || c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        i += k;
+        if (k <= extra) {
             out += static_cast<char16_t>(kReplacement);
-            i += k;
             continue;
         }
-        i += k;
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -80,7 +93,7 @@ std::u16string Utf8ToUtf16(const std::string &text) {
     return out;
 }
 
-std::string Utf16ToUtf8(const std::u16string &text) {
+std::string Utf16ToUtf8(const std::u16string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -97,76 +110,60 @@ std::string Utf16ToUtf8(const std::u16string &text) {
     return out;
 }
 
-FILE *OpenFile(const std::string &path, const char *mode) {
+FILE* OpenFile(const std::string& path, const char* mode) {
     if (mode == nullptr)
         return nullptr;
     // The C runtime of Windows knows 't' for text mode; POSIX streams have no such mode.
     std::string posixMode;
-    for (const char *m = mode; *m != '\0'; ++m)
+    for (const char* m = mode; *m != '\0'; ++m)
         if (*m != 't')
             posixMode += *m;
     return std::fopen(path.c_str(), posixMode.c_str());
 }
 
-bool SeekFile(FILE *file, int64_t offset, int whence) {
+bool SeekFile(FILE* file, int64_t offset, int whence) {
     return file != nullptr && fseeko(file, static_cast<off_t>(offset), whence) == 0;
 }
 
-int64_t TellFile(FILE *file) {
-    return file != nullptr ? static_cast<int64_t>(ftello(file)) : -1;
-}
+int64_t TellFile(FILE* file) { return file != nullptr ? static_cast<int64_t>(ftello(file)) : -1; }
 
-void LockFile(FILE *file) {
-    flockfile(file);
-}
+void LockFile(FILE* file) { flockfile(file); }
 
-void UnlockFile(FILE *file) {
-    funlockfile(file);
-}
+void UnlockFile(FILE* file) { funlockfile(file); }
 
-int GetCharUnlocked(FILE *file) {
-    return getc_unlocked(file);
-}
+int GetCharUnlocked(FILE* file) { return getc_unlocked(file); }
 
-bool TruncateFile(FILE *file, uint64_t size) {
+bool TruncateFile(FILE* file, uint64_t size) {
     if (file == nullptr || size > static_cast<uint64_t>(INT64_MAX))
         return false;
     std::fflush(file);
     return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
 }
 
-bool PathExists(const std::string &path) {
+bool PathExists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
 
-bool IsAccessible(const std::string &path) {
-    return access(path.c_str(), F_OK) == 0;
-}
+bool IsAccessible(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-bool IsFolder(const std::string &path) {
+bool IsFolder(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool RemoveFile(const std::string &path) {
-    return std::remove(path.c_str()) == 0;
-}
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
-bool IsLink(const std::string &path) {
+bool IsLink(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool MakeFolder(const std::string &path) {
-    return mkdir(path.c_str(), 0777) == 0;
-}
+bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
-bool RemoveFolder(const std::string &path) {
-    return rmdir(path.c_str()) == 0;
-}
+bool RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
-size_t SystemRootLength(const std::string &path) {
+size_t SystemRootLength(const std::string& path) {
     if (!path.empty() && path[0] == '/' && (path.size() < 2 || path[1] != '/'))
         return 1;
     return 0;

@@ -7,8 +7,8 @@ namespace platform {
 
 struct FolderSearch::State {
     DIR* dir = nullptr;
-    std::string folder;   // with a trailing '/'
-    std::string pattern;  // last component of the pattern
+    std::string folder;  // with a trailing '/'
+    std::string pattern; // last component of the pattern
     std::string entry;
     bool isFolder = false;
 };

@@ -23,4 +23,6 @@ void FreeModule(ModuleHandle module) {
         dlclose(module);
 }
 
+std::string LibraryFileName(const char* name) { return "lib" + std::string(name) + ".so"; }
+
 } // namespace platform

@@ -15,9 +15,11 @@ namespace {
 struct Named : Point {
     explicit Named(intptr_t tag, std::vector<std::string>* log = nullptr)
         : Point(reinterpret_cast<void*>(tag)), log(log) {}
-    bool ConnectNotify(int event, Point* point, int index, Point* peer, uint32_t type, Point* other) override {
+    bool ConnectNotify(int event, Point* point, int index, Point* peer, uint32_t type,
+                       Point* other) override {
         if (log)
-            log->push_back(std::to_string(Tag(this)) + ":" + std::to_string(event) + "@" + std::to_string(index));
+            log->push_back(std::to_string(Tag(this)) + ":" + std::to_string(event) + "@" +
+                           std::to_string(index));
         if (refuse >= 0 && event == refuse)
             return false;
         return Point::ConnectNotify(event, point, index, peer, type, other);
@@ -66,7 +68,11 @@ TEST(ConnectionPoint, RefusesNullAndSelf) {
 
 TEST(ConnectionPoint, KeepsOrderAtBothEnds) {
     Named dst(0), s1(1), s2(2), s3(3), s4(4);
-    struct Step { Point* src; int at; uint32_t type; };
+    struct Step {
+        Point* src;
+        int at;
+        uint32_t type;
+    };
     const Step steps[] = {{&s1, -1, 10}, {&s2, -1, 20}, {&s3, 0, 30}, {&s4, 2, 40}};
     for (const Step& s : steps)
         ASSERT_TRUE(s.at < 0 ? dst.ConnectSrc(s.src, s.type) : dst.ConnectSrcAt(s.at, s.src, s.type));
@@ -126,7 +132,10 @@ TEST(ConnectionPoint, EventOrder) {
 }
 
 TEST(ConnectionPoint, RefusedRequestChangesNeitherEnd) {
-    struct Case { int refuser; int event; };
+    struct Case {
+        int refuser;
+        int event;
+    };
     const Case cases[] = {{0, Point::eRequestSrc}, {1, Point::eRequestDst}};
     for (const Case& c : cases) {
         std::vector<std::string> log;
@@ -136,7 +145,7 @@ TEST(ConnectionPoint, RefusedRequestChangesNeitherEnd) {
         EXPECT_EQ(dst.GetSrcCount(), 0);
         EXPECT_EQ(src.GetDstCount(), 0);
         for (const std::string& line : log)
-            EXPECT_EQ(line.find(":2@"), std::string::npos) << line;  // nobody heard "adding"
+            EXPECT_EQ(line.find(":2@"), std::string::npos) << line; // nobody heard "adding"
     }
 }
 
@@ -147,7 +156,7 @@ TEST(ConnectionPoint, ViewsFollowTheParentOrder) {
     std::vector<std::unique_ptr<Named>> srcs;
     for (int tag = 1; tag <= 6; ++tag)
         srcs.push_back(std::make_unique<Named>(tag));
-    for (int i : {0, 1, 3, 5})  // tags 1 2 4 6
+    for (int i : {0, 1, 3, 5}) // tags 1 2 4 6
         ASSERT_TRUE(dst.ConnectSrc(srcs[i].get(), 0));
 
     Point* evenView = dst.GetView(&even);
@@ -159,14 +168,14 @@ TEST(ConnectionPoint, ViewsFollowTheParentOrder) {
     EXPECT_EQ(Sources(*tripleView), (std::vector<intptr_t>{6}));
 
     // A connect in the middle of the parent list lands at the matching place.
-    ASSERT_TRUE(dst.ConnectSrcAt(2, srcs[2].get(), 0));  // tag 3 before tag 4
+    ASSERT_TRUE(dst.ConnectSrcAt(2, srcs[2].get(), 0)); // tag 3 before tag 4
     EXPECT_EQ(Sources(dst), (std::vector<intptr_t>{1, 2, 3, 4, 6}));
     EXPECT_EQ(Sources(*tripleView), (std::vector<intptr_t>{3, 6}));
     Named eight(8);
     ASSERT_TRUE(dst.ConnectSrcAt(1, &eight, 0));
     EXPECT_EQ(Sources(*evenView), (std::vector<intptr_t>{8, 2, 4, 6}));
 
-    ASSERT_TRUE(dst.DisconnectSrc(srcs[3].get()));  // tag 4
+    ASSERT_TRUE(dst.DisconnectSrc(srcs[3].get())); // tag 4
     EXPECT_EQ(Sources(*evenView), (std::vector<intptr_t>{8, 2, 6}));
     ASSERT_TRUE(dst.DisconnectSrc(&eight));
 }
@@ -175,7 +184,7 @@ TEST(ConnectionPoint, ConnectingThroughAViewReachesTheRoot) {
     MultipleOf even(2);
     Named dst(0), src(2), odd(3);
     Point* view = dst.GetView(&even);
-    EXPECT_FALSE(view->ConnectSrc(&odd, 0));  // the view's filter refuses
+    EXPECT_FALSE(view->ConnectSrc(&odd, 0)); // the view's filter refuses
     ASSERT_TRUE(view->ConnectSrc(&src, 0));
     EXPECT_EQ(Sources(dst), (std::vector<intptr_t>{2}));
     EXPECT_EQ(Sources(*view), (std::vector<intptr_t>{2}));
@@ -194,14 +203,17 @@ TEST(ConnectionPoint, ManyViewsHaveNoFixedLimit) {
     int holding = 0;
     for (auto& f : filters)
         holding += dst.FindView(f.get())->GetSrcCount();
-    EXPECT_EQ(holding, 23);  // the divisors of 600 up to 300
+    EXPECT_EQ(holding, 23); // the divisors of 600 up to 300
     ASSERT_TRUE(dst.DisconnectSrc(&src));
     for (auto& f : filters)
         EXPECT_EQ(dst.FindView(f.get())->GetSrcCount(), 0);
 }
 
 TEST(ConnectionPoint, MovesKeepViewsInStep) {
-    struct Case { int from, to; std::vector<intptr_t> parent, evens; };
+    struct Case {
+        int from, to;
+        std::vector<intptr_t> parent, evens;
+    };
     const Case cases[] = {
         {0, 4, {2, 3, 4, 1, 5}, {2, 4}},
         {3, 0, {4, 1, 2, 3, 5}, {4, 2}},
@@ -222,7 +234,7 @@ TEST(ConnectionPoint, MovesKeepViewsInStep) {
         EXPECT_EQ(Sources(*view), c.evens) << c.from << "->" << c.to;
     }
     Named dst(0);
-    EXPECT_FALSE(dst.MoveSrcAt(0, 0));  // nothing to move
+    EXPECT_FALSE(dst.MoveSrcAt(0, 0)); // nothing to move
 }
 
 TEST(ConnectionPoint, SwapAndMoveToPositionOf) {
@@ -234,7 +246,7 @@ TEST(ConnectionPoint, SwapAndMoveToPositionOf) {
     }
     ASSERT_TRUE(dst.SwapSrc(0, 3));
     EXPECT_EQ(Sources(dst), (std::vector<intptr_t>{4, 2, 3, 1}));
-    ASSERT_TRUE(dst.MoveSrcToPositionOf(s[1].get(), s[0].get()));  // tag 2 to where tag 1 is
+    ASSERT_TRUE(dst.MoveSrcToPositionOf(s[1].get(), s[0].get())); // tag 2 to where tag 1 is
     EXPECT_EQ(Sources(dst), (std::vector<intptr_t>{4, 3, 1, 2}));
     EXPECT_FALSE(dst.SwapSrc(0, 4));
     EXPECT_FALSE(dst.MoveSrcToPositionOf(s[1].get(), s[1].get()));
@@ -248,8 +260,8 @@ TEST(ConnectionPoint, ReplaceKeepsThePosition) {
     EXPECT_EQ(Sources(dst), (std::vector<intptr_t>{1, 4, 3}));
     EXPECT_EQ(b.GetDstCount(), 0);
     EXPECT_EQ(Destinations(fresh), (std::vector<intptr_t>{0}));
-    EXPECT_FALSE(dst.ReplaceSrc(&b, &c, -1));       // b is no longer a source
-    EXPECT_FALSE(dst.ReplaceSrc(&a, nullptr, -1));  // refused before disconnecting
+    EXPECT_FALSE(dst.ReplaceSrc(&b, &c, -1));      // b is no longer a source
+    EXPECT_FALSE(dst.ReplaceSrc(&a, nullptr, -1)); // refused before disconnecting
     EXPECT_EQ(dst.GetSrcCount(), 3);
     ASSERT_TRUE(dst.SetSrcAt(0, &b));
     EXPECT_EQ(Sources(dst), (std::vector<intptr_t>{2, 4, 3}));

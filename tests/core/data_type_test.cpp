@@ -19,7 +19,11 @@ struct Registry : ::testing::Test {
 } // namespace
 
 TEST_F(Registry, NamesOldAndNew) {
-    struct Case { const char* asked; const char* found; EFbxType type; };
+    struct Case {
+        const char* asked;
+        const char* found;
+        EFbxType type;
+    };
     const Case cases[] = {
         {"Lcl Translation", "Lcl Translation", eFbxDouble3},
         {"lcl TRANSLATION", "Lcl Translation", eFbxDouble3},
@@ -63,9 +67,13 @@ TEST_F(Registry, NamesOldAndNew) {
 }
 
 TEST_F(Registry, CreateRegistersOnlyNewNames) {
-    struct Case { const char* name; EFbxType type; bool registers; };
+    struct Case {
+        const char* name;
+        EFbxType type;
+        bool registers;
+    };
     const Case cases[] = {
-        {"ColorRGB", eFbxDouble3, false},   // an older name
+        {"ColorRGB", eFbxDouble3, false}, // an older name
         {"lcl translation", eFbxDouble3, false},
         {"My Custom Factor", eFbxDouble, true},
     };
@@ -101,7 +109,7 @@ TEST_F(Registry, BuiltInHandlesAndChannelSlotsFollowTheRegistry) {
     EXPECT_EQ(FbxDataTypeRegistry::GetCount(), 0);
     EXPECT_FALSE(FbxDataTypeRegistry::FromName("Bool").IsValid());
 
-    FbxDataTypeRegistry::RegisterBuiltIns();  // a later manager fills it again
+    FbxDataTypeRegistry::RegisterBuiltIns(); // a later manager fills it again
     EXPECT_EQ(FbxDataTypeRegistry::FromName("bool"), FbxBoolDT);
     EXPECT_EQ(FbxDataTypeRegistry::GetCount(), 112);
 }

@@ -74,7 +74,7 @@ TEST(Emitter, RemoveAndUnregisterDestroyHandlers) {
     emitter.AddListenerHandle(b);
 
     Recorder stranger(PingEvent::GetStaticTypeId(), &log, 9);
-    emitter.RemoveListenerHandle(&stranger);  // not listed: nothing happens
+    emitter.RemoveListenerHandle(&stranger); // not listed: nothing happens
     emitter.Emit(PingEvent());
     EXPECT_EQ(log, (std::vector<int>{1, 2}));
 

@@ -51,7 +51,7 @@ struct TemplateAndInstance : ::testing::Test {
 TEST_F(TemplateAndInstance, InstanceShowsTemplateWithoutOwnEntries) {
     EXPECT_EQ(inst->GetOwnEntryCount(), 0);
     EXPECT_STREQ(inst->GetName(a).Text(), "A");
-    EXPECT_EQ(inst->GetName(a), tmpl->GetName(a));  // one pooled name
+    EXPECT_EQ(inst->GetName(a), tmpl->GetName(a)); // one pooled name
     EXPECT_EQ(inst->GetType(b), eFbxInt);
     EXPECT_DOUBLE_EQ(DoubleOf(inst, a), 1.0);
     EXPECT_EQ(inst->GetFlags(a) & kAnimatable, kAnimatable);
@@ -66,12 +66,17 @@ TEST_F(TemplateAndInstance, InstanceShowsTemplateWithoutOwnEntries) {
 }
 
 TEST_F(TemplateAndInstance, CheckedWritesRevertToInheriting) {
-    struct Step { double value; bool answer; EFbxInheritType after; int ownEntries; };
+    struct Step {
+        double value;
+        bool answer;
+        EFbxInheritType after;
+        int ownEntries;
+    };
     const Step steps[] = {
-        {1.0, false, eFbxInherit, 0},   // what it already inherits: nothing to do
-        {2.0, true, eFbxOverride, 1},   // a new value of its own
+        {1.0, false, eFbxInherit, 0}, // what it already inherits: nothing to do
+        {2.0, true, eFbxOverride, 1}, // a new value of its own
         {3.0, true, eFbxOverride, 1},
-        {1.0, true, eFbxInherit, 0},    // back to the template's value: inherits again
+        {1.0, true, eFbxInherit, 0}, // back to the template's value: inherits again
     };
     for (const Step& s : steps) {
         EXPECT_EQ(inst->SetValue(a, &s.value, eFbxDouble, true), s.answer) << s.value;
@@ -89,7 +94,7 @@ TEST_F(TemplateAndInstance, CheckedWritesRevertToInheriting) {
 
 TEST_F(TemplateAndInstance, RefusedConversionLeavesTheValueInherited) {
     const FbxDouble4x4 matrix;
-    EXPECT_FALSE(inst->SetValue(b, &matrix, eFbxDouble4x4, false));  // no conversion to int
+    EXPECT_FALSE(inst->SetValue(b, &matrix, eFbxDouble4x4, false)); // no conversion to int
     EXPECT_EQ(inst->GetOwnEntryCount(), 0);
     EXPECT_EQ(inst->GetValueInheritType(b, false), eFbxInherit);
 }
@@ -147,7 +152,7 @@ TEST_F(TemplateAndInstance, DestroyThroughAnInstanceHidesOnlyThere) {
     EXPECT_TRUE(tmpl->Exists(b));
     EXPECT_EQ(tmpl->Find(0, "B", nullptr, true), b);
     EXPECT_FALSE(inst->Destroy(b));
-    EXPECT_FALSE(inst->Destroy(0));  // the root goes only with the page
+    EXPECT_FALSE(inst->Destroy(0)); // the root goes only with the page
 
     // A property made on the instance goes away completely.
     const int own = inst->AddWithTypeCode(0, "Own", eFbxBool);
@@ -202,7 +207,7 @@ TEST_F(TemplateAndInstance, ValueInheritTypeWithReferences) {
     const double two = 2.0;
     inst->SetValue(a, &two, eFbxDouble, false);
     EXPECT_EQ(clone->GetValueInheritType(a, false), eFbxInherit);
-    EXPECT_EQ(clone->GetValueInheritType(a, true), eFbxOverride);  // inst overrides the template
+    EXPECT_EQ(clone->GetValueInheritType(a, true), eFbxOverride); // inst overrides the template
     EXPECT_EQ(clone->GetValueInheritType(b, true), eFbxInherit);
     EXPECT_DOUBLE_EQ(DoubleOf(clone, a), 2.0);
     clone->DestroyPage();
@@ -218,7 +223,10 @@ TEST(PropertyPage, ChildrenAreFoundInIdOrder) {
     const int y = page->AddWithTypeCode(compound, "Y", eFbxDouble);
     const int deep = page->AddWithTypeCode(x, "Deep", eFbxBool);
 
-    struct Walk { const char* what; int got, want; };
+    struct Walk {
+        const char* what;
+        int got, want;
+    };
     const Walk walks[] = {
         {"first child of compound", page->GetChild(compound), x},
         {"sibling of X", page->GetSibling(x), y},
@@ -238,7 +246,7 @@ TEST(PropertyPage, ChildrenAreFoundInIdOrder) {
         EXPECT_EQ(w.got, w.want) << w.what;
     EXPECT_TRUE(page->IsDescendentOf(deep, compound));
     EXPECT_FALSE(page->IsDescendentOf(unrelated1, compound));
-    EXPECT_EQ(page->AddWithTypeCode(4242, "Orphan", eFbxInt), -1);  // no such parent
+    EXPECT_EQ(page->AddWithTypeCode(4242, "Orphan", eFbxInt), -1); // no such parent
     page->DestroyPage();
 }
 
@@ -251,14 +259,16 @@ TEST(PropertyPage, NameLookupAnswersAlikeWithAndWithoutIndex) {
     const int compound = page->AddWithTypeCode(0, "Group", eFbxUndefined);
     const int inner = page->AddWithTypeCode(compound, "Inner", eFbxInt);
 
-    struct Lookup { const char* name; bool caseSensitive; int want; };
+    struct Lookup {
+        const char* name;
+        bool caseSensitive;
+        int want;
+    };
     const Lookup lookups[] = {
-        {"abc", true, lower},
-        {"ABC", true, upper},
-        {"ABC", false, lower},  // the first child in id order
-        {"lcl translation", true, -1},
-        {"lcl translation", false, lcl},
-        {"Inner", true, -1},    // not a child of the root
+        {"abc", true, lower},          {"ABC", true, upper},
+        {"ABC", false, lower}, // the first child in id order
+        {"lcl translation", true, -1}, {"lcl translation", false, lcl},
+        {"Inner", true, -1}, // not a child of the root
         {"Missing", false, -1},
     };
     for (bool indexed : {false, true}) {
@@ -294,9 +304,12 @@ TEST(PropertyPage, EnumItemsAreChecked) {
     const int n = page->AddWithTypeCode(0, "Number", eFbxDouble);
     EXPECT_EQ(page->AddEnumValue(e, "Off"), 0);
     EXPECT_EQ(page->AddEnumValue(e, "On"), 1);
-    EXPECT_EQ(page->AddEnumValue(e, "On"), -1);   // exists already
-    EXPECT_EQ(page->AddEnumValue(n, "On"), -1);   // not an enum
-    struct Item { int index; const char* want; };
+    EXPECT_EQ(page->AddEnumValue(e, "On"), -1); // exists already
+    EXPECT_EQ(page->AddEnumValue(n, "On"), -1); // not an enum
+    struct Item {
+        int index;
+        const char* want;
+    };
     const Item items[] = {{0, "Off"}, {1, "On"}, {2, nullptr}, {-1, nullptr}};
     for (const Item& i : items) {
         const char* got = page->GetEnumValue(e, i.index);
@@ -337,4 +350,36 @@ TEST(PropertyPage, DataTypeChildrenAreCopiedUnderNewProperties) {
     page->DestroyPage();
     compound->DestroyPage();
     base->DestroyPage();
+}
+
+// An instance that adds no names looks them up in its template's index; what
+// it removes, adds or gains from the template later is still found right.
+TEST_F(TemplateAndInstance, InstancesLookUpInTheTemplatesIndex) {
+    tmpl->BeginNameIndex();
+    const int twin = tmpl->AddWithTypeCode(0, "A", eFbxInt); // a second "A", found after the first
+    inst->BeginNameIndex();
+    EXPECT_FALSE(inst->HasNameIndex());
+    EXPECT_EQ(inst->Find(0, "A", nullptr, true), a);
+    EXPECT_EQ(inst->Find(0, "Missing", nullptr, true), -1);
+
+    inst->Destroy(a);
+    EXPECT_EQ(inst->Find(0, "A", nullptr, true), twin);
+    EXPECT_EQ(tmpl->Find(0, "A", nullptr, true), a);
+
+    const int late = tmpl->AddWithTypeCode(0, "Late", eFbxInt);
+    EXPECT_EQ(inst->Find(0, "Late", nullptr, true), late);
+
+    const int own = inst->AddWithTypeCode(0, "Own", eFbxInt); // the instance builds its own index now
+    EXPECT_TRUE(inst->HasNameIndex());
+    EXPECT_EQ(inst->Find(0, "Own", nullptr, true), own);
+    EXPECT_EQ(inst->Find(0, "Late", nullptr, true), late);
+    EXPECT_EQ(tmpl->Find(0, "Own", nullptr, true), -1);
+    inst->EndNameIndex();
+    EXPECT_EQ(inst->Find(0, "Own", nullptr, true), own);
+
+    // A page made after the template's index closes scans as before.
+    tmpl->EndNameIndex();
+    FbxPropertyPage* other = FbxPropertyPage::CreatePageInstanceOf(tmpl);
+    EXPECT_EQ(other->Find(0, "Late", nullptr, true), late);
+    other->DestroyPage();
 }

@@ -49,7 +49,7 @@ struct ObjectProperties : ::testing::Test {
 TEST_F(ObjectProperties, WritesCompareWithTheInheritedValue) {
     FbxProperty objSize = OnObject("Size");
     ASSERT_TRUE(objSize.IsValid());
-    EXPECT_FALSE(objSize.Set<FbxDouble>(2.5));  // the template's value: nothing to do
+    EXPECT_FALSE(objSize.Set<FbxDouble>(2.5)); // the template's value: nothing to do
     EXPECT_FALSE(Contains(owner.log, "Cube:notify1:Size"));
 
     EXPECT_TRUE(objSize.Set<FbxDouble>(4.0));
@@ -59,7 +59,7 @@ TEST_F(ObjectProperties, WritesCompareWithTheInheritedValue) {
     EXPECT_DOUBLE_EQ(size.Get<FbxDouble>(), 2.5);
 
     owner.log.clear();
-    EXPECT_TRUE(objSize.Set<FbxDouble>(2.5));  // reverts to inheriting
+    EXPECT_TRUE(objSize.Set<FbxDouble>(2.5)); // reverts to inheriting
     EXPECT_EQ(objSize.GetValueInheritType(), eFbxInherit);
     EXPECT_TRUE(Contains(owner.log, "Cube:notify1:Size"));
 }
@@ -83,7 +83,7 @@ TEST_F(ObjectProperties, RefusedReadsAndWrites) {
 
 TEST_F(ObjectProperties, NoNoticesBeforeConstruction) {
     owner.constructed = false;
-    owner.refuseSet = owner.refuseGet = true;  // would refuse, but is not asked
+    owner.refuseSet = owner.refuseGet = true; // would refuse, but is not asked
     EXPECT_TRUE(OnObject("Size").Set<FbxDouble>(9.0));
     EXPECT_DOUBLE_EQ(OnObject("Size").Get<FbxDouble>(), 9.0);
     EXPECT_TRUE(owner.log.empty());
@@ -106,14 +106,15 @@ TEST_F(ObjectProperties, ChangeEventCarriesTheProperty) {
 }
 
 TEST_F(ObjectProperties, FindByNameAndPath) {
-    struct Case { const char* path; bool caseSensitive; bool found; };
+    struct Case {
+        const char* path;
+        bool caseSensitive;
+        bool found;
+    };
     const Case cases[] = {
-        {"Lcl Translation", true, true},
-        {"lcl translation", true, false},
-        {"lcl translation", false, true},
-        {"Size", true, true},
-        {"Size|Missing", true, false},
-        {"", true, false},
+        {"Lcl Translation", true, true},  {"lcl translation", true, false},
+        {"lcl translation", false, true}, {"Size", true, true},
+        {"Size|Missing", true, false},    {"", true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(root.FindHierarchical(c.path, c.caseSensitive).IsValid(), c.found) << c.path;
@@ -125,7 +126,9 @@ TEST_F(ObjectProperties, FindByNameAndPath) {
 TEST_F(ObjectProperties, Names) {
     FbxProperty group = FbxProperty::Create(root, FbxCompoundDT, "Group");
     FbxProperty leaf = FbxProperty::Create(group, FbxBoolDT, "Leaf", "Leaf label");
-    struct Case { std::string got, want; };
+    struct Case {
+        std::string got, want;
+    };
     const Case cases[] = {
         {root.GetName(), "Cube"},
         {root.GetHierarchicalName(), "Cube"},
@@ -134,7 +137,7 @@ TEST_F(ObjectProperties, Names) {
         {leaf.GetLabel(), "Leaf label"},
         {group.GetLabel(), ""},
         {group.GetLabel(true), "Group"},
-        {tmpl.GetName(), "TestClass"},  // no owner: the entry's own name
+        {tmpl.GetName(), "TestClass"}, // no owner: the entry's own name
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.want);
@@ -161,7 +164,7 @@ TEST_F(ObjectProperties, CompareAndCopyValues) {
     FbxProperty objMode = OnObject("Mode");
     objCount.Set<FbxInt>(2);
     objMode.Set<FbxInt>(2);
-    EXPECT_FALSE(objCount.CopyValue(objMode));  // Integer and Enum differ in base code
+    EXPECT_FALSE(objCount.CopyValue(objMode)); // Integer and Enum differ in base code
     FbxProperty other = FbxProperty::Create(root, FbxIntegerDT, "Other");
     other.Set<FbxInt>(5);
     EXPECT_FALSE(objCount.CompareValue(other));
@@ -191,13 +194,15 @@ TEST_F(ObjectProperties, CreateFromPropertyCopiesTheDefinition) {
     EXPECT_DOUBLE_EQ(copy.GetMaxLimit(), 8.0);
     EXPECT_TRUE(copy.GetFlag(FbxPropertyFlags::eHidden));
     EXPECT_TRUE(copy.GetFlag(FbxPropertyFlags::eAnimatable));
-    EXPECT_EQ(copy.Get<FbxInt>(), 0);  // the value is not copied
+    EXPECT_EQ(copy.Get<FbxInt>(), 0); // the value is not copied
     EXPECT_EQ(FbxProperty::CreateFromProperty(target, source), copy);
     target.Destroy();
 }
 
 TEST(PropertyConnections, TypeCompletion) {
-    struct Case { uint32_t given, stored; };
+    struct Case {
+        uint32_t given, stored;
+    };
     const Case cases[] = {{0x0, 0x6}, {0x1, 0x5}, {0x8, 0xA}, {0x3, 0x7}, {0x1C, 0x1E}, {0x11, 0x11}};
     for (const Case& c : cases)
         EXPECT_EQ(FbxProperty::CompleteConnectionType(c.given), c.stored) << c.given;
@@ -231,8 +236,8 @@ struct TwoObjects : ::testing::Test {
 
 TEST_F(TwoObjects, ConnectAsksAndTellsBothOwnersInOrder) {
     ASSERT_TRUE(dst.ConnectSrc(src));
-    EXPECT_EQ(srcOwner.log, (std::vector<std::string>{"Texture:connect0/0", "Texture:connect1/0",
-                                                      "Texture:connect2/0"}));
+    EXPECT_EQ(srcOwner.log,
+              (std::vector<std::string>{"Texture:connect0/0", "Texture:connect1/0", "Texture:connect2/0"}));
     EXPECT_EQ(dstOwner.log, (std::vector<std::string>{"Material:connect0/0", "Material:connect1/0",
                                                       "Material:connect2/0"}));
     EXPECT_EQ(dst.GetSrcCount(), 1);
@@ -243,14 +248,17 @@ TEST_F(TwoObjects, ConnectAsksAndTellsBothOwnersInOrder) {
 
     srcOwner.log.clear();
     ASSERT_TRUE(src.DisconnectDst(dst));
-    EXPECT_EQ(srcOwner.log, (std::vector<std::string>{"Texture:connect3/1", "Texture:connect4/1",
-                                                      "Texture:connect5/1"}));
+    EXPECT_EQ(srcOwner.log,
+              (std::vector<std::string>{"Texture:connect3/1", "Texture:connect4/1", "Texture:connect5/1"}));
     EXPECT_EQ(dst.GetSrcCount(), 0);
     EXPECT_FALSE(src.DisconnectDst(dst));
 }
 
 TEST_F(TwoObjects, RefusalChangesNothing) {
-    struct Case { TestOwner* refuser; int event; };
+    struct Case {
+        TestOwner* refuser;
+        int event;
+    };
     const Case cases[] = {{&srcOwner, 0}, {&dstOwner, 0}};
     for (const Case& c : cases) {
         srcOwner.log.clear();
@@ -278,7 +286,7 @@ TEST_F(TwoObjects, PropertiesWithoutOwnerConsent) {
     EXPECT_TRUE(child.IsConnectedDst(dst));
     EXPECT_TRUE(child.Set<FbxDouble>(1.5));
     loose.Destroy();
-    EXPECT_EQ(dst.GetSrcCount(), 0);  // the page's points disconnect as they go
+    EXPECT_EQ(dst.GetSrcCount(), 0); // the page's points disconnect as they go
 }
 
 TEST_F(TwoObjects, DestroyDisconnectsWithEvents) {
@@ -345,7 +353,7 @@ TEST(PropertyTypedAccess, RoundTripsAndConversions) {
     vector4.Set(FbxDouble4(9, 9, 9, 9));
     EXPECT_TRUE(vector4.Set(FbxDouble3(1, 2, 3)));
     EXPECT_EQ(vector4.Get<FbxDouble4>(), FbxDouble4(1, 2, 3, 9));
-    EXPECT_FALSE(number.Set(FbxDateTime(1, 1, 2000, 0, 0, 0, 0)));  // no conversion: the value stays
+    EXPECT_FALSE(number.Set(FbxDateTime(1, 1, 2000, 0, 0, 0, 0))); // no conversion: the value stays
     EXPECT_DOUBLE_EQ(number.Get<FbxDouble>(), 2.5);
 
     const char bytes[] = {1, 2, 3};

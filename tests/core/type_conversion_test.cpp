@@ -45,9 +45,7 @@ bool Copy(Value& destination, Value& source) {
     return FbxTypeCopy(destination.data(), destination.type(), source.data(), source.type());
 }
 
-std::uint64_t Signed(std::int64_t v) {
-    return static_cast<std::uint64_t>(v);
-}
+std::uint64_t Signed(std::int64_t v) { return static_cast<std::uint64_t>(v); }
 
 TEST(TypeConversion, SizesAndFreshValues) {
     struct Case {

@@ -30,18 +30,18 @@ std::vector<int32_t> Iota(int n, int from = 0) {
     return v;
 }
 
-std::vector<uint8_t> BytesOfInts(const std::vector<int32_t> &v) {
+std::vector<uint8_t> BytesOfInts(const std::vector<int32_t>& v) {
     std::vector<uint8_t> bytes(v.size() * 4);
     std::memcpy(bytes.data(), v.data(), bytes.size());
     return bytes;
 }
 
 // An 'i' array given as count, encoding and a hand-made payload.
-Value IntArray(uint32_t count, uint32_t encoding, const std::vector<uint8_t> &payload) {
+Value IntArray(uint32_t count, uint32_t encoding, const std::vector<uint8_t>& payload) {
     return Value::ArrayI32({}).WithCount(count).WithEncodingValue(encoding).WithTrailingBytes(payload);
 }
 
-int ReadIntCount(const Value &value, bool bigEndian = false) {
+int ReadIntCount(const Value& value, bool bigEndian = false) {
     auto p = OpenMain(fileiotest::WriteBinary({{"A", {value}}}, Options(bigEndian)));
     EXPECT_EQ(p->io.ProjectGetCurrentSection(), 0) << p->status.GetErrorString();
     if (!p->io.FieldReadBegin("A"))
@@ -64,7 +64,7 @@ TEST(Arrays, RawAndZlibPayloads) {
     std::vector<uint8_t> corrupt = stream;
     corrupt[stream.size() / 2] ^= 0x55;
     struct Case {
-        const char *what;
+        const char* what;
         Value value;
         int count;
     };
@@ -83,7 +83,7 @@ TEST(Arrays, RawAndZlibPayloads) {
         {"empty zlib payload", IntArray(1000, 1, {}), 0},
         {"count beyond what the payload can expand to", IntArray(0x7FFFFFF0, 1, stream), 0},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         for (bool bigEndian : {false, true})
             EXPECT_EQ(ReadIntCount(c.value, bigEndian), c.count)
                 << c.what << (bigEndian ? " big-endian" : "");
@@ -103,26 +103,26 @@ TEST(Arrays, ElementsComeOutInHostOrderAndAligned) {
         ASSERT_TRUE(p->io.FieldReadBegin("A"));
         EXPECT_EQ(p->io.FieldReadCH(), 'x');
         int count = 0;
-        const double *d = p->io.FieldReadArrayD(count);
+        const double* d = p->io.FieldReadArrayD(count);
         ASSERT_EQ(count, 3);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(d) % alignof(double), 0u);
         EXPECT_EQ(std::vector<double>(d, d + 3), doubles);
-        const float *f = p->io.FieldReadArrayF(count);
+        const float* f = p->io.FieldReadArrayF(count);
         EXPECT_EQ(std::vector<float>(f, f + count), floats);
-        const uint8_t *bytes = p->io.FieldReadArrayOfByte(count);
+        const uint8_t* bytes = p->io.FieldReadArrayOfByte(count);
         EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + count), (std::vector<uint8_t>{250, 3}));
-        const bool *flags = p->io.FieldReadArrayOfBool(count);
+        const bool* flags = p->io.FieldReadArrayOfBool(count);
         EXPECT_EQ(std::vector<bool>(flags, flags + count), (std::vector<bool>{false, true, true}));
-        const int64_t *longs = p->io.FieldReadArrayLL(count);
+        const int64_t* longs = p->io.FieldReadArrayLL(count);
         ASSERT_EQ(count, 1);
         EXPECT_EQ(longs[0], -5);
-        const unsigned *unsignedInts = p->io.FieldReadArrayOfUInt(count);
+        const unsigned* unsignedInts = p->io.FieldReadArrayOfUInt(count);
         ASSERT_EQ(count, 2);
         EXPECT_EQ(unsignedInts[0], 0xFFFFFFFFu);
         // A reader of another type leaves the cursor where it was.
         p->io.FieldReadArrayD(count);
         EXPECT_EQ(count, 0);
-        const int *ints = p->io.FieldReadArrayI(count);
+        const int* ints = p->io.FieldReadArrayI(count);
         ASSERT_EQ(count, 1);
         EXPECT_EQ(ints[0], 7);
     }
@@ -130,7 +130,7 @@ TEST(Arrays, ElementsComeOutInHostOrderAndAligned) {
 
 TEST(Arrays, AsciiArraysStandInAChildBlock) {
     struct Case {
-        const char *what;
+        const char* what;
         std::string text;
         std::vector<double> values;
     };
@@ -144,12 +144,12 @@ TEST(Arrays, AsciiArraysStandInAChildBlock) {
         {"header without a child block", "A: *3\nB: 1\n", {}},
         {"infinities and tiny values", "A: *3 {\n\ta: inf,-INF,1e-320\n}\n", {HUGE_VAL, -HUGE_VAL, 0.0}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto p = OpenMain(fileiotest::WriteText("; FBX 7.4.0 project file\n" + c.text));
         ASSERT_TRUE(p->io.FieldReadBegin("A")) << c.what;
         EXPECT_EQ(p->io.FieldReadGetType(), 'a');
         int count = -1;
-        const double *values = p->io.FieldReadArrayD(count);
+        const double* values = p->io.FieldReadArrayD(count);
         EXPECT_EQ(std::vector<double>(values, values + count), c.values) << c.what;
     }
 
@@ -157,10 +157,10 @@ TEST(Arrays, AsciiArraysStandInAChildBlock) {
         fileiotest::WriteText("; FBX 7.4.0 project file\nB: *3 {\n\ta: 0,1,5\n}\nI: *2 {\n a: -1,7\n}\n"));
     ASSERT_TRUE(p->io.FieldReadBegin("B"));
     int count = 0;
-    const bool *flags = p->io.FieldReadArrayOfBool(count);
+    const bool* flags = p->io.FieldReadArrayOfBool(count);
     EXPECT_EQ(std::vector<bool>(flags, flags + count), (std::vector<bool>{false, true, true}));
     ASSERT_TRUE(p->io.FieldReadBegin("I"));
-    const int *ints = p->io.FieldReadArrayI(count); // any reader takes an ASCII array
+    const int* ints = p->io.FieldReadArrayI(count); // any reader takes an ASCII array
     EXPECT_EQ(std::vector<int>(ints, ints + count), (std::vector<int>{-1, 7}));
 }
 

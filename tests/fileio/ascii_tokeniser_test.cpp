@@ -11,12 +11,12 @@ namespace {
 
 const char kHeader[] = "; FBX 7.4.0 project file\n";
 
-std::unique_ptr<fileiotest::Parser> OpenText(const std::string &body) {
+std::unique_ptr<fileiotest::Parser> OpenText(const std::string& body) {
     return OpenMain(fileiotest::WriteText(kHeader + body));
 }
 
 // The value texts of the first record of a name.
-std::vector<std::string> Texts(fileiotest::Parser &p, const char *name) {
+std::vector<std::string> Texts(fileiotest::Parser& p, const char* name) {
     std::vector<std::string> texts;
     if (!p.io.FieldReadBeginIndex(name, 0))
         return texts;
@@ -31,9 +31,9 @@ using Texts_ = std::vector<std::string>;
 
 TEST(AsciiTokeniser, NamesValuesAndTheirText) {
     struct Case {
-        const char *what;
+        const char* what;
         std::string body;
-        const char *name;
+        const char* name;
         Texts_ values;
     };
     const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(AsciiTokeniser, NamesValuesAndTheirText) {
          "Long",
          {std::string(9000, '7'), std::string(9000, '8')}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto p = OpenText(c.body);
         ASSERT_EQ(p->io.ProjectGetCurrentSection(), 0) << c.what << ": " << p->status.GetErrorString();
         EXPECT_EQ(Texts(*p, c.name), c.values) << c.what;
@@ -129,7 +129,7 @@ TEST(AsciiTokeniser, FixtureFilesReadLikeBinaryOnes) {
     EXPECT_STREQ(p->io.FieldReadCByName("Name"), "a \"q\" b\nc");
     ASSERT_TRUE(p->io.FieldReadBegin("Vertices"));
     int count = 0;
-    const double *v = p->io.FieldReadArrayD(count);
+    const double* v = p->io.FieldReadArrayD(count);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(v[0], 0.5);
     EXPECT_EQ(v[2], 2e10);

@@ -32,7 +32,7 @@ TEST(BinaryRecords, RecordLayoutBy32And64BitHeaders) {
     };
     // 13 or 25 header bytes, the 7-byte name and 'I' with its 4 bytes.
     const Case cases[] = {{7400, 0, 52}, {7500, 0, 64}, {7700, 64, 64}, {6100, 32, 52}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         BinaryOptions options = Plain(c.version);
         options.headerWidth = c.headerWidth;
         const std::vector<uint8_t> bytes = fbxtest::WriteBinaryFbx({{"Version", {Value::I32(232)}}}, options);
@@ -99,7 +99,7 @@ TEST(BinaryRecords, PropertiesAfterAnArrayAndStringForms) {
         Plain()));
     ASSERT_TRUE(p->io.FieldReadBegin("Mixed"));
     int count = 0;
-    const double *values = p->io.FieldReadArrayD(count);
+    const double* values = p->io.FieldReadArrayD(count);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(values[2], 3.0);
     EXPECT_EQ(p->io.FieldReadI(), 9);
@@ -151,22 +151,22 @@ TEST(BinaryRecords, BigEndianFilesReadTheSame) {
         EXPECT_EQ(p->io.FieldReadD(), -2.25);
         EXPECT_STREQ(p->io.FieldReadS(), "text");
         size_t size = 0;
-        const uint8_t *raw = static_cast<const uint8_t *>(p->io.FieldReadR(&size));
+        const uint8_t* raw = static_cast<const uint8_t*>(p->io.FieldReadR(&size));
         ASSERT_EQ(size, 3u);
         EXPECT_EQ(raw[2], 3);
         ASSERT_TRUE(p->io.FieldReadBlockBegin());
         ASSERT_TRUE(p->io.FieldReadBegin("Child"));
         int count = 0;
-        const float *floats = p->io.FieldReadArrayF(count);
+        const float* floats = p->io.FieldReadArrayF(count);
         ASSERT_EQ(count, 2);
         EXPECT_EQ(floats[1], 2.5f);
-        const int *ints = p->io.FieldReadArrayI(count); // zlib: the encoding field is swapped too
+        const int* ints = p->io.FieldReadArrayI(count); // zlib: the encoding field is swapped too
         ASSERT_EQ(count, 3);
         EXPECT_EQ(ints[2], 9);
-        const uint8_t *bytes = p->io.FieldReadArrayOfByte(count);
+        const uint8_t* bytes = p->io.FieldReadArrayOfByte(count);
         ASSERT_EQ(count, 2);
         EXPECT_EQ(bytes[1], 2);
-        const int64_t *longs = p->io.FieldReadArrayLL(count);
+        const int64_t* longs = p->io.FieldReadArrayLL(count);
         ASSERT_EQ(count, 2);
         EXPECT_EQ(longs[0], -1);
         EXPECT_EQ(longs[1], 1 << 20);
@@ -175,28 +175,28 @@ TEST(BinaryRecords, BigEndianFilesReadTheSame) {
 
 TEST(BinaryRecords, HostileLayoutsFailCleanly) {
     struct Case {
-        const char *what;
+        const char* what;
         Record record;
     };
-    auto lie = [](Record r, auto &&change) {
+    auto lie = [](Record r, auto&& change) {
         change(r);
         return r;
     };
     const Record base{"Rec", {Value::I32(1), Value::String("abc")}, {{"Kid", {Value::I32(2)}}}};
     const Case cases[] = {
-        {"end offset pointing back", lie(base, [](Record &r) { r.endOffset = 10; })},
-        {"end offset past the file", lie(base, [](Record &r) { r.endOffset = 1u << 30; })},
-        {"end offset inside its own header", lie(base, [](Record &r) { r.endOffset = 30; })},
-        {"list longer than the record", lie(base, [](Record &r) { r.propertyListLength = 4000; })},
-        {"count larger than the list holds", lie(base, [](Record &r) { r.propertyCount = 0xFFFFFFF; })},
-        {"count one too many", lie(base, [](Record &r) { r.propertyCount = 3; })},
+        {"end offset pointing back", lie(base, [](Record& r) { r.endOffset = 10; })},
+        {"end offset past the file", lie(base, [](Record& r) { r.endOffset = 1u << 30; })},
+        {"end offset inside its own header", lie(base, [](Record& r) { r.endOffset = 30; })},
+        {"list longer than the record", lie(base, [](Record& r) { r.propertyListLength = 4000; })},
+        {"count larger than the list holds", lie(base, [](Record& r) { r.propertyCount = 0xFFFFFFF; })},
+        {"count one too many", lie(base, [](Record& r) { r.propertyCount = 3; })},
         {"unknown type code", Record{"Rec", {Value::Custom('Q', {1, 2, 3, 4})}}},
         {"string length past the list", Record{"Rec", {Value::Custom('S', {0xFF, 0xFF, 0, 0, 'a'})}}},
         {"array length past the list",
          Record{"Rec", {Value::Custom('d', {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0})}}},
     };
     for (uint32_t version : {7400u, 7500u}) {
-        for (const Case &c : cases) {
+        for (const Case& c : cases) {
             auto p =
                 OpenMain(fileiotest::WriteBinary({c.record, {"After", {Value::I32(3)}}}, Plain(version)));
             EXPECT_EQ(p->io.ProjectGetCurrentSection(), -1) << c.what;
@@ -225,7 +225,7 @@ TEST(BinaryRecords, NestingDepthIsBounded) {
             leaf = Record{"Level", {}, {leaf}};
         return leaf;
     };
-    auto descend = [](fileiotest::Parser &p) {
+    auto descend = [](fileiotest::Parser& p) {
         int levels = 0;
         while (p.io.FieldReadBegin("Level") && p.io.FieldReadBlockBegin())
             ++levels;

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> FbxFilesIn(const std::string &folder) {
+std::vector<std::string> FbxFilesIn(const std::string& folder) {
     std::vector<std::string> files;
     fbx::FbxFolder search;
     for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
@@ -24,14 +24,14 @@ std::vector<std::string> FbxFilesIn(const std::string &folder) {
 
 // "name_7400_binary.fbx" and the like: the version stands right before the
 // last encoding word.
-size_t EncodingWordAt(const std::string &name, bool &binary) {
+size_t EncodingWordAt(const std::string& name, bool& binary) {
     const size_t b = name.rfind("_binary");
     const size_t a = name.rfind("_ascii");
     binary = b != std::string::npos && (a == std::string::npos || b > a);
     return binary ? b : a;
 }
 
-int VersionInName(const std::string &name) {
+int VersionInName(const std::string& name) {
     bool binary = false;
     const size_t at = EncodingWordAt(name, binary);
     return at != std::string::npos && at >= 5 ? std::atoi(name.substr(at - 4, 4).c_str()) : 0;
@@ -46,7 +46,7 @@ TEST(Corpus, RealFilesWalkCompletely) {
     if (files.empty())
         GTEST_SKIP() << "no corpus at " << folder;
     size_t walked = 0;
-    for (const std::string &name : files) {
+    for (const std::string& name : files) {
         fbx::FbxStatus status;
         fbx::FbxIOWalkSummary summary;
         const bool ok = fbx::FbxIOWalkFile((folder + "/" + name).c_str(), status, summary);
@@ -74,7 +74,7 @@ TEST(Corpus, BrokenFilesFinish) {
     const std::vector<std::string> files = FbxFilesIn(folder);
     if (files.empty())
         GTEST_SKIP() << "no corpus at " << folder;
-    for (const std::string &name : files) {
+    for (const std::string& name : files) {
         fbx::FbxStatus status;
         fbx::FbxIOWalkSummary summary;
         const bool ok = fbx::FbxIOWalkFile((folder + "/" + name).c_str(), status, summary);
@@ -88,7 +88,7 @@ TEST(Corpus, LargeBinaryFileWalks) {
     const std::vector<std::string> files = FbxFilesIn(folder);
     if (files.empty())
         GTEST_SKIP() << "no files at " << folder;
-    for (const std::string &name : files) {
+    for (const std::string& name : files) {
         fbx::FbxStatus status;
         fbx::FbxIOWalkSummary summary;
         const bool ok = fbx::FbxIOWalkFile((folder + "/" + name).c_str(), status, summary);

@@ -23,9 +23,9 @@ std::vector<Record> Takes() {
 TEST(FieldReading, RecordsOfANameAreReadInFileOrder) {
     for (bool binary : {true, false}) {
         auto p = OpenMain(binary ? fileiotest::WriteBinary(Takes()) : fileiotest::WriteAscii(Takes()));
-        fbx::FbxIO &io = p->io;
-        const char *expected[] = {"one", "two", "three"};
-        for (const char *name : expected) {
+        fbx::FbxIO& io = p->io;
+        const char* expected[] = {"one", "two", "three"};
+        for (const char* name : expected) {
             EXPECT_EQ(io.FieldGetCount("Take"), 3);
             ASSERT_TRUE(io.FieldReadBegin("Take"));
             EXPECT_EQ(io.FieldReadGetCount(), 2);
@@ -54,7 +54,7 @@ TEST(FieldReading, RecordsOfANameAreReadInFileOrder) {
 
 TEST(FieldReading, NoFieldAnswersNoneValues) {
     auto p = OpenMain(fileiotest::WriteBinary({}));
-    fbx::FbxIO &io = p->io;
+    fbx::FbxIO& io = p->io;
     ASSERT_EQ(io.ProjectGetCurrentSection(), 0);
     EXPECT_EQ(io.FieldReadGetType(), 'S');
     EXPECT_EQ(io.FieldReadGetCount(), 0);
@@ -82,7 +82,7 @@ TEST(FieldReading, NoFieldAnswersNoneValues) {
 TEST(FieldReading, NumbersFromAsciiTexts) {
     auto p = OpenMain(fileiotest::WriteText("; FBX 7.4.0 project file\n"
                                             "N: -1, 4294967295, -9000000000, 300, 1.5e3, 1e-320, x, 'T'\n"));
-    fbx::FbxIO &io = p->io;
+    fbx::FbxIO& io = p->io;
     ASSERT_TRUE(io.FieldReadBegin("N"));
     EXPECT_EQ(io.FieldReadI(), -1);
     EXPECT_EQ(io.FieldReadUI(), 4294967295u);
@@ -97,7 +97,7 @@ TEST(FieldReading, NumbersFromAsciiTexts) {
 TEST(FieldReading, TimesAreTicksOrSeconds) {
     const int64_t second = 46186158000LL;
     struct Case {
-        const char *what;
+        const char* what;
         std::string path;
         int64_t ticks;
     };
@@ -109,7 +109,7 @@ TEST(FieldReading, TimesAreTicksOrSeconds) {
         {"binary 'L': ticks", fileiotest::WriteBinary({{"T", {Value::I64(5)}}}), 5},
         {"binary 'D': seconds", fileiotest::WriteBinary({{"T", {Value::F64(2.0)}}}), 2 * second},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto p = OpenMain(c.path);
         EXPECT_EQ(p->io.FieldReadTByName("T").Get(), c.ticks) << c.what;
     }
@@ -124,7 +124,7 @@ TEST(FieldReading, BlocksAreEnteredAndLeft) {
                                      {"Outer", {}, {{"Inner", {Value::I32(3)}}}}};
     for (bool binary : {true, false}) {
         auto p = OpenMain(binary ? fileiotest::WriteBinary(top) : fileiotest::WriteAscii(top));
-        fbx::FbxIO &io = p->io;
+        fbx::FbxIO& io = p->io;
         std::vector<int> seen;
         while (io.FieldReadBegin("Outer")) {
             ASSERT_TRUE(io.FieldReadBlockBegin());

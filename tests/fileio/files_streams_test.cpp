@@ -10,6 +10,7 @@
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/stream_filter.h"
 #include "platform/file_system.h"
+#include "tests/fileio/fileio_helpers.h"
 #include "tests/support/fbx_fixture.h"
 
 using fbx::FbxBufferedFile;
@@ -81,7 +82,7 @@ TEST(BufferedFile, CacheSizeChoosesTheFileObject) {
         uint64_t bufferSize;
     };
     const Case cases[] = {{8, 8192}, {32, 32768}, {33, 33554432}, {0, 0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxIOStreamFilter stream;
         ASSERT_TRUE(stream.Open(path.c_str(), FbxFileBase::eReadOnly, true, c.cacheKB));
         EXPECT_EQ(stream.GetMode(), FbxIOStreamFilter::eRead);
@@ -187,19 +188,21 @@ TEST(Folder, EnumeratesEntriesAndExtensions) {
 TEST(Folder, WideCleanPath) {
     struct Case {
         std::u16string in;
-        std::u16string out;
+        std::u16string out;                 // with '/' for the system's separator
+        std::u16string outWithoutSlashRoot; // where a leading '/' is no root (Windows); empty: the same
     };
     const Case cases[] = {
-        {u"..\\a\\..\\..\\b", u"../../b"},
-        {u"C:\\..", u""},
-        {u"C:", u"C:/"},
-        {u"\\\\server\\share", u"//server/share"},
-        {u"/x/./y/*.*", u"/x/y/*.*"},
+        {u"..\\a\\..\\..\\b", u"../../b", u""},
+        {u"C:\\..", u"", u""},
+        {u"C:", u"C:/", u""},
+        {u"\\\\server\\share", u"//server/share", u""},
+        {u"/x/./y/*.*", u"/x/y/*.*", u"x/y/*.*"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::u16string text = c.in;
         fbx::FbxWideCleanPath(text, 260);
-        EXPECT_EQ(text, c.out);
+        const bool alternative = !fileiotest::SlashIsRoot() && !c.outWithoutSlashRoot.empty();
+        EXPECT_EQ(text, fileiotest::SystemPath(alternative ? c.outWithoutSlashRoot : c.out));
     }
     std::u16string cut = u"abcdef";
     fbx::FbxWideCleanPath(cut, 4);
@@ -211,8 +214,39 @@ TEST(Utf, RoundTripsAndReplacesMalformedBytes) {
     const std::u16string wide = platform::Utf8ToUtf16(text);
     EXPECT_EQ(wide, u"a\u03B2\u30AB\U0001F602");
     EXPECT_EQ(platform::Utf16ToUtf8(wide), text);
-    EXPECT_EQ(platform::Utf8ToUtf16("\xFF"
-                                    "a\xC3"),
-              u"\uFFFDa\uFFFD");
-    EXPECT_EQ(platform::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD"); // overlong
+}
+
+// One U+FFFD for each byte that cannot start a sequence and for each
+// sequence cut short, as Windows converts them.
+TEST(Utf, MalformedBytesBecomeReplacementCharacters) {
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"\xFF"
+         "a\xC3",
+         u"\uFFFDa\uFFFD"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong '/': C0 never starts a sequence
+        {"\x80\x80", u"\uFFFD\uFFFD"}, // continuation bytes alone
+        {"\xF5\x80", u"\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xE3\x82", u"\uFFFD"},       // cut short by the end
+        {"\xE3\x82"
+         "a",
+         u"\uFFFDa"}, // cut short by a character
+        {"\xF0\x9F\x98", u"\uFFFD"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::Utf8ToUtf16(c.utf8), c.utf16);
+    // How many U+FFFD an overlong form or a surrogate gives differs between
+    // systems; that it gives nothing else does not.
+    for (const std::string bad : {"\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        const std::u16string wide = platform::Utf8ToUtf16(bad);
+        EXPECT_FALSE(wide.empty());
+        EXPECT_EQ(wide.find_first_not_of(u'\uFFFD'), std::u16string::npos);
+    }
+    EXPECT_EQ(platform::Utf16ToUtf8(u"\xD800"
+                                    u"a\xDC00"),
+              "\xEF\xBF\xBD"
+              "a\xEF\xBF\xBD"); // lone halves
 }

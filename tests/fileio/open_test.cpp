@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ namespace {
 
 std::vector<Record> Body() {
     std::vector<Record> top = {fbxtest::HeaderExtension(7400)};
-    for (Record &r : fbxtest::IdentityRecords())
+    for (Record& r : fbxtest::IdentityRecords())
         top.push_back(r);
     top.push_back({"Objects", {}, {{"Model", {Value::I64(1)}}}});
     return top;
@@ -41,21 +43,21 @@ class MemoryStream : public fbx::FbxStream {
 public:
     explicit MemoryStream(std::vector<uint8_t> bytes, bool opens = true)
         : bytes_(std::move(bytes)), opens_(opens) {}
-    bool Open(void *) override { return opens_; }
+    bool Open(void*) override { return opens_; }
     bool Close() override { return true; }
-    void Seek(const int64_t &offset, const int &origin) override {
+    void Seek(const int64_t& offset, const int& origin) override {
         int64_t base = origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size());
         at_ = base + offset;
     }
     int64_t GetPosition() const override { return at_; }
-    int Read(void *buffer, int count) const override {
+    int Read(void* buffer, int count) const override {
         int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
         int n = left < count ? static_cast<int>(left > 0 ? left : 0) : count;
         std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
         at_ += n;
         return n;
     }
-    char *ReadString(char *buffer, int size, bool) override {
+    char* ReadString(char* buffer, int size, bool) override {
         int n = 0;
         while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
             char c = static_cast<char>(bytes_[static_cast<size_t>(at_++)]);
@@ -66,7 +68,7 @@ public:
         buffer[n] = '\0';
         return n > 0 ? buffer : nullptr;
     }
-    int Write(const void *, int) override { return 0; }
+    int Write(const void*, int) override { return 0; }
     int GetReaderID() const override { return -1; }
     int GetError() const override { return 0; }
     void ClearError() override {}
@@ -81,7 +83,7 @@ private:
 
 TEST(Open, BinaryHeaderMagicAndByteOrder) {
     struct Case {
-        const char *what;
+        const char* what;
         BinaryOptions options;
         int version;
         bool opens;
@@ -94,7 +96,7 @@ TEST(Open, BinaryHeaderMagicAndByteOrder) {
         {"alternate magic", alternate, 7400, true},
         {"64-bit headers", Version(7700), 7400, true}, // the header extension states 7400
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Parser p;
         ASSERT_EQ(p.io.ProjectOpen(fileiotest::WriteBinary(Body(), c.options).c_str()), c.opens) << c.what;
         EXPECT_TRUE(p.io.IsBinary());
@@ -115,7 +117,7 @@ TEST(Open, BinaryHeaderMagicAndByteOrder) {
 
 TEST(Open, AsciiFirstLines) {
     struct Case {
-        const char *line;
+        const char* line;
         int version; // -1: not an ASCII FBX header
     };
     const Case cases[] = {
@@ -126,7 +128,7 @@ TEST(Open, AsciiFirstLines) {
         {"; Filmbox 4.5 project file", 4050}, {"; Filmbox 4.2 project file", 4200},
         {"; FILMBOX 4.5 project file", 4500}, {"; Filmbox 1.5 project file", 1000},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Parser p;
         p.io.SetFbx7Support(true);
         const bool opened = p.io.ProjectOpen(fileiotest::WriteText(std::string(c.line) + "\nA: 1\n").c_str());
@@ -213,7 +215,11 @@ TEST(Open, MissingFilesStreamsAndFileObjects) {
     MemoryStream refusing(bytes, false);
     Parser r;
     EXPECT_FALSE(r.io.ProjectOpenStream(&refusing, nullptr));
-    EXPECT_EQ(r.status.message.rfind("Unable to open stream 0x", 0), 0u) << r.status.message;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "Unable to open stream %p with data %p",
+                  static_cast<const void*>(static_cast<fbx::FbxStream*>(&refusing)),
+                  static_cast<const void*>(nullptr));
+    EXPECT_EQ(r.status.message, expected);
 
     const std::string path = fileiotest::WriteBytes(bytes);
     fbx::FbxFileBase file;
@@ -237,17 +243,22 @@ TEST(Open, ProjectFolderBesideTheFile) {
     const std::string path = fbxtest::TempDir() + "proj/scene.fbx";
     fbxtest::WriteTempFile("proj/scene.fbx", std::string("; FBX 6.1.0 project file\nFrom: 1\n"));
     fbxtest::WriteTempFile("proj/scene.fbd/Project.bin", fbxtest::WriteBinaryFbx(Body()));
+    // The full path is a cleaned one, in the system's separators.
+    using fbx::FbxPathUtils;
     Parser bin;
     ASSERT_TRUE(bin.io.ProjectOpen(path.c_str()));
     EXPECT_TRUE(bin.io.IsBinary());
-    EXPECT_STREQ(bin.io.GetFullPath(), (fbxtest::TempDir() + "proj/scene.fbd/Project.bin").c_str());
+    EXPECT_EQ(bin.io.GetFullPath(), FbxPathUtils::Clean(fbxtest::TempDir() + "proj/scene.fbd/Project.bin"));
+    bin.io.ProjectClose();
 
     fbxtest::WriteTempFile("proj/scene.fbd/Project.txt", std::string("; FBX 6.1.0 project file\nText: 2\n"));
     Parser text;
     ASSERT_TRUE(text.io.ProjectOpen(path.c_str(), nullptr, false, true));
     EXPECT_EQ(text.io.FieldReadIByName("Text"), 2);
-    EXPECT_STREQ(text.io.GetFullPath(), (fbxtest::TempDir() + "proj/scene.fbd/Project.txt").c_str());
-    EXPECT_TRUE(fbx::FbxPathUtils::Delete(fbxtest::TempDir() + "proj"));
+    EXPECT_EQ(text.io.GetFullPath(), FbxPathUtils::Clean(fbxtest::TempDir() + "proj/scene.fbd/Project.txt"));
+    // Windows deletes no file that is still open.
+    text.io.ProjectClose();
+    EXPECT_TRUE(FbxPathUtils::Delete(fbxtest::TempDir() + "proj"));
 }
 
 TEST(Open, SectionsFromTheFooters) {
@@ -291,7 +302,7 @@ TEST(Open, SectionsFromTheFooters) {
 TEST(Open, FileIdentityCheck) {
     std::vector<uint8_t> junk(5, 0x77);
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<Record> top;
         bool footer;
         std::vector<uint8_t> tail;
@@ -307,7 +318,7 @@ TEST(Open, FileIdentityCheck) {
         {"no identity, a plain footer after the records", {{"A"}}, true, {}, true},
         {"no identity, other bytes after the records", {{"A"}}, false, junk, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         BinaryOptions options = Version(7400);
         options.footer = c.footer;
         std::vector<uint8_t> bytes = fbxtest::WriteBinaryFbx(c.top, options);
@@ -350,7 +361,7 @@ TEST(Open, HeaderExtensionFillsTheHeaderInfo) {
         {1002, 999, 1, true, false, true, false, false},    {1003, 1000, 1, true, true, true, true, true},
         {1003, 1000, 2, true, true, true, true, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         for (bool binary : {true, false}) {
             const std::vector<Record> top = {header(c.headerVersion, c.stampVersion, c.ple), {"A"}};
             const std::string path = binary ? fileiotest::WriteBinary(top) : fileiotest::WriteAscii(top);
@@ -400,11 +411,11 @@ TEST(Open, EncryptionType) {
 
 TEST(Open, StoredPassword) {
     struct Case {
-        const char *field;
-        const char *password;
+        const char* field;
+        const char* password;
     };
     const Case cases[] = {{"NodeId", "secret"}, {"Param2a", "x"}, {"NodeId", ""}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::vector<Record> top = Body();
         top.push_back({c.field, {Value::String(fbx::FbxIOScramblePassword(c.password))}});
         Parser p;

@@ -1,34 +1,43 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 #include "fbx/fileio/path_utils.h"
 #include "platform/file_system.h"
+#include "tests/fileio/fileio_helpers.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/folder_link.h"
 
 using fbx::FbxPathUtils;
+using fileiotest::SlashIsRoot;
+using fileiotest::SystemPath;
+
+// Expected paths are written with '/'; the system's separator replaces it.
 
 TEST(PathUtils, CleanKeepsRootsAndResolvesParts) {
     struct Case {
-        const char *path;
-        const char *cleaned;
+        const char* path;
+        const char* cleaned;
+        const char* cleanedWithoutSlashRoot; // on Windows, where a leading '/' is no root; null: the same
     };
     const Case cases[] = {
-        {"C:/a/./b/../c", "C:/a/c"},
-        {"a/b/../../..", ".."},
-        {"C:/../a", ""},
-        {"C:", "C:/"},
-        {"//server/share/x", "//server/share/x"},
-        {"\\\\server\\share\\x", "//server/share/x"},
-        {"/a/b", "/a/b"}, // a leading '/' is this system's root
-        {"/", "/"},
-        {"/a/../..", ""},
-        {"a\\b//c/", "a/b/c"},
-        {"", ""},
+        {"C:/a/./b/../c", "C:/a/c", nullptr},
+        {"a/b/../../..", "..", nullptr},
+        {"C:/../a", "", nullptr},
+        {"C:", "C:/", nullptr},
+        {"//server/share/x", "//server/share/x", nullptr},
+        {"\\\\server\\share\\x", "//server/share/x", nullptr},
+        {"/a/b", "/a/b", "a/b"},
+        {"/", "/", ""},
+        {"/a/../..", "", ".."},
+        {"a\\b//c/", "a/b/c", nullptr},
+        {"", "", nullptr},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(FbxPathUtils::Clean(c.path), c.cleaned) << c.path;
+    for (const Case& c : cases) {
+        const char* cleaned =
+            !SlashIsRoot() && c.cleanedWithoutSlashRoot ? c.cleanedWithoutSlashRoot : c.cleaned;
+        EXPECT_EQ(FbxPathUtils::Clean(c.path), SystemPath(cleaned)) << c.path;
+    }
 }
 
 TEST(PathUtils, NameParts) {
@@ -44,22 +53,23 @@ TEST(PathUtils, NameParts) {
 }
 
 TEST(PathUtils, RelativeRootsAndBinding) {
-    EXPECT_FALSE(FbxPathUtils::IsRelative(static_cast<const char *>(nullptr)));
+    EXPECT_FALSE(FbxPathUtils::IsRelative(static_cast<const char*>(nullptr)));
     EXPECT_FALSE(FbxPathUtils::IsRelative("C:tex.png"));
     EXPECT_FALSE(FbxPathUtils::IsRelative("\\\\server\\share"));
-    EXPECT_FALSE(FbxPathUtils::IsRelative("/home/a"));
+    EXPECT_EQ(FbxPathUtils::IsRelative("/home/a"), !SlashIsRoot());
     EXPECT_TRUE(FbxPathUtils::IsRelative("tex/a.png"));
 
     EXPECT_EQ(fbx::GetPathRoot("C:/a/b"), "C:");
     EXPECT_EQ(fbx::GetPathRoot("\\\\server\\share\\x\\y"), "\\\\server\\share");
     EXPECT_EQ(fbx::GetPathRoot("//server/share"), "//server/share");
-    EXPECT_EQ(fbx::GetPathRoot("/home/a"), "/");
+    EXPECT_EQ(fbx::GetPathRoot("/home/a"), SlashIsRoot() ? "/" : "");
     EXPECT_EQ(fbx::GetPathRoot("a/b"), "");
 
-    EXPECT_EQ(FbxPathUtils::Bind("C:/root", "tex/a.png", true), "C:/root/tex/a.png");
-    EXPECT_EQ(FbxPathUtils::Bind("C:/root", "D:/x.png", true), "D:/x.png");
-    EXPECT_EQ(FbxPathUtils::Bind("/root", "/abs/x.png", true), "/abs/x.png");
-    EXPECT_EQ(FbxPathUtils::Bind("", "tex/a.png", true), "tex/a.png");
+    EXPECT_EQ(FbxPathUtils::Bind("C:/root", "tex/a.png", true), SystemPath("C:/root/tex/a.png"));
+    EXPECT_EQ(FbxPathUtils::Bind("C:/root", "D:/x.png", true), SystemPath("D:/x.png"));
+    EXPECT_EQ(FbxPathUtils::Bind("/root", "/abs/x.png", true),
+              SystemPath(SlashIsRoot() ? "/abs/x.png" : "root/abs/x.png"));
+    EXPECT_EQ(FbxPathUtils::Bind("", "tex/a.png", true), SystemPath("tex/a.png"));
     EXPECT_EQ(FbxPathUtils::Bind("/root/", "tex\\a.png", false), "/root/tex\\a.png");
 }
 
@@ -67,9 +77,12 @@ TEST(PathUtils, RelativePaths) {
     EXPECT_EQ(FbxPathUtils::GetRelativePath("C:/a/b/", "C:/A/c/x.png"), "../c/x.png");
     EXPECT_EQ(FbxPathUtils::GetRelativePath("C:/a/b/", "D:/c/x.png"), "D:/c/x.png");
     EXPECT_EQ(FbxPathUtils::GetRelativePath("/data/scenes/", "/data/tex/x.png"), "../tex/x.png");
-    EXPECT_EQ(FbxPathUtils::GetRelativeFilePath("/data/scenes/", "/data/scenes/maps/x.png"), "maps/x.png");
-    EXPECT_EQ(FbxPathUtils::Resolve("/a/./b"), "/a/b");
-    EXPECT_EQ(FbxPathUtils::Resolve("x/y"), FbxPathUtils::GetCurrentDirectory() + "/x/y");
+    EXPECT_EQ(FbxPathUtils::GetRelativeFilePath("/data/scenes/", "/data/scenes/maps/x.png"),
+              SystemPath("maps/x.png"));
+    const std::string here = FbxPathUtils::GetCurrentDirectory();
+    EXPECT_EQ(FbxPathUtils::Resolve("/a/./b"),
+              SlashIsRoot() ? SystemPath("/a/b") : here + SystemPath("/a/b"));
+    EXPECT_EQ(FbxPathUtils::Resolve("x/y"), here + SystemPath("/x/y"));
 }
 
 TEST(PathUtils, CreateExistAndDelete) {
@@ -86,7 +99,7 @@ TEST(PathUtils, CreateExistAndDelete) {
     const std::string outside = fbxtest::TempDir() + "outside";
     ASSERT_TRUE(FbxPathUtils::Create(outside));
     fbxtest::WriteTempFile("outside/keep.txt", std::string("keep"));
-    ASSERT_EQ(symlink(outside.c_str(), (root + "/link").c_str()), 0);
+    ASSERT_TRUE(testsupport::MakeFolderLink(outside, root + "/link"));
 
     EXPECT_TRUE(FbxPathUtils::Delete(root));
     EXPECT_FALSE(FbxPathUtils::Exist(root));

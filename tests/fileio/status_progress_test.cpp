@@ -15,7 +15,7 @@ TEST(Status, SetCodeStoresDefaultTextsAndClearsOthers) {
     struct Case {
         int code;
         int expectedCode;
-        const char *text;
+        const char* text;
     };
     const Case cases[] = {
         {0, 0, ""},
@@ -26,7 +26,7 @@ TEST(Status, SetCodeStoresDefaultTextsAndClearsOthers) {
         {8, 0, ""},
         {-1, 0, ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         FbxStatus status;
         status.SetCodeMessage(3, "previous");
         status.SetCode(c.code);
@@ -41,7 +41,7 @@ TEST(Status, SetCodeMessageFormatsAndFallsBack) {
     EXPECT_EQ(status.code, 6);
     EXPECT_STREQ(status.GetErrorString(), "FBX File version 8 is not supported in this product");
 
-    const char *empty = "";
+    const char* empty = "";
     status.SetCodeMessage(1, empty);
     EXPECT_STREQ(status.GetErrorString(), "Unknown error");
     status.SetCodeMessage(1, nullptr);
@@ -81,8 +81,8 @@ TEST(Progress, CallbackSeesEachThresholdStepAndCanCancel) {
         std::vector<float> percentages;
         size_t cancelAfter = 1000;
     } seen;
-    auto callback = [](void *data, float percentage, const char *) {
-        Seen *s = static_cast<Seen *>(data);
+    auto callback = [](void* data, float percentage, const char*) {
+        Seen* s = static_cast<Seen*>(data);
         s->percentages.push_back(percentage);
         return s->percentages.size() < s->cancelAfter;
     };

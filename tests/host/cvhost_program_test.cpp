@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/child_process.h"
 #include "tests/host/json_reader.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
-using cvhost_test::ChildResult;
 using cvhost_test::JsonReader;
 using cvhost_test::JsonValue;
-using cvhost_test::RunProgram;
+using testsupport::ChildResult;
+using testsupport::RunProgram;
 
 const std::string kMissingFile = std::string(ONDREL_SOURCE_DIR) + "/tests/host/no-such-file.fbx";
 

@@ -16,9 +16,7 @@ using Mat = std::array<double, 16>;
 
 constexpr double kPi = 3.14159265358979323846;
 
-Mat Identity() {
-    return Mat{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
+Mat Identity() { return Mat{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 Mat Product(const Mat& a, const Mat& b) {
     Mat out{};

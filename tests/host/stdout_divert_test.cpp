@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include "platform/stdout_divert.h"
-#include "tests/host/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 TEST(StdoutDivert, OthersWritesGoToStandardErrorAndTheStreamToStandardOutput) {
-    cvhost_test::ChildResult r = cvhost_test::RunInChild([]() {
+    testsupport::ChildResult r = testsupport::RunInChild([]() {
         std::printf("before ");
         std::FILE* out = platform::DivertStandardOutput();
         if (out == nullptr)

@@ -14,9 +14,8 @@ using ondrel::CVMouseState;
 using ondrel::CVNamedParameter;
 using ondrel::DispatchHostEvent;
 
-const int kListedEvents[] = {1,   2,   100, 101, 102, 103, 110, 120, 121, 122, 123, 124, 125, 126, 127,
-                             128, 129, 130, 140, 141, 200, 201, 202, 210, 211, 212, 220, 221, 222, 230,
-                             231, 240};
+const int kListedEvents[] = {1,   2,   100, 101, 102, 103, 110, 120, 121, 122, 123, 124, 125, 126, 127, 128,
+                             129, 130, 140, 141, 200, 201, 202, 210, 211, 212, 220, 221, 222, 230, 231, 240};
 
 TEST(EventDispatcher, ImportPluginAnswersEveryEventWithZeroAndTouchesNothing) {
     int result = 77, saveUid = 55, value = 9;
@@ -35,8 +34,8 @@ TEST(EventDispatcher, ImportPluginAnswersEveryEventWithZeroAndTouchesNothing) {
 
 TEST(EventDispatcher, ParameterLookups) {
     int width = 640, zero = 0;
-    CVNamedParameter list[] = {{"width", &width}, {"height", nullptr}, {"width", &zero}, {"depth", &zero},
-                               {nullptr, nullptr}};
+    CVNamedParameter list[] = {
+        {"width", &width}, {"height", nullptr}, {"width", &zero}, {"depth", &zero}, {nullptr, nullptr}};
     CVNamedParameter emptyFirst[] = {{nullptr, &width}, {"width", &width}};
     struct Case {
         const void* list;
@@ -44,11 +43,10 @@ TEST(EventDispatcher, ParameterLookups) {
         int expected;
     };
     const Case cases[] = {
-        {list, "width", 640},        // the first pair with the name counts
-        {list, "height", -1},        // a null value pointer gives the default
-        {list, "Width", -1},         // names compare case-sensitively
-        {list, "missing", -1},
-        {emptyFirst, "width", -1},   // a list whose first name is null is empty
+        {list, "width", 640},                              // the first pair with the name counts
+        {list, "height", -1},                              // a null value pointer gives the default
+        {list, "Width", -1},                               // names compare case-sensitively
+        {list, "missing", -1},  {emptyFirst, "width", -1}, // a list whose first name is null is empty
         {nullptr, "width", -1},
     };
     for (const Case& c : cases)
@@ -100,13 +98,16 @@ struct RecordingCommand : ondrel::CVCommandPlugin {
 
 TEST(EventDispatcher, StationEventsPassParametersAndFixedResults) {
     RecordingCommand plugin;
-    EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 1, nullptr), 5);  // the handler's answer
-    EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 2, nullptr), 1);  // always 1
+    EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 1, nullptr), 5); // the handler's answer
+    EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 2, nullptr), 1); // always 1
 
     int product = 7, id = 8, result = 0;
     char description[] = "hello";
-    CVNamedParameter message[] = {{"src_product", &product}, {"src_id", &id}, {"description", description},
-                                  {"result", &result}, {nullptr, nullptr}};
+    CVNamedParameter message[] = {{"src_product", &product},
+                                  {"src_id", &id},
+                                  {"description", description},
+                                  {"result", &result},
+                                  {nullptr, nullptr}};
     EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 103, message), 1);
     EXPECT_EQ(result, 42);
 
@@ -120,28 +121,29 @@ TEST(EventDispatcher, StationEventsPassParametersAndFixedResults) {
     EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 202, save), 1);
     EXPECT_EQ(saveUid, 1);
 
-    EXPECT_EQ(plugin.calls, (std::vector<std::string>{"activate", "message 7 8 hello", "draw", "save scene.cvd"}));
+    EXPECT_EQ(plugin.calls,
+              (std::vector<std::string>{"activate", "message 7 8 hello", "draw", "save scene.cvd"}));
 }
 
 TEST(EventDispatcher, MouseAndKeyEventsFillTheMouseRecord) {
     RecordingCommand plugin;
-    int buttons = 0x3D, x = 10, y = 20, wheel = -3, key = 65;  // bits 0, 2, 3, 4, 5
+    int buttons = 0x3D, x = 10, y = 20, wheel = -3, key = 65; // bits 0, 2, 3, 4, 5
     CVNamedParameter mouse[] = {{"button_state", &buttons}, {"mouse_pos_x", &x}, {"mouse_pos_y", &y},
-                                {"mouse_wheel", &wheel}, {"key", &key}, {nullptr, nullptr}};
+                                {"mouse_wheel", &wheel},    {"key", &key},       {nullptr, nullptr}};
     EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 125, mouse), 3);
     EXPECT_EQ(plugin.mouse.x, 10);
     EXPECT_EQ(plugin.mouse.y, 20);
     EXPECT_EQ(plugin.mouse.wheel, -3);
-    const int flags[6] = {1, 1, 0, 1, 1, 1};  // bits 0, 4, 1, 2, 3, 5 in that order
+    const int flags[6] = {1, 1, 0, 1, 1, 1}; // bits 0, 4, 1, 2, 3, 5 in that order
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(plugin.mouse.flags[i], flags[i]) << i;
 
     EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 141, mouse), 4);
     EXPECT_EQ(plugin.key, 65);
-    EXPECT_EQ(plugin.mouse.x, 0);  // key events carry no position
+    EXPECT_EQ(plugin.mouse.x, 0); // key events carry no position
     EXPECT_EQ(plugin.mouse.wheel, 0);
     EXPECT_EQ(plugin.mouse.flags[0], 1);
-    EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 120, mouse), 0);  // a default handler
+    EXPECT_EQ(DispatchHostEvent(plugin, nullptr, 120, mouse), 0); // a default handler
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
 #include "host/cv_api.h"
 #include "platform/module.h"
+#include "tests/support/library_linkage.h"
 
 namespace {
 
@@ -36,19 +36,22 @@ TEST(PluginExports, ImportBeforeInitRefuses) {
     EXPECT_EQ(importFile(0, ONDREL_SOURCE_DIR "/samples/cube.fbx", nullptr), CV_FALSE);
 }
 
-TEST(PluginExports, DynamicSymbolTableHoldsExactlyTheFourteenNames) {
-    std::string command = std::string("nm -D --defined-only '") + ONDREL_PLUGIN_PATH + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::set<std::string> names;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        char address[64], type[8], name[512];
-        if (std::sscanf(line, "%63s %7s %511s", address, type, name) == 3)
-            names.insert(name);
-    }
-    ASSERT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(names, std::set<std::string>(std::begin(kExports), std::end(kExports)));
+TEST(PluginExports, ExportTableHoldsExactlyTheFourteenNames) {
+    testsupport::LibraryLinkage linkage;
+    std::string error;
+    ASSERT_TRUE(testsupport::ReadLibraryLinkage(ONDREL_PLUGIN_PATH, linkage, error)) << error;
+    EXPECT_EQ(linkage.exports, std::set<std::string>(std::begin(kExports), std::end(kExports)));
+}
+
+// The host loads the plug-in on machines that have nothing but the system:
+// the runtimes and zlib are in the library itself, and it never links the host.
+TEST(PluginExports, NeedsNoLibraryBeyondTheSystems) {
+    testsupport::LibraryLinkage linkage;
+    std::string error;
+    ASSERT_TRUE(testsupport::ReadLibraryLinkage(ONDREL_PLUGIN_PATH, linkage, error)) << error;
+    EXPECT_FALSE(linkage.imports.empty());
+    for (const std::string& library : linkage.imports)
+        EXPECT_TRUE(testsupport::IsSystemLibrary(library)) << library;
 }
 
 TEST(PluginExports, FixedValues) {
@@ -84,7 +87,8 @@ TEST(PluginExports, FileTypeEnumeration) {
 
 TEST(PluginExports, EntriesOfOtherPluginKindsRefuse) {
     PluginLibrary lib;
-    EXPECT_EQ(lib.Get<CVBOOL (*)(int, const char*, CVDocHandle)>("CVExportFile")(0, "x.fbx", nullptr), CV_FALSE);
+    EXPECT_EQ(lib.Get<CVBOOL (*)(int, const char*, CVDocHandle)>("CVExportFile")(0, "x.fbx", nullptr),
+              CV_FALSE);
     for (const char* name : {"CVCreate", "CVModifyObject", "CVModifySelect"})
         EXPECT_EQ(lib.Get<CVBOOL (*)(int, CVDocHandle)>(name)(0, nullptr), CV_FALSE) << name;
 }

@@ -2,16 +2,18 @@
 
 #include <zlib.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "platform/process_paths.h"
+#include "tests/support/process_id.h"
 
 namespace fbxtest {
 namespace {
@@ -436,37 +438,52 @@ void WriteAsciiRecord(std::string& out, const Record& r, int depth) {
 
 // ---- temporary folder ----------------------------------------------------------
 
+// Paths are UTF-8 text; std::filesystem takes them as such through u8path
+// (on Windows the narrow functions would read them in the ANSI code page).
+std::filesystem::path FsPath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
+
 class TempFolder {
 public:
-    TempFolder() : owner_(getpid()) {
-        std::string pattern = "/tmp/ondrel-fixtures-" + std::to_string(owner_) + "-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder under /tmp");
-        path_ = pattern + "/";
+    TempFolder() : owner_(testsupport::CurrentProcessId()) {
+        const std::string base = platform::GetTemporaryDirectory();
+        if (base.empty())
+            throw std::runtime_error("the system names no temporary folder");
+        const std::string stem = base + "ondrel-fixtures-" + std::to_string(owner_) + "-";
+        // The process id keeps running processes apart; the number skips
+        // folders that an earlier process of the same id left behind.
+        for (unsigned n = 0; n < 10000; ++n) {
+            std::error_code ec;
+            if (std::filesystem::create_directory(FsPath(stem + std::to_string(n)), ec)) {
+                path_ = stem + std::to_string(n) + "/";
+                return;
+            }
+            if (ec)
+                break;
+        }
+        throw std::runtime_error("cannot create a temporary folder under " + base);
     }
     ~TempFolder() {
         // A forked child that exits normally must not remove its parent's files.
-        if (getpid() == owner_) {
+        if (testsupport::CurrentProcessId() == owner_) {
             std::error_code ec;
-            std::filesystem::remove_all(path_, ec);
+            std::filesystem::remove_all(FsPath(path_), ec);
         }
     }
     const std::string& Path() const { return path_; }
 
 private:
-    pid_t owner_;
+    unsigned long owner_;
     std::string path_;
 };
 
 std::string WriteTempBytes(const std::string& name, const char* p, size_t n) {
     const std::string path = TempDir() + name;
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(p, 1, n, f) == n;
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
+    std::filesystem::create_directories(FsPath(path).parent_path(), ec);
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
+    out.write(p, static_cast<std::streamsize>(n));
+    out.close();
+    if (!out)
         throw std::runtime_error("cannot write " + path);
     return path;
 }
@@ -475,32 +492,18 @@ std::string WriteTempBytes(const std::string& name, const char* p, size_t n) {
 
 // ---- Value ---------------------------------------------------------------------
 
-Value Value::Bool(bool v) {
-    return MakeScalar<uint8_t>('C', v ? 1 : 0);
-}
+Value Value::Bool(bool v) { return MakeScalar<uint8_t>('C', v ? 1 : 0); }
 Value Value::Char(char v) {
     Value out = MakeScalar('C', v);
     out.asciiText = std::string(1, v);
     return out;
 }
-Value Value::Byte(uint8_t v) {
-    return MakeScalar('Z', v);
-}
-Value Value::I16(int16_t v) {
-    return MakeScalar('Y', v);
-}
-Value Value::I32(int32_t v) {
-    return MakeScalar('I', v);
-}
-Value Value::I64(int64_t v) {
-    return MakeScalar('L', v);
-}
-Value Value::F32(float v) {
-    return MakeScalar('F', v);
-}
-Value Value::F64(double v) {
-    return MakeScalar('D', v);
-}
+Value Value::Byte(uint8_t v) { return MakeScalar('Z', v); }
+Value Value::I16(int16_t v) { return MakeScalar('Y', v); }
+Value Value::I32(int32_t v) { return MakeScalar('I', v); }
+Value Value::I64(int64_t v) { return MakeScalar('L', v); }
+Value Value::F32(float v) { return MakeScalar('F', v); }
+Value Value::F64(double v) { return MakeScalar('D', v); }
 
 Value Value::String(std::string v) {
     Value out;
@@ -522,27 +525,13 @@ Value Value::Raw(std::vector<uint8_t> v) {
     return out;
 }
 
-Value Value::ArrayBool(std::vector<uint8_t> v, ArrayEncoding e) {
-    return MakeArray('b', v, e);
-}
-Value Value::ArrayByte(std::vector<uint8_t> v, ArrayEncoding e) {
-    return MakeArray('c', v, e);
-}
-Value Value::ArrayI16(std::vector<int16_t> v, ArrayEncoding e) {
-    return MakeArray('h', v, e);
-}
-Value Value::ArrayI32(std::vector<int32_t> v, ArrayEncoding e) {
-    return MakeArray('i', v, e);
-}
-Value Value::ArrayI64(std::vector<int64_t> v, ArrayEncoding e) {
-    return MakeArray('l', v, e);
-}
-Value Value::ArrayF32(std::vector<float> v, ArrayEncoding e) {
-    return MakeArray('f', v, e);
-}
-Value Value::ArrayF64(std::vector<double> v, ArrayEncoding e) {
-    return MakeArray('d', v, e);
-}
+Value Value::ArrayBool(std::vector<uint8_t> v, ArrayEncoding e) { return MakeArray('b', v, e); }
+Value Value::ArrayByte(std::vector<uint8_t> v, ArrayEncoding e) { return MakeArray('c', v, e); }
+Value Value::ArrayI16(std::vector<int16_t> v, ArrayEncoding e) { return MakeArray('h', v, e); }
+Value Value::ArrayI32(std::vector<int32_t> v, ArrayEncoding e) { return MakeArray('i', v, e); }
+Value Value::ArrayI64(std::vector<int64_t> v, ArrayEncoding e) { return MakeArray('l', v, e); }
+Value Value::ArrayF32(std::vector<float> v, ArrayEncoding e) { return MakeArray('f', v, e); }
+Value Value::ArrayF64(std::vector<double> v, ArrayEncoding e) { return MakeArray('d', v, e); }
 
 Value Value::Custom(char code, std::vector<uint8_t> payload) {
     Value out;
@@ -576,13 +565,9 @@ Value Value::WithTrailingBytes(std::vector<uint8_t> bytes) const {
     return out;
 }
 
-size_t Value::ElementSize() const {
-    return kind == Kind::Scalar || kind == Kind::Array ? CodeSize(code) : 1;
-}
+size_t Value::ElementSize() const { return kind == Kind::Scalar || kind == Kind::Array ? CodeSize(code) : 1; }
 
-size_t Value::ElementCount() const {
-    return data ? data->size() / ElementSize() : 0;
-}
+size_t Value::ElementCount() const { return data ? data->size() / ElementSize() : 0; }
 
 // ---- Record --------------------------------------------------------------------
 

@@ -172,8 +172,8 @@ std::vector<Record> IdentityRecords();
 // One zlib stream (RFC 1950) of the bytes, for hand-made array payloads.
 std::vector<uint8_t> ZlibCompress(const std::vector<uint8_t>& bytes, int level = -1);
 
-// The per-process temporary folder (under /tmp, created on first use, removed
-// when the process ends), with a trailing '/'.
+// The per-process temporary folder (inside the system's temporary folder,
+// created on first use, removed when the process ends), with a trailing '/'.
 std::string TempDir();
 
 // Writes the bytes to TempDir() + name, creating subfolders the name holds,

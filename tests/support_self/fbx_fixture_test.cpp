@@ -32,9 +32,7 @@ Bytes B(const char* spec) {
     return out;
 }
 
-Bytes Zeros(size_t n) {
-    return Bytes(n, 0);
-}
+Bytes Zeros(size_t n) { return Bytes(n, 0); }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;

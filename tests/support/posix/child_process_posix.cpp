@@ -1,25 +1,14 @@
-#pragma once
-// Runs a program or a function in a child process and collects its standard
-// output, standard error and exit status.
+#include "tests/support/child_process.h"
+
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
-namespace cvhost_test {
+namespace testsupport {
 
-struct ChildResult {
-    int exitStatus = -1; // -1 when the child did not exit normally
-    std::string out, err;
-};
-
-// Runs `body` in a forked child whose standard output and error go to pipes;
-// the child exits with body's result.
-inline ChildResult RunInChild(const std::function<int()>& body) {
+ChildResult RunInChild(const std::function<int()>& body) {
     ChildResult result;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0)
@@ -73,8 +62,7 @@ inline ChildResult RunInChild(const std::function<int()>& body) {
     return result;
 }
 
-// Runs the program with the arguments (argv[0] is the program's path).
-inline ChildResult RunProgram(const std::vector<std::string>& argv) {
+ChildResult RunProgram(const std::vector<std::string>& argv) {
     return RunInChild([&argv]() {
         std::vector<char*> args;
         for (const std::string& arg : argv)
@@ -85,4 +73,4 @@ inline ChildResult RunProgram(const std::vector<std::string>& argv) {
     });
 }
 
-} // namespace cvhost_test
+} // namespace testsupport

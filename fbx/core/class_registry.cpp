@@ -1,0 +1,240 @@
+// The built-in object classes, registered by the first manager in the order
+// of the table below.
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/manager.h"
+#include "fbx/core/surface_material.h"
+
+namespace fbx {
+
+namespace {
+
+struct ClassRow {
+    const char* name;
+    const FbxClassId* parent; // read when the row is registered
+    FbxObjectCreateProc allocator;
+    const char* fbxFileTypeName;
+    const char* fbxFileSubTypeName;
+    const char* objectTypePrefix;
+    FbxClassId* handle; // the class's own handle, nulled when the registry is emptied
+};
+
+// Registration order decides which class a file type pair shared by several
+// rows resolves to: the first one registered keeps it ("Material" stays with
+// FbxSurfaceMaterial, "AnimationCurve" with FbxAnimCurve, "Geometry" with
+// FbxGeometryBase). The rows of classes that are not part of the library yet
+// stand commented out at their places, numbered; a class joins by taking its
+// row in. Steps that run between two rows stand after the row they follow.
+const ClassRow kBuiltInClasses[] = {
+    {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId}, // 1
+    // {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate,  // 2
+    //     "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
+    // {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate,  // 3
+    //     "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
+    // {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate,  // 4
+    //     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
+    // {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate,  // 5
+    //     "Pose", nullptr, "Pose::", &FbxPose::ClassId},
+    // {"FbxControlSetPlug", &FbxObject::ClassId, &FbxControlSetPlug::Allocate,  // 6
+    //     "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
+    // {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate,  // 7
+    //     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
+    // {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate,  // 8
+    //     nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
+    // {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate,  // 9
+    //     "Cache", nullptr, "Cache::", &FbxCache::ClassId},
+    // {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate,  // 10
+    //     "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
+    // {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate,  // 11
+    //     nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
+    // {"FbxEnvironment", &FbxObject::ClassId, &FbxEnvironment::Allocate,  // 12
+    //     "KFbxEnvironment", nullptr, "KFbxEnvironment::", &FbxEnvironment::ClassId},
+    // {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate,  // 13
+    //     "ObjectMetaData", "ObjectMetaData", "ObjectMetaData::", &FbxObjectMetaData::ClassId},
+    // {"FbxCollection", &FbxObject::ClassId, &FbxCollection::Allocate,  // 14
+    //     "Collection", nullptr, "Collection::", &FbxCollection::ClassId},
+    // {"FbxCollectionExclusive", &FbxCollection::ClassId, &FbxCollectionExclusive::Allocate,  // 15
+    //     "CollectionExclusive", nullptr, "CollectionExclusive::", &FbxCollectionExclusive::ClassId},
+    // {"FbxDocument", &FbxCollection::ClassId, &FbxDocument::Allocate,  // 16
+    //     "Document", nullptr, "Document::", &FbxDocument::ClassId},
+    // {"FbxScene", &FbxDocument::ClassId, &FbxScene::Allocate,  // 17
+    //     "Scene", nullptr, "Scene::", &FbxScene::ClassId},
+    // {"FbxLibrary", &FbxDocument::ClassId, &FbxLibrary::Allocate,  // 18
+    //     nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
+    // {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate,  // 19
+    //     "Container", "Container", "Container::", &FbxContainer::ClassId},
+    // {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate,  // 20
+    //     "Container", "ContainerTemplate", nullptr, &FbxContainerTemplate::ClassId},
+    // {"FbxSceneReference", &FbxObject::ClassId, &FbxSceneReference::Allocate,  // 21
+    //     "SceneReference", "SceneReference", "SceneReference::", &FbxSceneReference::ClassId},
+    // {"FbxSelectionSet", &FbxCollection::ClassId, &FbxSelectionSet::Allocate,  // 22
+    //     "Collection", "SelectionSet", "SelectionSet::", &FbxSelectionSet::ClassId},
+    // {"FbxSelectionNode", &FbxObject::ClassId, &FbxSelectionNode::Allocate,  // 23
+    //     "SelectionNode", nullptr, "SelectionNode::", &FbxSelectionNode::ClassId},
+    // {"FbxDisplayLayer", &FbxCollectionExclusive::ClassId, &FbxDisplayLayer::Allocate,  // 24
+    //     "CollectionExclusive", "DisplayLayer", "DisplayLayer::", &FbxDisplayLayer::ClassId},
+    // {"FbxAnimStack", &FbxCollection::ClassId, &FbxAnimStack::Allocate,  // 25
+    //     "AnimationStack", nullptr, "AnimStack::", &FbxAnimStack::ClassId},
+    // {"FbxAnimLayer", &FbxCollection::ClassId, &FbxAnimLayer::Allocate,  // 26
+    //     "AnimationLayer", nullptr, "AnimLayer::", &FbxAnimLayer::ClassId},
+    // {"FbxAnimCurveNode", &FbxObject::ClassId, &FbxAnimCurveNode::Allocate,  // 27
+    //     "AnimationCurveNode", nullptr, "AnimCurveNode::", &FbxAnimCurveNode::ClassId},
+    // {"FbxAnimCurveBase", &FbxObject::ClassId, nullptr,  // 28
+    //     nullptr, nullptr, nullptr, &FbxAnimCurveBase::ClassId},
+    // registered without allocator; row 30 gives it its allocator
+    // {"FbxAnimCurve", &FbxAnimCurveBase::ClassId, nullptr,  // 29
+    //     "AnimationCurve", nullptr, "AnimCurve::", &FbxAnimCurve::ClassId},
+    // {"FbxAnimCurveKFCurve", &FbxAnimCurve::ClassId, &FbxAnimCurveKFCurve::Allocate,  // 30
+    //     "AnimationCurve", nullptr, "AnimCurve::", &FbxAnimCurveKFCurve::ClassId},
+    // then: FbxAnimCurve takes the allocator of FbxAnimCurveKFCurve, both get the prefix
+    // "AnimCurve::", and the curve-key allocation hooks are installed
+    // {"FbxAnimEvaluator", &FbxObject::ClassId, nullptr,  // 31
+    //     nullptr, nullptr, "AnimEvaluator::", &FbxAnimEvaluator::ClassId},
+    // {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate,  // 32
+    //     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
+    // then: the log-message categories, if kept
+    // {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate,  // 33
+    //     nullptr, nullptr, nullptr, &FbxImporter::ClassId},
+    // {"FbxExporter", &FbxIOBase::ClassId, &FbxExporter::Allocate,  // 34
+    //     nullptr, nullptr, nullptr, &FbxExporter::ClassId},
+    // {"FbxNode", &FbxObject::ClassId, &FbxNode::Allocate,  // 35
+    //     "Model", nullptr, "Model::", &FbxNode::ClassId},
+    // {"FbxGenericNode", &FbxObject::ClassId, &FbxGenericNode::Allocate,  // 36
+    //     "GenericNode", "GenericNode", nullptr, &FbxGenericNode::ClassId},
+    // {"FbxDeformer", &FbxObject::ClassId, &FbxDeformer::Allocate,  // 37
+    //     "Deformer", nullptr, "Deformer::", &FbxDeformer::ClassId},
+    // {"FbxSubDeformer", &FbxObject::ClassId, &FbxSubDeformer::Allocate,  // 38
+    //     "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
+    // {"FbxConstraint", &FbxObject::ClassId, &FbxConstraint::Allocate,  // 39
+    //     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
+    // {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate,  // 40
+    //     "Video", "Clip", "Video::", &FbxVideo::ClassId},
+    {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate, // 41
+     "Material", nullptr, "Material::", &FbxSurfaceMaterial::ClassId},
+    // {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate,  // 42
+    //     "NodeAttribute", "NodeAttribute", "NodeAttribute::", &FbxNodeAttribute::ClassId},
+    // {"FbxSkin", &FbxDeformer::ClassId, &FbxSkin::Allocate,  // 43
+    //     "Deformer", "Skin", nullptr, &FbxSkin::ClassId},
+    // {"FbxBlendShape", &FbxDeformer::ClassId, &FbxBlendShape::Allocate,  // 44
+    //     "Deformer", "BlendShape", nullptr, &FbxBlendShape::ClassId},
+    // {"FbxVertexCacheDeformer", &FbxDeformer::ClassId, &FbxVertexCacheDeformer::Allocate,  // 45
+    //     "Deformer", "VertexCacheDeformer", nullptr, &FbxVertexCacheDeformer::ClassId},
+    // {"FbxCluster", &FbxSubDeformer::ClassId, &FbxCluster::Allocate,  // 46
+    //     "Deformer", "Cluster", nullptr, &FbxCluster::ClassId},
+    // {"FbxBlendShapeChannel", &FbxSubDeformer::ClassId, &FbxBlendShapeChannel::Allocate,  // 47
+    //     "Deformer", "BlendShapeChannel", nullptr, &FbxBlendShapeChannel::ClassId},
+    // {"FbxConstraintAim", &FbxConstraint::ClassId, &FbxConstraintAim::Allocate,  // 48
+    //     "Constraint", "Aim", nullptr, &FbxConstraintAim::ClassId},
+    // {"FbxConstraintParent", &FbxConstraint::ClassId, &FbxConstraintParent::Allocate,  // 49
+    //     "Constraint", "Parent-Child", nullptr, &FbxConstraintParent::ClassId},
+    // {"FbxConstraintPosition", &FbxConstraint::ClassId, &FbxConstraintPosition::Allocate,  // 50
+    //     "Constraint", "Position From Positions", nullptr, &FbxConstraintPosition::ClassId},
+    // {"FbxConstraintRotation", &FbxConstraint::ClassId, &FbxConstraintRotation::Allocate,  // 51
+    //     "Constraint", "Rotation From Rotations", nullptr, &FbxConstraintRotation::ClassId},
+    // {"FbxConstraintScale", &FbxConstraint::ClassId, &FbxConstraintScale::Allocate,  // 52
+    //     "Constraint", "Scale From Scales", nullptr, &FbxConstraintScale::ClassId},
+    // {"FbxCharacter", &FbxConstraint::ClassId, &FbxCharacter::Allocate,  // 53
+    //     "Constraint", "Character", nullptr, &FbxCharacter::ClassId},
+    // {"FbxConstraintSingleChainIK", &FbxConstraint::ClassId, &FbxConstraintSingleChainIK::Allocate,  // 54
+    //     "Constraint", "Single Chain IK", nullptr, &FbxConstraintSingleChainIK::ClassId},
+    // {"FbxConstraintCustom", &FbxConstraint::ClassId, &FbxConstraintCustom::Allocate,  // 55
+    //     "Constraint", "Custom", nullptr, &FbxConstraintCustom::ClassId},
+    // {"FbxCachedEffect", &FbxNodeAttribute::ClassId, &FbxCachedEffect::Allocate,  // 56
+    //     nullptr, nullptr, nullptr, &FbxCachedEffect::ClassId},
+    // {"FbxLODGroup", &FbxNodeAttribute::ClassId, &FbxLODGroup::Allocate,  // 57
+    //     "NodeAttribute", "LodGroup", nullptr, &FbxLODGroup::ClassId},
+    // {"FbxNull", &FbxNodeAttribute::ClassId, &FbxNull::Allocate,  // 58
+    //     "NodeAttribute", "Null", nullptr, &FbxNull::ClassId},
+    // {"FbxMarker", &FbxNodeAttribute::ClassId, &FbxMarker::Allocate,  // 59
+    //     nullptr, nullptr, nullptr, &FbxMarker::ClassId},
+    // {"FbxCamera", &FbxNodeAttribute::ClassId, &FbxCamera::Allocate,  // 60
+    //     "NodeAttribute", "Camera", nullptr, &FbxCamera::ClassId},
+    // {"FbxCameraStereo", &FbxCamera::ClassId, &FbxCameraStereo::Allocate,  // 61
+    //     "NodeAttribute", "CameraStereo", nullptr, &FbxCameraStereo::ClassId},
+    // {"FbxCameraSwitcher", &FbxNodeAttribute::ClassId, &FbxCameraSwitcher::Allocate,  // 62
+    //     "NodeAttribute", "CameraSwitcher", nullptr, &FbxCameraSwitcher::ClassId},
+    // {"FbxLight", &FbxNodeAttribute::ClassId, &FbxLight::Allocate,  // 63
+    //     "NodeAttribute", "Light", nullptr, &FbxLight::ClassId},
+    // {"FbxSkeleton", &FbxNodeAttribute::ClassId, &FbxSkeleton::Allocate,  // 64
+    //     nullptr, nullptr, nullptr, &FbxSkeleton::ClassId},
+    // {"FbxOpticalReference", &FbxNodeAttribute::ClassId, &FbxOpticalReference::Allocate,  // 65
+    //     "NodeAttribute", "Optical", nullptr, &FbxOpticalReference::ClassId},
+    // {"FbxLayerContainer", &FbxNodeAttribute::ClassId, &FbxLayerContainer::Allocate,  // 66
+    //     nullptr, nullptr, nullptr, &FbxLayerContainer::ClassId},
+    // {"FbxGeometryBase", &FbxLayerContainer::ClassId, &FbxGeometryBase::Allocate,  // 67
+    //     "Geometry", nullptr, "Geometry::", &FbxGeometryBase::ClassId},
+    // {"FbxShape", &FbxGeometryBase::ClassId, &FbxShape::Allocate,  // 68
+    //     "Geometry", "Shape", nullptr, &FbxShape::ClassId},
+    // {"FbxGeometry", &FbxGeometryBase::ClassId, &FbxGeometry::Allocate,  // 69
+    //     nullptr, nullptr, nullptr, &FbxGeometry::ClassId},
+    // {"FbxMesh", &FbxGeometry::ClassId, &FbxMesh::Allocate,  // 70
+    //     "Geometry", "Mesh", nullptr, &FbxMesh::ClassId},
+    // {"FbxPatch", &FbxGeometry::ClassId, &FbxPatch::Allocate,  // 71
+    //     "Geometry", "Patch", nullptr, &FbxPatch::ClassId},
+    // {"FbxNurbs", &FbxGeometry::ClassId, &FbxNurbs::Allocate,  // 72
+    //     "Geometry", "Nurb", nullptr, &FbxNurbs::ClassId},
+    // {"FbxNurbsSurface", &FbxGeometry::ClassId, &FbxNurbsSurface::Allocate,  // 73
+    //     "Geometry", "NurbsSurface", nullptr, &FbxNurbsSurface::ClassId},
+    // {"FbxNurbsCurve", &FbxGeometry::ClassId, &FbxNurbsCurve::Allocate,  // 74
+    //     "Geometry", "NurbsCurve", nullptr, &FbxNurbsCurve::ClassId},
+    // {"FbxLine", &FbxGeometry::ClassId, &FbxLine::Allocate,  // 75
+    //     "Geometry", "Line", nullptr, &FbxLine::ClassId},
+    // {"FbxTrimNurbsSurface", &FbxGeometry::ClassId, &FbxTrimNurbsSurface::Allocate,  // 76
+    //     "Geometry", "TrimNurbsSurface", nullptr, &FbxTrimNurbsSurface::ClassId},
+    // {"FbxBoundary", &FbxGeometry::ClassId, &FbxBoundary::Allocate,  // 77
+    //     "Geometry", "Boundary", nullptr, &FbxBoundary::ClassId},
+    // {"FbxProceduralGeometry", &FbxGeometry::ClassId, &FbxProceduralGeometry::Allocate,  // 78
+    //     "Geometry", nullptr, nullptr, &FbxProceduralGeometry::ClassId},
+    // {"FbxSubDiv", &FbxGeometry::ClassId, &FbxSubDiv::Allocate,  // 79
+    //     "Geometry", "Subdiv", nullptr, &FbxSubDiv::ClassId},
+    // {"FbxImplementation", &FbxObject::ClassId, &FbxImplementation::Allocate,  // 80
+    //     "Implementation", nullptr, "Implementation::", &FbxImplementation::ClassId},
+    // {"FbxBindingTableBase", &FbxObject::ClassId, nullptr,  // 81
+    //     nullptr, nullptr, nullptr, &FbxBindingTableBase::ClassId},
+    // {"FbxBindingTable", &FbxBindingTableBase::ClassId, &FbxBindingTable::Allocate,  // 82
+    //     "BindingTable", nullptr, "BindingTable::", &FbxBindingTable::ClassId},
+    // {"FbxBindingOperator", &FbxBindingTableBase::ClassId, &FbxBindingOperator::Allocate,  // 83
+    //     "BindingOperator", nullptr, "BindingOperator::", &FbxBindingOperator::ClassId},
+    // then: the binding-operator functions, if kept
+    // {"FbxTexture", &FbxObject::ClassId, &FbxTexture::Allocate,  // 84
+    //     nullptr, nullptr, nullptr, &FbxTexture::ClassId},
+    // {"FbxFileTexture", &FbxTexture::ClassId, &FbxFileTexture::Allocate,  // 85
+    //     "Texture", nullptr, "Texture::", &FbxFileTexture::ClassId},
+    // {"FbxLayeredTexture", &FbxTexture::ClassId, &FbxLayeredTexture::Allocate,  // 86
+    //     "LayeredTexture", nullptr, "LayeredTexture::", &FbxLayeredTexture::ClassId},
+    // {"FbxProceduralTexture", &FbxTexture::ClassId, &FbxProceduralTexture::Allocate,  // 87
+    //     "ProceduralTexture", nullptr, "ProceduralTexture::", &FbxProceduralTexture::ClassId},
+    // {"FbxSurfaceLambert", &FbxSurfaceMaterial::ClassId, &FbxSurfaceLambert::Allocate,  // 88
+    //     "Material", nullptr, nullptr, &FbxSurfaceLambert::ClassId},
+    // {"FbxSurfacePhong", &FbxSurfaceLambert::ClassId, &FbxSurfacePhong::Allocate,  // 89
+    //     "Material", nullptr, nullptr, &FbxSurfacePhong::ClassId},
+    // {"FbxCameraManipulator", &FbxObject::ClassId, &FbxCameraManipulator::Allocate,  // 90
+    //     nullptr, nullptr, nullptr, &FbxCameraManipulator::ClassId},
+    // {"FbxProcessor", &FbxObject::ClassId, &FbxProcessor::Allocate,  // 91
+    //     nullptr, nullptr, nullptr, &FbxProcessor::ClassId},
+    // {"FbxProcessorXRefCopy", &FbxProcessor::ClassId, &FbxProcessorXRefCopy::Allocate,  // 92
+    //     nullptr, nullptr, nullptr, &FbxProcessorXRefCopy::ClassId},
+    // {"FbxProcessorXRefCopyUserLibrary", &FbxProcessorXRefCopy::ClassId,  // 93
+    //     &FbxProcessorXRefCopyUserLibrary::Allocate,
+    //     nullptr, nullptr, nullptr, &FbxProcessorXRefCopyUserLibrary::ClassId},
+    // {"FbxProcessorShaderDependency", &FbxProcessor::ClassId,  // 94
+    //     &FbxProcessorShaderDependency::Allocate,
+    //     nullptr, nullptr, nullptr, &FbxProcessorShaderDependency::ClassId},
+};
+
+} // namespace
+
+void FbxManager::RegisterClasses() {
+    for (const ClassRow& row : kBuiltInClasses) {
+        FbxClassId classId(row.name, row.parent ? *row.parent : FbxClassId(), row.allocator,
+                           row.fbxFileTypeName, row.fbxFileSubTypeName);
+        if (!FbxClassRegistry::Add(classId, row.handle)) {
+            classId.Destroy();
+            continue;
+        }
+        AddFbxFileClass(classId);
+        if (row.objectTypePrefix)
+            classId.SetObjectTypePrefix(row.objectTypePrefix);
+    }
+}
+
+} // namespace fbx

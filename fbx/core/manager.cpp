@@ -1,0 +1,166 @@
+#include "fbx/core/manager.h"
+
+#include <new>
+
+#include "fbx/core/criteria.h"
+#include "fbx/core/data_type.h"
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/symbol.h"
+
+#ifdef ONDREL_HAVE_LIBXML2
+#include <libxml/parser.h>
+#endif
+
+namespace fbx {
+
+namespace {
+
+int sManagerCount = 0;
+
+} // namespace
+
+FbxManager* FbxManager::Create() { return new (std::nothrow) FbxManager; }
+
+void FbxManager::Destroy() { delete this; }
+
+FbxManager::FbxManager() {
+    const bool first = sManagerCount == 0;
+    if (first && !FbxSymbol::PoolExists())
+        FbxSymbol::CreatePool();
+    if (first) {
+        RegisterClasses();
+        FbxDataTypeRegistry::RegisterBuiltIns();
+    } else {
+        // A manager made while another lives resolves FBX types as the first
+        // one does, runtime classes registered so far included.
+        for (int i = 0;; ++i) {
+            const FbxClassId classId = FbxClassRegistry::GetInAddOrder(i);
+            if (!classId.IsValid())
+                break;
+            AddFbxFileClass(classId);
+        }
+    }
+    ++sManagerCount;
+}
+
+FbxManager::~FbxManager() {
+    const bool last = sManagerCount == 1;
+    DestroyAllObjects();
+    if (last) {
+        FbxDataTypeRegistry::Clear();
+        FbxClassRegistry::Clear();
+    }
+    classesByType_.clear();
+    if (last) {
+        FbxSymbol::DestroyPool();
+        FbxCriteria::ClearCache();
+#ifdef ONDREL_HAVE_LIBXML2
+        xmlCleanupParser();
+#endif
+    }
+    --sManagerCount;
+}
+
+void FbxManager::DestroyAllObjects() {
+    // Destroying one object may destroy others (their slots empty) or, from
+    // a handler, create new ones (appended): the index walk sees both.
+    destroyingObjects_ = true;
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (FbxObject* object = objects_[i])
+            object->Destroy(false);
+    objects_.clear();
+    liveObjects_ = 0;
+    destroyingObjects_ = false;
+}
+
+FbxObject* FbxManager::CreateNewObjectFromClassId(const FbxClassId& classId, const char* name,
+                                                  FbxObject* container, const FbxObject* cloneSource) {
+    FbxObject* object = classId.Create(this, name, cloneSource);
+    if (!object)
+        return nullptr;
+    object->SetRuntimeClassId(cloneSource ? cloneSource->GetRuntimeClassId() : classId);
+    if (container)
+        container->ConnectSrcObject(object);
+    AddObject(object);
+    return object;
+}
+
+void FbxManager::AddObject(FbxObject* object) {
+    if (!object)
+        return;
+    const std::size_t slot = object->managerSlot_;
+    if (slot < objects_.size() && objects_[slot] == object)
+        return;
+    objects_.push_back(object);
+    object->managerSlot_ = objects_.size() - 1;
+    ++liveObjects_;
+}
+
+void FbxManager::RemoveObject(FbxObject* object) {
+    if (!object)
+        return;
+    const std::size_t slot = object->managerSlot_;
+    if (slot >= objects_.size() || objects_[slot] != object)
+        return;
+    objects_[slot] = nullptr;
+    object->managerSlot_ = SIZE_MAX;
+    --liveObjects_;
+    // Squeeze out the empty slots once they are the majority, in order.
+    if (!destroyingObjects_ && objects_.size() > 64 && liveObjects_ < objects_.size() / 2) {
+        std::size_t kept = 0;
+        for (FbxObject* o : objects_)
+            if (o) {
+                o->managerSlot_ = kept;
+                objects_[kept++] = o;
+            }
+        objects_.resize(kept);
+    }
+}
+
+bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* source, bool recursive) const {
+    if (!object || !source)
+        return false;
+    // Scenes take all their sources with them, nodes their own attributes,
+    // constraints and deformers, geometries their deformers and weighted
+    // maps, skins their clusters; those rules join here with their classes.
+    return recursive;
+}
+
+FbxClassId FbxManager::FindClass(const char* name) const {
+    return name ? FbxClassRegistry::Find(name) : FbxClassId();
+}
+
+FbxClassId FbxManager::FindFbxFileClass(const char* fbxFileTypeName, const char* fbxFileSubTypeName) const {
+    const std::pair<std::string_view, std::string_view> key(fbxFileTypeName ? fbxFileTypeName : "",
+                                                            fbxFileSubTypeName ? fbxFileSubTypeName : "");
+    auto it = classesByType_.find(key);
+    return it != classesByType_.end() ? it->second : FbxClassId();
+}
+
+FbxClassId FbxManager::RegisterRuntimeFbxClass(const char* name, const FbxClassId& parent,
+                                               FbxObjectCreateProc allocator, const char* fbxFileTypeName,
+                                               const char* fbxFileSubTypeName) {
+    const FbxClassId existing = FbxClassRegistry::Find(name ? name : "");
+    if (existing.IsValid())
+        return existing;
+    FbxClassId created(name, parent, allocator, fbxFileTypeName, fbxFileSubTypeName);
+    FbxClassRegistry::Add(created);
+    if (fbxFileTypeName)
+        classesByType_.emplace(
+            std::make_pair(std::string(fbxFileTypeName), std::string(created.GetFbxFileSubTypeName())),
+            created);
+    return created;
+}
+
+FbxClassId FbxManager::GetNextRegisteredClass(const FbxClassId& after) const {
+    return FbxClassRegistry::Next(after);
+}
+
+void FbxManager::AddFbxFileClass(const FbxClassId& classId) {
+    const char* type = classId.GetFbxFileTypeName(false);
+    if (*type)
+        classesByType_.emplace(
+            std::make_pair(std::string(type), std::string(classId.GetFbxFileSubTypeName())), classId);
+}
+
+} // namespace fbx

@@ -1,0 +1,78 @@
+#pragma once
+// The object manager: creates every object through the class registry and
+// destroys whatever is left when it goes. The first manager of the process
+// fills the process-wide registries (classes, data types, the property name
+// pool); the last one to go empties them again. Each manager keeps its own
+// map from FBX type and sub-type names to classes.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fbx/core/class_id.h"
+
+namespace fbx {
+
+class FbxObject;
+
+class FbxManager {
+public:
+    static FbxManager* Create(); // null when the memory cannot be had
+    virtual void Destroy();      // the only way a manager ends
+
+    // Allocates an object of the class and lists it; with a container, the
+    // object becomes a source of the container. The runtime class is the
+    // clone source's when one is given, else the class asked for. Null for a
+    // null class, a class without allocator or a failed allocation.
+    FbxObject* CreateNewObjectFromClassId(const FbxClassId& classId, const char* name,
+                                          FbxObject* container = nullptr,
+                                          const FbxObject* cloneSource = nullptr);
+    void AddObject(FbxObject* object);    // an object listed already stays listed once
+    void RemoveObject(FbxObject* object); // nothing for an object not listed
+    // Whether destroying `object` also destroys its source `source`.
+    bool IsDependentSource(const FbxObject* object, const FbxObject* source, bool recursive) const;
+
+    // The class registry.
+    void RegisterClasses();
+    FbxClassId FindClass(const char* name) const; // exact, case included
+    FbxClassId FindFbxFileClass(const char* fbxFileTypeName, const char* fbxFileSubTypeName) const;
+    // A class for an object type that no registered class matches. A name
+    // that is taken answers the class registered under it.
+    FbxClassId RegisterRuntimeFbxClass(const char* name, const FbxClassId& parent,
+                                       FbxObjectCreateProc allocator, const char* fbxFileTypeName,
+                                       const char* fbxFileSubTypeName);
+    FbxClassId GetNextRegisteredClass(const FbxClassId& after) const;
+
+protected:
+    FbxManager();
+    virtual ~FbxManager();
+    FbxManager(const FbxManager&) = delete;
+    FbxManager& operator=(const FbxManager&) = delete;
+
+private:
+    // (FBX type name, FBX sub-type name), compared byte-wise; the first entry
+    // for a pair stays.
+    struct TypeKeyLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return std::string_view(a.first) != std::string_view(b.first)
+                       ? std::string_view(a.first) < std::string_view(b.first)
+                       : std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    using ClassMapByType = std::map<std::pair<std::string, std::string>, FbxClassId, TypeKeyLess>;
+
+    void AddFbxFileClass(const FbxClassId& classId);
+    void DestroyAllObjects();
+
+    // Every live object in creation order; destroyed objects leave a null
+    // slot behind, so removal keeps the order without moving the tail.
+    std::vector<FbxObject*> objects_;
+    std::size_t liveObjects_ = 0;
+    bool destroyingObjects_ = false;
+    ClassMapByType classesByType_;
+};
+
+} // namespace fbx

@@ -1,0 +1,107 @@
+#include <windows.h>
+
+#include "platform/file_system.h"
+
+#include <io.h>
+#include <sys/stat.h>
+
+#include "platform/windows/wide_text.h"
+
+namespace platform {
+
+namespace {
+
+std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
+
+bool Stat(const std::string& path, struct _stat64& info) {
+    const std::wstring wide = Wide(path);
+    return !wide.empty() && _wstat64(wide.c_str(), &info) == 0;
+}
+
+} // namespace
+
+std::u16string Utf8ToUtf16(const std::string& text) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 units");
+    const std::wstring wide = WideFromUtf8(text);
+    return std::u16string(wide.begin(), wide.end());
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    return Utf8FromWide(wide);
+}
+
+FILE* OpenFile(const std::string& path, const char* mode) {
+    if (mode == nullptr)
+        return nullptr;
+    const std::wstring widePath = Wide(path);
+    const std::wstring wideMode = Wide(mode);
+    if (widePath.empty() || wideMode.empty())
+        return nullptr;
+    return _wfopen(widePath.c_str(), wideMode.c_str());
+}
+
+bool SeekFile(FILE* file, int64_t offset, int whence) {
+    // MinGW's _fseeki64 for msvcrt.dll leaves the end-of-file indicator set,
+    // which a successful seek clears; fseek to where we are clears it.
+    return file != nullptr && _fseeki64(file, offset, whence) == 0 && std::fseek(file, 0, SEEK_CUR) == 0;
+}
+
+int64_t TellFile(FILE* file) { return file != nullptr ? _ftelli64(file) : -1; }
+
+void LockFile(FILE* file) { _lock_file(file); }
+
+void UnlockFile(FILE* file) { _unlock_file(file); }
+
+int GetCharUnlocked(FILE* file) { return _getc_nolock(file); }
+
+bool TruncateFile(FILE* file, uint64_t size) {
+    if (file == nullptr || size > static_cast<uint64_t>(INT64_MAX))
+        return false;
+    std::fflush(file);
+    return _chsize_s(_fileno(file), static_cast<int64_t>(size)) == 0;
+}
+
+bool PathExists(const std::string& path) {
+    struct _stat64 info;
+    return Stat(path, info);
+}
+
+bool IsAccessible(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    return !wide.empty() && _waccess(wide.c_str(), 0) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct _stat64 info;
+    return Stat(path, info) && (info.st_mode & _S_IFMT) == _S_IFDIR;
+}
+
+bool RemoveFile(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    return !wide.empty() && _wremove(wide.c_str()) == 0;
+}
+
+// Symbolic links and junctions alike are reparse points; neither is followed.
+bool IsLink(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool MakeFolder(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    return !wide.empty() && _wmkdir(wide.c_str()) == 0;
+}
+
+bool RemoveFolder(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    return !wide.empty() && RemoveDirectoryW(wide.c_str()) != 0;
+}
+
+// Drive letters and "\\server" names are all the roots Windows has.
+size_t SystemRootLength(const std::string&) { return 0; }
+
+} // namespace platform

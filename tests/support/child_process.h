@@ -1,0 +1,32 @@
+#pragma once
+// Runs a program or a function in a child process and collects its standard
+// output, standard error and exit status.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ChildResult {
+    int exitStatus = -1; // -1 when the child did not exit normally
+    // The child's text as a text-mode stream reads it: on Windows, where
+    // programs end their lines with CR LF, each CR LF pair arrives as LF.
+    std::string out, err;
+};
+
+// Runs `body` in a child process whose standard output and error go to pipes
+// and which exits with body's result at once, without running exit handlers
+// or flushing streams (as _exit does). Call it from inside a test.
+//
+// On POSIX systems the child is a fork. On Windows it is a new start of the
+// test program that runs the current test again, only this test, up to this
+// call (the test's first, second ... call of RunInChild), then runs body with
+// the pipes as its standard output and error. So what the test does before the
+// call happens in the child too, and must not depend on anything that the
+// program did before the test.
+ChildResult RunInChild(const std::function<int()>& body);
+
+// Runs the program with the arguments (argv[0] is the program's path).
+ChildResult RunProgram(const std::vector<std::string>& argv);
+
+} // namespace testsupport

@@ -1,0 +1,11 @@
+#include "tests/support/folder_link.h"
+
+#include <unistd.h>
+
+namespace testsupport {
+
+bool MakeFolderLink(const std::string& target, const std::string& link) {
+    return symlink(target.c_str(), link.c_str()) == 0;
+}
+
+} // namespace testsupport
