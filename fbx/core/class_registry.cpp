@@ -1,5 +1,6 @@
 // The built-in object classes, registered by the first manager in the order
 // of the table below.
+#include "fbx/animation/anim_curve.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
@@ -16,6 +17,7 @@ struct ClassRow {
     const char* fbxFileSubTypeName;
     const char* objectTypePrefix;
     FbxClassId* handle; // the class's own handle, nulled when the registry is emptied
+    void (*then)() = nullptr; // a step that runs right after the row
 };
 
 // Registration order decides which class a file type pair shared by several
@@ -78,15 +80,16 @@ const ClassRow kBuiltInClasses[] = {
     //     "AnimationLayer", nullptr, "AnimLayer::", &FbxAnimLayer::ClassId},
     // {"FbxAnimCurveNode", &FbxObject::ClassId, &FbxAnimCurveNode::Allocate,  // 27
     //     "AnimationCurveNode", nullptr, "AnimCurveNode::", &FbxAnimCurveNode::ClassId},
-    // {"FbxAnimCurveBase", &FbxObject::ClassId, nullptr,  // 28
-    //     nullptr, nullptr, nullptr, &FbxAnimCurveBase::ClassId},
-    // registered without allocator; row 30 gives it its allocator
-    // {"FbxAnimCurve", &FbxAnimCurveBase::ClassId, nullptr,  // 29
-    //     "AnimationCurve", nullptr, "AnimCurve::", &FbxAnimCurve::ClassId},
-    // {"FbxAnimCurveKFCurve", &FbxAnimCurve::ClassId, &FbxAnimCurveKFCurve::Allocate,  // 30
-    //     "AnimationCurve", nullptr, "AnimCurve::", &FbxAnimCurveKFCurve::ClassId},
+    {"FbxAnimCurveBase", &FbxObject::ClassId, nullptr, // 28
+     nullptr, nullptr, nullptr, &FbxAnimCurveBase::ClassId},
+    // registered without allocator; the step after row 30 gives it its allocator
+    {"FbxAnimCurve", &FbxAnimCurveBase::ClassId, nullptr, // 29
+     "AnimationCurve", nullptr, "AnimCurve::", &FbxAnimCurve::ClassId},
     // then: FbxAnimCurve takes the allocator of FbxAnimCurveKFCurve, both get the prefix
     // "AnimCurve::", and the curve-key allocation hooks are installed
+    {"FbxAnimCurveKFCurve", &FbxAnimCurve::ClassId, &FbxAnimCurveKFCurve::Allocate, // 30
+     "AnimationCurve", nullptr, "AnimCurve::", &FbxAnimCurveKFCurve::ClassId,
+     &FbxAnimCurve::CompleteClassRegistration},
     // {"FbxAnimEvaluator", &FbxObject::ClassId, nullptr,  // 31
     //     nullptr, nullptr, "AnimEvaluator::", &FbxAnimEvaluator::ClassId},
     // {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate,  // 32
@@ -234,6 +237,8 @@ void FbxManager::RegisterClasses() {
         AddFbxFileClass(classId);
         if (row.objectTypePrefix)
             classId.SetObjectTypePrefix(row.objectTypePrefix);
+        if (row.then)
+            row.then();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "fbx/animation/kfcurve_memory.h"
 #include "fbx/core/criteria.h"
 #include "fbx/core/data_type.h"
 #include "fbx/core/fbx_object.h"
@@ -28,6 +29,7 @@ FbxManager::FbxManager() {
     if (first && !FbxSymbol::PoolExists())
         FbxSymbol::CreatePool();
     if (first) {
+        KFCurveInitMemoryPools();
         RegisterClasses();
         FbxDataTypeRegistry::RegisterBuiltIns();
     } else {
@@ -52,6 +54,8 @@ FbxManager::~FbxManager() {
     }
     classesByType_.clear();
     if (last) {
+        // Every curve went with the objects above: the curve memory can go.
+        KFCurveReleaseMemoryPools();
         FbxSymbol::DestroyPool();
         FbxCriteria::ClearCache();
 #ifdef ONDREL_HAVE_LIBXML2

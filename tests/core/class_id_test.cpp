@@ -117,7 +117,8 @@ TEST(ClassRegistry, EnumerationVisitsEveryClassOnceInByteOrder) {
         ++visited;
     }
     EXPECT_EQ(visited, FbxClassRegistry::GetCount());
-    EXPECT_EQ(model.manager->GetNextRegisteredClass(FbxClassId()), FbxObject::ClassId); // 'F' < 'T' < 'a'
+    // The smallest name comes first ('F' < 'T' < 'a'), whichever classes are registered.
+    EXPECT_EQ(std::string(model.manager->GetNextRegisteredClass(FbxClassId()).GetName()), *seen.begin());
     EXPECT_EQ(model.manager->GetNextRegisteredClass(TestThing::ClassId), longer); // a prefix sorts first
     EXPECT_FALSE(model.manager->GetNextRegisteredClass(lower).IsValid());
     FbxClassId unregistered("Unregistered", FbxClassId(), nullptr);
