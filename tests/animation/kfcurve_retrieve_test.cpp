@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "fbx/animation/kfcurve.h"
-#include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
+#include "tests/animation/curve_file.h"
 #include "tests/animation/curve_helpers.h"
 #include "tests/support/fbx_fixture.h"
 
@@ -18,35 +17,6 @@ using namespace animtest;
 using fbxtest::Record;
 using fbxtest::Value;
 using F = fbx::KFCurveFlags;
-
-// A file holding one curve block under "Objects", opened and entered.
-class CurveFile {
-public:
-    CurveFile(const std::vector<Record>& body, bool binary, uint32_t version) {
-        static int counter = 0;
-        const std::vector<Record> top = {
-            fbxtest::HeaderExtension(version),
-            Record{"Objects", {}, {Record{"AnimationCurve", {Value::I64(1), Value::NameClass("", "AnimCurve"), Value::String("")}, body}}},
-        };
-        const std::string name = "curve_" + std::to_string(++counter) + ".fbx";
-        fbxtest::BinaryOptions binaryOptions;
-        binaryOptions.version = version;
-        fbxtest::AsciiOptions asciiOptions;
-        asciiOptions.version = version;
-        const std::string path = binary ? fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, binaryOptions))
-                                        : fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, asciiOptions));
-        io_.SetFbx7Support(true);
-        entered_ = io_.ProjectOpen(path.c_str()) && io_.ProjectOpenMainSection() && io_.FieldReadBegin("Objects") &&
-                   io_.FieldReadBlockBegin() && io_.FieldReadBegin("AnimationCurve") && io_.FieldReadBlockBegin();
-    }
-    bool Entered() const { return entered_; }
-    fbx::FbxIO* Parser() { return &io_; }
-
-private:
-    fbx::FbxStatus status_;
-    fbx::FbxIO io_{status_};
-    bool entered_ = false;
-};
 
 // Reads the body into a fresh curve; null when the file could not be entered.
 CurvePtr Read(const std::vector<Record>& body, bool binary, uint32_t version = 7400, bool withColor = false) {
