@@ -57,7 +57,8 @@ void EvaluateInOrder(benchmark::State& state, uint32_t flags, uint32_t weights =
 }
 
 void BM_EvaluateAutoCubic(benchmark::State& state) {
-    EvaluateInOrder(state, KFCurveFlags::Cubic | KFCurveFlags::TangeantAuto | KFCurveFlags::GenericTimeIndependent);
+    EvaluateInOrder(state,
+                    KFCurveFlags::Cubic | KFCurveFlags::TangeantAuto | KFCurveFlags::GenericTimeIndependent);
 }
 BENCHMARK(BM_EvaluateAutoCubic)->Unit(benchmark::kMillisecond);
 

@@ -15,8 +15,8 @@ template <class Class> Class* CreateAbstract(FbxManager* manager, const char* na
 }
 
 template <class Class> Class* CreateAbstractInObject(FbxObject* container, const char* name) {
-    return container ? FbxCast<Class>(
-                           FbxObject::CreateOfClass(container->GetFbxManager(), Class::ClassId, name, container))
+    return container ? FbxCast<Class>(FbxObject::CreateOfClass(container->GetFbxManager(), Class::ClassId,
+                                                               name, container))
                      : nullptr;
 }
 
@@ -116,8 +116,8 @@ bool FbxAnimCurve::KeySet(int i, const FbxAnimCurveKey& key) {
 }
 
 void FbxAnimCurve::KeySet(int i, FbxTime time, float value, uint32_t interpolation, uint32_t tangentMode,
-                          float data0, float data1, uint32_t weightedMode, float rightWeight, float nextLeftWeight,
-                          float rightVelocity, float nextLeftVelocity) {
+                          float data0, float data1, uint32_t weightedMode, float rightWeight,
+                          float nextLeftWeight, float rightVelocity, float nextLeftVelocity) {
     if (KFCurve* core = Core())
         core->KeySetAll(i, time, value, interpolation, tangentMode, data0, data1, weightedMode, rightWeight,
                         nextLeftWeight, rightVelocity, nextLeftVelocity);

@@ -148,9 +148,9 @@ void FbxAnimCurveKey::SetDataFloat(int slot, float value) {
         impl_->SetDataFloat(slot, value);
 }
 
-void FbxAnimCurveKey::Set(FbxTime time, float value, uint32_t interpolation, uint32_t tangentMode, float data0,
-                          float data1, uint32_t weightedMode, float rightWeight, float nextLeftWeight,
-                          float rightVelocity, float nextLeftVelocity) {
+void FbxAnimCurveKey::Set(FbxTime time, float value, uint32_t interpolation, uint32_t tangentMode,
+                          float data0, float data1, uint32_t weightedMode, float rightWeight,
+                          float nextLeftWeight, float rightVelocity, float nextLeftVelocity) {
     mTime = time;
     if (impl_)
         impl_->Set(time, value, interpolation, tangentMode, data0, data1, weightedMode, rightWeight,
@@ -163,7 +163,9 @@ void FbxAnimCurveKey::SetTCB(FbxTime time, float value, float tension, float con
         impl_->SetTCB(time, value, tension, continuity, bias);
 }
 
-void FbxAnimCurveKey::SetAllocator(Allocator allocator) { sAllocator = allocator ? allocator : &FbxAnimCurveKeyImplAllocate; }
+void FbxAnimCurveKey::SetAllocator(Allocator allocator) {
+    sAllocator = allocator ? allocator : &FbxAnimCurveKeyImplAllocate;
+}
 
 void FbxAnimCurveKey::SetCopyAllocator(CopyAllocator allocator) {
     sCopyAllocator = allocator ? allocator : &FbxAnimCurveKeyImplCopy;

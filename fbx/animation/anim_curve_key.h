@@ -43,9 +43,10 @@ public:
     virtual void SetTangentVelocityMode(uint32_t mode, uint32_t mask = KFCurveFlags::VelocityMask);
 
     virtual void Set(FbxTime time, float value, uint32_t interpolation = KFCurveFlags::Cubic,
-                     uint32_t tangentMode = KFCurveFlags::TangeantAuto, float data0 = 0.0f, float data1 = 0.0f,
-                     uint32_t weightedMode = 0, float rightWeight = 1.0f / 3, float nextLeftWeight = 1.0f / 3,
-                     float rightVelocity = 0.0f, float nextLeftVelocity = 0.0f);
+                     uint32_t tangentMode = KFCurveFlags::TangeantAuto, float data0 = 0.0f,
+                     float data1 = 0.0f, uint32_t weightedMode = 0, float rightWeight = 1.0f / 3,
+                     float nextLeftWeight = 1.0f / 3, float rightVelocity = 0.0f,
+                     float nextLeftVelocity = 0.0f);
     virtual void SetTCB(FbxTime time, float value, float tension = 0.0f, float continuity = 0.0f,
                         float bias = 0.0f);
 

@@ -41,7 +41,9 @@ void KFCurve::SetColor(const float* rgb) {
 
 void KFCurve::SetAttributeSharing(bool on) { KFCurveSetFlag(flags_, kSharingFlag, on); }
 
-void KFCurve::SetStorageLock(int lock, bool on) { KFCurveSetFlag(flags_, lock == 0 ? kLockFlagA : kLockFlagB, on); }
+void KFCurve::SetStorageLock(int lock, bool on) {
+    KFCurveSetFlag(flags_, lock == 0 ? kLockFlagA : kLockFlagB, on);
+}
 
 bool KFCurve::GetStorageLock(int lock) const { return (flags_ & (lock == 0 ? kLockFlagA : kLockFlagB)) != 0; }
 

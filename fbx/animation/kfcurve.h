@@ -26,7 +26,13 @@ public:
     using Listener = void (*)(KFCurve* curve, KFCurveChangeRecord* record, void* userData);
 
     // Extrapolation types before the first and after the last key.
-    enum Extrapolation : int { eNone = 0, eConstant = 1, eRepetition = 2, eMirrorRepetition = 3, eKeepSlope = 4 };
+    enum Extrapolation : int {
+        eNone = 0,
+        eConstant = 1,
+        eRepetition = 2,
+        eMirrorRepetition = 3,
+        eKeepSlope = 4
+    };
     // A repetition count without limit.
     static constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
     // Open ends of a time range.
@@ -190,8 +196,8 @@ public:
     bool KeyRemove(int i);
     bool KeyRemoveRange(int first, int last);
     bool KeyRemoveTimeRange(FbxTime start, FbxTime stop, bool inclusive = false);
-    void KeySetAll(int i, FbxTime time, float value, uint32_t interpolation, uint32_t tangentMode, float data0,
-                   float data1, uint32_t weightedMode, float rightWeight, float nextLeftWeight,
+    void KeySetAll(int i, FbxTime time, float value, uint32_t interpolation, uint32_t tangentMode,
+                   float data0, float data1, uint32_t weightedMode, float rightWeight, float nextLeftWeight,
                    float rightVelocity, float nextLeftVelocity);
     void KeySetTCB(int i, FbxTime time, float value, float tension, float continuity, float bias);
     void KeySetValue(int i, float value);
@@ -217,7 +223,8 @@ public:
                       bool override, FbxTime time = FbxTime::kInfinite, double tolerance = 0.0);
     void Replace(KFCurve& other, FbxTime start, FbxTime stop, bool keepRange, bool keepEnds, FbxTime offset);
     void ReplaceWithOffset(KFCurve& other, FbxTime start, FbxTime stop, float valueOffset, float afterOffset,
-                           bool mirrorInserted, bool mirrorAfter, bool keepRange, bool keepEnds, FbxTime offset);
+                           bool mirrorInserted, bool mirrorAfter, bool keepRange, bool keepEnds,
+                           FbxTime offset);
     void ReplaceWithScale(KFCurve& other, FbxTime start, FbxTime stop, float startScale, float stopScale,
                           bool keepRange, bool keepEnds, FbxTime offset);
 

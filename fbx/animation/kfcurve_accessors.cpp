@@ -41,7 +41,7 @@ float KFCurve::KeyGetRightTangentWeight(int i) const {
         return kOneThird;
     const KFCurveKeyAttribute& own = *Key(i).mAttribute;
     return (IsCubicSide(own.mFlags) && (own.mFlags & F::WeightedRight)) ? KFCurveDecodeUnit(own.GetHalf(2, 0))
-                                                                          : kOneThird;
+                                                                        : kOneThird;
 }
 
 bool KFCurve::KeyIsLeftTangentVelocity(int i) const {
@@ -64,7 +64,7 @@ float KFCurve::KeyGetRightTangentVelocity(int i) const {
         return 0.0f;
     const KFCurveKeyAttribute& own = *Key(i).mAttribute;
     return (IsCubicSide(own.mFlags) && (own.mFlags & F::VelocityRight)) ? KFCurveDecodeUnit(own.GetHalf(3, 0))
-                                                                          : 0.0f;
+                                                                        : 0.0f;
 }
 
 void KFCurve::KeySetLeftTangentWeightedMode(int i, bool weighted) {

@@ -170,8 +170,8 @@ bool KFCurve::KeyRemoveTimeRange(FbxTime start, FbxTime stop, bool inclusive) {
 }
 
 void KFCurve::KeySetAll(int i, FbxTime time, float value, uint32_t interpolation, uint32_t tangentMode,
-                        float data0, float data1, uint32_t weightedMode, float rightWeight, float nextLeftWeight,
-                        float rightVelocity, float nextLeftVelocity) {
+                        float data0, float data1, uint32_t weightedMode, float rightWeight,
+                        float nextLeftWeight, float rightVelocity, float nextLeftVelocity) {
     if (i > keyCount_ || !EnsureSlot(i))
         return;
     KFCurveKeyRecord& key = Key(i);

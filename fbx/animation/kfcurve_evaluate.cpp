@@ -271,7 +271,8 @@ float KFCurve::SegmentDerivative(int i, double u) const {
     const uint32_t flags = left.mAttribute->mFlags;
     switch (flags & F::InterpolationMask) {
     case F::Linear:
-        return static_cast<float>(kfcurve::SafeDivide(right.mValue - left.mValue, Seconds(right.mTime, left.mTime)));
+        return static_cast<float>(
+            kfcurve::SafeDivide(right.mValue - left.mValue, Seconds(right.mTime, left.mTime)));
     case F::Cubic:
         break;
     default:

@@ -50,9 +50,9 @@ struct KFCurveFlags {
 
 // Change flags of a change record.
 struct KFCurveChange {
-    static constexpr uint32_t Value = 0x0001;    // default value
-    static constexpr uint32_t Keys = 0x0010;     // with one of the four below
-    static constexpr uint32_t Select = 0x0100;   // selection or display bits
+    static constexpr uint32_t Value = 0x0001;  // default value
+    static constexpr uint32_t Keys = 0x0010;   // with one of the four below
+    static constexpr uint32_t Select = 0x0100; // selection or display bits
     static constexpr uint32_t Destroy = 0x0200;
     static constexpr uint32_t KeyAdd = 0x0810;
     static constexpr uint32_t KeyRemove = 0x1010;

@@ -78,7 +78,8 @@ bool KFCurve::KeyFromCache(int* last, uint32_t interpolation, uint32_t tangentMo
         key.mValue = keyValue;
         key.mFlags = F::Cubic | F::TangeantTCB;
     } else {
-        key.Set(keyTime, keyValue, interpolation, tangentMode, 0.0f, 0.0f, 0, kOneThird, kOneThird, 0.0f, 0.0f);
+        key.Set(keyTime, keyValue, interpolation, tangentMode, 0.0f, 0.0f, 0, kOneThird, kOneThird, 0.0f,
+                0.0f);
     }
     if (keyCount_ == 0) {
         KeyAdd(keyTime, key, last);
@@ -114,8 +115,8 @@ bool KFCurve::KeyFromCache(int* last, uint32_t interpolation, uint32_t tangentMo
         } else if (tcb) {
             KeySetTCB(k, keyTime, keyValue, 0.0f, 0.0f, 0.0f);
         } else {
-            KeySetAll(k, keyTime, keyValue, interpolation, tangentMode, 0.0f, 0.0f, 0, kOneThird, kOneThird, 0.0f,
-                      0.0f);
+            KeySetAll(k, keyTime, keyValue, interpolation, tangentMode, 0.0f, 0.0f, 0, kOneThird, kOneThird,
+                      0.0f, 0.0f);
         }
     }
     if (k < 0) {
@@ -154,13 +155,14 @@ bool KFCurve::KeyFromCache(int* last, uint32_t interpolation, uint32_t tangentMo
     return true;
 }
 
-void KFCurve::Replace(KFCurve& other, FbxTime start, FbxTime stop, bool keepRange, bool keepEnds, FbxTime offset) {
+void KFCurve::Replace(KFCurve& other, FbxTime start, FbxTime stop, bool keepRange, bool keepEnds,
+                      FbxTime offset) {
     ReplaceRange(other, start, stop, keepRange, keepEnds, offset, ReplaceOptions());
 }
 
-void KFCurve::ReplaceWithOffset(KFCurve& other, FbxTime start, FbxTime stop, float valueOffset, float afterOffset,
-                                bool mirrorInserted, bool mirrorAfter, bool keepRange, bool keepEnds,
-                                FbxTime offset) {
+void KFCurve::ReplaceWithOffset(KFCurve& other, FbxTime start, FbxTime stop, float valueOffset,
+                                float afterOffset, bool mirrorInserted, bool mirrorAfter, bool keepRange,
+                                bool keepEnds, FbxTime offset) {
     ReplaceOptions options;
     options.kind = ReplaceOptions::eOffset;
     options.valueOffset = valueOffset;
@@ -306,7 +308,8 @@ void KFCurve::ReplaceRange(KFCurve& other, FbxTime startTime, FbxTime stopTime, 
             KeySetValue(k, Key(k).mValue * factor);
         } else if (offsetValues) {
             const float value = Key(k).mValue;
-            KeySetValue(k, options.mirrorInserted ? options.valueOffset - value : options.valueOffset + value);
+            KeySetValue(k,
+                        options.mirrorInserted ? options.valueOffset - value : options.valueOffset + value);
             if (options.mirrorInserted)
                 mirrorSlopes(k, true);
         }

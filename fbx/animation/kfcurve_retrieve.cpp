@@ -255,8 +255,7 @@ void KFCurveReader::ReadUTangent() {
     case 'A':
     case 'a': {
         work.mFlags = WithTangentMode(work.mFlags, F::TangeantAuto);
-        const bool afterLinear =
-            k_ > 0 && (PreviousFlags() & F::InterpolationMask) == F::Linear;
+        const bool afterLinear = k_ > 0 && (PreviousFlags() & F::InterpolationMask) == F::Linear;
         work.SetFloat(0, keyVersion_ < 4004 && afterLinear ? -100.0f : 0.0f);
         work.SetFloat(1, keyVersion_ == 4000 ? Number() : 0.0f);
         if (keyVersion_ >= 4002)
@@ -584,7 +583,8 @@ void KFCurveReader::CleanUpOldCurve() {
                 const double spanB = kfcurve::Seconds(c.Key(i + 2).mTime, c.Key(i + 1).mTime);
                 const float incoming = static_cast<float>(kfcurve::SafeDivide(
                     (1.0 + continuity) * (1.0 - bias) * static_cast<double>(v2 - v1), spanB));
-                nextLeft = static_cast<float>((1.0 - tension) * 0.5 * (static_cast<double>(outgoing) + incoming));
+                nextLeft =
+                    static_cast<float>((1.0 - tension) * 0.5 * (static_cast<double>(outgoing) + incoming));
             } else {
                 nextLeft = static_cast<float>((1.0 - tension) * outgoing);
             }

@@ -23,7 +23,8 @@ double MinusFactor(double own, double other, bool rightSide) { return -PlusFacto
 // The slope from key a to key b, as a float quotient.
 double SegmentSlope(const KFCurve& curve, int a, int b) {
     const float rise = curve.KeyGetValue(b) - curve.KeyGetValue(a);
-    const float run = static_cast<float>(kfcurve::Seconds(curve.KeyGetTime(b).Get(), curve.KeyGetTime(a).Get()));
+    const float run =
+        static_cast<float>(kfcurve::Seconds(curve.KeyGetTime(b).Get(), curve.KeyGetTime(a).Get()));
     return run == 0.0f ? 0.0 : static_cast<double>(rise / run);
 }
 

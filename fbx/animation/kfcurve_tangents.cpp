@@ -36,9 +36,9 @@ float KFCurve::LeftTcbDerivative(int i, float tension, float continuity, float b
     if (i == keyCount_ - 1)
         return static_cast<float>(incoming * (1.0 - tension));
     const KFCurveKeyRecord& next = Key(i + 1);
-    const float outgoing = static_cast<float>(kfcurve::SafeDivide(
-        (1.0 - bias) * (1.0 + continuity) * static_cast<double>(next.mValue - key.mValue),
-        kfcurve::Seconds(next.mTime, key.mTime)));
+    const float outgoing = static_cast<float>(
+        kfcurve::SafeDivide((1.0 - bias) * (1.0 + continuity) * static_cast<double>(next.mValue - key.mValue),
+                            kfcurve::Seconds(next.mTime, key.mTime)));
     return static_cast<float>((incoming + outgoing) * ((1.0 - tension) * 0.5));
 }
 
@@ -66,9 +66,9 @@ float KFCurve::KeyComputeRightDerivative(int i) const {
         const double tension = key.mAttribute->GetFloat(0);
         const double continuity = key.mAttribute->GetFloat(1);
         const double bias = key.mAttribute->GetFloat(2);
-        const float outgoing = static_cast<float>(
-            kfcurve::SafeDivide((1.0 - bias) * (1.0 - continuity) * static_cast<double>(next.mValue - key.mValue),
-                                kfcurve::Seconds(next.mTime, key.mTime)));
+        const float outgoing = static_cast<float>(kfcurve::SafeDivide(
+            (1.0 - bias) * (1.0 - continuity) * static_cast<double>(next.mValue - key.mValue),
+            kfcurve::Seconds(next.mTime, key.mTime)));
         if (i == 0)
             return static_cast<float>((1.0 - tension) * outgoing);
         const KFCurveKeyRecord& previous = Key(i - 1);
@@ -364,7 +364,8 @@ void KFCurve::KeySetLeftDerivative(int i, float derivative) {
         if (IsUserMode(mode)) {
             const bool holdsAuto = keyCubic && !keyUser;
             KeySetDataFloat(previous, 1,
-                            holdsAuto ? KFCurveLeftDerivativeToAuto(*this, slopeKey, derivative) : derivative);
+                            holdsAuto ? KFCurveLeftDerivativeToAuto(*this, slopeKey, derivative)
+                                      : derivative);
         } else if (IsAutoMode(mode)) {
             KeySetDataFloat(previous, 1,
                             keyUser ? derivative : KFCurveLeftDerivativeToAuto(*this, slopeKey, derivative));
@@ -397,10 +398,12 @@ void KFCurve::KeySetLeftAuto(int i, float autoValue) {
         const uint32_t mode = TangentMode(previous);
         if (IsUserMode(mode)) {
             const bool storesAuto = !keyExists || keyAuto;
-            KeySetDataFloat(previous, 1, storesAuto ? autoValue : KFCurveLeftAutoToDerivative(*this, i, autoValue));
+            KeySetDataFloat(previous, 1,
+                            storesAuto ? autoValue : KFCurveLeftAutoToDerivative(*this, i, autoValue));
         } else if (IsAutoMode(mode)) {
             const bool storesSlope = keyCubic && !keyAuto;
-            KeySetDataFloat(previous, 1, storesSlope ? KFCurveLeftAutoToDerivative(*this, i, autoValue) : autoValue);
+            KeySetDataFloat(previous, 1,
+                            storesSlope ? KFCurveLeftAutoToDerivative(*this, i, autoValue) : autoValue);
         }
         break;
     }

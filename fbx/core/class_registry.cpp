@@ -16,7 +16,7 @@ struct ClassRow {
     const char* fbxFileTypeName;
     const char* fbxFileSubTypeName;
     const char* objectTypePrefix;
-    FbxClassId* handle; // the class's own handle, nulled when the registry is emptied
+    FbxClassId* handle;       // the class's own handle, nulled when the registry is emptied
     void (*then)() = nullptr; // a step that runs right after the row
 };
 

@@ -216,7 +216,8 @@ TEST_F(AnimCurves, ValuesAndTangentsFollowAConversionFactor) {
         curve->KeyModifyEnd();
         int k = 0;
         for (double s = 0; s <= 5; s += 0.1, ++k)
-            EXPECT_NEAR(curve->Evaluate(Sec(s)), before[k] * factor, 1e-5 * std::fabs(factor) * 10) << factor << " " << s;
+            EXPECT_NEAR(curve->Evaluate(Sec(s)), before[k] * factor, 1e-5 * std::fabs(factor) * 10)
+                << factor << " " << s;
     }
 }
 

@@ -67,7 +67,8 @@ void CheckCurve(fbx::FbxIO& io, const std::string& where, Tally& tally) {
         }
         if (k + 1 < times.size() && std::isfinite(values[k]) && std::isfinite(values[k + 1])) {
             const FbxLongLong middle = times[k] + (times[k + 1] - times[k]) / 2;
-            EXPECT_TRUE(std::isfinite(curve->Evaluate(FbxTime(middle), &hint))) << where << " after key " << k;
+            EXPECT_TRUE(std::isfinite(curve->Evaluate(FbxTime(middle), &hint)))
+                << where << " after key " << k;
         }
     }
     ++tally.curves;
@@ -110,7 +111,8 @@ std::vector<std::string> CorpusFiles(const char* part) {
 
 // A block holding a curve body: a default value and a key format.
 bool IsCurveBody(fbx::FbxIO& io) {
-    return io.FieldGetCount("Default") > 0 && (io.FieldGetCount("KeyVer") > 0 || io.FieldGetCount("KeyCount") > 0);
+    return io.FieldGetCount("Default") > 0 &&
+           (io.FieldGetCount("KeyVer") > 0 || io.FieldGetCount("KeyCount") > 0);
 }
 
 // The invariants every curve read from any file keeps.

@@ -19,18 +19,24 @@ public:
         static int counter = 0;
         const std::vector<Record> top = {
             fbxtest::HeaderExtension(version),
-            Record{"Objects", {}, {Record{"AnimationCurve", {Value::I64(1), Value::NameClass("", "AnimCurve"), Value::String("")}, body}}},
+            Record{"Objects",
+                   {},
+                   {Record{"AnimationCurve",
+                           {Value::I64(1), Value::NameClass("", "AnimCurve"), Value::String("")},
+                           body}}},
         };
         const std::string name = "curve_" + std::to_string(++counter) + ".fbx";
         fbxtest::BinaryOptions binaryOptions;
         binaryOptions.version = version;
         fbxtest::AsciiOptions asciiOptions;
         asciiOptions.version = version;
-        const std::string path = binary ? fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, binaryOptions))
-                                        : fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, asciiOptions));
+        const std::string path =
+            binary ? fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, binaryOptions))
+                   : fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, asciiOptions));
         io_.SetFbx7Support(true);
-        entered_ = io_.ProjectOpen(path.c_str()) && io_.ProjectOpenMainSection() && io_.FieldReadBegin("Objects") &&
-                   io_.FieldReadBlockBegin() && io_.FieldReadBegin("AnimationCurve") && io_.FieldReadBlockBegin();
+        entered_ = io_.ProjectOpen(path.c_str()) && io_.ProjectOpenMainSection() &&
+                   io_.FieldReadBegin("Objects") && io_.FieldReadBlockBegin() &&
+                   io_.FieldReadBegin("AnimationCurve") && io_.FieldReadBlockBegin();
     }
     bool Entered() const { return entered_; }
     fbx::FbxIO* Parser() { return &io_; }

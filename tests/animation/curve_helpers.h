@@ -25,7 +25,8 @@ inline FbxTime Sec(double seconds) { return FbxTime(std::llround(seconds * kSeco
 constexpr uint32_t kConstant = KFCurveFlags::Constant;
 constexpr uint32_t kConstantNext = KFCurveFlags::Constant | KFCurveFlags::ConstantNext;
 constexpr uint32_t kLinear = KFCurveFlags::Linear;
-constexpr uint32_t kAuto = KFCurveFlags::Cubic | KFCurveFlags::TangeantAuto | KFCurveFlags::GenericTimeIndependent;
+constexpr uint32_t kAuto =
+    KFCurveFlags::Cubic | KFCurveFlags::TangeantAuto | KFCurveFlags::GenericTimeIndependent;
 constexpr uint32_t kPlainAuto = KFCurveFlags::Cubic | KFCurveFlags::TangeantAuto;
 constexpr uint32_t kUser = KFCurveFlags::Cubic | KFCurveFlags::TangeantUser;
 constexpr uint32_t kUserBreak = KFCurveFlags::Cubic | KFCurveFlags::TangeantUserBreak;

@@ -73,8 +73,8 @@ TEST(KFCurveEditing, Removal) {
         CurvePtr curve = MakeCurve({{0, 0, kLinear}, {1, 1, kLinear}, {2, 2, kLinear}, {3, 3, kLinear}});
         curve->SetValue(9.0f);
         if (c.byTime)
-            curve->KeyRemoveTimeRange(c.first == 0 ? Sec(-1) : Sec(c.first), c.first == 0 ? Sec(0.5) : Sec(c.last),
-                                      c.inclusive);
+            curve->KeyRemoveTimeRange(c.first == 0 ? Sec(-1) : Sec(c.first),
+                                      c.first == 0 ? Sec(0.5) : Sec(c.last), c.inclusive);
         else if (c.last == -2)
             EXPECT_TRUE(curve->KeyRemove(c.first));
         else
@@ -94,7 +94,8 @@ TEST(KFCurveEditing, Removal) {
 }
 
 TEST(KFCurveEditing, RemovalKeepsTheIncomingTangentOfTheNextKey) {
-    CurvePtr curve = MakeCurve({{0, 0, kUser, 1.0f, 1.0f}, {1, 5, kUser, 2.0f, 7.0f}, {2, 1, kUserBreak, 3.0f}, {3, 0}});
+    CurvePtr curve =
+        MakeCurve({{0, 0, kUser, 1.0f, 1.0f}, {1, 5, kUser, 2.0f, 7.0f}, {2, 1, kUserBreak, 3.0f}, {3, 0}});
     const float incoming = curve->KeyComputeLeftDerivative(2);
     ASSERT_EQ(incoming, 7.0f);
     curve->KeyRemove(1);

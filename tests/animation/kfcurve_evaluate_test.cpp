@@ -216,7 +216,11 @@ TEST(KFCurveEvaluate, DerivativesAtATime) {
         {"on the last key", {{0, 0, kLinear}, {1, 10, kLinear}}, 1.0, 10.0f, 10.0f},
         {"constant", {{0, 0, kConstant}, {1, 10}}, 0.5, 0.0f, 0.0f},
         {"cubic smoothstep middle", {{0, 0, kUser}, {1, 1, kUser}}, 0.5, 1.5f, 1.5f},
-        {"broken tangent on its key", {{0, 0, kLinear}, {1, 1, kUserBreak, 4.0f}, {2, 0, kLinear}}, 1.0, 1.0f, 4.0f},
+        {"broken tangent on its key",
+         {{0, 0, kLinear}, {1, 1, kUserBreak, 4.0f}, {2, 0, kLinear}},
+         1.0,
+         1.0f,
+         4.0f},
     };
     for (const Case& c : cases) {
         CurvePtr curve = MakeCurve(c.keys);

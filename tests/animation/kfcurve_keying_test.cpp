@@ -44,7 +44,8 @@ TEST(KFCurveKeying, InsertKeepsTheShape) {
         for (const KeyDef& key : c.keys)
             EXPECT_EQ(curve->Evaluate(Sec(key.seconds)), key.value) << c.what;
         for (double s = c.keys.front().seconds; c.tolerance >= 0 && s <= c.keys.back().seconds; s += 0.05)
-            EXPECT_NEAR(curve->Evaluate(Sec(s)), original->Evaluate(Sec(s)), c.tolerance) << c.what << " at " << s;
+            EXPECT_NEAR(curve->Evaluate(Sec(s)), original->Evaluate(Sec(s)), c.tolerance)
+                << c.what << " at " << s;
     }
 }
 
@@ -88,8 +89,8 @@ TEST(KFCurveKeying, KeyFromCache) {
 }
 
 TEST(KFCurveKeying, ReplaceARange) {
-    CurvePtr curve = MakeCurve({{0, 0, kLinear}, {10, 10, kLinear}, {15, 15, kLinear}, {20, 20, kLinear},
-                                {30, 30, kLinear}});
+    CurvePtr curve = MakeCurve(
+        {{0, 0, kLinear}, {10, 10, kLinear}, {15, 15, kLinear}, {20, 20, kLinear}, {30, 30, kLinear}});
     CurvePtr other = MakeCurve({{0, 100, kUser}, {5, 105, kUser}, {15, 115, kConstant}});
     curve->Replace(*other, Sec(10), Sec(20), true, false, FbxTime(0));
     ASSERT_EQ(curve->KeyGetCount(), 3);
@@ -101,7 +102,8 @@ TEST(KFCurveKeying, ReplaceARange) {
 
     // With an offset the other curve's keys move into this one.
     CurvePtr shifted = MakeCurve({{0, 0, kLinear}, {100, 1, kLinear}});
-    shifted->Replace(*other, FbxTime(KFCurve::kOpenStart), FbxTime(KFCurve::kOpenStop), false, false, Sec(40));
+    shifted->Replace(*other, FbxTime(KFCurve::kOpenStart), FbxTime(KFCurve::kOpenStop), false, false,
+                     Sec(40));
     ASSERT_EQ(shifted->KeyGetCount(), 5);
     EXPECT_EQ(shifted->KeyGetTime(1), Sec(40));
     EXPECT_EQ(shifted->KeyGetTime(3), Sec(55));
@@ -120,8 +122,8 @@ TEST(KFCurveKeying, ReplaceWithScaleAndOffset) {
     CurvePtr other = MakeCurve({{1, 0.5f, kUser, 2.0f, 3.0f}, {2, 0.5f, kUser}});
     CurvePtr curve = MakeCurve({{0, 0, kUser, 1.0f, 1.0f}, {5, 1, kLinear}, {6, 1, kLinear}});
     // An open start leaves the first key added its own tangents.
-    curve->ReplaceWithOffset(*other, FbxTime(KFCurve::kOpenStart), Sec(2), 2.0f, 10.0f, true, false, true, false,
-                             FbxTime(0));
+    curve->ReplaceWithOffset(*other, FbxTime(KFCurve::kOpenStart), Sec(2), 2.0f, 10.0f, true, false, true,
+                             false, FbxTime(0));
     ASSERT_EQ(curve->KeyGetCount(), 5);
     EXPECT_EQ(curve->KeyGetValue(1), 1.5f);
     EXPECT_EQ(curve->KeyGetAttribute(1)->GetFloat(0), -2.0f);

@@ -36,7 +36,8 @@ TEST(KFCurveKeyAttribute, WeightEncodings) {
         EXPECT_FLOAT_EQ(record.GetFloat(0), 2.0f * c.slopeFactor) << c.weight;
     }
     // The plain store clamps to [0.00010001, 0.99] and leaves slopes alone.
-    const Case plain[] = {{0.0f, 1, 1}, {1.0f, 9899, 1}, {1.5f, 9899, 1}, {0.00001f, 1, 1}, {1.0f / 3, 3333, 1}};
+    const Case plain[] = {
+        {0.0f, 1, 1}, {1.0f, 9899, 1}, {1.5f, 9899, 1}, {0.00001f, 1, 1}, {1.0f / 3, 3333, 1}};
     for (const Case& c : plain) {
         KFCurveKeyAttribute record;
         record.SetFloat(1, 2.0f);
@@ -123,8 +124,8 @@ TEST(KFCurve, KeySetRefusesTimesOutsideTheNeighbours) {
         bool accepted;
     };
     const Case cases[] = {
-        {0, 1.0, false}, {0, 0.5, true}, {0, -9.0, true}, {1, 0.0, false}, {1, 2.0, false},
-        {1, 1.5, true},  {2, 1.0, false}, {2, 9.0, true}, {3, 2.0, false}, {3, 2.5, true},
+        {0, 1.0, false}, {0, 0.5, true},  {0, -9.0, true}, {1, 0.0, false}, {1, 2.0, false},
+        {1, 1.5, true},  {2, 1.0, false}, {2, 9.0, true},  {3, 2.0, false}, {3, 2.5, true},
     };
     for (const Case& c : cases) {
         CurvePtr curve = MakeCurve({{0, 0}, {1, 1}, {2, 2}});

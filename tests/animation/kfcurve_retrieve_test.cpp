@@ -47,8 +47,9 @@ TEST(KFCurveRetrieve, ArraysShareOneRecord) {
             {"KeyTime", {Times(Seconds({0, 1, 2}))}},
             {"KeyValueFloat", {Value::ArrayF32({1, 2, 3})}},
             {"KeyAttrFlags", {Value::ArrayI32({int32_t(kLinear)})}},
-            {"KeyAttrDataFloat", {binary ? Value::ArrayF32({0, 0, FloatOf(kNeutralWeights), 0})
-                                         : Value::ArrayI32({0, 0, int32_t(kNeutralWeights), 0})}},
+            {"KeyAttrDataFloat",
+             {binary ? Value::ArrayF32({0, 0, FloatOf(kNeutralWeights), 0})
+                     : Value::ArrayI32({0, 0, int32_t(kNeutralWeights), 0})}},
             {"KeyAttrRefCount", {Value::ArrayI32({3})}},
         };
         CurvePtr curve = Read(body, binary);
@@ -112,8 +113,8 @@ TEST(KFCurveRetrieve, ValueArrays) {
     };
     for (const Case& c : cases) {
         for (bool binary : {true, false}) {
-            std::vector<Record> body = {{"Default", {Value::F64(0)}}, {"KeyVer", {Value::I32(4008)}},
-                                        {"KeyTime", {Times({0, 10})}}};
+            std::vector<Record> body = {
+                {"Default", {Value::F64(0)}}, {"KeyVer", {Value::I32(4008)}}, {"KeyTime", {Times({0, 10})}}};
             body.insert(body.end(), c.values.begin(), c.values.end());
             CurvePtr curve = Read(body, binary);
             ASSERT_TRUE(curve);
@@ -137,9 +138,17 @@ TEST(KFCurveRetrieve, ArrayLengthsAreCheckedAgainstTheKeyCount) {
     const Case cases[] = {
         {"references cover fewer keys", {int32_t(kLinear)}, {0, 0, 0, 0}, {1}, {kLinear, 0x2108, 0x2108}},
         {"references beyond the flags", {int32_t(kLinear)}, {}, {1, 2}, {kLinear, 0x2108, 0x2108}},
-        {"references beyond the keys", {int32_t(kLinear), int32_t(kConstant)}, {}, {2, 1000}, {kLinear, kLinear, kConstant}},
+        {"references beyond the keys",
+         {int32_t(kLinear), int32_t(kConstant)},
+         {},
+         {2, 1000},
+         {kLinear, kLinear, kConstant}},
         {"no references", {int32_t(kLinear)}, {0, 0, 0, 0}, {}, {0x2108, 0x2108, 0x2108}},
-        {"zero references skip a record", {int32_t(kLinear), int32_t(kConstant)}, {}, {0, 3}, {kConstant, kConstant, kConstant}},
+        {"zero references skip a record",
+         {int32_t(kLinear), int32_t(kConstant)},
+         {},
+         {0, 3},
+         {kConstant, kConstant, kConstant}},
     };
     for (const Case& c : cases) {
         std::vector<Record> body = {{"Default", {Value::F64(0)}},
@@ -193,15 +202,21 @@ TEST(KFCurveRetrieve, ExtrapolationBlocks) {
         uint32_t postCount;
     };
     const Case cases[] = {
-        {{Extrapolation("Pre-Extrapolation", 'K', -1), Extrapolation("Post-Extrapolation", 'X', 3)}, 4, 0xFFFFFFFF, 0, 3},
+        {{Extrapolation("Pre-Extrapolation", 'K', -1), Extrapolation("Post-Extrapolation", 'X', 3)},
+         4,
+         0xFFFFFFFF,
+         0,
+         3},
         {{Extrapolation("Post-Extrapolation", 'M', 2)}, 1, 0, 3, 2},
         {{Extrapolation("Pre-Extrapolation", 'R', 5)}, 2, 5, 1, 0},
         {{Record{"Pre-Extrapolation", {}, {{"Other", {Value::I32(1)}}}}}, 0, 0, 1, 0},
     };
     for (const Case& c : cases) {
         for (bool binary : {true, false}) {
-            std::vector<Record> body = {{"Default", {Value::F64(0)}}, {"KeyVer", {Value::I32(4008)}},
-                                        {"KeyTime", {Times({0, 10})}}, {"KeyValueFloat", {Value::ArrayF32({0, 1})}}};
+            std::vector<Record> body = {{"Default", {Value::F64(0)}},
+                                        {"KeyVer", {Value::I32(4008)}},
+                                        {"KeyTime", {Times({0, 10})}},
+                                        {"KeyValueFloat", {Value::ArrayF32({0, 1})}}};
             body.insert(body.end(), c.blocks.begin(), c.blocks.end());
             CurvePtr curve = Read(body, binary);
             ASSERT_TRUE(curve);
@@ -215,10 +230,16 @@ TEST(KFCurveRetrieve, ExtrapolationBlocks) {
 
 TEST(KFCurveRetrieve, CurvesWithoutKeysKeepTheirExtrapolation) {
     const std::vector<Record> bodies[] = {
-        {{"Default", {Value::F64(2)}}, {"KeyVer", {Value::I32(4008)}}, Extrapolation("Pre-Extrapolation", 'R', 5)},
-        {{"Default", {Value::F64(2)}}, {"KeyVer", {Value::I32(4008)}}, {"KeyTime", {Value::ArrayI64({})}},
+        {{"Default", {Value::F64(2)}},
+         {"KeyVer", {Value::I32(4008)}},
          Extrapolation("Pre-Extrapolation", 'R', 5)},
-        {{"Default", {Value::F64(2)}}, {"KeyVer", {Value::I32(4005)}}, {"KeyCount", {Value::I32(0)}},
+        {{"Default", {Value::F64(2)}},
+         {"KeyVer", {Value::I32(4008)}},
+         {"KeyTime", {Value::ArrayI64({})}},
+         Extrapolation("Pre-Extrapolation", 'R', 5)},
+        {{"Default", {Value::F64(2)}},
+         {"KeyVer", {Value::I32(4005)}},
+         {"KeyCount", {Value::I32(0)}},
          Extrapolation("Pre-Extrapolation", 'R', 5)},
     };
     for (const auto& body : bodies) {
@@ -280,8 +301,8 @@ Value L(char letter) { return Value::Char(letter); }
 TEST(KFCurveRetrieve, LegacyKeysOutOfOrderAreDropped) {
     for (bool binary : {true, false}) {
         CurvePtr curve = Read(KeyList(4005, 5,
-                                      {T(0), N(0), L('L'), T(10), N(1), L('L'), T(5), N(2), L('L'), T(7), N(3),
-                                       L('L'), T(10), N(4), L('L')}),
+                                      {T(0), N(0), L('L'), T(10), N(1), L('L'), T(5), N(2), L('L'), T(7),
+                                       N(3), L('L'), T(10), N(4), L('L')}),
                               binary, 6100);
         ASSERT_TRUE(curve);
         ASSERT_EQ(curve->KeyGetCount(), 2) << binary;
@@ -305,11 +326,19 @@ TEST(KFCurveRetrieve, LegacyInterpolationAndTangentLetters) {
         {"user slopes, 4001", 4001, {T(1), N(1), L('U'), L('s'), N(2), N(3)}, kUser, 2, 3},
         {"user slopes, weight letter", 4003, {T(1), N(1), L('U'), L('s'), N(2), N(3), L('n')}, kUser, 2, 3},
         {"broken user slopes", 4004, {T(1), N(1), L('U'), L('b'), N(2), N(3), L('n')}, kUserBreak, 2, 3},
-        {"auto with generic letter", 4006, {T(1), N(1), L('U'), L('a'), L('b')},
-         kPlainAuto | F::GenericClamp | F::GenericTimeIndependent, 0, 0},
+        {"auto with generic letter",
+         4006,
+         {T(1), N(1), L('U'), L('a'), L('b')},
+         kPlainAuto | F::GenericClamp | F::GenericTimeIndependent,
+         0,
+         0},
         {"auto, time independent", 4006, {T(1), N(1), L('U'), L('a'), L('i')}, kAuto, 0, 0},
-        {"auto values", 4005, {T(1), N(1), L('U'), L('q'), N(20), N(-30), L('n'), L('n')},
-         kPlainAuto | F::GenericBreak, 20, -30},
+        {"auto values",
+         4005,
+         {T(1), N(1), L('U'), L('q'), N(20), N(-30), L('n'), L('n')},
+         kPlainAuto | F::GenericBreak,
+         20,
+         -30},
         {"TCB", 4005, {T(1), N(1), L('T'), N(0.5), N(0.25), N(0.125)}, kTcb, 0.5, 0.25},
         {"U TCB", 4005, {T(1), N(1), L('U'), L('t'), N(0.5), N(0.25), N(0.125)}, kTcb, 0.5, 0.25},
         {"older auto", 4005, {T(1), N(1), L('H'), L('a')}, kPlainAuto, 0, 0},
@@ -354,16 +383,17 @@ TEST(KFCurveRetrieve, LegacyRejectedLetters) {
         EXPECT_EQ(curve->KeyGetTime(1), Sec(2)) << c.what;
     }
     // A binary value of the wrong type drops its key.
-    CurvePtr curve = Read(KeyList(4005, 2, {T(0), N(0), L('L'), T(1), Value::String("x"), L('L')}), true, 6100);
+    CurvePtr curve =
+        Read(KeyList(4005, 2, {T(0), N(0), L('L'), T(1), Value::String("x"), L('L')}), true, 6100);
     ASSERT_TRUE(curve);
     EXPECT_EQ(curve->KeyGetCount(), 1);
 }
 
 TEST(KFCurveRetrieve, LegacyWeights) {
-    CurvePtr curve = Read(KeyList(4005, 2,
-                                  {T(0), N(0), L('U'), L('s'), N(1), N(1), L('a'), N(1.5), N(0.00001), T(1),
-                                   N(1), L('L')}),
-                          true, 6100);
+    CurvePtr curve = Read(
+        KeyList(4005, 2,
+                {T(0), N(0), L('U'), L('s'), N(1), N(1), L('a'), N(1.5), N(0.00001), T(1), N(1), L('L')}),
+        true, 6100);
     ASSERT_TRUE(curve);
     ASSERT_EQ(curve->KeyGetCount(), 2);
     EXPECT_EQ(curve->KeyGetFlags(0), kUser | F::WeightedRight | F::WeightedNextLeft);
@@ -372,10 +402,10 @@ TEST(KFCurveRetrieve, LegacyWeights) {
 }
 
 TEST(KFCurveRetrieve, LegacyBezierHandlesBecomeSlopes) {
-    CurvePtr curve = Read(KeyList(4005, 2,
-                                  {T(0), N(0), L('B'), L('b'), N(99), N(1.0), T(1), N(3), L('B'), L('b'), N(2.0),
-                                   N(4.0)}),
-                          true, 6100);
+    CurvePtr curve =
+        Read(KeyList(4005, 2,
+                     {T(0), N(0), L('B'), L('b'), N(99), N(1.0), T(1), N(3), L('B'), L('b'), N(2.0), N(4.0)}),
+             true, 6100);
     ASSERT_TRUE(curve);
     ASSERT_EQ(curve->KeyGetCount(), 2);
     EXPECT_FLOAT_EQ(curve->KeyGetAttribute(0)->GetFloat(0), 3.0f);
@@ -383,9 +413,9 @@ TEST(KFCurveRetrieve, LegacyBezierHandlesBecomeSlopes) {
 }
 
 TEST(KFCurveRetrieve, OldCurvesAreCleanedUp) {
-    CurvePtr curve = Read(KeyList(3000, 3,
-                                  {T(0), N(0), L('U'), L('a'), T(1), N(1), L('U'), L('a'), T(2), N(0), L('L')}),
-                          true, 6100);
+    CurvePtr curve =
+        Read(KeyList(3000, 3, {T(0), N(0), L('U'), L('a'), T(1), N(1), L('U'), L('a'), T(2), N(0), L('L')}),
+             true, 6100);
     ASSERT_TRUE(curve);
     ASSERT_EQ(curve->KeyGetCount(), 3);
     for (int k = 0; k < 3; ++k) {

@@ -22,19 +22,43 @@ TEST(KFCurveTangents, DerivativesAtKeys) {
     };
     const uint32_t clamped = kAuto | F::GenericClamp;
     const Case cases[] = {
-        {"time-independent auto: slope between the neighbours", {{0, 0}, {1, 10}, {3, 10}}, 1, 10.0f / 3, 10.0f / 3},
+        {"time-independent auto: slope between the neighbours",
+         {{0, 0}, {1, 10}, {3, 10}},
+         1,
+         10.0f / 3,
+         10.0f / 3},
         {"time-independent auto, first key", {{0, 0}, {1, 10}, {3, 10}}, 0, 10.0f, 10.0f},
-        {"plain auto 0: mean of the neighbour slopes", {{0, 0, kPlainAuto}, {1, 10, kPlainAuto}, {3, 10, kPlainAuto}}, 1, 5.0f, 5.0f},
+        {"plain auto 0: mean of the neighbour slopes",
+         {{0, 0, kPlainAuto}, {1, 10, kPlainAuto}, {3, 10, kPlainAuto}},
+         1,
+         5.0f,
+         5.0f},
         {"clamped next to an equal value", {{0, 0}, {1, 10}, {2, 10, clamped}}, 2, 0.0f, 0.0f},
         {"clamped key between a rise and a plateau", {{0, 0}, {1, 10, clamped}, {2, 10}}, 1, 0.0f, 0.0f},
-        {"user slopes", {{0, 0, kUser, 0.0f, 2.5f}, {1, 1, kUserBreak, -3.0f}, {2, 0, kLinear}}, 1, 2.5f, -3.0f},
+        {"user slopes",
+         {{0, 0, kUser, 0.0f, 2.5f}, {1, 1, kUserBreak, -3.0f}, {2, 0, kLinear}},
+         1,
+         2.5f,
+         -3.0f},
         {"after a linear key", {{0, 0, kLinear}, {1, 2, kUser, 7.0f}, {2, 0}}, 1, 2.0f, 7.0f},
         {"after a constant key", {{0, 0, kConstant}, {1, 2, kUser, 7.0f}, {2, 0}}, 1, 0.0f, 7.0f},
-        {"TCB after a cubic key, zero parameters", {{0, 0, kUser}, Tcb(1, 2, 0, 0, 0), {2, 6, kLinear}}, 1, 3.0f, 3.0f},
+        {"TCB after a cubic key, zero parameters",
+         {{0, 0, kUser}, Tcb(1, 2, 0, 0, 0), {2, 6, kLinear}},
+         1,
+         3.0f,
+         3.0f},
         {"TCB with full tension", {{0, 0, kUser}, Tcb(1, 2, 1, 0, 0), {2, 6, kLinear}}, 1, 0.0f, 0.0f},
-        {"TCB continuity breaks the tangent", {{0, 0, kUser}, Tcb(1, 2, 0, 1, 0), {2, 6, kLinear}}, 1, 4.0f, 2.0f},
+        {"TCB continuity breaks the tangent",
+         {{0, 0, kUser}, Tcb(1, 2, 0, 1, 0), {2, 6, kLinear}},
+         1,
+         4.0f,
+         2.0f},
         {"TCB bias", {{0, 0, kUser}, Tcb(1, 2, 0, 0, 1), {2, 6, kLinear}}, 1, 2.0f, 2.0f},
-        {"user key after a TCB key takes its own slope", {Tcb(0, 0, 0, 0, 0), {1, 1, kUser, 6.0f}, {2, 0}}, 1, 6.0f, 6.0f},
+        {"user key after a TCB key takes its own slope",
+         {Tcb(0, 0, 0, 0, 0), {1, 1, kUser, 6.0f}, {2, 0}},
+         1,
+         6.0f,
+         6.0f},
         {"last user key after a TCB key", {Tcb(0, 0, 0, 0, 0), {1, 1, kUser, 6.0f}}, 1, 0.0f, 0.0f},
         {"one key", {{0, 4, kUser, 9.0f}}, 0, 0.0f, 0.0f},
     };
@@ -62,8 +86,8 @@ TEST(KFCurveTangents, AutoValuesOnAPlainAutoKey) {
         {4, 6, 600, -43.0f}, // 0.5 (7 SR - 5 SL) - 40, SR < SL
     };
     for (const Case& c : cases) {
-        CurvePtr curve =
-            MakeCurve({{0, 0, kPlainAuto}, {1, c.leftValue, kPlainAuto, c.autoValue}, {2, c.rightValue, kPlainAuto}});
+        CurvePtr curve = MakeCurve(
+            {{0, 0, kPlainAuto}, {1, c.leftValue, kPlainAuto, c.autoValue}, {2, c.rightValue, kPlainAuto}});
         EXPECT_NEAR(curve->KeyComputeRightDerivative(1), c.expected, 1e-4) << c.autoValue;
         EXPECT_NEAR(curve->KeyGetRightAuto(1), c.autoValue, 1e-4);
     }
@@ -80,7 +104,8 @@ TEST(KFCurveTangents, DerivativeAndAutoValueRoundTrip) {
                 if (own == other)
                     continue; // a single slope: every auto value gives it
                 const double autoValue = fbx::KFCurveDerivativeToAutoOnSide(d, own, other, right);
-                EXPECT_NEAR(fbx::KFCurveAutoToDerivativeOnSide(autoValue, own, other, right), d, 1e-6 * (1 + d * d))
+                EXPECT_NEAR(fbx::KFCurveAutoToDerivativeOnSide(autoValue, own, other, right), d,
+                            1e-6 * (1 + d * d))
                     << own << " " << other << " " << d << " " << right;
             }
 }
@@ -187,8 +212,8 @@ TEST(KFCurveTangents, TcbFromDerivativesGivesThemBack) {
     CurvePtr curve = MakeCurve({{0, 0, kUser}, Tcb(1, 2, 0, 0, 0), {2, 6, kUser}});
     double tension = 0.25, continuity = 0, bias = 0;
     fbx::KFCurveTCBFromDerivatives(*curve, 1, 2.5, 3.5, tension, continuity, bias);
-    CurvePtr rebuilt = MakeCurve({{0, 0, kUser}, Tcb(1, 2, float(tension), float(continuity), float(bias)),
-                                  {2, 6, kUser}});
+    CurvePtr rebuilt =
+        MakeCurve({{0, 0, kUser}, Tcb(1, 2, float(tension), float(continuity), float(bias)), {2, 6, kUser}});
     EXPECT_NEAR(rebuilt->KeyComputeLeftDerivative(1), 2.5f, 1e-4);
     EXPECT_NEAR(rebuilt->KeyComputeRightDerivative(1), 3.5f, 1e-4);
     // Equal slopes on both sides: the tension carries the mean derivative.
