@@ -603,6 +603,8 @@ bool KFCurve::Retrieve(FbxIO* parser) {
 }
 
 bool KFCurve::FbxRetrieveLegacy(FbxIO* parser, bool onlyDefault, bool withColor) {
+    if (!parser)
+        return true;
     // Listeners are not told of what reading does, and attribute sharing
     // waits for the end so that records change only under the reader's hand.
     std::vector<std::pair<Listener, void*>> listeners;
