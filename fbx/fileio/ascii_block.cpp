@@ -244,9 +244,11 @@ bool FbxIOFieldList::CutToken(Token& token) {
     return true;
 }
 
-bool FbxIOFieldList::ReadAsciiBlock() {
+// Starts a scan of the block's text from its first byte; false when there is
+// no open stream to read it from.
+bool FbxIOFieldList::BeginAsciiScan() {
     if (stream_ == nullptr || !stream_->IsOpen())
-        return true;
+        return false;
     stream_->Seek(static_cast<int64_t>(position_), 0);
     blockEnded_ = false;
     text_.clear();
@@ -254,6 +256,12 @@ bool FbxIOFieldList::ReadAsciiBlock() {
     markers_.clear();
     nextMarker_ = 0;
     previousSeparator_ = ' ';
+    return true;
+}
+
+bool FbxIOFieldList::ReadAsciiBlock() {
+    if (!BeginAsciiScan())
+        return true;
 
     std::string currentName;
     FbxIOField* current = nullptr;
@@ -303,15 +311,8 @@ bool FbxIOFieldList::ReadAsciiBlock() {
 }
 
 bool FbxIOFieldList::FindAsciiBlock(const char* name) {
-    if (stream_ == nullptr || !stream_->IsOpen())
+    if (!BeginAsciiScan())
         return false;
-    stream_->Seek(static_cast<int64_t>(position_), 0);
-    blockEnded_ = false;
-    text_.clear();
-    readIndex_ = 0;
-    markers_.clear();
-    nextMarker_ = 0;
-    previousSeparator_ = ' ';
 
     std::string firstName;
     int names = 0;

@@ -103,6 +103,7 @@ private:
     struct RecordHeader;
     bool ReadRecordHeader(uint64_t at, RecordHeader& header);
     // ASCII loader.
+    bool BeginAsciiScan();
     bool ReadAsciiBlock();
     bool FindAsciiBlock(const char* name);
     void ReadAsciiLines();
