@@ -126,6 +126,24 @@ bool KFCurve::EnsureSlot(int i) {
     return true;
 }
 
+// After a write into slot i: a slot past the end adds keys up to it, the
+// skipped ones with the default record; a slot inside replaces its key.
+void KFCurve::CountWrittenKey(int i) {
+    if (i < keyCount_) {
+        NotifyChange(KFCurveChange::KeyReplace, i);
+        return;
+    }
+    const int oldCount = keyCount_;
+    KFCurveKeyAttribute* defaultRecord = KFCurveGetDefaultAttribute();
+    for (int k = oldCount; k < i; ++k) {
+        Key(k).mAttribute = defaultRecord;
+        ++defaultRecord->mRefCount;
+    }
+    keyCount_ = i + 1;
+    NotifyChange(KFCurveChange::KeyAdd, oldCount);
+    NotifyChange(KFCurveChange::KeyAdd, i);
+}
+
 void KFCurve::ReleaseKeyAttributes(int first, int end) {
     for (int k = first; k < end; ++k) {
         KFCurveKeyRecord& key = Key(k);
@@ -226,19 +244,7 @@ bool KFCurve::KeySetFromCurve(int i, const KFCurve& other, int j) {
         KFCurveReleaseAttribute(key.mAttribute);
         key.mAttribute = shared;
     }
-    if (i >= keyCount_) {
-        const int oldCount = keyCount_;
-        KFCurveKeyAttribute* defaultRecord = KFCurveGetDefaultAttribute();
-        for (int k = oldCount; k < i; ++k) {
-            Key(k).mAttribute = defaultRecord;
-            ++defaultRecord->mRefCount;
-        }
-        keyCount_ = i + 1;
-        NotifyChange(KFCurveChange::KeyAdd, oldCount);
-        NotifyChange(KFCurveChange::KeyAdd, i);
-    } else {
-        NotifyChange(KFCurveChange::KeyReplace, i);
-    }
+    CountWrittenKey(i);
     return true;
 }
 
@@ -260,19 +266,7 @@ void KFCurve::KeySetAttribute(int i, const KFCurveKeyAttribute& content) {
         key.mAttribute = current;
     }
     current->CopyContent(content);
-    if (i >= keyCount_) {
-        const int oldCount = keyCount_;
-        KFCurveKeyAttribute* defaultRecord = KFCurveGetDefaultAttribute();
-        for (int k = oldCount; k < i; ++k) {
-            Key(k).mAttribute = defaultRecord;
-            ++defaultRecord->mRefCount;
-        }
-        keyCount_ = i + 1;
-        NotifyChange(KFCurveChange::KeyAdd, oldCount);
-        NotifyChange(KFCurveChange::KeyAdd, i);
-    } else {
-        NotifyChange(KFCurveChange::KeyReplace, i);
-    }
+    CountWrittenKey(i);
 }
 
 void KFCurve::KeyAttributeMakePrivate(int i) {

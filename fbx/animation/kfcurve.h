@@ -258,6 +258,7 @@ private:
     bool IsCubic(int i) const { return (Flags(i) & KFCurveFlags::InterpolationMask) == KFCurveFlags::Cubic; }
     uint32_t TangentMode(int i) const { return Flags(i) & KFCurveFlags::TangentMask; }
     bool EnsureSlot(int i);
+    void CountWrittenKey(int i);
     void ReleaseKeyAttributes(int first, int end);
     void FreeStorage();
     void MoveKeys(int to, int from, int count);
