@@ -89,10 +89,7 @@ bool FbxIO::ProjectOpen(const char* fileName, void* reader, bool checkCrc, bool 
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
-    const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);
-    if (!opened)
-        d.stream->Close();
-    return opened;
+    return ProjectOpenHeaderOrClose(true, checkCrc, openMainSection, headerInfo);
 }
 
 bool FbxIO::ProjectOpenFile(FbxFileBase* file, void* reader, bool checkCrc, bool openMainSection,
@@ -124,10 +121,7 @@ bool FbxIO::ProjectOpenFile(FbxFileBase* file, void* reader, bool checkCrc, bool
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
-    const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);
-    if (!opened)
-        d.stream->Close();
-    return opened;
+    return ProjectOpenHeaderOrClose(true, checkCrc, openMainSection, headerInfo);
 }
 
 bool FbxIO::ProjectOpenStream(FbxStream* stream, void* streamData, void* reader, bool checkCrc,
@@ -142,10 +136,7 @@ bool FbxIO::ProjectOpenStream(FbxStream* stream, void* streamData, void* reader,
                                static_cast<const void*>(stream), static_cast<const void*>(streamData));
         return false;
     }
-    const bool opened = ProjectOpenHeader(true, checkCrc, openMainSection, headerInfo);
-    if (!opened)
-        d.stream->Close();
-    return opened;
+    return ProjectOpenHeaderOrClose(true, checkCrc, openMainSection, headerInfo);
 }
 
 bool FbxIO::ProjectOpenDirect(const char* fileName, void* reader, bool checkCrc, bool openMainSection,
@@ -164,9 +155,15 @@ bool FbxIO::ProjectOpenDirect(const char* fileName, void* reader, bool checkCrc,
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
-    const bool opened = ProjectOpenHeader(false, checkCrc, openMainSection, headerInfo);
+    return ProjectOpenHeaderOrClose(false, checkCrc, openMainSection, headerInfo);
+}
+
+// A file whose header does not open is closed again at once.
+bool FbxIO::ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openMainSection,
+                                     FbxIOFileHeaderInfo* info) {
+    const bool opened = ProjectOpenHeader(headerCheck, checkCrc, openMainSection, info);
     if (!opened)
-        d.stream->Close();
+        impl_->stream->Close();
     return opened;
 }
 

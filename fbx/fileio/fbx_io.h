@@ -148,6 +148,8 @@ public:
 private:
     friend struct FbxIOImpl;
     bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection, FbxIOFileHeaderInfo* info);
+    bool ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openMainSection,
+                                  FbxIOFileHeaderInfo* info);
     bool ReadBinaryHeader();
     bool ReadAsciiHeader();
     bool ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version);

@@ -208,20 +208,25 @@ FbxTime FbxIO::FieldReadT() {
     return time;
 }
 
-char FbxIO::FieldReadCHByName(const char* name, char defaultValue) {
-    if (!FieldReadBegin(name))
+namespace {
+
+// One value of the named field, or the default when the block has no such field.
+template <typename T> T ReadByName(FbxIO& io, const char* name, T defaultValue, T (FbxIO::*read)()) {
+    if (!io.FieldReadBegin(name))
         return defaultValue;
-    const char value = FieldReadCH();
-    FieldReadEnd();
+    const T value = (io.*read)();
+    io.FieldReadEnd();
     return value;
 }
 
+} // namespace
+
+char FbxIO::FieldReadCHByName(const char* name, char defaultValue) {
+    return ReadByName(*this, name, defaultValue, &FbxIO::FieldReadCH);
+}
+
 const char* FbxIO::FieldReadCByName(const char* name, const char* defaultValue) {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const char* value = FieldReadC();
-    FieldReadEnd();
-    return value;
+    return ReadByName(*this, name, defaultValue, &FbxIO::FieldReadC);
 }
 
 const char* FbxIO::FieldReadSByName(const char* name, const char* defaultValue) {
@@ -229,35 +234,19 @@ const char* FbxIO::FieldReadSByName(const char* name, const char* defaultValue) 
 }
 
 int FbxIO::FieldReadIByName(const char* name, int defaultValue) {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const int value = FieldReadI();
-    FieldReadEnd();
-    return value;
+    return ReadByName(*this, name, defaultValue, &FbxIO::FieldReadI);
 }
 
 int64_t FbxIO::FieldReadLLByName(const char* name, int64_t defaultValue) {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const int64_t value = FieldReadLL();
-    FieldReadEnd();
-    return value;
+    return ReadByName(*this, name, defaultValue, &FbxIO::FieldReadLL);
 }
 
 double FbxIO::FieldReadDByName(const char* name, double defaultValue) {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const double value = FieldReadD();
-    FieldReadEnd();
-    return value;
+    return ReadByName(*this, name, defaultValue, &FbxIO::FieldReadD);
 }
 
 bool FbxIO::FieldReadBoolByName(const char* name, bool defaultValue) {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const bool value = FieldReadBool();
-    FieldReadEnd();
-    return value;
+    return ReadByName(*this, name, defaultValue, &FbxIO::FieldReadBool);
 }
 
 void FbxIO::FieldReadDnByName(const char* name, double* values, const double* defaults, int count) {
