@@ -6,6 +6,7 @@
 // map from FBX type and sub-type names to classes.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,12 +16,21 @@
 
 namespace fbx {
 
+class FbxEventBase;
+class FbxIOPluginRegistry;
+class FbxIOSettings;
 class FbxObject;
+class FbxPlugin;
+class FbxPluginHandle;
 
 class FbxManager {
 public:
     static FbxManager* Create(); // null when the memory cannot be had
     virtual void Destroy();      // the only way a manager ends
+
+    // The settings object in use; not owned (an object of this manager).
+    virtual FbxIOSettings* GetIOSettings() const { return ioSettings_; }
+    virtual void SetIOSettings(FbxIOSettings* settings) { ioSettings_ = settings; }
 
     // Allocates an object of the class and lists it; with a container, the
     // object becomes a source of the container. The runtime class is the
@@ -45,6 +55,36 @@ public:
                                        const char* fbxFileSubTypeName);
     FbxClassId GetNextRegisteredClass(const FbxClassId& after) const;
 
+    // --- File access: formats, settings trees, plug-in libraries ---------
+
+    // The version of the FBX format this system writes and compares with: 7.4.0.
+    static void GetFileFormatVersion(int& major, int& minor, int& revision);
+    FbxIOPluginRegistry* GetIOPluginRegistry() const { return ioPluginRegistry_.get(); }
+    // Null: no facility of the import creates one.
+    void* GetUserNotification() const { return nullptr; }
+
+    // Called by a settings object while it builds its tree: the general
+    // "Import" (import true) or "Export" tree, then the groups of every
+    // registered reader and writer format.
+    void AddIOSettingsPluginGroups(FbxIOSettings* settings, bool import);
+    void FillIOSettingsForReadersRegistered(FbxIOSettings* settings);
+    void FillIOSettingsForWritersRegistered(FbxIOSettings* settings);
+
+    // Loads the FBX plug-in libraries of a folder (extension "dll" when none
+    // is given, compared exactly). False only when the handle cannot be made
+    // or every plug-in found failed to initialise.
+    bool LoadPluginsDirectory(const char* directory, const char* extension = nullptr);
+    // Calls the handlers of the event's type on every plug-in handle; true.
+    bool EmitPluginsEvent(const FbxEventBase& event);
+    // The plug-ins of every handle, handle by handle, each in list order.
+    std::vector<FbxPlugin*> GetPlugins() const;
+    // The first plug-in with exactly that name and version.
+    FbxPlugin* FindPlugin(const char* name, const char* version) const;
+
+    // Appends the object to the flagged objects and sets its object flag
+    // 0x2; the position it took.
+    int AddFlaggedObject(FbxObject* object);
+
 protected:
     FbxManager();
     virtual ~FbxManager();
@@ -66,6 +106,8 @@ private:
 
     void AddFbxFileClass(const FbxClassId& classId);
     void DestroyAllObjects();
+    void TerminatePlugins();
+    void UnloadPlugins();
 
     // Every live object in creation order; destroyed objects leave a null
     // slot behind, so removal keeps the order without moving the tail.
@@ -73,6 +115,12 @@ private:
     std::size_t liveObjects_ = 0;
     bool destroyingObjects_ = false;
     ClassMapByType classesByType_;
+
+    // File access.
+    FbxIOSettings* ioSettings_ = nullptr;
+    std::unique_ptr<FbxIOPluginRegistry> ioPluginRegistry_;
+    std::vector<std::unique_ptr<FbxPluginHandle>> pluginHandles_;
+    std::vector<FbxObject*> flaggedObjects_;
 };
 
 } // namespace fbx
