@@ -215,7 +215,8 @@ FbxPlugin* FbxManager::FindPlugin(const char* name, const char* version) const {
     const std::string_view wantedVersion(version ? version : "");
     for (const auto& handle : pluginHandles_)
         for (FbxPlugin* plugin : handle->GetPluginList())
-            if (plugin->GetDefinition().mName == wantedName && plugin->GetDefinition().mVersion == wantedVersion)
+            if (plugin->GetDefinition().mName == wantedName &&
+                plugin->GetDefinition().mVersion == wantedVersion)
                 return plugin;
     return nullptr;
 }

@@ -35,25 +35,29 @@ struct Entry {
 };
 
 constexpr Entry Group(const char* path, const char* label, uint32_t flags = 0) {
-    return {path, true, "KString", label, Value::None, false, 0, 0.0, nullptr, flags, nullptr, 0, false, 0, 0};
+    return {path,    true,  "KString", label, Value::None, false, 0, 0.0,
+            nullptr, flags, nullptr,   0,     false,       0,     0};
 }
 constexpr Entry Bool(const char* path, const char* label, bool value, uint32_t flags = 0) {
     return {path, false, "Bool", label, Value::Bool, value, 0, 0.0, nullptr, flags, nullptr, 0, false, 0, 0};
 }
 constexpr Entry Int(const char* path, const char* label, int value, uint32_t flags = 0) {
-    return {path, false, "Integer", label, Value::Int, false, value, 0.0, nullptr, flags, nullptr, 0, false, 0, 0};
+    return {path,    false, "Integer", label, Value::Int, false, value, 0.0,
+            nullptr, flags, nullptr,   0,     false,      0,     0};
 }
 constexpr Entry Number(const char* path, const char* label, double value, uint32_t flags = 0) {
-    return {path, false, "Number", label, Value::Number, false, 0, value, nullptr, flags, nullptr, 0, false, 0, 0};
+    return {path,    false, "Number", label, Value::Number, false, 0, value,
+            nullptr, flags, nullptr,  0,     false,         0,     0};
 }
 constexpr Entry Limited(const char* path, const char* label, double value, double min, double max) {
-    return {path, false, "Number", label, Value::Number, false, 0, value, nullptr, 0, nullptr, 0, true, min, max};
+    return {path,    false, "Number", label, Value::Number, false, 0,  value,
+            nullptr, 0,     nullptr,  0,     true,          min,   max};
 }
 // A text-valued option ("KString", "Warning", "TextLine") or one without value.
 constexpr Entry Text(const char* path, const char* type, const char* label, const char* value,
                      uint32_t flags = 0) {
-    return {path, false, type, label, value ? Value::Text : Value::None, false, 0, 0.0, value, flags, nullptr, 0,
-            false, 0, 0};
+    return {path, false, type, label, value ? Value::Text : Value::None, false, 0, 0.0, value, flags, nullptr,
+            0,    false, 0,    0};
 }
 template <int N>
 constexpr Entry Enum(const char* path, const char* label, int value, const char* const (&items)[N],
@@ -61,7 +65,8 @@ constexpr Entry Enum(const char* path, const char* label, int value, const char*
     return {path, false, "Enum", label, Value::Int, false, value, 0.0, nullptr, flags, items, N, false, 0, 0};
 }
 constexpr Entry EnumWithoutItems(const char* path, const char* label, int value, uint32_t flags = 0) {
-    return {path, false, "Enum", label, Value::Int, false, value, 0.0, nullptr, flags, nullptr, 0, false, 0, 0};
+    return {path,    false, "Enum",  label, Value::Int, false, value, 0.0,
+            nullptr, flags, nullptr, 0,     false,      0,     0};
 }
 
 constexpr uint32_t kNotSavable = FbxIOSettings::eNotSavable;
@@ -239,8 +244,8 @@ const Entry kExportOwn[] = {
     Int("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEnd", "End", 200),
     Int("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStep", "Step", 1),
     Bool("Export|IncludeGrp|Animation|BakeComplexAnimation|ResampleAnimationCurves", "Resample All", false),
-    Bool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset", "Bake Frame Start No Reset",
-         false, kHidden),
+    Bool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset",
+         "Bake Frame Start No Reset", false, kHidden),
     Bool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset", "Bake Frame End No Reset",
          false, kHidden),
     Bool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStepNoReset", "Bake Frame Step No Reset",
@@ -292,8 +297,8 @@ void AddEntry(FbxIOSettings& settings, const Entry& e, std::string_view path) {
     const size_t cut = path.rfind('|');
     const std::string name(cut == std::string_view::npos ? path : path.substr(cut + 1));
     const FbxDataType type = FbxDataTypeRegistry::FromName(e.type);
-    constexpr uint32_t kSwitches = FbxIOSettings::eNotVisible | FbxIOSettings::eNotSavable |
-                                   FbxIOSettings::eNotEnabled;
+    constexpr uint32_t kSwitches =
+        FbxIOSettings::eNotVisible | FbxIOSettings::eNotSavable | FbxIOSettings::eNotEnabled;
     const bool visible = !(e.flags & FbxIOSettings::eNotVisible);
     const bool savable = !(e.flags & FbxIOSettings::eNotSavable);
     const bool enabled = !(e.flags & FbxIOSettings::eNotEnabled);
@@ -330,11 +335,11 @@ void AddEntry(FbxIOSettings& settings, const Entry& e, std::string_view path) {
                 break;
             }
             if (e.limits)
-                property = settings.AddPropertyMinMax(parent, name.c_str(), type, e.label, value, &e.min, &e.max,
-                                                      visible, savable, enabled);
+                property = settings.AddPropertyMinMax(parent, name.c_str(), type, e.label, value, &e.min,
+                                                      &e.max, visible, savable, enabled);
             else
-                property = settings.AddPropertyWithDefault(parent, name.c_str(), type, e.label, value, visible,
-                                                           savable, enabled);
+                property = settings.AddPropertyWithDefault(parent, name.c_str(), type, e.label, value,
+                                                           visible, savable, enabled);
             for (int k = 0; property.IsValid() && k < e.itemCount; ++k)
                 property.AddEnumValue(e.items[k]);
         }

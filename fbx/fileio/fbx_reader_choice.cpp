@@ -72,8 +72,8 @@ struct Version {
 
 FbxReader* Choose(FbxManager& manager, FbxIOBase& importer, int id, Source source) {
     FbxStatus& status = importer.GetStatus();
-    Version read;                // the version a probe read, from an open or from a refusal
-    FbxStatus refusal;           // the first refusal of the file's version
+    Version read;      // the version a probe read, from an open or from a refusal
+    FbxStatus refusal; // the first refusal of the file's version
     for (const Generation& generation : kGenerations) {
         std::unique_ptr<FbxReader> probe(generation.make(manager, importer, id, status));
         if (!probe)

@@ -61,23 +61,22 @@ template <const OtherFormat* Table, int N> const void* OtherFormatInfo(int query
     return nullptr;
 }
 
-template <const OtherFormat* Table, size_t... I>
-constexpr auto MakeInfoTable(std::index_sequence<I...>) {
+template <const OtherFormat* Table, size_t... I> constexpr auto MakeInfoTable(std::index_sequence<I...>) {
     return std::array<FbxIOInfoProc, sizeof...(I)>{&OtherFormatInfo<Table, static_cast<int>(I)>...};
 }
 
-const auto kOtherReaderInfo =
-    MakeInfoTable<kOtherReaders>(std::make_index_sequence<sizeof(kOtherReaders) / sizeof(kOtherReaders[0])>());
-const auto kOtherWriterInfo =
-    MakeInfoTable<kOtherWriters>(std::make_index_sequence<sizeof(kOtherWriters) / sizeof(kOtherWriters[0])>());
+const auto kOtherReaderInfo = MakeInfoTable<kOtherReaders>(
+    std::make_index_sequence<sizeof(kOtherReaders) / sizeof(kOtherReaders[0])>());
+const auto kOtherWriterInfo = MakeInfoTable<kOtherWriters>(
+    std::make_index_sequence<sizeof(kOtherWriters) / sizeof(kOtherWriters[0])>());
 
 // The FBX writers: three encodings of the current format and of 6.0.
 const uint8_t kIsFbx = 1;
 
 const void* FbxWriterInfo(int query, int index) {
     static const char* const extensions[] = {"fbx", "fbx", "fbx", nullptr};
-    static const char* const descriptions[] = {"FBX binary (*.fbx)", "FBX ascii (*.fbx)", "FBX encrypted (*.fbx)",
-                                               nullptr};
+    static const char* const descriptions[] = {"FBX binary (*.fbx)", "FBX ascii (*.fbx)",
+                                               "FBX encrypted (*.fbx)", nullptr};
     static const char* const versions[] = {"FBX201400", "FBX201300", "FBX201200", "FBX201100", nullptr};
     switch (query) {
     case eFbxInfoExtensions:
@@ -236,7 +235,7 @@ bool FbxIOPluginRegistry::ReaderIsFBX(int id) const {
 
 const FbxReaderEntry* FbxIOPluginRegistry::GetReaderEntry(int id) const {
     return (id >= 0 && static_cast<size_t>(id) < readers_.size()) ? readers_[static_cast<size_t>(id)].get()
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 const char* FbxIOPluginRegistry::GetReaderFormatExtension(int id) const {
@@ -251,7 +250,7 @@ const char* FbxIOPluginRegistry::GetReaderFormatDescription(int id) const {
 
 const FbxWriterEntry* FbxIOPluginRegistry::GetWriterEntry(int id) const {
     return (id >= 0 && static_cast<size_t>(id) < writers_.size()) ? writers_[static_cast<size_t>(id)].get()
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 const char* FbxIOPluginRegistry::GetWriterFormatExtension(int id) const {

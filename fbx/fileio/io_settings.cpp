@@ -134,8 +134,9 @@ void FbxIOSettings::ApplySwitches(FbxProperty& property, bool visible, bool sava
 
 void FbxIOSettings::AttachDisplayRecord(FbxProperty& property, const char* name, const char* label) {
     if (void* previous = property.GetUserDataPtr()) {
-        auto it = std::find_if(displayRecords_.begin(), displayRecords_.end(),
-                               [previous](const std::unique_ptr<DisplayRecord>& r) { return r.get() == previous; });
+        auto it =
+            std::find_if(displayRecords_.begin(), displayRecords_.end(),
+                         [previous](const std::unique_ptr<DisplayRecord>& r) { return r.get() == previous; });
         if (it != displayRecords_.end())
             displayRecords_.erase(it);
     }
@@ -152,7 +153,8 @@ bool FbxIOSettings::OwnsDisplayRecord(const void* record) const {
 
 const std::vector<std::string>* FbxIOSettings::GetDisplayLabels(const FbxProperty& property) const {
     void* record = property.IsValid() ? property.GetUserDataPtr() : nullptr;
-    return (record && OwnsDisplayRecord(record)) ? &static_cast<const DisplayRecord*>(record)->labels : nullptr;
+    return (record && OwnsDisplayRecord(record)) ? &static_cast<const DisplayRecord*>(record)->labels
+                                                 : nullptr;
 }
 
 FbxProperty FbxIOSettings::AddPropertyGroup(const char* name, const FbxDataType& type, const char* label) {

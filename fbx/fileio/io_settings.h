@@ -19,10 +19,10 @@ class FbxIOSettings : public FbxObject {
 public:
     // Flag bits the settings operations set.
     enum EFlags : uint32_t {
-        eNotSavable = 0x40,       // savable false
-        eNotEnabled = 0x8000,     // enabled false
-        eGroup = 0x10000,         // a group of options
-        eNotVisible = 0x400000,   // visible false
+        eNotSavable = 0x40,     // savable false
+        eNotEnabled = 0x8000,   // enabled false
+        eGroup = 0x10000,       // a group of options
+        eNotVisible = 0x400000, // visible false
     };
 
     // The property at the path: "IOSRoot" alone is the root; a leading

@@ -105,7 +105,8 @@ bool FbxPluginHandle::CallRegistration() {
         FbxModule module = FbxLoadModule(path.c_str());
         if (!module)
             continue;
-        auto registration = reinterpret_cast<FbxPluginRegistrationProc>(FbxGetModuleProc(module, kRegistration));
+        auto registration =
+            reinterpret_cast<FbxPluginRegistrationProc>(FbxGetModuleProc(module, kRegistration));
         if (!registration) {
             FbxFreeModule(module);
             continue;

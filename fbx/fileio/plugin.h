@@ -102,8 +102,8 @@ class FbxPluginHandle : public FbxPluginContainer {
 public:
     enum EState {
         eAllInitialized = 0,
-        eUnloaded = 1,   // loaded without plug-ins, or unloaded
-        eAllFailed = 2,  // every plug-in failed to initialise
+        eUnloaded = 1,  // loaded without plug-ins, or unloaded
+        eAllFailed = 2, // every plug-in failed to initialise
         eSomeFailed = 3,
     };
 

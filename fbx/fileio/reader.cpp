@@ -46,8 +46,8 @@ bool FbxReader::FileOpenStream(FbxFileBase* file) {
     return FileOpen(copyPath.c_str());
 }
 
-bool FbxReader::GetDefaultRenderResolution(std::string& cameraName, std::string& resolutionMode, double& width,
-                                           double& height) {
+bool FbxReader::GetDefaultRenderResolution(std::string& cameraName, std::string& resolutionMode,
+                                           double& width, double& height) {
     if (!renderResolution_.mIsOK)
         return false;
     cameraName = renderResolution_.mCameraName;

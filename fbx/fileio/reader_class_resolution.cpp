@@ -14,7 +14,8 @@ FbxClassId Admitted(const FbxClassId& classId) {
     return FbxReaderMayCreateClass(classId) ? classId : FbxClassId();
 }
 
-FbxClassId Resolve(const char* typeName, const char* subTypeName, FbxManager& manager, const FbxClassId& parent) {
+FbxClassId Resolve(const char* typeName, const char* subTypeName, FbxManager& manager,
+                   const FbxClassId& parent) {
     const char* type = typeName ? typeName : "";
     const char* subType = subTypeName ? subTypeName : "";
 
@@ -43,7 +44,8 @@ FbxClassId Resolve(const char* typeName, const char* subTypeName, FbxManager& ma
         return FbxClassId();
     const std::string name = std::string(type) + "_" + subType;
     // A name taken by a class that no file may create gives no class.
-    return Admitted(manager.RegisterRuntimeFbxClass(name.c_str(), parent, parent.GetAllocator(), type, subType));
+    return Admitted(
+        manager.RegisterRuntimeFbxClass(name.c_str(), parent, parent.GetAllocator(), type, subType));
 }
 
 } // namespace
@@ -56,11 +58,13 @@ FbxClassId FbxReaderResolveClassId(const char* typeName, const char* subTypeName
     return Resolve(typeName, subTypeName, manager, FbxObject::ClassId);
 }
 
-FbxClassId FbxReaderResolveGeometryClassId(const char* typeName, const char* subTypeName, FbxManager& manager) {
+FbxClassId FbxReaderResolveGeometryClassId(const char* typeName, const char* subTypeName,
+                                           FbxManager& manager) {
     return Resolve(typeName, subTypeName, manager, manager.FindClass("FbxGeometry"));
 }
 
-FbxClassId FbxReaderResolveDeformerClassId(const char* typeName, const char* subTypeName, FbxManager& manager) {
+FbxClassId FbxReaderResolveDeformerClassId(const char* typeName, const char* subTypeName,
+                                           FbxManager& manager) {
     return Resolve(typeName, subTypeName, manager, manager.FindClass("FbxDeformer"));
 }
 

@@ -23,8 +23,10 @@ class FbxProperty;
 // included); never an importer, a settings tree, a library and the like. An
 // invalid class when nothing fits and none can be made.
 FbxClassId FbxReaderResolveClassId(const char* typeName, const char* subTypeName, FbxManager& manager);
-FbxClassId FbxReaderResolveGeometryClassId(const char* typeName, const char* subTypeName, FbxManager& manager);
-FbxClassId FbxReaderResolveDeformerClassId(const char* typeName, const char* subTypeName, FbxManager& manager);
+FbxClassId FbxReaderResolveGeometryClassId(const char* typeName, const char* subTypeName,
+                                           FbxManager& manager);
+FbxClassId FbxReaderResolveDeformerClassId(const char* typeName, const char* subTypeName,
+                                           FbxManager& manager);
 FbxClassId FbxReaderResolveConstraintClassId(const char* typeName, const char* subTypeName,
                                              FbxManager& manager);
 

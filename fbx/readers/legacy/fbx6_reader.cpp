@@ -67,7 +67,8 @@ bool FbxFormat6Reader::FileOpen(const char* fileName) {
 bool FbxFormat6Reader::FileOpenStream(FbxFileBase* file) {
     if (!OpenedParser())
         return false;
-    fileOpen_ = parser_->ProjectOpenFile(file, this, false, false, importer_ ? importer_->GetFileHeaderInfo() : nullptr);
+    fileOpen_ = parser_->ProjectOpenFile(file, this, false, false,
+                                         importer_ ? importer_->GetFileHeaderInfo() : nullptr);
     if (!fileOpen_)
         return false;
     RunPrescans();
@@ -156,8 +157,8 @@ void FbxFormat6Reader::PrescanGlobalSettings() {
     if (io.FieldReadBegin("Objects")) {
         if (io.FieldReadBlockBegin()) {
             FbxManager& manager = GetManager();
-            FbxObject* settings =
-                manager.CreateNewObjectFromClassId(manager.FindClass("FbxGlobalSettings"), "TempGlobalSettings");
+            FbxObject* settings = manager.CreateNewObjectFromClassId(manager.FindClass("FbxGlobalSettings"),
+                                                                     "TempGlobalSettings");
             if (settings && io.FieldReadBegin("GlobalSettings")) {
                 if (io.FieldReadBlockBegin()) {
                     io.FieldReadIByName("Version", 1000);
@@ -214,8 +215,8 @@ void FbxFormat6Reader::PrescanDefinitionCounts() {
         const char* option;
         const char* typeName;
     } kSummaryCounts[] = {
-        {legacy_options::kModelCount, "Model"},         {legacy_options::kDeviceCount, "Device"},
-        {legacy_options::kCharacterCount, "Character"}, {legacy_options::kActorCount, "Actor"},
+        {legacy_options::kModelCount, "Model"},           {legacy_options::kDeviceCount, "Device"},
+        {legacy_options::kCharacterCount, "Character"},   {legacy_options::kActorCount, "Actor"},
         {legacy_options::kConstraintCount, "Constraint"}, {legacy_options::kMediaCount, "Media"},
     };
     auto counted = [this](const char* typeName) {
@@ -268,8 +269,8 @@ bool FbxFormat6Reader::ReadHeaderSummary() {
                 const char* field;
                 const char* option;
             } kContent[] = {
-                {"Model", legacy_options::kModelCount},         {"Device", legacy_options::kDeviceCount},
-                {"Character", legacy_options::kCharacterCount}, {"Actor", legacy_options::kActorCount},
+                {"Model", legacy_options::kModelCount},           {"Device", legacy_options::kDeviceCount},
+                {"Character", legacy_options::kCharacterCount},   {"Actor", legacy_options::kActorCount},
                 {"Constraint", legacy_options::kConstraintCount}, {"Media", legacy_options::kMediaCount},
             };
             for (const auto& entry : kContent) {
