@@ -5,6 +5,8 @@
 #include <string>
 
 #include "fbx/core/data_type.h"
+#include "fbx/fileio/file_base.h"
+#include "fbx/fileio/file_utils.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
@@ -49,14 +51,12 @@ const Generation kGenerations[] = {
 
 enum class Source { Name, File, Stream };
 
-bool OpenProbe(FbxReader& probe, Source source, FbxIOBase& importer) {
+bool OpenProbe(FbxReader& probe, Source source, const FbxString& name, FbxIOBase& importer) {
     switch (source) {
-    case Source::Name: {
+    case Source::Name:
         // A probe only reads the version: no prescans, which the chosen
         // reader runs at its own open.
-        const FbxString name = importer.GetFileName();
         return probe.FileOpenWithFlags(name.c_str(), 0);
-    }
     case Source::File:
         return probe.FileOpenStream(importer.GetFile());
     case Source::Stream:
@@ -70,7 +70,7 @@ struct Version {
     int major = 0, minor = 0, revision = 0;
 };
 
-FbxReader* Choose(FbxManager& manager, FbxIOBase& importer, int id, Source source) {
+FbxReader* Choose(FbxManager& manager, FbxIOBase& importer, int id, Source source, const FbxString& name) {
     FbxStatus& status = importer.GetStatus();
     Version read;      // the version a probe read, from an open or from a refusal
     FbxStatus refusal; // the first refusal of the file's version
@@ -79,7 +79,7 @@ FbxReader* Choose(FbxManager& manager, FbxIOBase& importer, int id, Source sourc
         if (!probe)
             continue;
         Version v;
-        if (OpenProbe(*probe, source, importer)) {
+        if (OpenProbe(*probe, source, name, importer)) {
             v.known = probe->GetVersion(v.major, v.minor, v.revision);
             probe->FileClose();
         } else if (status.GetCode() == FbxStatus::eInvalidFileVersion) {
@@ -181,12 +181,20 @@ void FbxReaderFbxIOSettings(FbxIOSettings& settings, const FbxReaderEntry& /*ent
 
 FbxReader* FbxReaderFbxCreate(FbxManager& manager, FbxIOBase& importer, int /*subId*/, int id) {
     importer.ClearProbedFileVersion();
-    if (!importer.GetFileName().empty())
-        return Choose(manager, importer, id, Source::Name);
-    if (importer.GetFile())
-        return Choose(manager, importer, id, Source::File);
+    const FbxString name = importer.GetFileName();
+    if (!name.empty())
+        return Choose(manager, importer, id, Source::Name, name);
+    if (FbxFileBase* file = importer.GetFile()) {
+        // Closing a probe closes the file object it read: a file on disk is
+        // probed by its name instead, so the importer's object stays open for
+        // the reader chosen.
+        const FbxString path = file->GetFilePathName();
+        if (!path.empty() && FbxFileUtils::Exist(path.c_str()))
+            return Choose(manager, importer, id, Source::Name, path);
+        return Choose(manager, importer, id, Source::File, path);
+    }
     if (importer.GetStream())
-        return Choose(manager, importer, id, Source::Stream);
+        return Choose(manager, importer, id, Source::Stream, name);
     return NewFormat7Reader(manager, importer, id, importer.GetStatus());
 }
 

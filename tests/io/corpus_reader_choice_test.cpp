@@ -90,8 +90,9 @@ TEST(CorpusReaderChoice, RealFilesGetTheReaderOfTheirGeneration) {
     for (const std::string& name : files) {
         const Result r = ChooseAndOpen(model, folder + "/" + name);
         const int major = VersionInName(name) / 1000;
-        if (r.generation != 0 && r.reopened)
+        if (r.generation != 0 && r.reopened) {
             EXPECT_EQ(r.readerMajor < 6 ? 5 : 6, r.generation) << name;
+        }
         if (name.find("_fail") != std::string::npos)
             continue; // files a careful reader may refuse, or whose name tells another version
         if (major >= 1 && major <= 6) {
@@ -121,7 +122,8 @@ TEST(CorpusReaderChoice, BrokenFilesEndCleanly) {
     test::IoTestModel model;
     for (const std::string& name : files) {
         const Result r = ChooseAndOpen(model, folder + "/" + name);
-        if (r.generation == 0)
+        if (r.generation == 0) {
             EXPECT_NE(r.code, 0) << name << ": a file without reader carries a status";
+        }
     }
 }

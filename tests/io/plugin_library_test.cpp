@@ -11,8 +11,10 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/fileio/import_events.h"
+#include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "platform/error_mode.h"
 #include "platform/module.h"
 #include "tests/io/plugin/plugin_journal.h"
 #include "tests/support/fbx_fixture.h"
@@ -77,7 +79,14 @@ TEST(PluginLibrary, IsLoadedCalledAndReleased) {
     int eventCalls = 0;
     {
         FbxManager* manager = FbxManager::Create();
+        const unsigned modeBefore = platform::GetErrorMode();
         EXPECT_TRUE(manager->LoadPluginsDirectory(VariantFolder("ok").c_str(), nullptr));
+        EXPECT_EQ(platform::GetErrorMode(), modeBefore);
+#if defined(_WIN32)
+        // No message box of the system may stop the host while a library loads.
+        EXPECT_EQ(held.journal->errorModeAtRegistration,
+                  platform::kFailCriticalErrors | platform::kNoOpenFileErrorBox);
+#endif
         EXPECT_EQ(held.journal->registrations, 1);
         EXPECT_EQ(held.journal->initializations, 1);
         ASSERT_EQ(manager->GetPlugins().size(), 1u);
@@ -191,4 +200,13 @@ TEST(PluginLibrary, ModuleFunctionsRefuseNothing) {
     EXPECT_EQ(FbxGetModuleProc(module, ""), nullptr);
     EXPECT_EQ(FbxGetModuleProc(module, nullptr), nullptr);
     EXPECT_TRUE(FbxFreeModule(module));
+}
+
+TEST(PluginLibrary, TheApplicationFolderLoadsWithoutPlugins) {
+    // The import road's call: the folder of the running program, whose
+    // libraries (on Windows the test's own) are no FBX plug-ins.
+    FbxManager* manager = FbxManager::Create();
+    EXPECT_TRUE(manager->LoadPluginsDirectory(GetApplicationDirectory().c_str(), nullptr));
+    EXPECT_TRUE(manager->GetPlugins().empty());
+    manager->Destroy();
 }

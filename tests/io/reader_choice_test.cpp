@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/file_base.h"
 #include "fbx/fileio/io_plugin_registry.h"
 #include "fbx/fileio/status.h"
+#include "fbx/fileio/stream.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "tests/support/fbx_fixture.h"
@@ -144,4 +147,90 @@ TEST(ReaderChoice, AReaderMadeForTheImporterTakesItsSettings) {
     EXPECT_EQ(&reader->GetStatus(), &importer->GetStatus());
     EXPECT_EQ(reader->GetReaderId(), 0);
     EXPECT_TRUE(reader->SupportsStreams());
+}
+
+namespace {
+
+class MemoryStream : public FbxStream {
+public:
+    explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    bool Open(void*) override {
+        at_ = 0;
+        return true;
+    }
+    bool Close() override { return true; }
+    void Seek(const int64_t& offset, const int& origin) override {
+        at_ = (origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size())) + offset;
+    }
+    int64_t GetPosition() const override { return at_; }
+    int Read(void* buffer, int count) const override {
+        const int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
+        const int n = static_cast<int>(left < count ? (left > 0 ? left : 0) : count);
+        if (n > 0)
+            std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
+        at_ += n;
+        return n;
+    }
+    char* ReadString(char* buffer, int size, bool) override {
+        int n = 0;
+        while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
+            const char c = static_cast<char>(bytes_[static_cast<size_t>(at_++)]);
+            buffer[n++] = c;
+            if (c == '\n')
+                break;
+        }
+        buffer[n] = '\0';
+        return n > 0 ? buffer : nullptr;
+    }
+    int Write(const void*, int) override { return 0; }
+    int GetReaderID() const override { return -1; }
+    int GetError() const override { return 0; }
+    void ClearError() override {}
+
+private:
+    std::vector<uint8_t> bytes_;
+    mutable int64_t at_ = 0;
+};
+
+} // namespace
+
+TEST(ReaderChoice, WithoutANameTheProbesReadTheImportersStreamOrFile) {
+    test::IoTestModel model;
+    struct Case {
+        uint32_t version;
+        const char* reader;
+    };
+    const Case cases[] = {{5800, "5"}, {6100, "6"}, {7400, ""}};
+    for (const Case& c : cases) {
+        fbxtest::BinaryOptions options;
+        options.version = c.version;
+        const std::vector<uint8_t> bytes =
+            fbxtest::WriteBinaryFbx({fbxtest::HeaderExtension(c.version)}, options);
+
+        MemoryStream stream(bytes);
+        test::TestImporter* importer = model.NewImporter();
+        importer->stream = &stream;
+        std::unique_ptr<FbxReader> reader(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
+        EXPECT_EQ(reader ? (dynamic_cast<FbxFormat5Reader*>(reader.get()) ? "5" : "6") : "",
+                  std::string(c.reader))
+            << c.version << " from a stream";
+        reader.reset();
+
+        const std::string path =
+            fbxtest::WriteTempFile("choice_file_" + std::to_string(c.version) + ".fbx", bytes);
+        FbxFileBase file;
+        ASSERT_TRUE(file.Open(path.c_str(), FbxFileBase::eReadOnly, true));
+        importer->stream = nullptr;
+        importer->file = &file;
+        reader.reset(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
+        EXPECT_EQ(reader ? (dynamic_cast<FbxFormat5Reader*>(reader.get()) ? "5" : "6") : "",
+                  std::string(c.reader))
+            << c.version << " from a file object";
+        EXPECT_TRUE(file.IsOpen()) << c.version << ": the chosen reader still has the file to read";
+        reader.reset();
+        importer->Destroy();
+    }
+    // With neither a name nor a file nor a stream there is only the 7.x reader, which is not there yet.
+    test::TestImporter* importer = model.NewImporter();
+    EXPECT_EQ(FbxReaderFbxCreate(*model.manager, *importer, 0, 0), nullptr);
 }

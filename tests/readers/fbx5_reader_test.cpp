@@ -85,8 +85,9 @@ TEST_F(Fbx5, OpenFilesGetTheirLayout) {
                     << what << ": " << importer->GetStatus().GetErrorString();
                 FbxIO& io = *reader->GetParser();
                 io.SetOldFormatFlag(!c.old);
-                if (mainSectionOpen)
+                if (mainSectionOpen) {
                     ASSERT_TRUE(io.ProjectOpenMainSection()) << what;
+                }
                 reader->ApplyOldLayoutRule(mainSectionOpen);
                 EXPECT_EQ(io.GetOldFormatFlag(), c.old) << what;
                 EXPECT_EQ(io.ProjectGetCurrentSection(), mainSectionOpen ? 0 : -1) << what;

@@ -307,7 +307,7 @@ TEST_F(Fbx6, AnswersBeforeAnyPrescan) {
     EXPECT_EQ(reader->GetSceneInfo(), nullptr);
 }
 
-namespace {
+namespace fbx6test {
 
 // Stands for the global settings class where that is not registered: counts
 // the objects alive.
@@ -331,7 +331,9 @@ protected:
 FBX_OBJECT_IMPLEMENT(CountedSettings)
 int CountedSettings::sLive = 0;
 
-} // namespace
+} // namespace fbx6test
+
+using fbx6test::CountedSettings;
 
 TEST_F(Fbx6, TheGlobalSettingsPrescanLeavesNoTemporaryObject) {
     FbxClassId settingsClass = model.manager->FindClass("FbxGlobalSettings");

@@ -14,6 +14,7 @@ struct Journal {
     int readParameters = 0;
     int destroyed = 0; // plug-in objects deleted
     char lastParametersName[64] = {};
+    unsigned errorModeAtRegistration = 0; // Windows: the process error mode while the library loads
 };
 
 using JournalProc = Journal* (*)();

@@ -7,6 +7,10 @@
 // It needs nothing of the library that loads it but the plug-in interface.
 #include <cstring>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "fbx/core/fbx_object.h"
 #include "fbx/fileio/plugin.h"
 #include "tests/io/plugin/plugin_journal.h"
@@ -56,6 +60,9 @@ TEST_PLUGIN_EXPORT testplugin::Journal* OndrelTestPluginJournal() { return &sJou
 #if !defined(ONDREL_TEST_PLUGIN_NO_ENTRY)
 TEST_PLUGIN_EXPORT void FBXPluginRegistration(fbx::FbxPluginContainer* container, void* module) {
     ++sJournal.registrations;
+#if defined(_WIN32)
+    sJournal.errorModeAtRegistration = GetErrorMode();
+#endif
 #if defined(ONDREL_TEST_PLUGIN_OK) || defined(ONDREL_TEST_PLUGIN_MIXED)
     container->Register(new TestPlugin("OndrelTestPlugin", true, module));
 #endif
