@@ -156,6 +156,10 @@ void FbxManager::RemoveDocument(FbxDocument* document) {
     if (slot >= documents_.size() || documents_[slot] != document)
         return;
     document->managerSlot_ = SIZE_MAX;
+    // A library destroyed before the manager ends is not destroyed again.
+    for (FbxLibrary** library : {&rootLibrary_, &systemLibraries_, &userLibraries_})
+        if (*library == document)
+            *library = nullptr;
     if (destroyingDocuments_) {
         documents_[slot] = nullptr;
         return;

@@ -153,7 +153,15 @@ void FbxObject::JoinSourcesToDocument(FbxDocument* document) {
     walk.frames.push_back(frame);
     if (walk.active)
         return; // the running walk goes into this object's sources next
-    walk.active = true;
+    // Ends the walk also when an allocation fails halfway.
+    struct Running {
+        explicit Running(JoinWalk& w) : walk(w) { walk.active = true; }
+        ~Running() {
+            walk.active = false;
+            walk.frames.clear();
+        }
+        JoinWalk& walk;
+    } running(walk);
     while (!walk.frames.empty()) {
         JoinFrame& frame = walk.frames.back();
         FbxObject* source = NextSourceWithoutDocument(frame);
@@ -163,7 +171,6 @@ void FbxObject::JoinSourcesToDocument(FbxDocument* document) {
         }
         source->SetDocument(frame.document);
     }
-    walk.active = false;
 }
 
 void FbxObject::JoinDocumentOfConnection(const FbxConnectEvent& event) {

@@ -1,5 +1,7 @@
 #include "fbx/scene/library.h"
 
+#include <string_view>
+
 #include "fbx/core/manager.h"
 #include "fbx/scene/document_info.h"
 
