@@ -66,9 +66,12 @@ const FbxLayeredTextureInput* FbxLayeredTexture::GetInput(int index) const {
 
 bool FbxLayeredTexture::ConnectNotify(const FbxConnectEvent& event) {
     const bool answer = ParentClass::ConnectNotify(event);
-    // Only a texture object connected to this one's root counts.
-    if (event.side != FbxConnectEvent::eSource || !event.source || !event.destination ||
-        !event.source->IsRoot() || *event.destination != RootProperty())
+    // Only a texture object connected to this one's root counts, made from
+    // either end: a texture being destroyed disconnects itself from its
+    // destinations, and its record must go with it, or the records after
+    // it would describe the wrong textures.
+    if (!event.source || !event.destination || !event.source->IsRoot() ||
+        *event.destination != RootProperty())
         return answer;
     FbxObject* sourceObject = event.source->GetFbxObject();
     if (sourceObject == this || !FbxCast<FbxTexture>(sourceObject))
