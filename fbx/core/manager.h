@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fbx/core/class_id.h"
+#include "fbx/geometry/xref_manager.h"
 
 namespace fbx {
 
@@ -45,6 +46,10 @@ public:
                                        const char* fbxFileSubTypeName);
     FbxClassId GetNextRegisteredClass(const FbxClassId& after) const;
 
+    // The media and project path manager, empty at creation, gone with the manager.
+    FbxXRefManager& GetXRefManager() { return xrefManager_; }
+    const FbxXRefManager& GetXRefManager() const { return xrefManager_; }
+
 protected:
     FbxManager();
     virtual ~FbxManager();
@@ -73,6 +78,7 @@ private:
     std::size_t liveObjects_ = 0;
     bool destroyingObjects_ = false;
     ClassMapByType classesByType_;
+    FbxXRefManager xrefManager_;
 };
 
 } // namespace fbx
