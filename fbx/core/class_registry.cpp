@@ -4,6 +4,10 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/layered_texture.h"
+#include "fbx/geometry/surface_materials.h"
+#include "fbx/geometry/video.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/library.h"
@@ -112,8 +116,8 @@ const ClassRow kBuiltInClasses[] = {
     //     "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
     // {"FbxConstraint", &FbxObject::ClassId, &FbxConstraint::Allocate,  // 39
     //     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
-    // {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate,  // 40
-    //     "Video", "Clip", "Video::", &FbxVideo::ClassId},
+    {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate, // 40
+     "Video", "Clip", "Video::", &FbxVideo::ClassId},
     {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate, // 41
      "Material", nullptr, "Material::", &FbxSurfaceMaterial::ClassId},
     // {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate,  // 42
@@ -201,18 +205,18 @@ const ClassRow kBuiltInClasses[] = {
     // {"FbxBindingOperator", &FbxBindingTableBase::ClassId, &FbxBindingOperator::Allocate,  // 83
     //     "BindingOperator", nullptr, "BindingOperator::", &FbxBindingOperator::ClassId},
     // then: the binding-operator functions, if kept
-    // {"FbxTexture", &FbxObject::ClassId, &FbxTexture::Allocate,  // 84
-    //     nullptr, nullptr, nullptr, &FbxTexture::ClassId},
-    // {"FbxFileTexture", &FbxTexture::ClassId, &FbxFileTexture::Allocate,  // 85
-    //     "Texture", nullptr, "Texture::", &FbxFileTexture::ClassId},
-    // {"FbxLayeredTexture", &FbxTexture::ClassId, &FbxLayeredTexture::Allocate,  // 86
-    //     "LayeredTexture", nullptr, "LayeredTexture::", &FbxLayeredTexture::ClassId},
+    {"FbxTexture", &FbxObject::ClassId, &FbxTexture::Allocate, // 84
+     nullptr, nullptr, nullptr, &FbxTexture::ClassId},
+    {"FbxFileTexture", &FbxTexture::ClassId, &FbxFileTexture::Allocate, // 85
+     "Texture", nullptr, "Texture::", &FbxFileTexture::ClassId},
+    {"FbxLayeredTexture", &FbxTexture::ClassId, &FbxLayeredTexture::Allocate, // 86
+     "LayeredTexture", nullptr, "LayeredTexture::", &FbxLayeredTexture::ClassId},
     // {"FbxProceduralTexture", &FbxTexture::ClassId, &FbxProceduralTexture::Allocate,  // 87
     //     "ProceduralTexture", nullptr, "ProceduralTexture::", &FbxProceduralTexture::ClassId},
-    // {"FbxSurfaceLambert", &FbxSurfaceMaterial::ClassId, &FbxSurfaceLambert::Allocate,  // 88
-    //     "Material", nullptr, nullptr, &FbxSurfaceLambert::ClassId},
-    // {"FbxSurfacePhong", &FbxSurfaceLambert::ClassId, &FbxSurfacePhong::Allocate,  // 89
-    //     "Material", nullptr, nullptr, &FbxSurfacePhong::ClassId},
+    {"FbxSurfaceLambert", &FbxSurfaceMaterial::ClassId, &FbxSurfaceLambert::Allocate, // 88
+     "Material", nullptr, nullptr, &FbxSurfaceLambert::ClassId},
+    {"FbxSurfacePhong", &FbxSurfaceLambert::ClassId, &FbxSurfacePhong::Allocate, // 89
+     "Material", nullptr, nullptr, &FbxSurfacePhong::ClassId},
     // {"FbxCameraManipulator", &FbxObject::ClassId, &FbxCameraManipulator::Allocate,  // 90
     //     nullptr, nullptr, nullptr, &FbxCameraManipulator::ClassId},
     // {"FbxProcessor", &FbxObject::ClassId, &FbxProcessor::Allocate,  // 91

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fbx/core/class_id.h"
+#include "fbx/geometry/xref_manager.h"
 
 namespace fbx {
 
@@ -67,6 +68,10 @@ public:
                                        const char* fbxFileSubTypeName);
     FbxClassId GetNextRegisteredClass(const FbxClassId& after) const;
 
+    // The media and project path manager, empty at creation, gone with the manager.
+    FbxXRefManager& GetXRefManager() { return xrefManager_; }
+    const FbxXRefManager& GetXRefManager() const { return xrefManager_; }
+
 protected:
     FbxManager();
     virtual ~FbxManager();
@@ -112,6 +117,8 @@ private:
     FbxLibrary* systemLibraries_ = nullptr;
     FbxLibrary* userLibraries_ = nullptr;
     std::vector<FbxLocalizationTable*> libraryLocalizations_;
+
+    FbxXRefManager xrefManager_;
 };
 
 } // namespace fbx
