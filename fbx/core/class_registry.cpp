@@ -8,6 +8,9 @@
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/library.h"
 
 namespace fbx {
 
@@ -34,8 +37,8 @@ const ClassRow kBuiltInClasses[] = {
     {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId}, // 1
     // {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate,  // 2
     //     "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
-    // {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate,  // 3
-    //     "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
+    {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate, // 3
+     "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
     // {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate,  // 4
     //     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
     // {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate,  // 5
@@ -48,24 +51,24 @@ const ClassRow kBuiltInClasses[] = {
     //     nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
     // {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate,  // 9
     //     "Cache", nullptr, "Cache::", &FbxCache::ClassId},
-    // {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate,  // 10
-    //     "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
+    {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate, // 10
+     "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
     // {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate,  // 11
     //     nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
     // {"FbxEnvironment", &FbxObject::ClassId, &FbxEnvironment::Allocate,  // 12
     //     "KFbxEnvironment", nullptr, "KFbxEnvironment::", &FbxEnvironment::ClassId},
     // {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate,  // 13
     //     "ObjectMetaData", "ObjectMetaData", "ObjectMetaData::", &FbxObjectMetaData::ClassId},
-    // {"FbxCollection", &FbxObject::ClassId, &FbxCollection::Allocate,  // 14
-    //     "Collection", nullptr, "Collection::", &FbxCollection::ClassId},
+    {"FbxCollection", &FbxObject::ClassId, &FbxCollection::Allocate, // 14
+     "Collection", nullptr, "Collection::", &FbxCollection::ClassId},
     // {"FbxCollectionExclusive", &FbxCollection::ClassId, &FbxCollectionExclusive::Allocate,  // 15
     //     "CollectionExclusive", nullptr, "CollectionExclusive::", &FbxCollectionExclusive::ClassId},
-    // {"FbxDocument", &FbxCollection::ClassId, &FbxDocument::Allocate,  // 16
-    //     "Document", nullptr, "Document::", &FbxDocument::ClassId},
+    {"FbxDocument", &FbxCollection::ClassId, &FbxDocument::Allocate, // 16
+     "Document", nullptr, "Document::", &FbxDocument::ClassId},
     // {"FbxScene", &FbxDocument::ClassId, &FbxScene::Allocate,  // 17
     //     "Scene", nullptr, "Scene::", &FbxScene::ClassId},
-    // {"FbxLibrary", &FbxDocument::ClassId, &FbxLibrary::Allocate,  // 18
-    //     nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
+    {"FbxLibrary", &FbxDocument::ClassId, &FbxLibrary::Allocate, // 18
+     nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
     // {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate,  // 19
     //     "Container", "Container", "Container::", &FbxContainer::ClassId},
     // {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate,  // 20
