@@ -14,6 +14,8 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/status.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/global_settings.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/io_test_objects.h"
 
@@ -307,41 +309,8 @@ TEST_F(Fbx6, AnswersBeforeAnyPrescan) {
     EXPECT_EQ(reader->GetSceneInfo(), nullptr);
 }
 
-namespace fbx6test {
-
-// Stands for the global settings class where that is not registered: counts
-// the objects alive.
-class CountedSettings : public FbxObject {
-    FBX_OBJECT_DECLARE(CountedSettings, FbxObject)
-
-public:
-    static int sLive;
-
-protected:
-    void Construct(const FbxObject* cloneSource) override {
-        ++sLive;
-        ParentClass::Construct(cloneSource);
-    }
-    void Destruct(bool recursive) override {
-        --sLive;
-        ParentClass::Destruct(recursive);
-    }
-};
-
-FBX_OBJECT_IMPLEMENT(CountedSettings)
-int CountedSettings::sLive = 0;
-
-} // namespace fbx6test
-
-using fbx6test::CountedSettings;
-
 TEST_F(Fbx6, TheGlobalSettingsPrescanLeavesNoTemporaryObject) {
-    FbxClassId settingsClass = model.manager->FindClass("FbxGlobalSettings");
-    const bool standIn = !settingsClass.IsValid();
-    if (standIn)
-        settingsClass = CountedSettings::ClassId = model.manager->RegisterRuntimeFbxClass(
-            "FbxGlobalSettings", FbxObject::ClassId, &CountedSettings::Allocate, "GlobalSettings", nullptr);
-    auto live = [&] { return standIn ? CountedSettings::sLive : settingsClass.GetInstanceRef(); };
+    auto live = [] { return FbxGlobalSettings::ClassId.GetInstanceRef(); };
     const int before = live();
 
     struct Case {
@@ -360,5 +329,67 @@ TEST_F(Fbx6, TheGlobalSettingsPrescanLeavesNoTemporaryObject) {
             << c.what;
         EXPECT_EQ(live(), before) << c.what;
     }
-    CountedSettings::ClassId = FbxClassId();
+}
+
+namespace {
+
+Record SceneInfo(const char* title) {
+    return Record{"SceneInfo",
+                  {Value::String("SceneInfo::GlobalInfo"), Value::String("UserData")},
+                  {{"Type", {Value::String("UserData")}},
+                   {"Version", {Value::I32(100)}},
+                   {"MetaData",
+                    {},
+                    {{"Version", {Value::I32(100)}},
+                     {"Title", {Value::String(title)}},
+                     {"Subject", {Value::String("subject")}},
+                     {"Author", {Value::String("author")}},
+                     {"Keywords", {Value::String("keywords")}},
+                     {"Revision", {Value::String("rev")}},
+                     {"Comment", {Value::String("comment")}}}}}};
+}
+
+std::string WithSummary(int version, std::vector<Record> children) {
+    std::vector<Record> extension = fbxtest::IdentityRecords();
+    Record summary{"Summary", {}, {{"Version", {Value::I32(version)}}}};
+    for (Record& c : children)
+        summary.children.push_back(std::move(c));
+    extension.push_back(summary);
+    return Write("sceneinfo", WithDefinitions(), Encoding::Binary, {fbxtest::Section{extension}});
+}
+
+} // namespace
+
+TEST_F(Fbx6, TheSummarySceneInformationFromVersion101) {
+    const int documentInfos = FbxDocumentInfo::ClassId.GetInstanceRef(); // those of the manager's libraries
+    auto reader = NewReader();
+    ASSERT_TRUE(reader->FileOpen(WithSummary(101, {SceneInfo("First")}).c_str()));
+    FbxDocumentInfo* info = reader->GetSceneInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->mTitle, "First");
+    EXPECT_EQ(info->mSubject, "subject");
+    EXPECT_EQ(info->mAuthor, "author");
+    EXPECT_EQ(info->mKeywords, "keywords");
+    EXPECT_EQ(info->mRevision, "rev");
+    EXPECT_EQ(info->mComment, "comment");
+    EXPECT_EQ(FbxDocumentInfo::ClassId.GetInstanceRef(), documentInfos + 1);
+
+    // A summary of version 100 keeps what the reader holds.
+    ASSERT_TRUE(reader->FileOpen(WithSummary(100, {SceneInfo("Second")}).c_str()));
+    ASSERT_NE(reader->GetSceneInfo(), nullptr);
+    EXPECT_EQ(reader->GetSceneInfo()->mTitle, "First");
+
+    // Version 101 replaces it, with nothing when the summary has none or
+    // when its type is another.
+    ASSERT_TRUE(reader->FileOpen(WithSummary(101, {}).c_str()));
+    EXPECT_EQ(reader->GetSceneInfo(), nullptr);
+    Record other = SceneInfo("Third");
+    other.children[0].values[0] = Value::String("Other");
+    ASSERT_TRUE(reader->FileOpen(WithSummary(102, {other}).c_str()));
+    EXPECT_EQ(reader->GetSceneInfo(), nullptr);
+    EXPECT_EQ(FbxDocumentInfo::ClassId.GetInstanceRef(), documentInfos);
+
+    ASSERT_TRUE(reader->FileOpen(WithSummary(101, {SceneInfo("Kept")}).c_str()));
+    reader.reset();
+    EXPECT_EQ(FbxDocumentInfo::ClassId.GetInstanceRef(), documentInfos) << "the reader destroys its scene information";
 }

@@ -8,6 +8,8 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/legacy_header.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/global_settings.h"
 
 namespace fbx {
 
@@ -20,6 +22,7 @@ FbxFormat6Reader::~FbxFormat6Reader() {
     typeCounts_.reset();
     if (parser_)
         FileClose();
+    ReplaceSceneInfo(nullptr);
     takeInfos_.clear();
     templates_.DestroyTemplates();
     objectMap_.clear();
@@ -256,7 +259,7 @@ bool FbxFormat6Reader::ReadHeaderSummary() {
         return true;
     }
     FbxIOSettings* settings = GetIOSettings();
-    io.FieldReadIByName("Version", 100);
+    const int version = io.FieldReadIByName("Version", 100);
     const bool isTemplate = io.FieldReadBoolByName("Template", false);
     const bool passwordProtected = io.FieldReadBoolByName("PasswordProtection", false);
     if (settings) {
@@ -282,13 +285,58 @@ bool FbxFormat6Reader::ReadHeaderSummary() {
         }
         io.FieldReadEnd();
     }
-    // A summary of version 101 or more also holds the scene information,
-    // read with the document information class.
+    if (version >= 101)
+        ReplaceSceneInfo(ReadHeaderSceneInfo());
     ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_);
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
     io.ProjectCloseSection();
     return true;
+}
+
+FbxDocumentInfo* FbxFormat6Reader::ReadHeaderSceneInfo() {
+    FbxIO& io = *parser_;
+    if (!io.FieldReadBegin("SceneInfo"))
+        return nullptr;
+    FbxDocumentInfo* info = nullptr;
+    if (io.FieldReadBlockBegin()) {
+        info = ReadSceneInfo(io.FieldReadSByName("Type", ""));
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    return info;
+}
+
+FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
+    if (type != "UserData")
+        return nullptr;
+    FbxDocumentInfo* info = FbxDocumentInfo::Create(&GetManager(), "");
+    if (!info)
+        return nullptr;
+    FbxIO& io = *parser_;
+    io.FieldReadIByName("Version", 0);
+    // The scene thumbnail is read with the thumbnail class.
+    if (io.FieldReadBegin("MetaData")) {
+        if (io.FieldReadBlockBegin()) {
+            io.FieldReadIByName("Version", 0);
+            info->mTitle = io.FieldReadSByName("Title", "");
+            info->mSubject = io.FieldReadSByName("Subject", "");
+            info->mAuthor = io.FieldReadSByName("Author", "");
+            info->mKeywords = io.FieldReadSByName("Keywords", "");
+            info->mRevision = io.FieldReadSByName("Revision", "");
+            info->mComment = io.FieldReadSByName("Comment", "");
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    // The block's properties join here with the property-block reader.
+    return info;
+}
+
+void FbxFormat6Reader::ReplaceSceneInfo(FbxDocumentInfo* info) {
+    if (sceneInfo_)
+        sceneInfo_->Destroy();
+    sceneInfo_ = info;
 }
 
 } // namespace fbx

@@ -41,7 +41,8 @@ public:
     // The counts of the last open's prescan.
     bool GetStatistics(FbxIOObjectTypeCounts* counts) override;
     bool GetFrameRate(int& timeMode) override;
-    FbxDocumentInfo* GetSceneInfo() override { return nullptr; }
+    // The document information of the header summary, when it has one.
+    FbxDocumentInfo* GetSceneInfo() override { return sceneInfo_; }
     const FbxTakeInfoArray* GetTakeInfo() override { return &takeInfos_; }
     void SetProgress(FbxProgress* progress) override { progress_ = progress; }
     bool SupportsStreams() const override { return true; }
@@ -55,6 +56,11 @@ private:
     void PrescanDefinitionCounts();
     // The "Summary" of the last extension section that has one; false when none has.
     bool ReadHeaderSummary();
+    // A "SceneInfo" field of the current block, read when its "Type" is
+    // "UserData"; null otherwise. The caller owns the result.
+    FbxDocumentInfo* ReadHeaderSceneInfo();
+    FbxDocumentInfo* ReadSceneInfo(const std::string& type);
+    void ReplaceSceneInfo(FbxDocumentInfo* info);
 
     std::unique_ptr<FbxIO> parser_;
     bool fileOpen_ = false;
@@ -68,6 +74,7 @@ private:
     bool countsPrescan_ = true;
     std::unique_ptr<FbxIOReaderObjectTypeCounts> typeCounts_;
     FbxTakeInfoArray takeInfos_;
+    FbxDocumentInfo* sceneInfo_ = nullptr; // an object of the manager, destroyed with the reader
     FbxClassTemplateMap templates_;
     FbxProgress* progress_ = nullptr;
     bool progressSuspended_ = true;
