@@ -94,6 +94,9 @@ int FbxPluginHandle::Load(const FbxPluginData& data) {
 }
 
 bool FbxPluginHandle::CallRegistration() {
+    // No folder names no libraries: an empty name would search the root.
+    if (directory_.empty())
+        return false;
     FbxFolder folder;
     bool registered = false;
     for (bool found = folder.Open(directory_.c_str()); found; found = folder.Next()) {

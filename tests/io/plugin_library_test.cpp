@@ -179,6 +179,7 @@ TEST(PluginLibrary, TheExtensionIsComparedExactly) {
         {other, "", 0},
         {empty, nullptr, 0},
         {fbxtest::TempDir() + "plugins_missing", nullptr, 0},
+        {"", nullptr, 0},
     };
     for (const Case& c : cases) {
         FbxManager* manager = FbxManager::Create();

@@ -224,7 +224,9 @@ TEST_F(Fbx6, ATakeFileIsReadOnlyFromTheFilesFolder) {
                     {Take("Near", {{"FileName", {Value::String("take.tak")}}}),
                      Take("Far", {{"FileName", {Value::String("../outside.tak")}},
                                   {"Comments", {Value::String("in the main file")}}}),
-                     Take("Rooted", {{"FileName", {Value::String(fbxtest::TempDir() + "outside.tak")}}})})}});
+                     Take("Rooted", {{"FileName", {Value::String(fbxtest::TempDir() + "outside.tak")}}}),
+                     Take("Device", {{"FileName", {Value::String("CON")}},
+                                     {"Comments", {Value::String("no device read")}}})})}});
     std::vector<Record> top = WithDefinitions();
     fbxtest::BinaryOptions options;
     options.version = 6100;
@@ -235,12 +237,13 @@ TEST_F(Fbx6, ATakeFileIsReadOnlyFromTheFilesFolder) {
     auto reader = NewReader();
     ASSERT_TRUE(reader->FileOpen(path.c_str()));
     const FbxTakeInfoArray& takes = *reader->GetTakeInfo();
-    ASSERT_EQ(takes.size(), 3u);
+    ASSERT_EQ(takes.size(), 4u);
     EXPECT_EQ(takes[0]->mDescription, "from the take file");
     // A take file outside the folder is not opened: a file of version 2000
     // or later keeps the values of its own block.
     EXPECT_EQ(takes[1]->mDescription, "in the main file");
     EXPECT_EQ(takes[2]->mDescription, "");
+    EXPECT_EQ(takes[3]->mDescription, "no device read");
 }
 
 TEST_F(Fbx6, TheHeaderRenderResolutionIsKept) {
@@ -391,5 +394,6 @@ TEST_F(Fbx6, TheSummarySceneInformationFromVersion101) {
 
     ASSERT_TRUE(reader->FileOpen(WithSummary(101, {SceneInfo("Kept")}).c_str()));
     reader.reset();
-    EXPECT_EQ(FbxDocumentInfo::ClassId.GetInstanceRef(), documentInfos) << "the reader destroys its scene information";
+    EXPECT_EQ(FbxDocumentInfo::ClassId.GetInstanceRef(), documentInfos)
+        << "the reader destroys its scene information";
 }
