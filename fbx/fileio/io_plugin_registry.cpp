@@ -12,41 +12,24 @@ namespace fbx {
 
 namespace {
 
-// The formats of the kit other than FBX. Their readers and writers are not
+// The other formats, in their fixed order. Their readers and writers are not
 // part of this system: they are listed without create callbacks, so a file of
-// such an extension has no reader.
+// such an extension has no reader. Their descriptions name the format only.
 struct OtherFormat {
     const char* extension;
     const char* description;
 };
 
 const OtherFormat kOtherReaders[] = {
-    {"dxf", "DXF (*.dxf)"},
-    {"obj", "OBJ (*.obj)"},
-    {"3ds", "3DS (*.3ds)"},
-    {"dae", "Collada DAE (*.dae)"},
-    {"bvh", "Biovision BVH (*.bvh)"},
-    {"htr", "Motion Analysis HTR (*.htr)"},
-    {"trc", "Motion Analysis TRC (*.trc)"},
-    {"asf", "Acclaim ASF (*.asf)"},
-    {"amc", "Acclaim AMC (*.amc)"},
-    {"c3d", "Vicon C3D (*.c3d)"},
-    {"aoa", "Adaptive Optics AOA (*.aoa)"},
-    {"mcd", "Superfluo MCD (*.mcd)"},
+    {"dxf", "DXF (*.dxf)"}, {"obj", "OBJ (*.obj)"}, {"3ds", "3DS (*.3ds)"}, {"dae", "DAE (*.dae)"},
+    {"bvh", "BVH (*.bvh)"}, {"htr", "HTR (*.htr)"}, {"trc", "TRC (*.trc)"}, {"asf", "ASF (*.asf)"},
+    {"amc", "AMC (*.amc)"}, {"c3d", "C3D (*.c3d)"}, {"aoa", "AOA (*.aoa)"}, {"mcd", "MCD (*.mcd)"},
 };
 
 const OtherFormat kOtherWriters[] = {
-    {"dxf", "DXF (*.dxf)"},
-    {"obj", "OBJ (*.obj)"},
-    {"dae", "Collada DAE (*.dae)"},
-    {"bvh", "Biovision BVH (*.bvh)"},
-    {"htr", "Motion Analysis HTR (*.htr)"},
-    {"trc", "Motion Analysis TRC (*.trc)"},
-    {"asf", "Acclaim ASF (*.asf)"},
-    {"amc", "Acclaim AMC (*.amc)"},
-    {"c3d", "Vicon C3D (*.c3d)"},
-    {"aoa", "Adaptive Optics AOA (*.aoa)"},
-    {"mcd", "Superfluo MCD (*.mcd)"},
+    {"dxf", "DXF (*.dxf)"}, {"obj", "OBJ (*.obj)"}, {"dae", "DAE (*.dae)"}, {"bvh", "BVH (*.bvh)"},
+    {"htr", "HTR (*.htr)"}, {"trc", "TRC (*.trc)"}, {"asf", "ASF (*.asf)"}, {"amc", "AMC (*.amc)"},
+    {"c3d", "C3D (*.c3d)"}, {"aoa", "AOA (*.aoa)"}, {"mcd", "MCD (*.mcd)"},
 };
 
 // One information callback per table row: a single extension, not FBX.

@@ -72,19 +72,10 @@ TEST_F(Registry, BuiltInReadersStandInOrder) {
         const char* description;
     };
     const Case cases[] = {
-        {"fbx", "FBX (*.fbx)"},
-        {"dxf", "DXF (*.dxf)"},
-        {"obj", "OBJ (*.obj)"},
-        {"3ds", "3DS (*.3ds)"},
-        {"dae", "Collada DAE (*.dae)"},
-        {"bvh", "Biovision BVH (*.bvh)"},
-        {"htr", "Motion Analysis HTR (*.htr)"},
-        {"trc", "Motion Analysis TRC (*.trc)"},
-        {"asf", "Acclaim ASF (*.asf)"},
-        {"amc", "Acclaim AMC (*.amc)"},
-        {"c3d", "Vicon C3D (*.c3d)"},
-        {"aoa", "Adaptive Optics AOA (*.aoa)"},
-        {"mcd", "Superfluo MCD (*.mcd)"},
+        {"fbx", "FBX (*.fbx)"}, {"dxf", "DXF (*.dxf)"}, {"obj", "OBJ (*.obj)"}, {"3ds", "3DS (*.3ds)"},
+        {"dae", "DAE (*.dae)"}, {"bvh", "BVH (*.bvh)"}, {"htr", "HTR (*.htr)"}, {"trc", "TRC (*.trc)"},
+        {"asf", "ASF (*.asf)"}, {"amc", "AMC (*.amc)"}, {"c3d", "C3D (*.c3d)"}, {"aoa", "AOA (*.aoa)"},
+        {"mcd", "MCD (*.mcd)"},
     };
     ASSERT_EQ(registry->GetReaderFormatCount(), 13);
     EXPECT_EQ(registry->GetNativeReaderFormat(), 0);
