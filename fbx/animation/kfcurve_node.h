@@ -188,7 +188,8 @@ public:
 
     // ---- Evaluation ----
     // Applies the time warp, the node cache (base layer, with useCache),
-    // the rotation mode and the next layers. A null hint uses a local one.
+    // the rotation mode and the next layers. Without a hint each curve
+    // searches from the key it found last.
     double* Evaluate(double* values, FbxTime time, int* hint = nullptr, bool useCache = false);
     // The values of one layer of the chain alone: no warp, blending or cache.
     double* EvaluateLayer(double* values, FbxTime time, int layerId, int* hint = nullptr);

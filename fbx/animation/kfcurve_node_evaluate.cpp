@@ -339,14 +339,13 @@ void KFCurveNodeQuatControlPoint(const double* a, const double* b, const double*
 
 // ---- Evaluation ----
 
+// Without a key-index hint each curve starts its search at the key it found
+// last: the same result as a search from key 0, without walking the keys
+// before the time on every evaluation of a long take.
 double* KFCurveNode::Evaluate(double* values, FbxTime time, int* hint, bool useCache) {
-    int localHint = 0;
-    if (!hint)
-        hint = &localHint;
     if (timeWarp_) {
         Scratch warped(timeWarp_->GetValueCount());
-        int warpHint = 0;
-        if (timeWarp_->Evaluate(warped.Data(), time, &warpHint, useCache) > warped.Data())
+        if (timeWarp_->Evaluate(warped.Data(), time, nullptr, useCache) > warped.Data())
             time.SetSecondDouble(warped[0]);
     }
     if (useCache && layerId_ == 0 && cacheState_ == eCacheValid && cacheTime_ == time) {
@@ -458,9 +457,6 @@ double* KFCurveNode::EvaluateLayer(double* values, FbxTime time, int layerId, in
     }
     if (node->layerId_ != layerId)
         return values;
-    int localHint = 0;
-    if (!hint)
-        hint = &localHint;
     if (node->curve_)
         *values++ = node->curve_->Evaluate(time, hint);
     if (node->layerType_ == eLayerRotation)
@@ -471,9 +467,6 @@ double* KFCurveNode::EvaluateLayer(double* values, FbxTime time, int layerId, in
 }
 
 double* KFCurveNode::EvaluateRotation(double* values, FbxTime time, int* hint, bool useCache) {
-    int localHint = 0;
-    if (!hint)
-        hint = &localHint;
     auto plain = [&]() {
         double* out = values;
         for (KFCurveNode* child : children_)
