@@ -181,6 +181,7 @@ bool FbxIO::ProjectOpenSection(int section) {
     } else {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
+        list->SetDecodeBudget(&d.decodeBudget);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
         d.rootList = d.currentList = root;

@@ -152,7 +152,10 @@ private:
                                   FbxIOFileHeaderInfo* info);
     bool ReadBinaryHeader();
     bool ReadAsciiHeader();
-    bool ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version);
+    bool StartsWithHeaderExtension();
+    class BackwardReader;
+    bool ReadSectionFooter(BackwardReader& reader, uint64_t end, uint64_t& footer, uint64_t& start,
+                           uint32_t& version);
     void ReadSectionTable();
     void ResetSectionTable();
     bool ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion);

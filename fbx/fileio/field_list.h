@@ -19,7 +19,8 @@ class FbxIOStreamFilter;
 // All records of one name in a block, in file order.
 class FbxIOField {
 public:
-    explicit FbxIOField(std::string name) : name_(std::move(name)) {}
+    FbxIOField(std::string name, std::deque<FbxIOFieldInstance>& store)
+        : name_(std::move(name)), store_(&store) {}
 
     const std::string& GetName() const { return name_; }
     int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
@@ -36,7 +37,8 @@ public:
 private:
     friend class FbxIOFieldList;
     std::string name_;
-    std::deque<FbxIOFieldInstance> instances_;
+    std::deque<FbxIOFieldInstance>* store_; // the list's instances, in file order
+    std::vector<uint32_t> instances_;       // indices into the store
     int fillIndex_ = -1;
     int readIndex_ = 0;
     int sortedIndex_ = -1;
@@ -80,6 +82,17 @@ public:
     FbxIOField* GetCurrentField();
     // Finds or creates the field and appends an instance to it; null on failure.
     FbxIOField* GetOrAddInstance(const char* name, size_t length);
+    // The decoded bytes of every list of a file count against one budget;
+    // child lists share their parent's.
+    void SetDecodeBudget(FbxIODecodeBudget* budget) { store_.budget = budget; }
+    FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
+    // ASCII array bodies: LoadAsciiText gathers the block's own text (false
+    // without an open stream); ConvertAsciiArray then reads it as exactly one
+    // record of `declared` values, converted straight into `out` without
+    // keeping their texts, and answers whether it was that.
+    bool LoadAsciiText();
+    size_t GetAsciiTextSize() const { return store_.text.size(); }
+    template <typename T> bool ConvertAsciiArray(int32_t declared, T* out);
 
     // The new child list on the same stream, or null beyond kMaxDepth.
     FbxIOFieldList* BeginChild(uint64_t position, uint64_t end);
@@ -106,12 +119,19 @@ private:
     bool BeginAsciiScan();
     bool ReadAsciiBlock();
     bool FindAsciiBlock(const char* name);
-    void ReadAsciiLines();
+    void GatherAll();
+    bool GatherMore();
+    bool TakeLine(const std::string& line, uint64_t start);
     struct Token;
     bool CutToken(Token& token);
-    int64_t FindColonAhead(size_t index) const;
+    int64_t FindColonAhead(size_t index);
     bool AtMarker(size_t index) const;
+    size_t NextMarkerIndex() const;
     void SkipPassedMarkers();
+    template <typename Sink> bool Tokenise(Sink& sink);
+    struct BlockSink;
+    template <typename T> struct ArraySink;
+    struct FindSink;
 
     void SortNames();
 
@@ -123,8 +143,10 @@ private:
     int currentField_ = 0;
     int depth_ = 0;
 
-    std::deque<FbxIOField> fields_;   // in order of creation
-    std::vector<FbxIOField*> sorted_; // by case-insensitive name
+    std::deque<FbxIOFieldInstance> instances_; // in file order
+    FbxIOValueStore store_;                    // their values
+    std::deque<FbxIOField> fields_;            // in order of creation
+    std::vector<FbxIOField*> sorted_;          // by case-insensitive name
     std::unordered_map<std::string, FbxIOField*> byFoldedName_;
     FbxIOField* lastField_ = nullptr; // loaders often repeat a name
     bool sortedValid_ = true;
@@ -142,12 +164,19 @@ private:
         size_t textIndex;
         uint64_t childPosition;
     };
-    std::string text_;
+    // The text lives in store_.text: ASCII values stand in it.
     size_t readIndex_ = 0;
     std::vector<Marker> markers_;
     size_t nextMarker_ = 0;
     bool blockEnded_ = false;
+    bool textEnded_ = false; // the block's closing brace or the end of the file was met
+    int64_t textDepth_ = 0;  // nesting of the line being gathered
+    uint64_t lineStart_ = 0; // file position of the next line
+    bool lazyText_ = false;  // text is gathered line by line, as tokens need it
     char previousSeparator_ = ' ';
+    // The last colon look-ahead: from lookFrom_ up to lookStop_ it answers lookResult_.
+    size_t lookFrom_ = 0, lookStop_ = 0;
+    int64_t lookResult_ = -1;
 
     FbxIOFieldList* parent_ = nullptr;
     std::unique_ptr<FbxIOFieldList> child_; // last: destroyed before the buffer it borrows
