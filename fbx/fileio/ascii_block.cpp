@@ -25,6 +25,7 @@ struct FbxIOFieldList::Token {
     bool quoted = false;
     bool marker = false;
     bool reachedEnd = false; // the scan ran into the end of the text gathered so far
+    bool ampersand = false;  // the value may hold escape sequences
     uint64_t childPosition = 0;
 };
 
@@ -33,7 +34,7 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // How the tokeniser sees a character.
-enum CharClass : uint8_t { kWord, kStop, kSeparator, kQuote, kLineBreak, kBlank };
+enum CharClass : uint8_t { kWord, kStop, kSeparator, kQuote, kLineBreak, kBlank, kAmpersand };
 
 struct CharClasses {
     uint8_t table[256];
@@ -45,6 +46,7 @@ struct CharClasses {
         table[static_cast<unsigned char>('"')] = kQuote;
         table[static_cast<unsigned char>('\n')] = table[static_cast<unsigned char>('\r')] = kLineBreak;
         table[static_cast<unsigned char>(' ')] = kBlank;
+        table[static_cast<unsigned char>('&')] = kAmpersand; // a word character that may start an escape
         for (char c = '\t'; c <= '\r'; ++c)
             if (c != '\n' && c != '\r')
                 table[static_cast<unsigned char>(c)] = kBlank;
@@ -133,17 +135,29 @@ void FbxIOFieldList::SkipPassedMarkers() {
         ++nextMarker_;
 }
 
-// Appends the block's own text of one line; true when the line closed the block.
-bool FbxIOFieldList::TakeLine(const std::string& line, uint64_t start) {
+namespace {
+
+// Nested blocks at least this long are remembered where they end.
+constexpr uint64_t kExtentWorthKeeping = 4096;
+constexpr size_t kMostOpenBlocksKept = 1024;
+
+} // namespace
+
+// Appends the block's own text of one line. A continuation is the rest of a
+// line after the closing brace of a nested block that was stepped over.
+FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const std::string& line, uint64_t start, bool continuation,
+                                                 bool leadingBlanks) {
     std::string& text = store_.text;
     const char* p = line.data();
     const size_t n = line.size();
     size_t first = 0;
-    while (first < n && IsBlank(p[first]))
-        ++first;
-    if (first == n || p[first] == ';')
-        return false;
-    const bool leadingBlanks = first > 0;
+    if (!continuation) {
+        while (first < n && IsBlank(p[first]))
+            ++first;
+        if (first == n || p[first] == ';')
+            return LineEnd::Open;
+        leadingBlanks = first > 0;
+    }
     auto append = [&](size_t from, size_t to) {
         if (leadingBlanks)
             text += ' ';
@@ -173,20 +187,45 @@ bool FbxIOFieldList::TakeLine(const std::string& line, uint64_t start) {
             break;
         }
         if (c == '{') {
+            const uint64_t inner = start + i + 1;
             if (textDepth_ == 0) {
                 append(cursor, i);
                 text += ' ';
-                markers_.push_back({text.size(), start + i + 1});
+                markers_.push_back({text.size(), inner});
                 text += '@';
+            }
+            if (extents_ != nullptr) {
+                auto known = extents_->byStart.find(inner);
+                if (known != extents_->byStart.end() && known->second.closingBrace >= inner) {
+                    // Its braces were counted before: go on after its closing brace.
+                    jumpTo_ = known->second.closingBrace + 1;
+                    jumpBlanks_ = known->second.closingLineBlanks;
+                    return LineEnd::Jump;
+                }
+                if (openBlocks_.size() < kMostOpenBlocksKept)
+                    openBlocks_.push_back(inner);
+                else
+                    ++untrackedBlocks_;
             }
             ++textDepth_;
         } else {
             if (textDepth_ == 0) {
                 // The block's closing brace; text before it on its line is the block's own.
                 append(cursor, i);
-                return true;
+                return LineEnd::Closed;
             }
             --textDepth_;
+            if (extents_ != nullptr) {
+                if (untrackedBlocks_ > 0) {
+                    --untrackedBlocks_;
+                } else if (!openBlocks_.empty()) {
+                    const uint64_t inner = openBlocks_.back();
+                    openBlocks_.pop_back();
+                    const uint64_t brace = start + i;
+                    if (brace - inner >= kExtentWorthKeeping)
+                        extents_->byStart.emplace(inner, FbxIOAsciiExtents::End{brace, leadingBlanks});
+                }
+            }
         }
         cursor = i + 1;
     }
@@ -195,7 +234,7 @@ bool FbxIOFieldList::TakeLine(const std::string& line, uint64_t start) {
         if (comment)
             text += '\n';
     }
-    return false;
+    return LineEnd::Open;
 }
 
 void FbxIOFieldList::GatherAll() {
@@ -215,9 +254,16 @@ bool FbxIOFieldList::GatherMore() {
         }
         const uint64_t start = lineStart_;
         lineStart_ += line.size();
-        if (TakeLine(line, start)) {
+        const bool continuation = pendingContinuation_;
+        pendingContinuation_ = false;
+        const LineEnd end = TakeLine(line, start, continuation, jumpBlanks_);
+        if (end == LineEnd::Closed) {
             blockEnded_ = true;
             textEnded_ = true;
+        } else if (end == LineEnd::Jump) {
+            stream_->Seek(static_cast<int64_t>(jumpTo_), 0);
+            lineStart_ = jumpTo_;
+            pendingContinuation_ = true;
         }
     }
     return store_.text.size() != before;
@@ -263,8 +309,16 @@ bool FbxIOFieldList::CutToken(Token& token) {
     char separator = ' ';
     for (;;) {
         const size_t wordStart = k;
-        while (k < limit && ClassOf(p[k]) == kWord)
-            ++k;
+        for (;;) {
+            while (k < limit && ClassOf(p[k]) == kWord)
+                ++k;
+            if (k < limit && ClassOf(p[k]) == kAmpersand) {
+                token.ampersand = true;
+                ++k;
+                continue;
+            }
+            break;
+        }
         if (k > wordStart)
             word = true;
         if (k >= limit) {
@@ -290,8 +344,11 @@ bool FbxIOFieldList::CutToken(Token& token) {
         }
         if (cls == kQuote) {
             size_t j = k + 1;
-            while (j < limit && p[j] != '"' && p[j] != '\0')
+            while (j < limit && p[j] != '"' && p[j] != '\0') {
+                if (p[j] == '&')
+                    token.ampersand = true;
                 ++j;
+            }
             if (j >= text.size())
                 token.reachedEnd = true;
             token.quoted = true;
@@ -382,7 +439,7 @@ template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
         }
         if (token.length == 0 && !token.quoted)
             continue;
-        if (!sink.Value(token.start, token.length))
+        if (!sink.Value(token.start, token.length, token.ampersand))
             return false;
     }
 }
@@ -396,7 +453,16 @@ bool FbxIOFieldList::BeginAsciiScan() {
     lineStart_ = static_cast<uint64_t>(stream_->Tell());
     blockEnded_ = textEnded_ = false;
     textDepth_ = 0;
+    openBlocks_.clear();
+    untrackedBlocks_ = 0;
+    pendingContinuation_ = false;
     store_.text.clear();
+    if (extents_ != nullptr) {
+        // A block whose end is known needs no more text than its extent.
+        auto known = extents_->byStart.find(position_);
+        if (known != extents_->byStart.end() && known->second.closingBrace >= position_)
+            store_.text.reserve(static_cast<size_t>(known->second.closingBrace - position_ + 1));
+    }
     readIndex_ = 0;
     markers_.clear();
     nextMarker_ = 0;
@@ -420,13 +486,13 @@ struct FbxIOFieldList::BlockSink {
         return true;
     }
     bool Name(size_t start, size_t length) { return Begin(start, length); }
-    bool Value(size_t start, size_t length) {
+    bool Value(size_t start, size_t length, bool ampersand) {
         // Values before any name go to the field named "".
         if (current == nullptr && !Begin(0, 0))
             return false;
         std::string& text = list.store_.text;
         char* value = &text[0] + start;
-        if (std::memchr(value, '&', length) != nullptr)
+        if (ampersand)
             length = ReplaceEscapes(value, length);
         if (start + length < text.size())
             value[length] = '\0';
@@ -552,7 +618,7 @@ template <typename T> struct FbxIOFieldList::ArraySink {
         named = true;
         return ++instances == 1;
     }
-    bool Value(size_t start, size_t length) {
+    bool Value(size_t start, size_t length, bool ampersand) {
         if (!named) {
             named = true;
             if (++instances != 1)
@@ -561,7 +627,7 @@ template <typename T> struct FbxIOFieldList::ArraySink {
         if (values < declared) {
             std::string& text = list.store_.text;
             char* value = &text[0] + start;
-            if (std::memchr(value, '&', length) != nullptr)
+            if (ampersand)
                 length = ReplaceEscapes(value, length);
             if (start + length < text.size())
                 value[length] = '\0';
@@ -612,7 +678,7 @@ struct FbxIOFieldList::FindSink {
         firstName.assign(list.store_.text, start, length);
         return true;
     }
-    bool Value(size_t, size_t) { return true; }
+    bool Value(size_t, size_t, bool) { return true; }
     bool Marker(uint64_t position) {
         if (names == 1 && firstName == name) {
             list.position_ = position;

@@ -32,6 +32,7 @@ void FbxIO::ProjectReset() {
     d.sectionStarts.clear();
     d.sectionVersions.clear();
     d.extractedNames.clear();
+    d.asciiExtents.byStart.clear();
 }
 
 void FbxIO::ProjectResetStream() {
@@ -182,6 +183,7 @@ bool FbxIO::ProjectOpenSection(int section) {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
         list->SetDecodeBudget(&d.decodeBudget);
+        list->SetAsciiExtents(&d.asciiExtents);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
         d.rootList = d.currentList = root;

@@ -24,6 +24,8 @@ struct FbxIOImpl {
 
     // Decoded arrays that the open file holds alive at once.
     FbxIODecodeBudget decodeBudget;
+    // Where the large nested blocks of an ASCII file end.
+    FbxIOAsciiExtents asciiExtents;
 
     std::vector<uint64_t> sectionStarts;
     std::vector<uint32_t> sectionVersions;

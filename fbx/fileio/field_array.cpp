@@ -115,6 +115,7 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
 
     FbxIOEncoding encoding;
     FbxIOFieldList body(list.GetStream(), childPosition_, 0, encoding);
+    body.SetAsciiExtents(list.GetAsciiExtents());
     // Each value takes at least one character and a separator: the count
     // is checked against the text before anything is allocated for it.
     if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1)

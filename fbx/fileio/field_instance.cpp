@@ -43,21 +43,6 @@ void ReverseElements(uint8_t* data, size_t count, size_t size) {
     }
 }
 
-float FbxIOFlushTinyFloat(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    // Biased exponents 0 and 1 are binary exponents below -125; zero keeps its sign.
-    const uint32_t exponent = (bits >> 23) & 0xFF;
-    return (exponent < 2 && value != 0.0f) ? 0.0f : value;
-}
-
-double FbxIOFlushTinyDouble(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const uint64_t exponent = (bits >> 52) & 0x7FF;
-    return (exponent < 2 && value != 0.0) ? 0.0 : value;
-}
-
 namespace {
 
 const char kEmptyText[1] = {'\0'};

@@ -5,6 +5,7 @@
 // 0, the empty string, no data or the empty array.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,7 +142,19 @@ double FbxIOParseFloatingText(const char* text);
 
 // Values of floating-point getters whose binary exponent is below -125
 // (float) or -1021 (double) read as 0.
-float FbxIOFlushTinyFloat(float value);
-double FbxIOFlushTinyDouble(double value);
+inline float FbxIOFlushTinyFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    // Biased exponents 0 and 1 are binary exponents below -125; zero keeps its sign.
+    const uint32_t exponent = (bits >> 23) & 0xFF;
+    return (exponent < 2 && value != 0.0f) ? 0.0f : value;
+}
+
+inline double FbxIOFlushTinyDouble(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint64_t exponent = (bits >> 52) & 0x7FF;
+    return (exponent < 2 && value != 0.0) ? 0.0 : value;
+}
 
 } // namespace fbx

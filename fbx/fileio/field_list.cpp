@@ -40,16 +40,6 @@ int FbxIOField::AddInstance() {
     return fillIndex_;
 }
 
-FbxIOFieldInstance* FbxIOField::GetFillInstance() { return GetInstance(fillIndex_); }
-
-FbxIOFieldInstance* FbxIOField::GetReadInstance() { return GetInstance(readIndex_); }
-
-FbxIOFieldInstance* FbxIOField::GetInstance(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= instances_.size())
-        return nullptr;
-    return &(*store_)[instances_[static_cast<size_t>(index)]];
-}
-
 FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter* stream, uint64_t position, uint64_t end,
                                FbxIOEncoding encoding, uint8_t* sharedBuffer, uint64_t sharedSize)
     : stream_(stream), position_(position), end_(end), encoding_(encoding) {
@@ -97,15 +87,6 @@ FbxIOField* FbxIOFieldList::FindField(const char* name, int* index) {
     return found->second;
 }
 
-FbxIOField* FbxIOFieldList::GetFieldAt(int index) {
-    SortNames();
-    if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
-        return nullptr;
-    return sorted_[static_cast<size_t>(index)];
-}
-
-FbxIOField* FbxIOFieldList::GetCurrentField() { return GetFieldAt(currentField_); }
-
 FbxIOField* FbxIOFieldList::GetOrAddInstance(const char* name, size_t length) {
     FbxIOField* field = nullptr;
     if (lastField_ != nullptr && lastField_->name_.size() == length &&
@@ -142,6 +123,7 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     child_.reset();
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
     child_->store_.budget = store_.budget;
+    child_->extents_ = extents_;
     child_->parent_ = this;
     child_->endIsRecordEnd_ = true;
     child_->depth_ = depth_ + 1;

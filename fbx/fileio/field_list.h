@@ -26,9 +26,14 @@ public:
     int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
     // Appends an empty instance, which becomes the fill instance; its index.
     int AddInstance();
-    FbxIOFieldInstance* GetFillInstance();
-    FbxIOFieldInstance* GetReadInstance(); // null when the read index is out of range
-    FbxIOFieldInstance* GetInstance(int index);
+    FbxIOFieldInstance* GetFillInstance() { return GetInstance(fillIndex_); }
+    // Null when the read index is out of range.
+    FbxIOFieldInstance* GetReadInstance() { return GetInstance(readIndex_); }
+    FbxIOFieldInstance* GetInstance(int index) {
+        if (index < 0 || static_cast<size_t>(index) >= instances_.size())
+            return nullptr;
+        return &(*store_)[instances_[static_cast<size_t>(index)]];
+    }
     int GetReadIndex() const { return readIndex_; }
     void SetReadIndex(int index) { readIndex_ = index; }
     void NextInstance() { ++readIndex_; }
@@ -51,6 +56,17 @@ struct FbxIOEncoding {
     // Record headers of 64-bit end offset, property count and list length
     // (25 bytes with the name length) instead of 32-bit ones (13 bytes).
     bool largeRecordHeaders = false;
+};
+
+// Where the large nested blocks of an ASCII file end, learnt by the first
+// gather that crossed each: later gathers of enclosing blocks step over them
+// instead of counting their braces again. Shared by the lists of one file.
+struct FbxIOAsciiExtents {
+    struct End {
+        uint64_t closingBrace;  // file position of the block's closing brace
+        bool closingLineBlanks; // the line holding it began with blanks
+    };
+    std::unordered_map<uint64_t, End> byStart; // by the position after the opening brace
 };
 
 class FbxIOFieldList {
@@ -76,15 +92,23 @@ public:
 
     FbxIOField* FindField(const char* name, int* index = nullptr);
     int GetFieldCount() const { return static_cast<int>(sorted_.size()); }
-    FbxIOField* GetFieldAt(int index);
+    FbxIOField* GetFieldAt(int index) {
+        if (!sortedValid_)
+            SortNames();
+        if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
+            return nullptr;
+        return sorted_[static_cast<size_t>(index)];
+    }
     void SetCurrentFieldIndex(int index) { currentField_ = index; }
     int GetCurrentFieldIndex() const { return currentField_; }
-    FbxIOField* GetCurrentField();
+    FbxIOField* GetCurrentField() { return GetFieldAt(currentField_); }
     // Finds or creates the field and appends an instance to it; null on failure.
     FbxIOField* GetOrAddInstance(const char* name, size_t length);
     // The decoded bytes of every list of a file count against one budget;
     // child lists share their parent's.
     void SetDecodeBudget(FbxIODecodeBudget* budget) { store_.budget = budget; }
+    void SetAsciiExtents(FbxIOAsciiExtents* extents) { extents_ = extents; }
+    FbxIOAsciiExtents* GetAsciiExtents() const { return extents_; }
     FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
     // ASCII array bodies: LoadAsciiText gathers the block's own text (false
     // without an open stream); ConvertAsciiArray then reads it as exactly one
@@ -121,7 +145,8 @@ private:
     bool FindAsciiBlock(const char* name);
     void GatherAll();
     bool GatherMore();
-    bool TakeLine(const std::string& line, uint64_t start);
+    enum class LineEnd { Open, Closed, Jump };
+    LineEnd TakeLine(const std::string& line, uint64_t start, bool continuation, bool leadingBlanks);
     struct Token;
     bool CutToken(Token& token);
     int64_t FindColonAhead(size_t index);
@@ -174,6 +199,12 @@ private:
     uint64_t lineStart_ = 0; // file position of the next line
     bool lazyText_ = false;  // text is gathered line by line, as tokens need it
     char previousSeparator_ = ' ';
+    FbxIOAsciiExtents* extents_ = nullptr;
+    std::vector<uint64_t> openBlocks_; // starts of the nested blocks being crossed
+    uint64_t untrackedBlocks_ = 0;     // nested deeper than the starts kept
+    uint64_t jumpTo_ = 0;              // where a known nested block ends
+    bool jumpBlanks_ = false;
+    bool pendingContinuation_ = false; // the next line read goes on after such a block
     // The last colon look-ahead: from lookFrom_ up to lookStop_ it answers lookResult_.
     size_t lookFrom_ = 0, lookStop_ = 0;
     int64_t lookResult_ = -1;
