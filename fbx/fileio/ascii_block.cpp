@@ -414,6 +414,24 @@ template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
                 continue;
             return true;
         }
+        if (!AtMarker(readIndex_)) {
+            // The common token, a plain word ended by a comma or a line break,
+            // cut as CutToken cuts it.
+            const size_t r = readIndex_;
+            const size_t limit = NextMarkerIndex();
+            const char* p = text.data();
+            size_t k = r;
+            while (k < limit && ClassOf(p[k]) == kWord)
+                ++k;
+            if (k > r && k < limit && (p[k] == ',' || ClassOf(p[k]) == kLineBreak)) {
+                const bool comma = p[k] == ',';
+                previousSeparator_ = comma ? ',' : ' ';
+                readIndex_ = k + 1;
+                if (!sink.Value(r, k - r, false))
+                    return false;
+                continue;
+            }
+        }
         const char separatorBefore = previousSeparator_;
         const size_t markerBefore = nextMarker_;
         const bool cut = CutToken(token);
