@@ -33,6 +33,7 @@ void FbxIO::ProjectReset() {
     d.sectionVersions.clear();
     d.extractedNames.clear();
     d.asciiExtents.byStart.clear();
+    d.decodeBudget = FbxIODecodeBudget();
 }
 
 void FbxIO::ProjectResetStream() {
@@ -257,6 +258,8 @@ bool FbxIO::GetFbx7Support() const { return impl_->fbx7Support; }
 void FbxIO::SetOldFormatFlag(bool flag) { impl_->oldFormat = flag; }
 bool FbxIO::GetOldFormatFlag() const { return impl_->oldFormat; }
 const char* FbxIO::GetFullPath() const { return impl_->fullPath.c_str(); }
+uint64_t FbxIO::GetDecodedBytesLimit() const { return impl_->decodeBudget.GetLimit(); }
+uint64_t FbxIO::GetDecodedBytesPeak() const { return impl_->decodeBudget.GetPeak(); }
 void FbxIO::SetXRefManager(const FbxXRefManager* manager) { impl_->xrefManager = manager; }
 const FbxXRefManager* FbxIO::GetXRefManager() const { return impl_->xrefManager; }
 

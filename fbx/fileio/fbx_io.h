@@ -69,6 +69,10 @@ public:
     void SetOldFormatFlag(bool flag);
     bool GetOldFormatFlag() const;
     const char* GetFullPath() const;
+    // Decoded arrays held alive at once: at most the limit (set from the
+    // file's size at open), and the most held since the open.
+    uint64_t GetDecodedBytesLimit() const;
+    uint64_t GetDecodedBytesPeak() const;
 
     // The password stored in the open binary section.
     bool IsPasswordProtected() const;

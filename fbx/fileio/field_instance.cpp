@@ -116,6 +116,8 @@ bool FbxIODecodeBudget::Take(uint64_t bytes) {
     if (bytes > limit_ || held_ > limit_ - bytes)
         return false;
     held_ += bytes;
+    if (held_ > peak_)
+        peak_ = held_;
     return true;
 }
 

@@ -27,12 +27,14 @@ public:
     void SetLimit(uint64_t limit) { limit_ = limit; }
     uint64_t GetLimit() const { return limit_; }
     uint64_t GetHeld() const { return held_; }
+    uint64_t GetPeak() const { return peak_; } // the most held at once
     bool Take(uint64_t bytes);
     void Give(uint64_t bytes) { held_ -= bytes < held_ ? bytes : held_; }
 
 private:
     uint64_t limit_;
     uint64_t held_ = 0;
+    uint64_t peak_ = 0;
 };
 
 // What the instances of one block share: the payload offsets of binary
