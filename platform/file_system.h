@@ -32,6 +32,12 @@ bool IsLink(const std::string& path); // a symbolic link, not followed
 bool MakeFolder(const std::string& path);
 bool RemoveFolder(const std::string& path); // the folder must be empty
 
+// Creates a new file of a unique name in the folder, the name starting with
+// the prefix (Windows keeps its first three characters), opened for binary
+// writing; no existing file is ever opened. Null on failure; `path` receives
+// the UTF-8 name.
+FILE* CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& path);
+
 // Length of the root this system gives a path beyond drive letters and
 // "\\server" names, which every system understands: 1 for a leading '/' on
 // POSIX systems (but not for "//", a network name), 0 otherwise.

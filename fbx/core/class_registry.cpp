@@ -5,6 +5,8 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/io_base.h"
+#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/surface_materials.h"
@@ -48,14 +50,14 @@ const ClassRow kBuiltInClasses[] = {
     //     "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
     // {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate,  // 7
     //     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
-    // {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate,  // 8
-    //     nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
+    {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate, // 8
+     nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
     // {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate,  // 9
     //     "Cache", nullptr, "Cache::", &FbxCache::ClassId},
     {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate, // 10
      "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
-    // {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate,  // 11
-    //     nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
+    {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate, // 11
+     nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
     // {"FbxEnvironment", &FbxObject::ClassId, &FbxEnvironment::Allocate,  // 12
     //     "KFbxEnvironment", nullptr, "KFbxEnvironment::", &FbxEnvironment::ClassId},
     // {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate,  // 13

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,24 @@ bool IsLink(const std::string& path) {
 bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
 bool RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+FILE* CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& path) {
+    std::string name = folder;
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    name += prefix + "XXXXXX";
+    const int fd = mkstemp(&name[0]);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(name.c_str());
+        return nullptr;
+    }
+    path = name;
+    return file;
+}
 
 size_t SystemRootLength(const std::string& path) {
     if (!path.empty() && path[0] == '/' && (path.size() < 2 || path[1] != '/'))

@@ -101,6 +101,22 @@ bool RemoveFolder(const std::string& path) {
     return !wide.empty() && RemoveDirectoryW(wide.c_str()) != 0;
 }
 
+FILE* CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& path) {
+    const std::wstring wideFolder = Wide(folder.empty() ? std::string(".") : folder);
+    const std::wstring widePrefix = Wide(prefix);
+    wchar_t name[MAX_PATH];
+    // GetTempFileNameW creates the file, so the name is ours alone.
+    if (wideFolder.empty() || GetTempFileNameW(wideFolder.c_str(), widePrefix.c_str(), 0, name) == 0)
+        return nullptr;
+    FILE* file = _wfopen(name, L"wb");
+    if (file == nullptr) {
+        DeleteFileW(name);
+        return nullptr;
+    }
+    path = Utf8FromWide(name, wcslen(name));
+    return file;
+}
+
 // Drive letters and "\\server" names are all the roots Windows has.
 size_t SystemRootLength(const std::string&) { return 0; }
 
