@@ -7,6 +7,9 @@
 #include "fbx/core/data_type.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/symbol.h"
+#include "fbx/geometry/cluster.h"
+#include "fbx/geometry/geometry.h"
+#include "fbx/geometry/skin.h"
 
 #ifdef ONDREL_HAVE_LIBXML2
 #include <libxml/parser.h>
@@ -127,6 +130,12 @@ bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* sou
     // Scenes take all their sources with them, nodes their own attributes,
     // constraints and deformers, geometries their deformers and weighted
     // maps, skins their clusters; those rules join here with their classes.
+    const FbxClassId objectClass = object->GetClassId();
+    const FbxClassId sourceClass = source->GetClassId();
+    if (objectClass.Is(FbxGeometry::ClassId) && sourceClass.Is(FbxDeformer::ClassId))
+        return true;
+    if (objectClass.Is(FbxSkin::ClassId) && sourceClass.Is(FbxCluster::ClassId))
+        return true;
     return recursive;
 }
 
