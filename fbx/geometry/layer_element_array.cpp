@@ -81,7 +81,10 @@ bool FbxLayerElementArrayStorage::Resize(int count) {
         return true;
     }
     if (!hasBlock_ || count > Capacity()) {
-        if (!Reallocate(GroupsFor(count)))
+        // At least doubling, so that growing one element at a time (a mesh
+        // recording an index per polygon vertex) stays linear.
+        const int groups = std::max(GroupsFor(count), std::min(kMaxGroups, groups_ * 2));
+        if (!Reallocate(groups) && !Reallocate(GroupsFor(count)))
             return false;
     }
     count_ = count; // the room past the old count is zero already

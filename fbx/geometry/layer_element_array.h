@@ -45,8 +45,9 @@ public:
     // from min(old count, count) on are zero. False, unchanged, when the
     // memory cannot be had.
     bool SetCount(int count);
-    // A larger count appends zeroed elements (growing to the groups that
-    // hold it); a smaller one lowers the count and zeroes what it drops.
+    // A larger count appends zeroed elements (the block at least doubles
+    // when it must grow); a smaller one lowers the count, keeps the memory
+    // and zeroes what it drops.
     bool Resize(int count);
     // Room for one more element, doubling the groups when the block is full.
     bool MakeRoomForOne();
@@ -92,6 +93,8 @@ public:
     bool IsWriteLocked() const { return writeFlag_; }
     int GetReadLockCount() const { return readLocks_; }
     bool IsInLockedMode() const { return lockMode_ != 0; }
+    // Room in the block, in elements (groups of four); 0 without a block.
+    int GetCapacity() const { return storage_ ? storage_->Capacity() : 0; }
 
     // The lock steps every operation takes (read: the new count or 0 when
     // refused; write: false when refused).

@@ -267,7 +267,8 @@ TEST(LayerElementArray, ConvertedBuffersConvertBack) {
     EXPECT_EQ(Values(array), (std::vector<double>{4.0, 0.5}));
 
     // Strings are never made from raw bytes.
-    EXPECT_EQ(array.FbxLayerElementArray::GetLocked(FbxLayerElementArray::eReadWriteLock, eFbxString), nullptr);
+    EXPECT_EQ(array.FbxLayerElementArray::GetLocked(FbxLayerElementArray::eReadWriteLock, eFbxString),
+              nullptr);
     EXPECT_FALSE(array.IsWriteLocked());
     EXPECT_EQ(array.GetStride(), sizeof(double));
 }

@@ -14,14 +14,18 @@ public:
     bool Open(void*) override { return true; }
     bool Close() override { return true; }
     void Seek(const int64_t& offset, const int& origin) override {
-        const int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(position_) : static_cast<int64_t>(bytes.size());
-        position_ = static_cast<std::size_t>(std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(bytes.size())));
+        const int64_t base = origin == 0   ? 0
+                             : origin == 1 ? static_cast<int64_t>(position_)
+                                           : static_cast<int64_t>(bytes.size());
+        position_ = static_cast<std::size_t>(
+            std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(bytes.size())));
     }
     int64_t GetPosition() const override { return static_cast<int64_t>(position_); }
     int Read(void* buffer, int count) const override {
         const std::size_t end = std::min(bytes.size(), readLimit);
         const std::size_t available = position_ < end ? end - position_ : 0;
-        const std::size_t moved = std::min<std::size_t>(available, static_cast<std::size_t>(std::max(count, 0)));
+        const std::size_t moved =
+            std::min<std::size_t>(available, static_cast<std::size_t>(std::max(count, 0)));
         std::memcpy(buffer, bytes.data() + position_, moved);
         position_ += moved;
         return static_cast<int>(moved);
