@@ -134,30 +134,8 @@ FbxLayerElementArray::~FbxLayerElementArray() {
 // ---------------------------------------------------------------------------
 // Locks
 
-void FbxLayerElementArray::Refresh() const {
-    if (storage_ && storage_->HasHooks())
-        storage_->Refresh(const_cast<FbxLayerElementArray&>(*this));
-}
-
-int FbxLayerElementArray::ReadLock() const {
-    if (writeFlag_)
-        return 0;
-    if (lockMode_ & eWriteLock) {
-        status_ = eDirectLockExist;
-        return 0;
-    }
-    Refresh();
-    return ++readLocks_;
-}
-
-int FbxLayerElementArray::ReadUnlock() const {
-    if (writeFlag_)
-        return -1;
-    if (lockMode_ & eWriteLock) {
-        status_ = eDirectLockExist;
-        return -1;
-    }
-    return readLocks_ > 0 ? --readLocks_ : -1;
+void FbxLayerElementArray::RefreshHooked() const {
+    storage_->Refresh(const_cast<FbxLayerElementArray&>(*this));
 }
 
 bool FbxLayerElementArray::WriteLock() {
@@ -184,41 +162,6 @@ void FbxLayerElementArray::WriteUnlock() {
 
 // ---------------------------------------------------------------------------
 // Reading
-
-int FbxLayerElementArray::GetCount() const {
-    status_ = eBadValue;
-    if (!storage_)
-        return 0;
-    status_ = eNoReadLock;
-    if (!ReadLock())
-        return -1;
-    const int count = storage_->Count();
-    ReadUnlock();
-    status_ = eSuccess;
-    return count;
-}
-
-bool FbxLayerElementArray::GetAt(int index, void* destination, EFbxType /*type*/) const {
-    status_ = eBadValue;
-    if (!storage_ || !destination)
-        return false;
-    // Copies are of the array's element size, whatever stride a converted
-    // buffer has set: the destination holds one element of the array's type.
-    if (index < 0 || index >= storage_->Count()) {
-        std::memset(destination, 0, elementSize_);
-        return false;
-    }
-    status_ = eNoReadLock;
-    if (!ReadLock())
-        return false;
-    if (index < storage_->Count()) // a refresh may have changed the count
-        std::memcpy(destination, storage_->At(index), elementSize_);
-    else
-        std::memset(destination, 0, elementSize_);
-    ReadUnlock();
-    status_ = eSuccess;
-    return true;
-}
 
 bool FbxLayerElementArray::GetLast(void* destination, EFbxType type) const {
     return GetAt(StorageCount() - 1, destination, type);

@@ -7,6 +7,7 @@
 // made by growing the count read as zero.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -98,15 +99,45 @@ public:
 
     // The lock steps every operation takes (read: the new count or 0 when
     // refused; write: false when refused).
-    int ReadLock() const;
-    int ReadUnlock() const;
+    int ReadLock() const {
+        if (writeFlag_)
+            return 0;
+        if (lockMode_ & eWriteLock) {
+            status_ = eDirectLockExist;
+            return 0;
+        }
+        Refresh();
+        return ++readLocks_;
+    }
+    int ReadUnlock() const {
+        if (writeFlag_)
+            return -1;
+        if (lockMode_ & eWriteLock) {
+            status_ = eDirectLockExist;
+            return -1;
+        }
+        return readLocks_ > 0 ? --readLocks_ : -1;
+    }
     bool WriteLock();
     void WriteUnlock();
 
     // Reading. The type code is not compared: element bytes are copied as
     // they are. An index out of range zero-fills the destination.
-    int GetCount() const; // -1 while the write flag is set
-    bool GetAt(int index, void* destination, EFbxType type) const;
+    int GetCount() const { // -1 while the write flag is set
+        status_ = eBadValue;
+        if (!storage_)
+            return 0;
+        status_ = eNoReadLock;
+        if (!ReadLock())
+            return -1;
+        const int count = storage_->Count();
+        ReadUnlock();
+        status_ = eSuccess;
+        return count;
+    }
+    bool GetAt(int index, void* destination, EFbxType /*type*/) const {
+        return ReadElement(index, destination, elementSize_);
+    }
     bool GetLast(void* destination, EFbxType type) const;
     int Find(const void* value, EFbxType type) const { return FindAfter(-1, value, type); }
     int FindAfter(int position, const void* value, EFbxType type) const; // byte equality
@@ -151,6 +182,29 @@ protected:
     int StorageCount() const { return storage_ ? storage_->Count() : 0; }
     std::size_t ElementSize() const { return elementSize_; }
 
+    // GetAt with the element size given (the typed front ends know it at
+    // compile time). Copies are of one element of the array's type, whatever
+    // stride a converted buffer has set.
+    bool ReadElement(int index, void* destination, std::size_t size) const {
+        status_ = eBadValue;
+        if (!storage_ || !destination)
+            return false;
+        if (index < 0 || index >= storage_->Count()) {
+            std::memset(destination, 0, size);
+            return false;
+        }
+        status_ = eNoReadLock;
+        if (!ReadLock())
+            return false;
+        if (index < storage_->Count()) // a refresh may have changed the count
+            std::memcpy(destination, storage_->At(index), size);
+        else
+            std::memset(destination, 0, size);
+        ReadUnlock();
+        status_ = eSuccess;
+        return true;
+    }
+
 private:
     struct Handed {
         void* buffer;
@@ -158,7 +212,11 @@ private:
         int count;
     };
 
-    void Refresh() const;
+    void Refresh() const {
+        if (storage_ && storage_->HasHooks())
+            RefreshHooked();
+    }
+    void RefreshHooked() const;
     bool TypeAccepted(EFbxType type) const { return type == eFbxUndefined || type == type_; }
     void GiveBackLock(int lockMode);
 
@@ -205,7 +263,7 @@ public:
     // default when the array has no storage).
     T GetAt(int index) const {
         T value{};
-        FbxLayerElementArray::GetAt(index, &value, kType);
+        ReadElement(index, &value, sizeof(T));
         return value;
     }
     T GetFirst() const { return GetAt(0); }
