@@ -5,8 +5,15 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/geometry/cluster.h"
+#include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/geometry/surface_materials.h"
+#include "fbx/geometry/video.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/library.h"
 
 namespace fbx {
 
@@ -33,8 +40,8 @@ const ClassRow kBuiltInClasses[] = {
     {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId}, // 1
     // {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate,  // 2
     //     "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
-    // {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate,  // 3
-    //     "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
+    {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate, // 3
+     "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
     // {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate,  // 4
     //     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
     // {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate,  // 5
@@ -47,24 +54,24 @@ const ClassRow kBuiltInClasses[] = {
     //     nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
     // {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate,  // 9
     //     "Cache", nullptr, "Cache::", &FbxCache::ClassId},
-    // {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate,  // 10
-    //     "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
+    {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate, // 10
+     "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
     // {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate,  // 11
     //     nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
     // {"FbxEnvironment", &FbxObject::ClassId, &FbxEnvironment::Allocate,  // 12
     //     "KFbxEnvironment", nullptr, "KFbxEnvironment::", &FbxEnvironment::ClassId},
     // {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate,  // 13
     //     "ObjectMetaData", "ObjectMetaData", "ObjectMetaData::", &FbxObjectMetaData::ClassId},
-    // {"FbxCollection", &FbxObject::ClassId, &FbxCollection::Allocate,  // 14
-    //     "Collection", nullptr, "Collection::", &FbxCollection::ClassId},
+    {"FbxCollection", &FbxObject::ClassId, &FbxCollection::Allocate, // 14
+     "Collection", nullptr, "Collection::", &FbxCollection::ClassId},
     // {"FbxCollectionExclusive", &FbxCollection::ClassId, &FbxCollectionExclusive::Allocate,  // 15
     //     "CollectionExclusive", nullptr, "CollectionExclusive::", &FbxCollectionExclusive::ClassId},
-    // {"FbxDocument", &FbxCollection::ClassId, &FbxDocument::Allocate,  // 16
-    //     "Document", nullptr, "Document::", &FbxDocument::ClassId},
+    {"FbxDocument", &FbxCollection::ClassId, &FbxDocument::Allocate, // 16
+     "Document", nullptr, "Document::", &FbxDocument::ClassId},
     // {"FbxScene", &FbxDocument::ClassId, &FbxScene::Allocate,  // 17
     //     "Scene", nullptr, "Scene::", &FbxScene::ClassId},
-    // {"FbxLibrary", &FbxDocument::ClassId, &FbxLibrary::Allocate,  // 18
-    //     nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
+    {"FbxLibrary", &FbxDocument::ClassId, &FbxLibrary::Allocate, // 18
+     nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
     // {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate,  // 19
     //     "Container", "Container", "Container::", &FbxContainer::ClassId},
     // {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate,  // 20
@@ -112,8 +119,8 @@ const ClassRow kBuiltInClasses[] = {
      "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
     // {"FbxConstraint", &FbxObject::ClassId, &FbxConstraint::Allocate,  // 39
     //     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
-    // {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate,  // 40
-    //     "Video", "Clip", "Video::", &FbxVideo::ClassId},
+    {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate, // 40
+     "Video", "Clip", "Video::", &FbxVideo::ClassId},
     {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate, // 41
      "Material", nullptr, "Material::", &FbxSurfaceMaterial::ClassId},
     {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate, // 42
@@ -201,18 +208,18 @@ const ClassRow kBuiltInClasses[] = {
     // {"FbxBindingOperator", &FbxBindingTableBase::ClassId, &FbxBindingOperator::Allocate,  // 83
     //     "BindingOperator", nullptr, "BindingOperator::", &FbxBindingOperator::ClassId},
     // then: the binding-operator functions, if kept
-    // {"FbxTexture", &FbxObject::ClassId, &FbxTexture::Allocate,  // 84
-    //     nullptr, nullptr, nullptr, &FbxTexture::ClassId},
-    // {"FbxFileTexture", &FbxTexture::ClassId, &FbxFileTexture::Allocate,  // 85
-    //     "Texture", nullptr, "Texture::", &FbxFileTexture::ClassId},
-    // {"FbxLayeredTexture", &FbxTexture::ClassId, &FbxLayeredTexture::Allocate,  // 86
-    //     "LayeredTexture", nullptr, "LayeredTexture::", &FbxLayeredTexture::ClassId},
+    {"FbxTexture", &FbxObject::ClassId, &FbxTexture::Allocate, // 84
+     nullptr, nullptr, nullptr, &FbxTexture::ClassId},
+    {"FbxFileTexture", &FbxTexture::ClassId, &FbxFileTexture::Allocate, // 85
+     "Texture", nullptr, "Texture::", &FbxFileTexture::ClassId},
+    {"FbxLayeredTexture", &FbxTexture::ClassId, &FbxLayeredTexture::Allocate, // 86
+     "LayeredTexture", nullptr, "LayeredTexture::", &FbxLayeredTexture::ClassId},
     // {"FbxProceduralTexture", &FbxTexture::ClassId, &FbxProceduralTexture::Allocate,  // 87
     //     "ProceduralTexture", nullptr, "ProceduralTexture::", &FbxProceduralTexture::ClassId},
-    // {"FbxSurfaceLambert", &FbxSurfaceMaterial::ClassId, &FbxSurfaceLambert::Allocate,  // 88
-    //     "Material", nullptr, nullptr, &FbxSurfaceLambert::ClassId},
-    // {"FbxSurfacePhong", &FbxSurfaceLambert::ClassId, &FbxSurfacePhong::Allocate,  // 89
-    //     "Material", nullptr, nullptr, &FbxSurfacePhong::ClassId},
+    {"FbxSurfaceLambert", &FbxSurfaceMaterial::ClassId, &FbxSurfaceLambert::Allocate, // 88
+     "Material", nullptr, nullptr, &FbxSurfaceLambert::ClassId},
+    {"FbxSurfacePhong", &FbxSurfaceLambert::ClassId, &FbxSurfacePhong::Allocate, // 89
+     "Material", nullptr, nullptr, &FbxSurfacePhong::ClassId},
     // {"FbxCameraManipulator", &FbxObject::ClassId, &FbxCameraManipulator::Allocate,  // 90
     //     nullptr, nullptr, nullptr, &FbxCameraManipulator::ClassId},
     // {"FbxProcessor", &FbxObject::ClassId, &FbxProcessor::Allocate,  // 91

@@ -359,6 +359,7 @@ bool FbxObject::ConnectNotify(const FbxConnectEvent& event) {
         event.destination->GetFbxObject() == preferredDestination_ &&
         !IsConnectedDstObject(preferredDestination_))
         preferredDestination_ = nullptr;
+    JoinDocumentOfConnection(event);
     return true;
 }
 

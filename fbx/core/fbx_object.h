@@ -22,7 +22,10 @@
 
 namespace fbx {
 
+class FbxDocument;
+class FbxLibrary;
 class FbxManager;
+class FbxPeripheral;
 class FbxStream;
 
 // What every object class declares: its class handle, its creation through
@@ -222,6 +225,27 @@ public:
     }
     template <class T> T* GetDstObject(int index = 0) const;
 
+    // Documents. An object belongs to its first destination document; it
+    // joins one when it is connected as a source of a document, or of an
+    // object that belongs to one, and takes along its sources (and the
+    // sources of its properties) that belong to none.
+    FbxDocument* GetDocument() const;
+    FbxLibrary* GetLibrary() const;
+    // The end of the chain of first destination documents; the object itself
+    // when it is a document outside any other, else null.
+    FbxDocument* GetRootDocument() const;
+    // Whether `source` is a direct source of `destination`, scanning the
+    // shorter of the two lists (a document's sources may be many).
+    static bool IsDirectlyConnected(const FbxProperty& source, const FbxProperty& destination);
+    // Joins the document (null: leaves the one it belongs to); an object
+    // that belongs to another document stays there.
+    virtual void SetDocument(FbxDocument* document);
+    // The content loader of the object's document; null without one.
+    virtual FbxPeripheral* GetPeripheral();
+    // The text of a localisation id through the manager; without a manager
+    // the default text, or the id when there is none.
+    virtual const char* Localize(const char* id, const char* defaultText = nullptr) const;
+
     // Kept only while `object` is a destination of this object; cleared when
     // that connection goes.
     bool SetPreferredDestination(FbxObject* object);
@@ -275,6 +299,11 @@ private:
 
     void DestroyDependentSources(bool recursive);
     static void DestroyDeferredSources();
+    // The first destination object of the class, walking the destination
+    // list itself (short for every object) rather than a filtered view.
+    FbxObject* FirstDstObjectOfClass(const FbxClassId& classId) const;
+    void JoinSourcesToDocument(FbxDocument* document);
+    void JoinDocumentOfConnection(const FbxConnectEvent& event);
 
     FbxEmitter emitter_;
     FbxProperty rootProperty_;

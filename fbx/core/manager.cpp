@@ -1,5 +1,6 @@
 #include "fbx/core/manager.h"
 
+#include <algorithm>
 #include <new>
 
 #include "fbx/animation/kfcurve_memory.h"
@@ -10,6 +11,8 @@
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/geometry.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/scene/document.h"
+#include "fbx/scene/library.h"
 
 #ifdef ONDREL_HAVE_LIBXML2
 #include <libxml/parser.h>
@@ -45,11 +48,14 @@ FbxManager::FbxManager() {
             AddFbxFileClass(classId);
         }
     }
+    CreateLibraries();
     ++sManagerCount;
 }
 
 FbxManager::~FbxManager() {
     const bool last = sManagerCount == 1;
+    DestroyLibraries();
+    DestroyAllDocuments();
     DestroyAllObjects();
     if (last) {
         FbxDataTypeRegistry::Clear();
@@ -95,6 +101,10 @@ FbxObject* FbxManager::CreateNewObjectFromClassId(const FbxClassId& classId, con
 void FbxManager::AddObject(FbxObject* object) {
     if (!object)
         return;
+    if (IsDocumentObject(object)) {
+        AddDocument(static_cast<FbxDocument*>(object));
+        return;
+    }
     const std::size_t slot = object->managerSlot_;
     if (slot < objects_.size() && objects_[slot] == object)
         return;
@@ -106,6 +116,10 @@ void FbxManager::AddObject(FbxObject* object) {
 void FbxManager::RemoveObject(FbxObject* object) {
     if (!object)
         return;
+    if (IsDocumentObject(object)) {
+        RemoveDocument(static_cast<FbxDocument*>(object));
+        return;
+    }
     const std::size_t slot = object->managerSlot_;
     if (slot >= objects_.size() || objects_[slot] != object)
         return;
@@ -123,6 +137,97 @@ void FbxManager::RemoveObject(FbxObject* object) {
         objects_.resize(kept);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Documents and libraries
+
+bool FbxManager::IsDocumentObject(const FbxObject* object) {
+    // The compiled class decides: a runtime class cannot make a document.
+    return object->GetClassId().Is(FbxDocument::ClassId);
+}
+
+void FbxManager::AddDocument(FbxDocument* document) {
+    const std::size_t slot = document->managerSlot_;
+    if (slot < documents_.size() && documents_[slot] == document)
+        return;
+    documents_.push_back(document);
+    document->managerSlot_ = documents_.size() - 1;
+}
+
+void FbxManager::RemoveDocument(FbxDocument* document) {
+    const std::size_t slot = document->managerSlot_;
+    if (slot >= documents_.size() || documents_[slot] != document)
+        return;
+    document->managerSlot_ = SIZE_MAX;
+    // A library destroyed before the manager ends is not destroyed again.
+    for (FbxLibrary** library : {&rootLibrary_, &systemLibraries_, &userLibraries_})
+        if (*library == document)
+            *library = nullptr;
+    if (destroyingDocuments_) {
+        documents_[slot] = nullptr;
+        return;
+    }
+    documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (std::size_t i = slot; i < documents_.size(); ++i)
+        documents_[i]->managerSlot_ = i;
+}
+
+FbxDocument* FbxManager::GetDocument(int index) const {
+    return index >= 0 && index < GetDocumentCount() ? documents_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void FbxManager::CreateLibraries() {
+    rootLibrary_ = FbxLibrary::Create(this, "Fbx Libraries");
+    if (!rootLibrary_)
+        return;
+    rootLibrary_->SetObjectFlags(FbxObject::eManagerFlagged, true);
+    systemLibraries_ = FbxLibrary::CreateInContainer(rootLibrary_, "Fbx System Libraries");
+    if (systemLibraries_)
+        systemLibraries_->SetObjectFlags(FbxObject::eManagerFlagged, true);
+    userLibraries_ = FbxLibrary::CreateInContainer(rootLibrary_, "Fbx User   Libraries");
+    if (userLibraries_)
+        userLibraries_->SetObjectFlags(FbxObject::eManagerFlagged, true);
+}
+
+void FbxManager::DestroyLibraries() {
+    for (FbxLibrary** library : {&userLibraries_, &systemLibraries_, &rootLibrary_})
+        if (*library) {
+            (*library)->Destroy(false);
+            *library = nullptr;
+        }
+}
+
+void FbxManager::DestroyAllDocuments() {
+    // The first remaining document each time: one destruction may take
+    // later documents with it (their slots empty) or add new ones.
+    destroyingDocuments_ = true;
+    for (std::size_t i = 0; i < documents_.size(); ++i)
+        if (FbxDocument* document = documents_[i])
+            document->Destroy(false);
+    documents_.clear();
+    destroyingDocuments_ = false;
+}
+
+void FbxManager::AddLibraryObject(FbxLocalizationTable* table) {
+    if (table)
+        libraryLocalizations_.push_back(table);
+}
+
+void FbxManager::RemoveLibraryObject(FbxLocalizationTable* table) {
+    auto it = std::find(libraryLocalizations_.begin(), libraryLocalizations_.end(), table);
+    if (it != libraryLocalizations_.end())
+        libraryLocalizations_.erase(it);
+}
+
+const char* FbxManager::Localize(const char* id, const char* defaultText) const {
+    if (id && *id)
+        for (const FbxLocalizationTable* table : libraryLocalizations_)
+            if (const char* text = table->Find(id))
+                return text;
+    return defaultText ? defaultText : id;
+}
+
+// ---------------------------------------------------------------------------
 
 bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* source, bool recursive) const {
     if (!object || !source)

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "fbx/core/class_id.h"
+#include "fbx/geometry/xref_manager.h"
 
 namespace fbx {
 
+class FbxDocument;
+class FbxLibrary;
+class FbxLocalizationTable;
 class FbxObject;
 
 class FbxManager {
@@ -34,6 +38,25 @@ public:
     // Whether destroying `object` also destroys its source `source`.
     bool IsDependentSource(const FbxObject* object, const FbxObject* source, bool recursive) const;
 
+    // Documents: every live document, scene and library, in creation order,
+    // kept apart from the other objects.
+    int GetDocumentCount() const { return static_cast<int>(documents_.size()); }
+    FbxDocument* GetDocument(int index) const; // null out of range
+
+    // The three libraries made at start-up: "Fbx Libraries", and inside it
+    // "Fbx System Libraries" and "Fbx User   Libraries".
+    FbxLibrary* GetRootLibrary() const { return rootLibrary_; }
+    FbxLibrary* GetSystemLibraries() const { return systemLibraries_; }
+    FbxLibrary* GetUserLibraries() const { return userLibraries_; }
+
+    // The libraries' localisation tables, in registration order; a library
+    // adds its table when it makes it and removes it when it goes.
+    void AddLibraryObject(FbxLocalizationTable* table);
+    void RemoveLibraryObject(FbxLocalizationTable* table); // the first occurrence
+    // The translation from the first table that holds the id; else the
+    // default text, or the id itself when there is no default text.
+    const char* Localize(const char* id, const char* defaultText = nullptr) const;
+
     // The class registry.
     void RegisterClasses();
     FbxClassId FindClass(const char* name) const; // exact, case included
@@ -44,6 +67,10 @@ public:
                                        FbxObjectCreateProc allocator, const char* fbxFileTypeName,
                                        const char* fbxFileSubTypeName);
     FbxClassId GetNextRegisteredClass(const FbxClassId& after) const;
+
+    // The media and project path manager, empty at creation, gone with the manager.
+    FbxXRefManager& GetXRefManager() { return xrefManager_; }
+    const FbxXRefManager& GetXRefManager() const { return xrefManager_; }
 
 protected:
     FbxManager();
@@ -67,12 +94,31 @@ private:
     void AddFbxFileClass(const FbxClassId& classId);
     void DestroyAllObjects();
 
+    // Documents and libraries.
+    static bool IsDocumentObject(const FbxObject* object);
+    void AddDocument(FbxDocument* document);
+    void RemoveDocument(FbxDocument* document);
+    void CreateLibraries();
+    void DestroyLibraries();
+    void DestroyAllDocuments();
+
     // Every live object in creation order; destroyed objects leave a null
     // slot behind, so removal keeps the order without moving the tail.
     std::vector<FbxObject*> objects_;
     std::size_t liveObjects_ = 0;
     bool destroyingObjects_ = false;
     ClassMapByType classesByType_;
+
+    // Documents in creation order, apart from the objects; while the manager
+    // destroys them, destroyed ones leave a null slot behind.
+    std::vector<FbxDocument*> documents_;
+    bool destroyingDocuments_ = false;
+    FbxLibrary* rootLibrary_ = nullptr;
+    FbxLibrary* systemLibraries_ = nullptr;
+    FbxLibrary* userLibraries_ = nullptr;
+    std::vector<FbxLocalizationTable*> libraryLocalizations_;
+
+    FbxXRefManager xrefManager_;
 };
 
 } // namespace fbx
