@@ -96,6 +96,13 @@ void FbxGeometry::SetPivot(const FbxAMatrix& pivot) {
         pivot_.reset(new FbxAMatrix(pivot));
 }
 
+void FbxGeometry::SetDocument(FbxDocument* document) {
+    FbxDocument* current = GetDocument();
+    if (document == current || (current && document))
+        return;
+    ParentClass::SetDocument(document);
+}
+
 // ---------------------------------------------------------------------------
 // Copy
 

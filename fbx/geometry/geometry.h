@@ -43,6 +43,8 @@ public:
     void SetPivot(const FbxAMatrix& pivot);
 
     FbxObject& Copy(const FbxObject& other) override;
+    // A geometry is never moved from one document to another.
+    void SetDocument(FbxDocument* document) override;
 
 protected:
     void Construct(const FbxObject* cloneSource) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fbx/core/surface_material.h"
+#include "fbx/geometry/texture.h"
 
 namespace fbx {
 
@@ -182,6 +183,38 @@ FbxObject& FbxLayerContainer::Copy(const FbxObject& other) {
         CopyLayers(static_cast<const FbxLayerContainer&>(other));
     }
     return *this;
+}
+
+void FbxLayerContainer::SetDocument(FbxDocument* document) {
+    FbxDocument* current = GetDocument();
+    if (document == current)
+        return;
+    if (!document) {
+        FbxObject::SetDocument(nullptr);
+        return;
+    }
+    if (current)
+        return;
+    for (const auto& layer : layers_)
+        for (int channel = FbxLayerElement::sTypeTextureStartIndex;
+             channel <= FbxLayerElement::sTypeTextureEndIndex; ++channel) {
+            FbxLayerElementTexture* element = layer->GetTextures(channel);
+            if (!element)
+                continue;
+            const FbxLayerElement::EReferenceMode reference = element->GetReferenceMode();
+            if (reference == FbxLayerElement::eIndex)
+                element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+            FbxLayerElementArrayTemplate<FbxTexture*>& direct = element->GetDirectArray();
+            const int count = std::max(0, direct.GetCount());
+            if (FbxTexture** textures = direct.GetLocked(FbxLayerElementArray::eReadWriteLock)) {
+                for (int i = 0; i < count; ++i)
+                    if (textures[i])
+                        textures[i]->SetDocument(document);
+                direct.Release(&textures);
+            }
+            element->SetReferenceMode(reference);
+        }
+    FbxObject::SetDocument(document);
 }
 
 void FbxLayerContainer::Destruct(bool recursive) {

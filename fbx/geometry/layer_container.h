@@ -54,6 +54,9 @@ public:
     int GetDistinctLayerTextureCount(int layerIndex, int channel) const;
 
     FbxObject& Copy(const FbxObject& other) override;
+    // Joins a document once: the textures of its texture elements go along.
+    // A container that belongs to a document stays there.
+    void SetDocument(FbxDocument* document) override;
 
 protected:
     void Destruct(bool recursive) override;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/geometry.h"
+#include "fbx/scene/document.h"
 
 using namespace fbx;
 
@@ -16,16 +21,16 @@ struct LayerContainers : ::testing::Test {
     }
     void TearDown() override { manager->Destroy(); }
 
+    FbxTexture* TextureAt(int i) {
+        while (static_cast<int>(textures.size()) <= i)
+            textures.push_back(FbxFileTexture::Create(manager, "texture"));
+        return textures[static_cast<std::size_t>(i)];
+    }
+
     FbxManager* manager = nullptr;
     FbxLayerContainer* container = nullptr;
+    std::vector<FbxTexture*> textures;
 };
-
-// Texture objects are another family's; the layer code only stores and
-// compares their addresses.
-FbxTexture* TextureAt(int i) {
-    static char slots[4];
-    return reinterpret_cast<FbxTexture*>(&slots[i]);
-}
 
 } // namespace
 
@@ -145,4 +150,46 @@ TEST_F(LayerContainers, CopyTakesNamesPropertiesAndLayers) {
     FbxObject* plain = FbxObject::Create(manager, "plain");
     copy->Copy(*plain); // from another class: nothing
     EXPECT_STREQ(copy->GetName(), "source");
+}
+
+TEST_F(LayerContainers, JoiningADocumentTakesTheTexturesAlong) {
+    container->AddTextureToLayer(TextureAt(0), 0, FbxLayerElement::eTextureDiffuse);
+    container->AddTextureToLayer(TextureAt(1), 1, FbxLayerElement::eTextureBump);
+    FbxLayerElementTexture* bumps = container->GetLayer(1)->GetTextures(FbxLayerElement::eTextureBump);
+    bumps->SetReferenceMode(FbxLayerElement::eIndex);
+    FbxDocument* document = FbxDocument::Create(manager, "document");
+    container->SetDocument(document);
+    EXPECT_EQ(container->GetDocument(), document);
+    EXPECT_EQ(TextureAt(0)->GetDocument(), document);
+    EXPECT_EQ(TextureAt(1)->GetDocument(), document);
+    EXPECT_EQ(bumps->GetReferenceMode(), FbxLayerElement::eIndex); // restored
+    EXPECT_EQ(bumps->GetDirectArray().GetCount(), 1);
+
+    FbxDocument* other = FbxDocument::Create(manager, "other");
+    container->SetDocument(other); // not moved
+    EXPECT_EQ(container->GetDocument(), document);
+    container->SetDocument(nullptr);
+    EXPECT_EQ(container->GetDocument(), nullptr);
+
+    // Joining through a connection finds the container in the document
+    // already: its textures are not moved then.
+    FbxLayerContainer* joined = FbxLayerContainer::Create(manager, "joined");
+    joined->AddTextureToLayer(TextureAt(2), 0, FbxLayerElement::eTextureDiffuse);
+    EXPECT_TRUE(other->ConnectSrcObject(joined));
+    EXPECT_EQ(joined->GetDocument(), other);
+    EXPECT_EQ(TextureAt(2)->GetDocument(), nullptr);
+}
+
+TEST_F(LayerContainers, GeometriesStayInTheirDocument) {
+    FbxGeometry* geometry = FbxGeometry::Create(manager, "geometry");
+    FbxDocument* first = FbxDocument::Create(manager, "first");
+    FbxDocument* second = FbxDocument::Create(manager, "second");
+    geometry->SetDocument(first);
+    EXPECT_EQ(geometry->GetDocument(), first);
+    geometry->SetDocument(second);
+    EXPECT_EQ(geometry->GetDocument(), first);
+    geometry->SetDocument(nullptr);
+    EXPECT_EQ(geometry->GetDocument(), nullptr);
+    geometry->SetDocument(second);
+    EXPECT_EQ(geometry->GetDocument(), second);
 }
