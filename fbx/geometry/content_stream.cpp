@@ -11,18 +11,18 @@ namespace fbx {
 
 namespace {
 
-constexpr std::size_t kPiece = std::size_t(1) << 20;
+constexpr std::size_t kChunk = std::size_t(1) << 20;
 
 } // namespace
 
 bool ContentWrite(FbxStream& stream, const void* data, std::size_t size) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const int piece = static_cast<int>(std::min(size, kPiece));
-        if (stream.Write(bytes, piece) != piece)
+        const int chunk = static_cast<int>(std::min(size, kChunk));
+        if (stream.Write(bytes, chunk) != chunk)
             return false;
-        bytes += piece;
-        size -= static_cast<std::size_t>(piece);
+        bytes += chunk;
+        size -= static_cast<std::size_t>(chunk);
     }
     return true;
 }
@@ -30,11 +30,11 @@ bool ContentWrite(FbxStream& stream, const void* data, std::size_t size) {
 bool ContentRead(const FbxStream& stream, void* data, std::size_t size) {
     char* bytes = static_cast<char*>(data);
     while (size > 0) {
-        const int piece = static_cast<int>(std::min(size, kPiece));
-        if (stream.Read(bytes, piece) != piece)
+        const int chunk = static_cast<int>(std::min(size, kChunk));
+        if (stream.Read(bytes, chunk) != chunk)
             return false;
-        bytes += piece;
-        size -= static_cast<std::size_t>(piece);
+        bytes += chunk;
+        size -= static_cast<std::size_t>(chunk);
     }
     return true;
 }
@@ -48,10 +48,10 @@ bool ContentReadInt(const FbxStream& stream, int32_t& value) {
 bool ContentSkip(const FbxStream& stream, std::size_t size) {
     char scratch[4096];
     while (size > 0) {
-        const std::size_t piece = std::min(size, sizeof scratch);
-        if (!ContentRead(stream, scratch, piece))
+        const std::size_t chunk = std::min(size, sizeof scratch);
+        if (!ContentRead(stream, scratch, chunk))
             return false;
-        size -= piece;
+        size -= chunk;
     }
     return true;
 }
@@ -73,11 +73,11 @@ bool ContentReadName(const FbxStream& stream, FbxString& name) {
     std::size_t left = static_cast<std::size_t>(length);
     char scratch[4096];
     while (left > 0) {
-        const std::size_t piece = std::min(left, sizeof scratch);
-        if (!ContentRead(stream, scratch, piece))
+        const std::size_t chunk = std::min(left, sizeof scratch);
+        if (!ContentRead(stream, scratch, chunk))
             return false;
-        read.append(scratch, piece);
-        left -= piece;
+        read.append(scratch, chunk);
+        left -= chunk;
     }
     name = std::move(read);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 // Whole transfers through a content stream: every helper moves all the bytes
-// asked for, in pieces the stream accepts, or answers false.
+// asked for, in chunks the stream accepts, or answers false.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +19,7 @@ bool ContentReadInt(const FbxStream& stream, int32_t& value);
 bool ContentSkip(const FbxStream& stream, std::size_t size);
 // A length (4-byte int) and the bytes, no terminator.
 bool ContentWriteName(FbxStream& stream, const FbxString& name);
-// A length below 1 leaves the name as it was; the bytes are read in pieces,
+// A length below 1 leaves the name as it was; the bytes are read in chunks,
 // so a length that the stream does not back costs no more than the stream.
 bool ContentReadName(const FbxStream& stream, FbxString& name);
 

@@ -230,19 +230,19 @@ bool FbxGeometryBase::ContentReadFrom(const FbxStream& stream) {
     int32_t count = 0;
     if (!ContentReadInt(stream, count) || count < 0)
         return false;
-    // Points arrive in pieces, so a count that the stream does not back
+    // Points arrive in chunks, so a count that the stream does not back
     // costs no more memory than the stream holds.
     std::vector<FbxVector4> points;
-    constexpr std::size_t kPiece = 65536;
+    constexpr std::size_t kChunk = 65536;
     while (points.size() < static_cast<std::size_t>(count)) {
-        const std::size_t piece = std::min(kPiece, static_cast<std::size_t>(count) - points.size());
+        const std::size_t chunk = std::min(kChunk, static_cast<std::size_t>(count) - points.size());
         const std::size_t at = points.size();
         try {
-            points.resize(at + piece);
+            points.resize(at + chunk);
         } catch (const std::bad_alloc&) {
             return false;
         }
-        if (!ContentRead(stream, &points[at], piece * sizeof(FbxVector4)))
+        if (!ContentRead(stream, &points[at], chunk * sizeof(FbxVector4)))
             return false;
     }
     points.shrink_to_fit();
