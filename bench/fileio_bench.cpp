@@ -1,16 +1,24 @@
-// Opening and walking a large binary FBX file with big zlib-compressed
-// arrays, against plain zlib inflation of the same arrays. The file (about
-// 100 MB) is written to a temporary folder when the program starts.
+// Opening and walking large FBX files: a generated binary file with big
+// zlib-compressed arrays (about 100 MB, written to a temporary folder when
+// the program starts) and the two files of the shared benchmark folder, each
+// against plain zlib inflation of the same arrays; and the ASCII tokeniser
+// and the section walk on crafted inputs of growing size, which must scale
+// linearly. The shared folder is ../shared/bench beside the source tree, or
+// the folder ONDREL_BENCH_DATA_DIR names.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/file_walk.h"
 #include "fbx/fileio/status.h"
 #include "tests/support/fbx_fixture.h"
@@ -137,5 +145,204 @@ void BM_InflateArraysOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_InflateArraysOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// ---- the shared benchmark files ---------------------------------------------
+
+std::string SharedBenchFolder() {
+    if (const char* folder = std::getenv("ONDREL_BENCH_DATA_DIR"))
+        return folder;
+    std::string source = __FILE__;
+    const size_t slash = source.find_last_of("/\\");
+    source = slash == std::string::npos ? "." : source.substr(0, slash);
+    return source + "/../../shared/bench";
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The ASCII file comes packed: it is unpacked once into the temporary folder.
+const std::string& UnpackedAsciiFile() {
+    static const std::string path = [] {
+        const std::string packed = SharedBenchFolder() + "/monkey_500k_7500_ascii.fbx.gz";
+        const std::string out = fbxtest::TempDir() + "monkey_500k_7500_ascii.fbx";
+        gzFile in = gzopen(packed.c_str(), "rb");
+        if (in == nullptr)
+            return std::string();
+        std::ofstream file(out, std::ios::binary);
+        std::vector<char> chunk(1 << 20);
+        for (int got; (got = gzread(in, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0;)
+            file.write(chunk.data(), got);
+        gzclose(in);
+        return file ? out : std::string();
+    }();
+    return path;
+}
+
+void WalkFile(benchmark::State& state, const std::string& path) {
+    if (path.empty()) {
+        state.SkipWithError("benchmark file not found");
+        return;
+    }
+    const uint64_t size = ReadWholeFile(path).size();
+    uint64_t arrays = 0;
+    for (auto _ : state) {
+        fbx::FbxStatus status;
+        fbx::FbxIOWalkSummary summary;
+        if (!fbx::FbxIOWalkFile(path.c_str(), status, summary)) {
+            state.SkipWithError(status.GetErrorString());
+            return;
+        }
+        arrays = summary.arrayBytes;
+    }
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    state.counters["array_MB"] = static_cast<double>(arrays) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void BM_WalkSharedAsciiFile(benchmark::State& state) { WalkFile(state, UnpackedAsciiFile()); }
+BENCHMARK(BM_WalkSharedAsciiFile)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+const std::string kSharedBinary = "/blender_monkey_500k_7400_binary.fbx";
+
+void BM_WalkSharedBinaryFile(benchmark::State& state) {
+    WalkFile(state, SharedBenchFolder() + kSharedBinary);
+}
+BENCHMARK(BM_WalkSharedBinaryFile)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// The zlib arrays of a binary file with 32-bit record headers, found by
+// walking its records: payload and decoded size.
+struct Payload {
+    const uint8_t* data;
+    size_t size;
+    size_t decoded;
+};
+
+void CollectPayloads(const std::vector<uint8_t>& f, size_t at, size_t end, std::vector<Payload>& out) {
+    auto u32 = [&f](size_t p) {
+        uint32_t v;
+        std::memcpy(&v, f.data() + p, 4);
+        return v;
+    };
+    while (at + 13 <= end) {
+        const size_t recordEnd = u32(at);
+        if (recordEnd == 0 || recordEnd > end || recordEnd <= at)
+            return;
+        const uint32_t count = u32(at + 4);
+        const size_t listStart = at + 13 + f[at + 12];
+        const size_t listEnd = listStart + u32(at + 8);
+        size_t p = listStart;
+        for (uint32_t i = 0; i < count && p < listEnd; ++i) {
+            const char code = static_cast<char>(f[p]);
+            const char* sizes = "bcdfil";
+            const size_t elementSizes[] = {1, 1, 8, 4, 4, 8};
+            if (const char* hit = std::strchr(sizes, code); hit != nullptr && code != '\0') {
+                const uint32_t elements = u32(p + 1), encoding = u32(p + 5), length = u32(p + 9);
+                if (encoding == 1)
+                    out.push_back({f.data() + p + 13, length, elements * elementSizes[hit - sizes]});
+                p += 13 + length;
+            } else if (code == 'S' || code == 'R') {
+                p += 5 + u32(p + 1);
+            } else {
+                p += code == 'C' || code == 'Z' ? 2 : code == 'Y' ? 3 : code == 'I' || code == 'F' ? 5 : 9;
+            }
+        }
+        if (listEnd < recordEnd)
+            CollectPayloads(f, listEnd, recordEnd, out);
+        at = recordEnd;
+    }
+}
+
+void BM_InflateSharedBinaryArraysOnly(benchmark::State& state) {
+    const std::vector<uint8_t> file = ReadWholeFile(SharedBenchFolder() + kSharedBinary);
+    if (file.size() < 27) {
+        state.SkipWithError("benchmark file not found");
+        return;
+    }
+    std::vector<Payload> payloads;
+    CollectPayloads(file, 27, file.size(), payloads);
+    size_t largest = 0;
+    for (const Payload& p : payloads)
+        largest = std::max(largest, p.decoded);
+    std::vector<uint8_t> out(largest);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const Payload& p : payloads) {
+            uLongf size = static_cast<uLongf>(p.decoded);
+            if (uncompress(out.data(), &size, p.data, static_cast<uLong>(p.size)) != Z_OK) {
+                state.SkipWithError("inflate failed");
+                return;
+            }
+            bytes += size;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["arrays"] = static_cast<double>(payloads.size());
+    state.counters["array_MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_InflateSharedBinaryArraysOnly)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// ---- crafted inputs that must scale linearly -----------------------------------
+
+void OpenAndRead(benchmark::State& state, const std::string& path, const char* name) {
+    for (auto _ : state) {
+        fbx::FbxStatus status;
+        fbx::FbxIO io(status);
+        io.SetFbx7Support(true);
+        if (!io.ProjectOpen(path.c_str(), nullptr, false, true)) {
+            state.SkipWithError(status.GetErrorString());
+            return;
+        }
+        benchmark::DoNotOptimize(io.FieldGetCount(name));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// One line of n blank-separated words.
+void BM_AsciiLineOfWords(benchmark::State& state) {
+    std::string text = "; FBX 7.4.0 project file\nWords:";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += " w";
+    OpenAndRead(state,
+                fbxtest::WriteTempFile("words_" + std::to_string(state.range(0)) + ".fbx", text + "\n"),
+                "Words");
+}
+BENCHMARK(BM_AsciiLineOfWords)->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexity();
+
+// One quoted value of n escapes.
+void BM_AsciiEscapes(benchmark::State& state) {
+    std::string text = "; FBX 7.4.0 project file\nQ: \"";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "&quot;";
+    OpenAndRead(state,
+                fbxtest::WriteTempFile("escapes_" + std::to_string(state.range(0)) + ".fbx", text + "\"\n"),
+                "Q");
+}
+BENCHMARK(BM_AsciiEscapes)->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexity();
+
+// n chained extension sections.
+void BM_SectionWalk(benchmark::State& state) {
+    fbxtest::BinaryOptions options;
+    options.extensionSections.resize(static_cast<size_t>(state.range(0)));
+    for (fbxtest::Section& section : options.extensionSections)
+        section.footerId.clear();
+    const std::string path = fbxtest::WriteTempFile("sections_" + std::to_string(state.range(0)) + ".fbx",
+                                                    fbxtest::WriteBinaryFbx({{"A"}}, options));
+    for (auto _ : state) {
+        fbx::FbxStatus status;
+        fbx::FbxIO io(status);
+        io.SetFbx7Support(true);
+        if (!io.ProjectOpen(path.c_str())) {
+            state.SkipWithError(status.GetErrorString());
+            return;
+        }
+        benchmark::DoNotOptimize(io.ProjectGetExtensionSectionCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SectionWalk)->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexity();
 
 } // namespace

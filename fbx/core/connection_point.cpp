@@ -93,6 +93,20 @@ int FbxConnectionPoint::FindIn(const List& list, const FbxConnectionPoint* peer)
     return -1;
 }
 
+int FbxConnectionPoint::FindNearEnds(const List& list, const FbxConnectionPoint* peer) {
+    if (list.empty())
+        return -1;
+    for (std::size_t lo = 0, hi = list.size() - 1; lo <= hi; ++lo, --hi) {
+        if (list[hi].peer == peer)
+            return static_cast<int>(hi);
+        if (list[lo].peer == peer)
+            return static_cast<int>(lo);
+        if (hi == 0)
+            break;
+    }
+    return -1;
+}
+
 int FbxConnectionPoint::ViewPosition(const List& parent, const List& view, int parentPos) {
     if (parentPos < 0)
         return -1;
@@ -213,6 +227,16 @@ bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoi
         if (srcViewPos[k] >= 0)
             srcViews[k]->ConnectNotify(eAddingDst, srcViews[k], -1, dst, type, nullptr);
 
+    // A pair already connected is found in the shorter of its two lists.
+    if (oneWay)
+        dst->mayRepeatPeers_ = true;
+    else if (!dst->mayRepeatPeers_ || !src->mayRepeatPeers_) {
+        const bool repeated = src->destinations_.size() < dst->sources_.size()
+                                  ? FindIn(src->destinations_, dst) >= 0
+                                  : FindIn(dst->sources_, src) >= 0;
+        if (repeated)
+            dst->mayRepeatPeers_ = src->mayRepeatPeers_ = true;
+    }
     dst->sources_.insert(dst->sources_.begin() + dstPos, Connection{src, type});
     if (!oneWay)
         src->destinations_.insert(src->destinations_.begin() + srcPos, Connection{dst, type});
@@ -249,8 +273,12 @@ bool FbxConnectionPoint::DisconnectConnection(FbxConnectionPoint* src, FbxConnec
     if (!(src->flags_ & eAcceptDst) || (src->filter_ && !src->filter_->IsValid(dst)))
         return false;
 
-    const int i = FindIn(dst->sources_, src);
-    const int j = FindIn(src->destinations_, dst);
+    // Disconnecting removes the first entry of the pair; without repeats it
+    // is the only one, and the search may start from both ends.
+    const bool unique = !dst->mayRepeatPeers_ && !src->mayRepeatPeers_;
+    const auto find = unique ? &FindNearEnds : &FindIn;
+    const int i = find(dst->sources_, src);
+    const int j = find(src->destinations_, dst);
     if (i < 0 && j < 0)
         return false;
     const uint32_t type = i >= 0 ? dst->sources_[i].type : src->destinations_[j].type;
@@ -276,14 +304,14 @@ bool FbxConnectionPoint::DisconnectConnection(FbxConnectionPoint* src, FbxConnec
 
     std::vector<std::pair<FbxConnectionPoint*, int>> dstRemoved, srcRemoved;
     for (FbxConnectionPoint* v : dst->views_) {
-        const int k = FindIn(v->sources_, src);
+        const int k = find(v->sources_, src);
         if (k >= 0) {
             v->sources_.erase(v->sources_.begin() + k);
             dstRemoved.emplace_back(v, k);
         }
     }
     for (FbxConnectionPoint* v : src->views_) {
-        const int k = FindIn(v->destinations_, dst);
+        const int k = find(v->destinations_, dst);
         if (k >= 0) {
             v->destinations_.erase(v->destinations_.begin() + k);
             srcRemoved.emplace_back(v, k);

@@ -148,6 +148,10 @@ private:
     void FillView();
     static int ViewPosition(const List& parent, const List& view, int parentPos);
     static int FindIn(const List& list, const FbxConnectionPoint* peer);
+    // The same answer as FindIn for a list that holds the peer at most once,
+    // found from both ends: lists are emptied from their last entry and
+    // objects leave in creation order, so entries go from near an end.
+    static int FindNearEnds(const List& list, const FbxConnectionPoint* peer);
     FbxConnectionPoint* Root();
 
     void* owner_;
@@ -157,6 +161,9 @@ private:
     List destinations_;
     std::vector<FbxConnectionPoint*> views_;
     FbxConnectionPointFilter* filter_ = nullptr;
+    // Set on a root point once a connection may have gone in twice (the same
+    // pair connected again, or a one-way end that cannot tell); never cleared.
+    bool mayRepeatPeers_ = false;
 };
 
 } // namespace fbx

@@ -1,9 +1,17 @@
 // The ASCII loader. A block's own records are gathered as text, with every
 // nested block cut out by brace counting and replaced by a marker that holds
 // the file offset of its first byte; the text is then cut into names (ended
-// by ':'), values (ended by ',' or a blank) and markers.
+// by ':'), values (ended by ',' or a blank) and markers. Values stay in the
+// gathered text, terminated in place; every step is one pass over the text.
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "fbx/core/number_text.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
 
@@ -16,6 +24,8 @@ struct FbxIOFieldList::Token {
     char separator = ' ';
     bool quoted = false;
     bool marker = false;
+    bool reachedEnd = false; // the scan ran into the end of the text gathered so far
+    bool ampersand = false;  // the value may hold escape sequences
     uint64_t childPosition = 0;
 };
 
@@ -23,28 +33,91 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The characters that the gathering of a line looks at: quotes, braces and comments.
-struct LineSpecials {
-    bool table[256] = {};
-    LineSpecials() { table['"'] = table['{'] = table['}'] = table[';'] = true; }
-};
-const LineSpecials kLineSpecials;
+// How the tokeniser sees a character.
+enum CharClass : uint8_t { kWord, kStop, kSeparator, kQuote, kLineBreak, kBlank, kAmpersand };
 
-bool IsLineSpecial(char c) { return kLineSpecials.table[static_cast<unsigned char>(c)]; }
+struct CharClasses {
+    uint8_t table[256];
+    CharClasses() {
+        for (int c = 0; c < 256; ++c)
+            table[c] = c >= 0x80 ? kStop : kWord;
+        table[0] = kStop;
+        table[static_cast<unsigned char>(':')] = table[static_cast<unsigned char>(',')] = kSeparator;
+        table[static_cast<unsigned char>('"')] = kQuote;
+        table[static_cast<unsigned char>('\n')] = table[static_cast<unsigned char>('\r')] = kLineBreak;
+        table[static_cast<unsigned char>(' ')] = kBlank;
+        table[static_cast<unsigned char>('&')] = kAmpersand; // a word character that may start an escape
+        for (char c = '\t'; c <= '\r'; ++c)
+            if (c != '\n' && c != '\r')
+                table[static_cast<unsigned char>(c)] = kBlank;
+    }
+};
+const CharClasses kClasses;
+
+inline uint8_t ClassOf(char c) { return kClasses.table[static_cast<unsigned char>(c)]; }
+
+// The characters that the colon look-ahead stops at.
+struct LookStops {
+    bool table[256] = {};
+    LookStops() {
+        for (char c : {':', '\0', '\n', '\r', '"', ','})
+            table[static_cast<unsigned char>(c)] = true;
+    }
+};
+const LookStops kLookStops;
+
+// The first quote, brace or semicolon in [from, end), or end.
+size_t FindLineSpecial(const char* text, size_t from, size_t end) {
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
+                  semicolon = _mm_set1_epi8(';');
+    for (; i + 16 <= end; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, open)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, close), _mm_cmpeq_epi8(chunk, semicolon)));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < end; ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '{' || c == '}' || c == ';')
+            return i;
+    }
+    return end;
+}
 
 struct Escape {
     const char* sequence;
+    size_t length;
     char replacement;
 };
-const Escape kEscapes[] = {{"&quot;", '"'}, {"&lf;", '\n'}, {"&cr;", '\r'}};
+const Escape kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
 
-void ReplaceEscapes(std::string& text, const Escape& entry) {
-    const size_t length = std::strlen(entry.sequence);
-    size_t at = 0;
-    while ((at = text.find(entry.sequence, at)) != std::string::npos) {
-        text.replace(at, length, 1, entry.replacement);
-        ++at;
+// Replaces the escape sequences of [text, text + length) in place and answers
+// the new length. No sequence can overlap another or be formed by a
+// replacement, so one pass from the left gives what replacing each sequence
+// in turn gives.
+size_t ReplaceEscapes(char* text, size_t length) {
+    size_t out = 0;
+    for (size_t i = 0; i < length;) {
+        if (text[i] == '&') {
+            const Escape* found = nullptr;
+            for (const Escape& escape : kEscapes)
+                if (length - i >= escape.length && std::memcmp(text + i, escape.sequence, escape.length) == 0)
+                    found = &escape;
+            if (found != nullptr) {
+                text[out++] = found->replacement;
+                i += found->length;
+                continue;
+            }
+        }
+        text[out++] = text[i++];
     }
+    return out;
 }
 
 } // namespace
@@ -53,109 +126,169 @@ bool FbxIOFieldList::AtMarker(size_t index) const {
     return nextMarker_ < markers_.size() && markers_[nextMarker_].textIndex == index;
 }
 
+size_t FbxIOFieldList::NextMarkerIndex() const {
+    return nextMarker_ < markers_.size() ? markers_[nextMarker_].textIndex : store_.text.size();
+}
+
 void FbxIOFieldList::SkipPassedMarkers() {
     while (nextMarker_ < markers_.size() && markers_[nextMarker_].textIndex < readIndex_)
         ++nextMarker_;
 }
 
-void FbxIOFieldList::ReadAsciiLines() {
-    if (blockEnded_)
-        return;
-    while (readIndex_ < text_.size() && IsBlank(text_[readIndex_]))
-        ++readIndex_;
-    if (readIndex_ < text_.size())
-        return;
-    text_.clear();
-    readIndex_ = 0;
-    markers_.clear();
-    nextMarker_ = 0;
+namespace {
 
-    int64_t depth = 0;
-    std::string line;
-    uint64_t lineStart = static_cast<uint64_t>(stream_->Tell());
-    std::vector<size_t> braces;
-    while (stream_->ReadWholeLine(line)) {
-        const uint64_t start = lineStart;
-        lineStart += line.size();
-        size_t first = 0;
-        while (first < line.size() && IsBlank(line[first]))
+// Nested blocks at least this long are remembered where they end.
+constexpr uint64_t kExtentWorthKeeping = 4096;
+constexpr size_t kMostOpenBlocksKept = 1024;
+
+} // namespace
+
+// Appends the block's own text of one line. A continuation is the rest of a
+// line after the closing brace of a nested block that was stepped over.
+FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const std::string& line, uint64_t start, bool continuation,
+                                                 bool leadingBlanks) {
+    std::string& text = store_.text;
+    const char* p = line.data();
+    const size_t n = line.size();
+    size_t first = 0;
+    if (!continuation) {
+        while (first < n && IsBlank(p[first]))
             ++first;
-        if (first == line.size() || line[first] == ';')
-            continue;
-        const bool leadingBlanks = first > 0;
-
-        // Braces count only outside quoted texts; an unclosed quote runs to the line's end.
-        // A ';' outside quotes starts a comment that runs to the line's end.
-        braces.clear();
-        bool inQuote = false;
-        for (size_t i = first; i < line.size(); ++i) {
-            const char c = line[i];
-            if (!IsLineSpecial(c))
-                continue;
-            if (c == '"') {
-                inQuote = !inQuote;
-            } else if (!inQuote && (c == '{' || c == '}')) {
-                braces.push_back(i);
-            } else if (!inQuote && c == ';') {
-                line.replace(i, std::string::npos, 1, '\n');
-                break;
-            }
-        }
-
-        auto append = [&](size_t from, size_t to) {
-            if (leadingBlanks)
-                text_ += ' ';
-            text_.append(line, from, to - from);
-        };
-        size_t cursor = first;
-        for (size_t brace : braces) {
-            if (line[brace] == '{') {
-                if (depth == 0) {
-                    append(cursor, brace);
-                    text_ += ' ';
-                    markers_.push_back({text_.size(), start + brace + 1});
-                    text_ += '@';
-                }
-                ++depth;
-            } else {
-                if (depth == 0) {
-                    // The block's closing brace; text before it on its line is the block's own.
-                    append(cursor, brace);
-                    blockEnded_ = true;
-                    return;
-                }
-                --depth;
-            }
-            cursor = brace + 1;
-        }
-        if (depth == 0)
-            append(cursor, line.size());
+        if (first == n || p[first] == ';')
+            return LineEnd::Open;
+        leadingBlanks = first > 0;
     }
-    blockEnded_ = false; // the end of the file ends the block
-}
+    auto append = [&](size_t from, size_t to) {
+        if (leadingBlanks)
+            text += ' ';
+        text.append(p + from, to - from);
+    };
 
-int64_t FbxIOFieldList::FindColonAhead(size_t index) const {
-    for (size_t i = index + 1; i < text_.size(); ++i) {
-        if (AtMarker(i))
-            return -1;
-        switch (text_[i]) {
-        case ':':
-            return static_cast<int64_t>(i);
-        case '\0':
-        case '\n':
-        case '\r':
-        case '"':
-        case ',':
-            return -1;
-        default:
+    // Braces count only outside quoted texts; an unclosed quote runs to the
+    // line's end. A ';' outside quotes starts a comment that runs to the line's end.
+    size_t cursor = first;
+    size_t end = n;
+    bool comment = false;
+    bool inQuote = false;
+    for (size_t i = first;; ++i) {
+        i = FindLineSpecial(p, i, n);
+        if (i == n)
+            break;
+        const char c = p[i];
+        if (c == '"') {
+            inQuote = !inQuote;
+            continue;
+        }
+        if (inQuote)
+            continue;
+        if (c == ';') {
+            comment = true;
+            end = i;
             break;
         }
+        if (c == '{') {
+            const uint64_t inner = start + i + 1;
+            if (textDepth_ == 0) {
+                append(cursor, i);
+                text += ' ';
+                markers_.push_back({text.size(), inner});
+                text += '@';
+            }
+            if (extents_ != nullptr) {
+                auto known = extents_->byStart.find(inner);
+                if (known != extents_->byStart.end() && known->second.closingBrace >= inner) {
+                    // Its braces were counted before: go on after its closing brace.
+                    jumpTo_ = known->second.closingBrace + 1;
+                    jumpBlanks_ = known->second.closingLineBlanks;
+                    return LineEnd::Jump;
+                }
+                if (openBlocks_.size() < kMostOpenBlocksKept)
+                    openBlocks_.push_back(inner);
+                else
+                    ++untrackedBlocks_;
+            }
+            ++textDepth_;
+        } else {
+            if (textDepth_ == 0) {
+                // The block's closing brace; text before it on its line is the block's own.
+                append(cursor, i);
+                return LineEnd::Closed;
+            }
+            --textDepth_;
+            if (extents_ != nullptr) {
+                if (untrackedBlocks_ > 0) {
+                    --untrackedBlocks_;
+                } else if (!openBlocks_.empty()) {
+                    const uint64_t inner = openBlocks_.back();
+                    openBlocks_.pop_back();
+                    const uint64_t brace = start + i;
+                    if (brace - inner >= kExtentWorthKeeping)
+                        extents_->byStart.emplace(inner, FbxIOAsciiExtents::End{brace, leadingBlanks});
+                }
+            }
+        }
+        cursor = i + 1;
     }
-    return -1;
+    if (textDepth_ == 0) {
+        append(cursor, end);
+        if (comment)
+            text += '\n';
+    }
+    return LineEnd::Open;
+}
+
+void FbxIOFieldList::GatherAll() {
+    while (GatherMore()) {
+    }
+}
+
+// Reads lines until one adds text or the block's text ends; false when no
+// text was added.
+bool FbxIOFieldList::GatherMore() {
+    std::string line;
+    const size_t before = store_.text.size();
+    while (!textEnded_ && store_.text.size() == before) {
+        if (!stream_->ReadWholeLine(line)) {
+            textEnded_ = true; // the end of the file ends the block
+            break;
+        }
+        const uint64_t start = lineStart_;
+        lineStart_ += line.size();
+        const bool continuation = pendingContinuation_;
+        pendingContinuation_ = false;
+        const LineEnd end = TakeLine(line, start, continuation, jumpBlanks_);
+        if (end == LineEnd::Closed) {
+            blockEnded_ = true;
+            textEnded_ = true;
+        } else if (end == LineEnd::Jump) {
+            stream_->Seek(static_cast<int64_t>(jumpTo_), 0);
+            lineStart_ = jumpTo_;
+            pendingContinuation_ = true;
+        }
+    }
+    return store_.text.size() != before;
+}
+
+int64_t FbxIOFieldList::FindColonAhead(size_t index) {
+    // The scan from any index before the stop of the last one meets the same stop.
+    if (index >= lookFrom_ && index < lookStop_)
+        return lookResult_;
+    const std::string& text = store_.text;
+    const size_t limit = NextMarkerIndex();
+    size_t i = index + 1;
+    while (i < limit && !kLookStops.table[static_cast<unsigned char>(text[i])])
+        ++i;
+    lookFrom_ = index;
+    lookStop_ = i;
+    lookResult_ = (i < limit && text[i] == ':') ? static_cast<int64_t>(i) : -1;
+    if (i >= text.size() && lazyText_ && !textEnded_)
+        lookStop_ = 0; // ran into the end: more text may change the answer
+    return lookResult_;
 }
 
 bool FbxIOFieldList::CutToken(Token& token) {
     token = Token();
+    const std::string& text = store_.text;
     const size_t r = readIndex_;
     if (AtMarker(r)) {
         token.marker = true;
@@ -165,6 +298,9 @@ bool FbxIOFieldList::CutToken(Token& token) {
         previousSeparator_ = ' ';
         return true;
     }
+    // The end of the text, or a marker, separates the last token.
+    const size_t limit = NextMarkerIndex();
+    const char* p = text.data();
     size_t k = r;
     bool word = false;
     size_t quoteStart = 0, quoteEnd = 0;
@@ -172,58 +308,77 @@ bool FbxIOFieldList::CutToken(Token& token) {
     size_t consumed = 0;
     char separator = ' ';
     for (;;) {
-        if (k >= text_.size() || (k > r && AtMarker(k))) {
-            // The end of the text, or a marker, separates the last token.
+        const size_t wordStart = k;
+        for (;;) {
+            while (k < limit && ClassOf(p[k]) == kWord)
+                ++k;
+            if (k < limit && ClassOf(p[k]) == kAmpersand) {
+                token.ampersand = true;
+                ++k;
+                continue;
+            }
+            break;
+        }
+        if (k > wordStart)
+            word = true;
+        if (k >= limit) {
             end = k;
             consumed = k - r;
             separator = ' ';
+            token.reachedEnd = k >= text.size();
             break;
         }
-        const char c = text_[k];
-        if (c == '\0' || (static_cast<unsigned char>(c) & 0x80) != 0) {
+        const char c = p[k];
+        const uint8_t cls = ClassOf(c);
+        if (cls == kStop) {
             end = k;
             consumed = k - r + 1;
             separator = previousSeparator_;
             break;
         }
-        if (c == ':' || c == ',') {
+        if (cls == kSeparator) {
             end = k;
             consumed = k - r + 1;
             separator = c;
             break;
         }
-        if (c == '"') {
+        if (cls == kQuote) {
             size_t j = k + 1;
-            while (j < text_.size() && text_[j] != '"' && text_[j] != '\0' && !AtMarker(j))
+            while (j < limit && p[j] != '"' && p[j] != '\0') {
+                if (p[j] == '&')
+                    token.ampersand = true;
                 ++j;
+            }
+            if (j >= text.size())
+                token.reachedEnd = true;
             token.quoted = true;
             quoteStart = k + 1;
             quoteEnd = j;
             word = false;
-            k = (j < text_.size() && text_[j] == '"') ? j + 1 : j;
+            k = (j < limit && p[j] == '"') ? j + 1 : j;
             continue;
         }
-        if (c == '\n' || c == '\r') {
+        if (cls == kLineBreak) {
             end = k;
             consumed = k - r + 1;
             separator = ' ';
             break;
         }
-        if (IsBlank(c)) {
-            const int64_t colon = word ? FindColonAhead(k) : -1;
-            if (colon >= 0) {
-                end = static_cast<size_t>(colon);
-                consumed = end - r + 1;
-                separator = ':';
-            } else {
-                end = k;
-                consumed = k - r + 1;
-                separator = ' ';
-            }
-            break;
+        // Another blank: a word followed by a ':' on the same line is a name
+        // with blanks inside.
+        const int64_t colon = word ? FindColonAhead(k) : -1;
+        if (word && lookStop_ == 0 && lazyText_)
+            token.reachedEnd = true;
+        if (colon >= 0) {
+            end = static_cast<size_t>(colon);
+            consumed = end - r + 1;
+            separator = ':';
+        } else {
+            end = k;
+            consumed = k - r + 1;
+            separator = ' ';
         }
-        word = true;
-        ++k;
+        break;
     }
     previousSeparator_ = separator;
     token.separator = separator;
@@ -244,109 +399,328 @@ bool FbxIOFieldList::CutToken(Token& token) {
     return true;
 }
 
+// Cuts the gathered text into tokens and hands each to the sink: Name (a
+// record name), Value (a value, not yet terminated) or Marker (a child
+// block). A sink answers false to stop.
+template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
+    const std::string& text = store_.text;
+    Token token;
+    for (;;) {
+        while (readIndex_ < text.size() && IsBlank(text[readIndex_]) && !AtMarker(readIndex_))
+            ++readIndex_;
+        SkipPassedMarkers();
+        if (readIndex_ >= text.size()) {
+            if (lazyText_ && GatherMore())
+                continue;
+            return true;
+        }
+        if (!AtMarker(readIndex_)) {
+            // The common token, a plain word ended by a comma or a line break,
+            // cut as CutToken cuts it.
+            const size_t r = readIndex_;
+            const size_t limit = NextMarkerIndex();
+            const char* p = text.data();
+            size_t k = r;
+            while (k < limit && ClassOf(p[k]) == kWord)
+                ++k;
+            if (k > r && k < limit && (p[k] == ',' || ClassOf(p[k]) == kLineBreak)) {
+                const bool comma = p[k] == ',';
+                previousSeparator_ = comma ? ',' : ' ';
+                readIndex_ = k + 1;
+                if (!sink.Value(r, k - r, false))
+                    return false;
+                continue;
+            }
+        }
+        const char separatorBefore = previousSeparator_;
+        const size_t markerBefore = nextMarker_;
+        const bool cut = CutToken(token);
+        if (lazyText_ && token.reachedEnd && !textEnded_ && GatherMore()) {
+            // The token may go on in text not yet gathered: cut it again.
+            previousSeparator_ = separatorBefore;
+            nextMarker_ = markerBefore;
+            lookStop_ = 0;
+            continue;
+        }
+        readIndex_ += token.consumed;
+        if (token.marker) {
+            if (!sink.Marker(token.childPosition))
+                return false;
+            continue;
+        }
+        if (!cut)
+            continue;
+        if (token.separator == ':') {
+            if (!sink.Name(token.start, token.length))
+                return false;
+            continue;
+        }
+        if (token.length == 0 && !token.quoted)
+            continue;
+        if (!sink.Value(token.start, token.length, token.ampersand))
+            return false;
+    }
+}
+
 // Starts a scan of the block's text from its first byte; false when there is
 // no open stream to read it from.
 bool FbxIOFieldList::BeginAsciiScan() {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
     stream_->Seek(static_cast<int64_t>(position_), 0);
-    blockEnded_ = false;
-    text_.clear();
+    lineStart_ = static_cast<uint64_t>(stream_->Tell());
+    blockEnded_ = textEnded_ = false;
+    textDepth_ = 0;
+    openBlocks_.clear();
+    untrackedBlocks_ = 0;
+    pendingContinuation_ = false;
+    store_.text.clear();
+    if (extents_ != nullptr) {
+        // A block whose end is known needs no more text than its extent.
+        auto known = extents_->byStart.find(position_);
+        if (known != extents_->byStart.end() && known->second.closingBrace >= position_)
+            store_.text.reserve(static_cast<size_t>(known->second.closingBrace - position_ + 1));
+    }
     readIndex_ = 0;
     markers_.clear();
     nextMarker_ = 0;
     previousSeparator_ = ' ';
+    lookFrom_ = lookStop_ = 0;
+    lookResult_ = -1;
     return true;
 }
+
+// Fills the list: names make instances, values stand in the text.
+struct FbxIOFieldList::BlockSink {
+    FbxIOFieldList& list;
+    FbxIOField* current = nullptr;
+
+    FbxIOFieldInstance* Fill() { return current != nullptr ? current->GetFillInstance() : nullptr; }
+    bool Begin(size_t start, size_t length) {
+        current = list.GetOrAddInstance(list.store_.text.data() + start, length);
+        if (current == nullptr)
+            return false;
+        current->GetFillInstance()->BeginAsciiValues(list.store_);
+        return true;
+    }
+    bool Name(size_t start, size_t length) { return Begin(start, length); }
+    bool Value(size_t start, size_t length, bool ampersand) {
+        // Values before any name go to the field named "".
+        if (current == nullptr && !Begin(0, 0))
+            return false;
+        std::string& text = list.store_.text;
+        char* value = &text[0] + start;
+        if (ampersand)
+            length = ReplaceEscapes(value, length);
+        if (start + length < text.size())
+            value[length] = '\0';
+        list.store_.offsets.push_back(static_cast<uint32_t>(start));
+        current->GetFillInstance()->CountAsciiValue();
+        return true;
+    }
+    bool Marker(uint64_t position) {
+        if (current == nullptr && !Begin(0, 0))
+            return true;
+        current->GetFillInstance()->SetChildPosition(position);
+        return true;
+    }
+};
 
 bool FbxIOFieldList::ReadAsciiBlock() {
     if (!BeginAsciiScan())
         return true;
-
-    std::string currentName;
-    FbxIOField* current = nullptr;
-    std::string value;
-    Token token;
-    for (;;) {
-        ReadAsciiLines();
-        while (readIndex_ < text_.size() && IsBlank(text_[readIndex_]) && !AtMarker(readIndex_))
-            ++readIndex_;
-        SkipPassedMarkers();
-        if (readIndex_ >= text_.size())
-            break;
-        const bool cut = CutToken(token);
-        readIndex_ += token.consumed;
-        if (token.marker) {
-            if (current == nullptr)
-                current = GetOrAddInstance(currentName.data(), currentName.size());
-            if (current != nullptr)
-                current->GetFillInstance()->SetChildPosition(token.childPosition);
-            continue;
-        }
-        if (!cut)
-            continue;
-        if (token.separator == ':') {
-            currentName.assign(text_, token.start, token.length);
-            current = GetOrAddInstance(currentName.data(), currentName.size());
-            if (current == nullptr)
-                return false;
-            continue;
-        }
-        if (token.length == 0 && !token.quoted)
-            continue;
-        if (current == nullptr &&
-            (current = GetOrAddInstance(currentName.data(), currentName.size())) == nullptr)
-            return false;
-        value.assign(text_, token.start, token.length);
-        if (value.find('&') != std::string::npos)
-            for (const Escape& escape : kEscapes)
-                ReplaceEscapes(value, escape);
-        if (!current->GetFillInstance()->AddAsciiValue(value.data(), value.size()))
-            return false;
-    }
-    text_.clear();
-    text_.shrink_to_fit();
+    GatherAll();
+    // Values are kept as 32-bit offsets into the text.
+    if (store_.text.size() >= std::numeric_limits<uint32_t>::max())
+        return false;
+    BlockSink sink{*this};
+    const bool ok = Tokenise(sink);
     markers_.clear();
+    markers_.shrink_to_fit();
+    return ok;
+}
+
+bool FbxIOFieldList::LoadAsciiText() {
+    if (!BeginAsciiScan())
+        return false;
+    GatherAll();
     return true;
 }
+
+namespace {
+
+// The conversion of one value text, as the instance getters convert it.
+template <typename T> T ConvertText(const char* text) {
+    if constexpr (std::is_same<T, float>::value) {
+        return FbxIOFlushTinyFloat(RoundToFloat(FbxIOParseFloatingText(text)));
+    } else if constexpr (std::is_same<T, double>::value) {
+        return FbxIOFlushTinyDouble(FbxIOParseFloatingText(text));
+    } else if constexpr (std::is_same<T, bool>::value) {
+        return ParseUInt32(text) != 0;
+    } else if constexpr (std::is_same<T, int8_t>::value || std::is_same<T, uint8_t>::value ||
+                         std::is_same<T, int16_t>::value) {
+        return static_cast<T>(ParseInt32(text));
+    } else if constexpr (std::is_same<T, uint16_t>::value || std::is_same<T, int32_t>::value ||
+                         std::is_same<T, uint32_t>::value) {
+        return static_cast<T>(ParseUInt32(text));
+    } else if constexpr (std::is_same<T, int64_t>::value) {
+        return ParseInt64(text);
+    } else {
+        return ParseUInt64(text);
+    }
+}
+
+// Decimal text of at most 19 digits without exponent whose value m / 10^k is
+// exact in one division: the correctly rounded result, as the full
+// conversion gives it. False for anything else.
+bool FastDecimal(const char* p, double& out) {
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    const char* start = p;
+    while (IsDigitChar(*p)) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+        ++digits;
+    }
+    const bool integral = p != start;
+    if (*p == '.') {
+        ++p;
+        const char* fractionStart = p;
+        while (IsDigitChar(*p)) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+            ++digits;
+        }
+        fraction = static_cast<int>(p - fractionStart);
+        if (!integral && fraction == 0)
+            return false;
+    } else if (!integral) {
+        return false;
+    }
+    if (digits > 19 || *p == 'e' || *p == 'E' || mantissa > (uint64_t(1) << 53) || fraction > 22)
+        return false;
+    static const double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
+    out = negative ? -magnitude : magnitude;
+    return true;
+}
+
+template <typename T> T ConvertValue(const char* text) {
+    if constexpr (std::is_same<T, float>::value || std::is_same<T, double>::value) {
+        double value;
+        if (FastDecimal(text, value)) {
+            if constexpr (std::is_same<T, float>::value)
+                return FbxIOFlushTinyFloat(RoundToFloat(value));
+            else
+                return FbxIOFlushTinyDouble(value);
+        }
+    }
+    return ConvertText<T>(text);
+}
+
+} // namespace
+
+// Counts the records and values of an array body and converts its values.
+template <typename T> struct FbxIOFieldList::ArraySink {
+    FbxIOFieldList& list;
+    int32_t declared;
+    T* out;
+    int instances = 0;
+    int64_t values = 0;
+    bool named = false;
+
+    bool Name(size_t, size_t) {
+        named = true;
+        return ++instances == 1;
+    }
+    bool Value(size_t start, size_t length, bool ampersand) {
+        if (!named) {
+            named = true;
+            if (++instances != 1)
+                return false;
+        }
+        if (values < declared) {
+            std::string& text = list.store_.text;
+            char* value = &text[0] + start;
+            if (ampersand)
+                length = ReplaceEscapes(value, length);
+            if (start + length < text.size())
+                value[length] = '\0';
+            out[values] = ConvertValue<T>(value);
+        }
+        ++values;
+        return true;
+    }
+    bool Marker(uint64_t) {
+        if (!named) {
+            named = true;
+            return ++instances == 1;
+        }
+        return true;
+    }
+};
+
+template <typename T> bool FbxIOFieldList::ConvertAsciiArray(int32_t declared, T* out) {
+    ArraySink<T> sink{*this, declared, out};
+    return Tokenise(sink) && sink.instances == 1 && sink.values == declared;
+}
+
+#define FBX_IO_ASCII_ARRAY_TYPE(T) template bool FbxIOFieldList::ConvertAsciiArray<T>(int32_t, T*);
+FBX_IO_ASCII_ARRAY_TYPE(bool)
+FBX_IO_ASCII_ARRAY_TYPE(int8_t)
+FBX_IO_ASCII_ARRAY_TYPE(uint8_t)
+FBX_IO_ASCII_ARRAY_TYPE(int16_t)
+FBX_IO_ASCII_ARRAY_TYPE(uint16_t)
+FBX_IO_ASCII_ARRAY_TYPE(int32_t)
+FBX_IO_ASCII_ARRAY_TYPE(uint32_t)
+FBX_IO_ASCII_ARRAY_TYPE(int64_t)
+FBX_IO_ASCII_ARRAY_TYPE(uint64_t)
+FBX_IO_ASCII_ARRAY_TYPE(float)
+FBX_IO_ASCII_ARRAY_TYPE(double)
+#undef FBX_IO_ASCII_ARRAY_TYPE
+
+// Stops at the first record's child block or at the second record's name.
+struct FbxIOFieldList::FindSink {
+    FbxIOFieldList& list;
+    const char* name;
+    int names = 0;
+    bool found = false;
+    std::string firstName;
+
+    bool Name(size_t start, size_t length) {
+        if (++names > 1)
+            return false;
+        firstName.assign(list.store_.text, start, length);
+        return true;
+    }
+    bool Value(size_t, size_t, bool) { return true; }
+    bool Marker(uint64_t position) {
+        if (names == 1 && firstName == name) {
+            list.position_ = position;
+            found = true;
+        }
+        return false;
+    }
+};
 
 bool FbxIOFieldList::FindAsciiBlock(const char* name) {
     if (!BeginAsciiScan())
         return false;
-
-    std::string firstName;
-    int names = 0;
-    bool found = false;
-    Token token;
-    for (;;) {
-        ReadAsciiLines();
-        while (readIndex_ < text_.size() && IsBlank(text_[readIndex_]) && !AtMarker(readIndex_))
-            ++readIndex_;
-        SkipPassedMarkers();
-        if (readIndex_ >= text_.size())
-            break;
-        const bool cut = CutToken(token);
-        readIndex_ += token.consumed;
-        if (token.marker) {
-            if (names == 1 && firstName == name) {
-                position_ = token.childPosition;
-                found = true;
-            }
-            break;
-        }
-        if (cut && token.separator == ':') {
-            if (++names > 1)
-                break;
-            firstName.assign(text_, token.start, token.length);
-        }
-    }
+    // Only as much text as the first record needs is read.
+    lazyText_ = true;
+    FindSink sink{*this, name, 0, false, std::string()};
+    Tokenise(sink);
+    lazyText_ = false;
     // ReadBlock starts afresh from the new position.
-    text_.clear();
+    store_.text.clear();
     readIndex_ = 0;
     markers_.clear();
     nextMarker_ = 0;
     blockEnded_ = false;
-    return found;
+    return sink.found;
 }
 
 } // namespace fbx

@@ -45,6 +45,66 @@ bool FbxIOFieldList::ReadRecordHeader(uint64_t at, RecordHeader& header) {
     return true;
 }
 
+namespace {
+
+bool IsArrayCode(uint8_t code) {
+    switch (code) {
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'f':
+    case 'h':
+    case 'i':
+    case 'l':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where the payload of the list's first array property starts, when it lies
+// within the first `available` bytes; 0 otherwise.
+uint64_t FirstArrayPayload(const uint8_t* list, uint64_t available, bool byteSwap) {
+    for (uint64_t p = 0; p < available;) {
+        const uint8_t code = list[p];
+        if (IsArrayCode(code))
+            return p + 13;
+        switch (code) {
+        case 'C':
+        case 'Z':
+            p += 2;
+            break;
+        case 'Y':
+            p += 3;
+            break;
+        case 'I':
+        case 'F':
+            p += 5;
+            break;
+        case 'D':
+        case 'L':
+            p += 9;
+            break;
+        case 'S':
+        case 'R':
+            if (available - p < 5)
+                return 0;
+            p += 5 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 1, byteSwap));
+            break;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// Property lists are placed so that the payload of their first array is
+// aligned for its widest element: raw arrays can then be handed out in place.
+constexpr uint64_t kPayloadAlignment = 8;
+constexpr uint64_t kPeekSize = 64;
+
+} // namespace
+
 bool FbxIOFieldList::ReadBinaryBlock() {
     blockEnd_ = position_;
     if (stream_ == nullptr || !stream_->IsOpen())
@@ -56,6 +116,7 @@ bool FbxIOFieldList::ReadBinaryBlock() {
     // and with it the extent of the block.
     uint64_t nullPosition = position_;
     bool hasNullRecord = true;
+    uint64_t records = 0;
     for (uint64_t at = position_;;) {
         if (at == end_ && endIsRecordEnd_) {
             // The block fills its record exactly: no null record closes it.
@@ -77,15 +138,19 @@ bool FbxIOFieldList::ReadBinaryBlock() {
         if (next <= at || next > end_ || next - at < headerSize)
             return false;
         at = next;
+        ++records;
     }
     blockEnd_ = hasNullRecord ? nullPosition + headerSize : nullPosition;
 
+    // Room for every property list and the alignment padding of each.
     const uint64_t extent = nullPosition - position_ + 1;
+    const uint64_t needed = extent + records * (kPayloadAlignment - 1) + kPayloadAlignment;
     bool perListMode = extent > kMaxBlockBuffer;
-    if (!perListMode && buffer_ == nullptr) {
-        ownedBuffer_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(extent)]);
+    if (!perListMode && (buffer_ == nullptr || bufferSize_ < needed)) {
+        // A child whose lists do not fit its parent's free tail gets its own buffer.
+        ownedBuffer_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(needed)]);
         buffer_ = ownedBuffer_.get();
-        bufferSize_ = buffer_ != nullptr ? extent : 0;
+        bufferSize_ = buffer_ != nullptr ? needed : 0;
         used_ = 0;
         perListMode = buffer_ == nullptr;
     }
@@ -114,27 +179,43 @@ bool FbxIOFieldList::ReadBinaryBlock() {
             if (header.listLength > std::numeric_limits<uint32_t>::max() ||
                 header.propertyCount > std::numeric_limits<uint32_t>::max())
                 return false;
+            const uint64_t length = header.listLength;
+            // The first bytes tell where the first array's payload lies.
+            uint8_t peek[kPeekSize];
+            const uint64_t peeked = length < kPeekSize ? length : kPeekSize;
+            if (stream_->Read(peek, static_cast<size_t>(peeked)) != peeked)
+                return false;
+            const uint64_t payload = FirstArrayPayload(peek, peeked, encoding_.byteSwap);
             uint8_t* list = nullptr;
+            uint8_t* block = nullptr;
+            uint64_t pad = 0;
             if (!perListMode) {
-                if (header.listLength > bufferSize_ - used_)
+                const uint64_t base = reinterpret_cast<uintptr_t>(buffer_ + used_);
+                pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
+                if (length > bufferSize_ - used_ || pad > bufferSize_ - used_ - length)
                     return false;
-                list = buffer_ + used_;
-                used_ += header.listLength;
+                list = buffer_ + used_ + pad;
+                used_ += pad + length;
             } else {
-                list = new (std::nothrow) uint8_t[static_cast<size_t>(header.listLength) + 1];
-                if (list == nullptr)
+                block = new (std::nothrow) uint8_t[static_cast<size_t>(length + kPayloadAlignment)];
+                if (block == nullptr)
                     return false;
+                const uint64_t base = reinterpret_cast<uintptr_t>(block);
+                pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
+                list = block + pad;
             }
-            const size_t got = stream_->Read(list, static_cast<size_t>(header.listLength));
-            const bool indexed = got == header.listLength &&
-                                 instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
-                                                                 static_cast<uint32_t>(header.listLength),
-                                                                 list, encoding_.byteSwap, perListMode);
-            if (!indexed) {
-                if (perListMode && got != header.listLength)
-                    delete[] list;
+            std::memcpy(list, peek, static_cast<size_t>(peeked));
+            const size_t rest = static_cast<size_t>(length - peeked);
+            const bool read = rest == 0 || stream_->Read(list + peeked, rest) == rest;
+            if (!read) {
+                delete[] block;
                 return false;
             }
+            // With a list of its own the instance frees it, also when indexing fails.
+            if (!instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
+                                                 static_cast<uint32_t>(length), list, encoding_.byteSwap,
+                                                 perListMode, store_, static_cast<uint8_t>(pad)))
+                return false;
         }
         if (listStart + header.listLength < header.end)
             instance->SetChildPosition(listStart + header.listLength, header.end);

@@ -32,6 +32,8 @@ void FbxIO::ProjectReset() {
     d.sectionStarts.clear();
     d.sectionVersions.clear();
     d.extractedNames.clear();
+    d.asciiExtents.byStart.clear();
+    d.decodeBudget = FbxIODecodeBudget();
 }
 
 void FbxIO::ProjectResetStream() {
@@ -181,6 +183,8 @@ bool FbxIO::ProjectOpenSection(int section) {
     } else {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
+        list->SetDecodeBudget(&d.decodeBudget);
+        list->SetAsciiExtents(&d.asciiExtents);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
         d.rootList = d.currentList = root;
@@ -254,6 +258,8 @@ bool FbxIO::GetFbx7Support() const { return impl_->fbx7Support; }
 void FbxIO::SetOldFormatFlag(bool flag) { impl_->oldFormat = flag; }
 bool FbxIO::GetOldFormatFlag() const { return impl_->oldFormat; }
 const char* FbxIO::GetFullPath() const { return impl_->fullPath.c_str(); }
+uint64_t FbxIO::GetDecodedBytesLimit() const { return impl_->decodeBudget.GetLimit(); }
+uint64_t FbxIO::GetDecodedBytesPeak() const { return impl_->decodeBudget.GetPeak(); }
 void FbxIO::SetXRefManager(const FbxXRefManager* manager) { impl_->xrefManager = manager; }
 const FbxXRefManager* FbxIO::GetXRefManager() const { return impl_->xrefManager; }
 

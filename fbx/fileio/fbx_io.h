@@ -69,6 +69,10 @@ public:
     void SetOldFormatFlag(bool flag);
     bool GetOldFormatFlag() const;
     const char* GetFullPath() const;
+    // Decoded arrays held alive at once: at most the limit (set from the
+    // file's size at open), and the most held since the open.
+    uint64_t GetDecodedBytesLimit() const;
+    uint64_t GetDecodedBytesPeak() const;
 
     // The password stored in the open binary section.
     bool IsPasswordProtected() const;
@@ -152,7 +156,10 @@ private:
                                   FbxIOFileHeaderInfo* info);
     bool ReadBinaryHeader();
     bool ReadAsciiHeader();
-    bool ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version);
+    bool StartsWithHeaderExtension();
+    class BackwardReader;
+    bool ReadSectionFooter(BackwardReader& reader, uint64_t end, uint64_t& footer, uint64_t& start,
+                           uint32_t& version);
     void ReadSectionTable();
     void ResetSectionTable();
     bool ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion);

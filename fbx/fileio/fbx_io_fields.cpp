@@ -65,8 +65,12 @@ void FbxIO::FieldReadEnd() {
     FbxIOFieldList* list = impl_->currentList;
     if (list == nullptr)
         return;
-    if (FbxIOField* field = list->GetCurrentField())
+    if (FbxIOField* field = list->GetCurrentField()) {
+        // The reader is done with the record: arrays decoded from it go.
+        if (FbxIOFieldInstance* instance = field->GetReadInstance())
+            instance->ReleaseArray();
         field->NextInstance();
+    }
 }
 
 int FbxIO::FieldGetCount(const char* name) const {

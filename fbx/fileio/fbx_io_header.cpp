@@ -3,6 +3,7 @@
 // check of binary sections and the stored password.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "fbx/fileio/byte_order.h"
 #include "fbx/fileio/fbx_io.h"
@@ -114,9 +115,12 @@ bool FbxIO::ReadAsciiHeader() {
             if (legacy.major == major && legacy.minor == minor)
                 version = legacy.version;
     }
-    if (version < 0)
-        version = major * 1000 + (minor % 10) * 100 + (revision % 100);
-    d.fileVersion = static_cast<uint32_t>(version);
+    // Versions are unsigned 32-bit numbers: a negative major wraps to one far
+    // beyond what is accepted.
+    d.fileVersion = version >= 0
+                        ? static_cast<uint32_t>(version)
+                        : static_cast<uint32_t>(major) * 1000u + static_cast<uint32_t>(minor % 10) * 100u +
+                              static_cast<uint32_t>(revision % 100);
     return true;
 }
 
@@ -138,10 +142,12 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
         d.largeRecordHeaders = false;
         if (!ReadAsciiHeader()) {
             // Some writers leave out the first-line comment; such text is still
-            // known by a header extension that states the version.
+            // known by a header extension that starts it and states the version.
+            // Any other text is refused on its first line.
             uint64_t start = static_cast<uint64_t>(d.stream->Tell());
             bool statesVersion = false;
-            if (headerCheck && (!ReadHeaderExtension(start, info, &statesVersion) || !statesVersion)) {
+            if (headerCheck && (!StartsWithHeaderExtension() ||
+                                !ReadHeaderExtension(start, info, &statesVersion) || !statesVersion)) {
                 status_.SetCodeMessage(FbxStatus::eFailure, "File is corrupted %s", d.fullPath.c_str());
                 return false;
             }
@@ -151,18 +157,19 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
         }
     }
     d.version2000OrLater = d.fileVersion >= 2000;
+    d.decodeBudget.SetLimit(FbxIODecodeBudget::LimitForFileSize(d.fileSize));
 
     uint64_t position = static_cast<uint64_t>(d.stream->Tell());
     if (!ReadHeaderExtension(position, info, nullptr))
         return false;
     d.stream->Seek(static_cast<int64_t>(position), 0);
 
-    int major = 0, minor = 0, revision = 0;
-    SplitVersionNumber(static_cast<int>(d.fileVersion), major, minor, revision);
+    const uint32_t major = d.fileVersion / 1000, minor = d.fileVersion % 1000 / 100,
+                   revision = d.fileVersion % 100;
     const bool accepted = major < 8 && (major < 7 || d.fbx7Support);
     if (!accepted) {
         status_.SetCodeMessage(FbxStatus::eInvalidFileVersion,
-                               "FBX file version %d.%d.%d is not supported in this product", major, minor,
+                               "FBX file version %u.%u.%u is not supported in this product", major, minor,
                                revision);
         d.sectionStarts.clear();
         d.sectionVersions.assign(1, d.fileVersion);
@@ -180,17 +187,62 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
     return openMainSection ? ProjectOpenSection(0) : true;
 }
 
-bool FbxIO::ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version) {
+bool FbxIO::StartsWithHeaderExtension() {
+    FbxIOImpl& d = *impl_;
+    static const char kName[] = "FBXHeaderExtension";
+    const int64_t start = d.stream->Tell();
+    char line[kAsciiHeaderLine] = {};
+    const char* got = d.stream->ReadString(line, sizeof line, false);
+    d.stream->Seek(start, 0);
+    if (got == nullptr)
+        return false;
+    const char* p = line;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const size_t length = sizeof kName - 1;
+    if (std::strncmp(p, kName, length) != 0)
+        return false;
+    p += length;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return *p == ':';
+}
+
+// The bytes of a file read backwards, a window at a time: the section walk
+// reads one footer per section from the end towards the start.
+class FbxIO::BackwardReader {
+public:
+    explicit BackwardReader(FbxIOStreamFilter& stream) : stream_(stream) {}
+    // The `size` bytes at `at`, or null when the file does not hold them.
+    const uint8_t* Bytes(uint64_t at, uint64_t size) {
+        if (at < start_ || at + size > start_ + window_.size()) {
+            const uint64_t end = at + size;
+            start_ = end > kWindow ? end - kWindow : 0;
+            window_.resize(static_cast<size_t>(end - start_));
+            stream_.Seek(static_cast<int64_t>(start_), 0);
+            window_.resize(stream_.Read(window_.data(), window_.size()));
+            if (at + size > start_ + window_.size())
+                return nullptr;
+        }
+        return window_.data() + (at - start_);
+    }
+
+private:
+    static constexpr uint64_t kWindow = 65536;
+    FbxIOStreamFilter& stream_;
+    std::vector<uint8_t> window_;
+    uint64_t start_ = 0;
+};
+
+bool FbxIO::ReadSectionFooter(BackwardReader& reader, uint64_t end, uint64_t& footer, uint64_t& start,
+                              uint32_t& version) {
     FbxIOImpl& d = *impl_;
     const uint64_t aligned = end & ~static_cast<uint64_t>(15);
     if (aligned < kFooterSize)
         return false;
-    const uint64_t footer = aligned - kFooterSize;
-    uint8_t bytes[kFooterSize];
-    d.stream->Seek(static_cast<int64_t>(footer), 0);
-    const bool read = d.stream->Read(bytes, kFooterSize) == kFooterSize;
-    d.stream->Seek(static_cast<int64_t>(end), 0);
-    if (!read || std::memcmp(bytes + 128, kFooterCode, sizeof kFooterCode) != 0)
+    footer = aligned - kFooterSize;
+    const uint8_t* bytes = reader.Bytes(footer, kFooterSize);
+    if (bytes == nullptr || std::memcmp(bytes + 128, kFooterCode, sizeof kFooterCode) != 0)
         return false;
     const uint32_t backOffset = LoadValue<uint32_t>(bytes, d.byteSwap);
     if (backOffset > footer)
@@ -202,27 +254,38 @@ bool FbxIO::ReadSectionFooter(uint64_t end, uint64_t& start, uint32_t& version) 
 
 void FbxIO::ReadSectionTable() {
     FbxIOImpl& d = *impl_;
-    const int64_t here = d.stream->Tell();
-    d.sectionStarts.assign(1, static_cast<uint64_t>(here));
+    const uint64_t first = static_cast<uint64_t>(d.stream->Tell());
+    d.sectionStarts.assign(1, first);
     d.sectionVersions.assign(1, d.fileVersion);
     d.stream->Seek(0, 2);
     uint64_t end = static_cast<uint64_t>(d.stream->Tell());
+    // An extension section lies after section 0 and holds at least its null
+    // record before its footer: no more sections than that can stand in the file.
+    const uint64_t nullRecord = d.largeRecordHeaders ? 25 : 13;
+    const uint64_t most = end > first ? (end - first) / (nullRecord + kFooterSize) : 0;
+    std::vector<uint64_t> starts;
+    std::vector<uint32_t> versions;
+    BackwardReader reader(*d.stream);
     for (;;) {
-        uint64_t start = 0;
+        uint64_t footer = 0, start = 0;
         uint32_t version = 0;
-        if (!ReadSectionFooter(end, start, version) || start >= end)
+        if (!ReadSectionFooter(reader, end, footer, start, version) || start >= end)
             break;
         if (start == 0) {
             if (version != 0)
                 d.sectionVersions[0] = version;
             break;
         }
-        // Walking backwards and inserting at 1 leaves the extensions in file order.
-        d.sectionStarts.insert(d.sectionStarts.begin() + 1, start);
-        d.sectionVersions.insert(d.sectionVersions.begin() + 1, version == 0 ? 4000 : version);
+        if (start <= first || footer - start < nullRecord || starts.size() >= most)
+            break;
+        starts.push_back(start);
+        versions.push_back(version == 0 ? 4000 : version);
         end = start;
     }
-    d.stream->Seek(static_cast<int64_t>(d.sectionStarts[0]), 0);
+    // Found from the last to the first.
+    d.sectionStarts.insert(d.sectionStarts.end(), starts.rbegin(), starts.rend());
+    d.sectionVersions.insert(d.sectionVersions.end(), versions.rbegin(), versions.rend());
+    d.stream->Seek(static_cast<int64_t>(first), 0);
 }
 
 void FbxIO::ResetSectionTable() {
@@ -234,6 +297,8 @@ void FbxIO::ResetSectionTable() {
 bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion) {
     FbxIOImpl& d = *impl_;
     FbxIOFieldList list(d.stream.get(), position, d.fileSize, d.Encoding());
+    list.SetDecodeBudget(&d.decodeBudget);
+    list.SetAsciiExtents(&d.asciiExtents);
     uint64_t after = position;
     if (!list.FindBlock("FBXHeaderExtension", &after))
         return true;

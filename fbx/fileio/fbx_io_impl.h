@@ -22,6 +22,11 @@ struct FbxIOImpl {
     std::unique_ptr<FbxIOFieldList> mainList;    // section 0, parsed once per open file
     std::unique_ptr<FbxIOFieldList> sectionList; // any other open section
 
+    // Decoded arrays that the open file holds alive at once.
+    FbxIODecodeBudget decodeBudget;
+    // Where the large nested blocks of an ASCII file end.
+    FbxIOAsciiExtents asciiExtents;
+
     std::vector<uint64_t> sectionStarts;
     std::vector<uint32_t> sectionVersions;
     int currentSection = -1;

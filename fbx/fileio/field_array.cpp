@@ -15,42 +15,15 @@ namespace fbx {
 namespace {
 
 template <typename T> struct ArrayTraits;
-template <> struct ArrayTraits<bool> {
-    static constexpr char kCode = 'b';
-    static bool FromText(const char* t) { return ParseUInt32(t) != 0; }
-};
-template <> struct ArrayTraits<int8_t> {
-    static constexpr char kCode = 'c';
-    static int8_t FromText(const char* t) { return static_cast<int8_t>(ParseInt32(t)); }
-};
-template <> struct ArrayTraits<uint8_t> {
-    static constexpr char kCode = 'c';
-    static uint8_t FromText(const char* t) { return static_cast<uint8_t>(ParseInt32(t)); }
-};
-template <> struct ArrayTraits<int16_t> {
-    static constexpr char kCode = 'h';
-    static int16_t FromText(const char* t) { return static_cast<int16_t>(ParseInt32(t)); }
-};
-template <> struct ArrayTraits<uint16_t> {
-    static constexpr char kCode = 'h';
-    static uint16_t FromText(const char* t) { return static_cast<uint16_t>(ParseUInt32(t)); }
-};
-template <> struct ArrayTraits<int32_t> {
-    static constexpr char kCode = 'i';
-    static int32_t FromText(const char* t) { return static_cast<int32_t>(ParseUInt32(t)); }
-};
-template <> struct ArrayTraits<uint32_t> {
-    static constexpr char kCode = 'i';
-    static uint32_t FromText(const char* t) { return ParseUInt32(t); }
-};
-template <> struct ArrayTraits<int64_t> {
-    static constexpr char kCode = 'l';
-    static int64_t FromText(const char* t) { return ParseInt64(t); }
-};
-template <> struct ArrayTraits<uint64_t> {
-    static constexpr char kCode = 'l';
-    static uint64_t FromText(const char* t) { return ParseUInt64(t); }
-};
+template <> struct ArrayTraits<bool> { static constexpr char kCode = 'b'; };
+template <> struct ArrayTraits<int8_t> { static constexpr char kCode = 'c'; };
+template <> struct ArrayTraits<uint8_t> { static constexpr char kCode = 'c'; };
+template <> struct ArrayTraits<int16_t> { static constexpr char kCode = 'h'; };
+template <> struct ArrayTraits<uint16_t> { static constexpr char kCode = 'h'; };
+template <> struct ArrayTraits<int32_t> { static constexpr char kCode = 'i'; };
+template <> struct ArrayTraits<uint32_t> { static constexpr char kCode = 'i'; };
+template <> struct ArrayTraits<int64_t> { static constexpr char kCode = 'l'; };
+template <> struct ArrayTraits<uint64_t> { static constexpr char kCode = 'l'; };
 template <> struct ArrayTraits<float> { static constexpr char kCode = 'f'; };
 template <> struct ArrayTraits<double> { static constexpr char kCode = 'd'; };
 
@@ -66,7 +39,7 @@ const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t
                                                 uint64_t expectedSize) {
     if (expectedSize == 0 || payloadLength == 0 || !FbxIOZlibCanInflateTo(payloadLength, expectedSize))
         return nullptr;
-    uint8_t* out = NewScratch(expectedSize);
+    uint8_t* out = NewScratch(expectedSize, true);
     if (out == nullptr)
         return nullptr;
     FbxIOMemorySink sink(out, static_cast<size_t>(expectedSize));
@@ -108,7 +81,7 @@ template <typename T> const T* FbxIOFieldInstance::GetBinaryArray(int index, boo
             count = static_cast<int>(elements);
             return reinterpret_cast<const T*>(data);
         }
-        uint8_t* copy = NewScratch(expected);
+        uint8_t* copy = NewScratch(expected, true);
         if (copy == nullptr)
             return EmptyArray<T>(count);
         std::memcpy(copy, data, static_cast<size_t>(expected));
@@ -118,7 +91,7 @@ template <typename T> const T* FbxIOFieldInstance::GetBinaryArray(int index, boo
         if (result == nullptr)
             return EmptyArray<T>(count);
     }
-    uint8_t* writable = scratch_.get();
+    uint8_t* writable = const_cast<uint8_t*>(result);
     if (byteSwap && sizeof(T) > 1)
         ReverseElements(writable, elements, sizeof(T));
     if (std::is_same<T, bool>::value)
@@ -142,24 +115,17 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
 
     FbxIOEncoding encoding;
     FbxIOFieldList body(list.GetStream(), childPosition_, 0, encoding);
-    if (!body.ReadBlock() || body.GetFieldCount() != 1)
+    body.SetAsciiExtents(list.GetAsciiExtents());
+    // Each value takes at least one character and a separator: the count
+    // is checked against the text before anything is allocated for it.
+    if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1)
         return EmptyArray<T>(count);
-    FbxIOField* field = body.GetFieldAt(0);
-    if (field->GetInstanceCount() != 1)
-        return EmptyArray<T>(count);
-    FbxIOFieldInstance* values = field->GetInstance(0);
-    if (values->GetValueCount() != declared)
-        return EmptyArray<T>(count);
-    T* out = reinterpret_cast<T*>(NewScratch(static_cast<uint64_t>(declared) * sizeof(T)));
+    T* out = reinterpret_cast<T*>(NewScratch(static_cast<uint64_t>(declared) * sizeof(T), true));
     if (out == nullptr)
         return EmptyArray<T>(count);
-    for (int32_t i = 0; i < declared; ++i) {
-        if constexpr (std::is_same<T, float>::value)
-            out[i] = values->GetFloat(i, false);
-        else if constexpr (std::is_same<T, double>::value)
-            out[i] = values->GetDouble(i, false);
-        else
-            out[i] = ArrayTraits<T>::FromText(values->Text(i));
+    if (!body.ConvertAsciiArray<T>(declared, out)) {
+        scratch_.reset();
+        return EmptyArray<T>(count);
     }
     count = declared;
     return out;

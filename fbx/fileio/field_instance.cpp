@@ -43,21 +43,6 @@ void ReverseElements(uint8_t* data, size_t count, size_t size) {
     }
 }
 
-float FbxIOFlushTinyFloat(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    // Biased exponents 0 and 1 are binary exponents below -125; zero keeps its sign.
-    const uint32_t exponent = (bits >> 23) & 0xFF;
-    return (exponent < 2 && value != 0.0f) ? 0.0f : value;
-}
-
-double FbxIOFlushTinyDouble(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const uint64_t exponent = (bits >> 52) & 0x7FF;
-    return (exponent < 2 && value != 0.0) ? 0.0 : value;
-}
-
 namespace {
 
 const char kEmptyText[1] = {'\0'};
@@ -119,22 +104,66 @@ int Base64Digit(char c) {
 
 } // namespace
 
-int FbxIOFieldInstance::GetValueCount() const {
-    return IsBinary() ? static_cast<int>(offsets_.size()) : static_cast<int>(textStarts_.size());
+uint64_t FbxIODecodeBudget::LimitForFileSize(uint64_t fileSize) {
+    constexpr uint64_t kFloor = 32u << 20;
+    constexpr uint64_t kPerFileByte = 16;
+    if (fileSize > (std::numeric_limits<uint64_t>::max() - kFloor) / kPerFileByte)
+        return std::numeric_limits<uint64_t>::max();
+    return kFloor + fileSize * kPerFileByte;
+}
+
+bool FbxIODecodeBudget::Take(uint64_t bytes) {
+    if (bytes > limit_ || held_ > limit_ - bytes)
+        return false;
+    held_ += bytes;
+    if (held_ > peak_)
+        peak_ = held_;
+    return true;
+}
+
+// A scratch buffer with its size and the budget it is counted in, in one block.
+struct FbxIOFieldInstance::Scratch {
+    uint64_t size;
+    FbxIODecodeBudget* budget;
+    bool array;
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this) + kHeader; }
+    static constexpr size_t kHeader = 32; // keeps the bytes 16-aligned
+};
+
+void FbxIOFieldInstance::ScratchDeleter::operator()(Scratch* scratch) const {
+    if (scratch->budget != nullptr && scratch->array)
+        scratch->budget->Give(scratch->size);
+    delete[] reinterpret_cast<uint8_t*>(scratch);
+}
+
+FbxIOFieldInstance::~FbxIOFieldInstance() {
+    if ((flags_ & kOwnsList) != 0)
+        delete[](data_ - listPad_);
+}
+
+void FbxIOFieldInstance::DropValues() {
+    if ((flags_ & kOwnsList) != 0)
+        delete[](data_ - listPad_);
+    data_ = nullptr;
+    flags_ = 0;
+    listPad_ = 0;
+    listLength_ = 0;
+    valueCount_ = 0;
+    firstValue_ = 0;
 }
 
 const uint8_t* FbxIOFieldInstance::Payload(int index, char& code) const {
-    if (!IsBinary() || index < 0 || static_cast<size_t>(index) >= offsets_.size())
+    if (!IsBinary() || index < 0 || static_cast<uint32_t>(index) >= valueCount_)
         return nullptr;
-    const uint32_t offset = offsets_[static_cast<size_t>(index)];
-    code = static_cast<char>(list_[offset - 1]);
-    return list_ + offset;
+    const uint32_t offset = store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
+    code = static_cast<char>(data_[offset - 1]);
+    return data_ + offset;
 }
 
 const char* FbxIOFieldInstance::Text(int index) const {
-    if (IsBinary() || index < 0 || static_cast<size_t>(index) >= textStarts_.size())
+    if (IsBinary() || index < 0 || static_cast<uint32_t>(index) >= valueCount_)
         return nullptr;
-    return texts_.data() + textStarts_[static_cast<size_t>(index)];
+    return store_->text.data() + store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
 }
 
 char FbxIOFieldInstance::GetValueType(int index) const {
@@ -146,36 +175,34 @@ char FbxIOFieldInstance::GetValueType(int index) const {
     return (text != nullptr && text[0] == '*') ? 'a' : 'S';
 }
 
-bool FbxIOFieldInstance::AddAsciiValue(const char* text, size_t length) {
-    if (IsBinary())
-        return false;
-    if (texts_.size() + length + 1 > std::numeric_limits<uint32_t>::max())
-        return false;
-    textStarts_.push_back(static_cast<uint32_t>(texts_.size()));
-    texts_.append(text, length);
-    texts_.push_back('\0');
-    return true;
+void FbxIOFieldInstance::BeginAsciiValues(const FbxIOValueStore& store) {
+    store_ = &store;
+    firstValue_ = static_cast<uint32_t>(store.offsets.size());
+    valueCount_ = 0;
 }
 
 bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list,
-                                               bool byteSwap, bool ownsList) {
-    if (ownsList)
-        ownedList_.reset(const_cast<uint8_t*>(list));
-    list_ = list;
-    listLength_ = length;
-    offsets_.clear();
+                                               bool byteSwap, bool ownsList, FbxIOValueStore& store,
+                                               uint8_t pad) {
+    DropValues();
+    store_ = &store;
     if (list == nullptr)
         return count == 0;
+    data_ = list;
+    listPad_ = pad;
+    flags_ = static_cast<uint8_t>(kBinary | (ownsList ? kOwnsList : 0));
+    listLength_ = length;
     // Every property takes at least two bytes: a hostile count cannot make
     // the offset table larger than the list.
-    if (count > length / 2)
-        return false;
-    offsets_.resize(count);
+    std::vector<uint32_t>& offsets = store.offsets;
+    const size_t first = offsets.size();
+    bool ok = count <= length / 2 && first + count <= std::numeric_limits<uint32_t>::max();
     uint64_t p = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (p >= length)
-            return false;
-        offsets_[i] = static_cast<uint32_t>(p + 1);
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        if (p >= length) {
+            ok = false;
+            break;
+        }
         const char code = static_cast<char>(list[p]);
         uint64_t size;
         switch (code) {
@@ -196,20 +223,36 @@ bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, 
             break;
         case 'S':
         case 'R':
-            if (p + 5 > length)
-                return false;
+            if (p + 5 > length) {
+                ok = false;
+                continue;
+            }
             size = 5 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 1, byteSwap));
             break;
         default:
-            if (!IsArrayCode(code) || p + 13 > length)
-                return false;
+            if (!IsArrayCode(code) || p + 13 > length) {
+                ok = false;
+                continue;
+            }
             size = 13 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 9, byteSwap));
             break;
         }
-        if (size > length - p)
-            return false;
+        if (size > length - p) {
+            ok = false;
+            break;
+        }
+        offsets.push_back(static_cast<uint32_t>(p + 1));
         p += size;
     }
+    if (!ok) {
+        // A list that does not index leaves no values behind: nothing can
+        // read past it later.
+        offsets.resize(first);
+        DropValues();
+        return false;
+    }
+    firstValue_ = static_cast<uint32_t>(first);
+    valueCount_ = count;
     return true;
 }
 
@@ -258,10 +301,7 @@ int64_t FbxIOFieldInstance::GetInt64(int index, bool byteSwap) const {
     return (payload != nullptr && ScalarBits(code, payload, byteSwap, bits)) ? static_cast<int64_t>(bits) : 0;
 }
 
-namespace {
-
-// Decimal text in the "C" locale; infinities and NaN as strtod spells them.
-double ParseFloatingText(const char* text) {
+double FbxIOParseFloatingText(const char* text) {
     double value = 0.0;
     if (ParseDouble(text, value))
         return value;
@@ -285,11 +325,9 @@ double ParseFloatingText(const char* text) {
     return 0.0;
 }
 
-} // namespace
-
 float FbxIOFieldInstance::GetFloat(int index, bool byteSwap) const {
     if (const char* text = Text(index))
-        return FbxIOFlushTinyFloat(RoundToFloat(ParseFloatingText(text)));
+        return FbxIOFlushTinyFloat(RoundToFloat(FbxIOParseFloatingText(text)));
     char code = 0;
     const uint8_t* payload = Payload(index, code);
     if (payload == nullptr)
@@ -303,7 +341,7 @@ float FbxIOFieldInstance::GetFloat(int index, bool byteSwap) const {
 
 double FbxIOFieldInstance::GetDouble(int index, bool byteSwap) const {
     if (const char* text = Text(index))
-        return FbxIOFlushTinyDouble(ParseFloatingText(text));
+        return FbxIOFlushTinyDouble(FbxIOParseFloatingText(text));
     char code = 0;
     const uint8_t* payload = Payload(index, code);
     if (payload == nullptr)
@@ -323,7 +361,7 @@ const char* FbxIOFieldInstance::GetString(int index, bool byteSwap) {
     if (payload == nullptr || code != 'S')
         return kEmptyText;
     uint64_t length = LoadValue<uint32_t>(payload, byteSwap);
-    const uint64_t offset = static_cast<uint64_t>(payload - list_) + 4;
+    const uint64_t offset = static_cast<uint64_t>(payload - data_) + 4;
     const uint64_t available = listLength_ > offset ? listLength_ - offset : 0;
     if (length > available)
         length = available;
@@ -406,12 +444,32 @@ int64_t FbxIOFieldInstance::GetArrayDeclaredCount(int index, bool byteSwap) cons
     return LoadValue<uint32_t>(payload, byteSwap);
 }
 
-uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size) {
+uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array) {
     scratch_.reset();
-    if (size == 0 || size > std::numeric_limits<size_t>::max())
+    if (size == 0 || size > std::numeric_limits<size_t>::max() - Scratch::kHeader)
         return nullptr;
-    scratch_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    return scratch_.get();
+    FbxIODecodeBudget* budget = store_ != nullptr ? store_->budget : nullptr;
+    if (array && budget != nullptr && !budget->Take(size))
+        return nullptr;
+    uint8_t* block = new (std::nothrow) uint8_t[static_cast<size_t>(size) + Scratch::kHeader];
+    if (block == nullptr) {
+        if (array && budget != nullptr)
+            budget->Give(size);
+        return nullptr;
+    }
+    Scratch* scratch = reinterpret_cast<Scratch*>(block);
+    scratch->size = size;
+    scratch->budget = budget;
+    scratch->array = array;
+    scratch_.reset(scratch);
+    return scratch->Bytes();
 }
+
+void FbxIOFieldInstance::ReleaseArray() {
+    if (scratch_ && scratch_->array)
+        scratch_.reset();
+}
+
+uint64_t FbxIOFieldInstance::GetScratchSize() const { return scratch_ ? scratch_->size : 0; }
 
 } // namespace fbx

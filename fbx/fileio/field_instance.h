@@ -5,6 +5,7 @@
 // 0, the empty string, no data or the empty array.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +14,47 @@ namespace fbx {
 
 class FbxIOFieldList;
 
+// The bytes of decoded values (inflated, converted or copied arrays) that one
+// open file holds alive at once. A decode that would pass the limit is refused,
+// so a small hostile file cannot pin memory out of proportion to its size.
+class FbxIODecodeBudget {
+public:
+    // 32 MiB plus 16 bytes for every byte of the file: real files hold at most
+    // a few times their size in decoded arrays.
+    static uint64_t LimitForFileSize(uint64_t fileSize);
+
+    explicit FbxIODecodeBudget(uint64_t limit = LimitForFileSize(0)) : limit_(limit) {}
+    void SetLimit(uint64_t limit) { limit_ = limit; }
+    uint64_t GetLimit() const { return limit_; }
+    uint64_t GetHeld() const { return held_; }
+    uint64_t GetPeak() const { return peak_; } // the most held at once
+    bool Take(uint64_t bytes);
+    void Give(uint64_t bytes) { held_ -= bytes < held_ ? bytes : held_; }
+
+private:
+    uint64_t limit_;
+    uint64_t held_ = 0;
+    uint64_t peak_ = 0;
+};
+
+// What the instances of one block share: the payload offsets of binary
+// properties or the text offsets of ASCII values, and the ASCII text itself,
+// in which the values stand terminated in place.
+struct FbxIOValueStore {
+    std::vector<uint32_t> offsets;
+    std::string text;
+    FbxIODecodeBudget* budget = nullptr; // none: decodes are not counted
+};
+
 class FbxIOFieldInstance {
 public:
     FbxIOFieldInstance() = default;
+    ~FbxIOFieldInstance();
     FbxIOFieldInstance(const FbxIOFieldInstance&) = delete;
     FbxIOFieldInstance& operator=(const FbxIOFieldInstance&) = delete;
 
-    bool IsBinary() const { return list_ != nullptr; }
-    int GetValueCount() const;
+    bool IsBinary() const { return (flags_ & kBinary) != 0; }
+    int GetValueCount() const { return static_cast<int>(valueCount_); }
     // Binary: the property's type code; ASCII: 'a' for an array header ("*N"),
     // 'S' for every other text; 'S' for an index out of range.
     char GetValueType(int index) const;
@@ -33,13 +67,16 @@ public:
         childEnd_ = end;
     }
 
-    // Appends a copy of the text; false on a binary instance or when the
-    // instance's texts would pass 4 GiB.
-    bool AddAsciiValue(const char* text, size_t length);
+    // ASCII values stand in the store's text; the loader appends their
+    // offsets to the store as it meets them, always for the newest instance.
+    void BeginAsciiValues(const FbxIOValueStore& store);
+    void CountAsciiValue() { ++valueCount_; }
     // Records where each property's payload lies; false when a property runs
-    // past the list or has an unknown code. With ownsList the instance frees the list.
+    // past the list or has an unknown code, and the instance then holds no
+    // values. With ownsList the instance frees the list (allocated with new[],
+    // `pad` bytes before `list`).
     bool IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list, bool byteSwap,
-                               bool ownsList);
+                               bool ownsList, FbxIOValueStore& store, uint8_t pad = 0);
 
     char GetChar(int index) const;
     uint8_t GetByte(int index, bool byteSwap = false) const;
@@ -60,6 +97,10 @@ public:
     // The element count an array value declares (binary count field or the N
     // of "*N"); -1 when the value is no array.
     int64_t GetArrayDeclaredCount(int index, bool byteSwap) const;
+    // Frees an array held in the scratch buffer (the reader is done with it).
+    void ReleaseArray();
+    // Bytes held in the scratch buffer.
+    uint64_t GetScratchSize() const;
 
     // Inflates a zlib payload into a new scratch buffer of exactly expectedSize
     // bytes; null when the stream is corrupt, has trailing bytes, or decodes to
@@ -69,29 +110,53 @@ public:
     uint32_t cursor = 0; // the next value to read
 
 private:
+    uint32_t listLength_ = 0;
+
+    friend class FbxIOFieldList;
+    struct Scratch;
+    struct ScratchDeleter {
+        void operator()(Scratch* scratch) const;
+    };
+    enum : uint8_t { kBinary = 1, kOwnsList = 2 };
+
     const uint8_t* Payload(int index, char& code) const;
     const char* Text(int index) const;
-    uint8_t* NewScratch(uint64_t size);
+    uint8_t* NewScratch(uint64_t size, bool array = false);
     template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
+    void DropValues();
 
-    // Binary form.
-    const uint8_t* list_ = nullptr;
-    std::unique_ptr<uint8_t[]> ownedList_;
-    uint32_t listLength_ = 0;
-    std::vector<uint32_t> offsets_; // payload of property i; its code is the byte before
-    // ASCII form: the NUL-terminated texts laid end to end.
-    std::string texts_;
-    std::vector<uint32_t> textStarts_;
-
+    // Binary: the property list; ASCII: the store's text.
+    const uint8_t* data_ = nullptr;
+    const FbxIOValueStore* store_ = nullptr;
+    uint32_t firstValue_ = 0; // of this instance's offsets in the store
+    uint32_t valueCount_ = 0;
     uint64_t childPosition_ = 0;
     uint64_t childEnd_ = 0;
-    std::unique_ptr<uint8_t[]> scratch_;
+    std::unique_ptr<Scratch, ScratchDeleter> scratch_;
+    uint8_t flags_ = 0;
+    uint8_t listPad_ = 0;
 };
+
+// Decimal text in the "C" locale, as ASCII values convert; infinities and
+// NaN as strtod spells them.
+double FbxIOParseFloatingText(const char* text);
 
 // Values of floating-point getters whose binary exponent is below -125
 // (float) or -1021 (double) read as 0.
-float FbxIOFlushTinyFloat(float value);
-double FbxIOFlushTinyDouble(double value);
+inline float FbxIOFlushTinyFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    // Biased exponents 0 and 1 are binary exponents below -125; zero keeps its sign.
+    const uint32_t exponent = (bits >> 23) & 0xFF;
+    return (exponent < 2 && value != 0.0f) ? 0.0f : value;
+}
+
+inline double FbxIOFlushTinyDouble(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint64_t exponent = (bits >> 52) & 0x7FF;
+    return (exponent < 2 && value != 0.0) ? 0.0 : value;
+}
 
 } // namespace fbx

@@ -1,6 +1,7 @@
 #include "fbx/fileio/field_list.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace fbx {
 
@@ -31,19 +32,12 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 } // namespace
 
 int FbxIOField::AddInstance() {
-    instances_.emplace_back();
+    if (store_->size() >= std::numeric_limits<uint32_t>::max())
+        return -1;
+    store_->emplace_back();
+    instances_.push_back(static_cast<uint32_t>(store_->size() - 1));
     fillIndex_ = static_cast<int>(instances_.size()) - 1;
     return fillIndex_;
-}
-
-FbxIOFieldInstance* FbxIOField::GetFillInstance() { return GetInstance(fillIndex_); }
-
-FbxIOFieldInstance* FbxIOField::GetReadInstance() { return GetInstance(readIndex_); }
-
-FbxIOFieldInstance* FbxIOField::GetInstance(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= instances_.size())
-        return nullptr;
-    return &instances_[static_cast<size_t>(index)];
 }
 
 FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter* stream, uint64_t position, uint64_t end,
@@ -93,15 +87,6 @@ FbxIOField* FbxIOFieldList::FindField(const char* name, int* index) {
     return found->second;
 }
 
-FbxIOField* FbxIOFieldList::GetFieldAt(int index) {
-    SortNames();
-    if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
-        return nullptr;
-    return sorted_[static_cast<size_t>(index)];
-}
-
-FbxIOField* FbxIOFieldList::GetCurrentField() { return GetFieldAt(currentField_); }
-
 FbxIOField* FbxIOFieldList::GetOrAddInstance(const char* name, size_t length) {
     FbxIOField* field = nullptr;
     if (lastField_ != nullptr && lastField_->name_.size() == length &&
@@ -113,7 +98,7 @@ FbxIOField* FbxIOFieldList::GetOrAddInstance(const char* name, size_t length) {
         if (found != byFoldedName_.end()) {
             field = found->second;
         } else {
-            fields_.emplace_back(std::string(name, length));
+            fields_.emplace_back(std::string(name, length), instances_);
             field = &fields_.back();
             byFoldedName_.emplace(std::move(key), field);
             sorted_.push_back(field);
@@ -121,7 +106,8 @@ FbxIOField* FbxIOFieldList::GetOrAddInstance(const char* name, size_t length) {
         }
         lastField_ = field;
     }
-    field->AddInstance();
+    if (field->AddInstance() < 0)
+        return nullptr;
     return field;
 }
 
@@ -136,6 +122,8 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     }
     child_.reset();
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
+    child_->store_.budget = store_.budget;
+    child_->extents_ = extents_;
     child_->parent_ = this;
     child_->endIsRecordEnd_ = true;
     child_->depth_ = depth_ + 1;

@@ -19,15 +19,21 @@ class FbxIOStreamFilter;
 // All records of one name in a block, in file order.
 class FbxIOField {
 public:
-    explicit FbxIOField(std::string name) : name_(std::move(name)) {}
+    FbxIOField(std::string name, std::deque<FbxIOFieldInstance>& store)
+        : name_(std::move(name)), store_(&store) {}
 
     const std::string& GetName() const { return name_; }
     int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
     // Appends an empty instance, which becomes the fill instance; its index.
     int AddInstance();
-    FbxIOFieldInstance* GetFillInstance();
-    FbxIOFieldInstance* GetReadInstance(); // null when the read index is out of range
-    FbxIOFieldInstance* GetInstance(int index);
+    FbxIOFieldInstance* GetFillInstance() { return GetInstance(fillIndex_); }
+    // Null when the read index is out of range.
+    FbxIOFieldInstance* GetReadInstance() { return GetInstance(readIndex_); }
+    FbxIOFieldInstance* GetInstance(int index) {
+        if (index < 0 || static_cast<size_t>(index) >= instances_.size())
+            return nullptr;
+        return &(*store_)[instances_[static_cast<size_t>(index)]];
+    }
     int GetReadIndex() const { return readIndex_; }
     void SetReadIndex(int index) { readIndex_ = index; }
     void NextInstance() { ++readIndex_; }
@@ -36,7 +42,8 @@ public:
 private:
     friend class FbxIOFieldList;
     std::string name_;
-    std::deque<FbxIOFieldInstance> instances_;
+    std::deque<FbxIOFieldInstance>* store_; // the list's instances, in file order
+    std::vector<uint32_t> instances_;       // indices into the store
     int fillIndex_ = -1;
     int readIndex_ = 0;
     int sortedIndex_ = -1;
@@ -49,6 +56,17 @@ struct FbxIOEncoding {
     // Record headers of 64-bit end offset, property count and list length
     // (25 bytes with the name length) instead of 32-bit ones (13 bytes).
     bool largeRecordHeaders = false;
+};
+
+// Where the large nested blocks of an ASCII file end, learnt by the first
+// gather that crossed each: later gathers of enclosing blocks step over them
+// instead of counting their braces again. Shared by the lists of one file.
+struct FbxIOAsciiExtents {
+    struct End {
+        uint64_t closingBrace;  // file position of the block's closing brace
+        bool closingLineBlanks; // the line holding it began with blanks
+    };
+    std::unordered_map<uint64_t, End> byStart; // by the position after the opening brace
 };
 
 class FbxIOFieldList {
@@ -74,12 +92,31 @@ public:
 
     FbxIOField* FindField(const char* name, int* index = nullptr);
     int GetFieldCount() const { return static_cast<int>(sorted_.size()); }
-    FbxIOField* GetFieldAt(int index);
+    FbxIOField* GetFieldAt(int index) {
+        if (!sortedValid_)
+            SortNames();
+        if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
+            return nullptr;
+        return sorted_[static_cast<size_t>(index)];
+    }
     void SetCurrentFieldIndex(int index) { currentField_ = index; }
     int GetCurrentFieldIndex() const { return currentField_; }
-    FbxIOField* GetCurrentField();
+    FbxIOField* GetCurrentField() { return GetFieldAt(currentField_); }
     // Finds or creates the field and appends an instance to it; null on failure.
     FbxIOField* GetOrAddInstance(const char* name, size_t length);
+    // The decoded bytes of every list of a file count against one budget;
+    // child lists share their parent's.
+    void SetDecodeBudget(FbxIODecodeBudget* budget) { store_.budget = budget; }
+    void SetAsciiExtents(FbxIOAsciiExtents* extents) { extents_ = extents; }
+    FbxIOAsciiExtents* GetAsciiExtents() const { return extents_; }
+    FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
+    // ASCII array bodies: LoadAsciiText gathers the block's own text (false
+    // without an open stream); ConvertAsciiArray then reads it as exactly one
+    // record of `declared` values, converted straight into `out` without
+    // keeping their texts, and answers whether it was that.
+    bool LoadAsciiText();
+    size_t GetAsciiTextSize() const { return store_.text.size(); }
+    template <typename T> bool ConvertAsciiArray(int32_t declared, T* out);
 
     // The new child list on the same stream, or null beyond kMaxDepth.
     FbxIOFieldList* BeginChild(uint64_t position, uint64_t end);
@@ -106,12 +143,20 @@ private:
     bool BeginAsciiScan();
     bool ReadAsciiBlock();
     bool FindAsciiBlock(const char* name);
-    void ReadAsciiLines();
+    void GatherAll();
+    bool GatherMore();
+    enum class LineEnd { Open, Closed, Jump };
+    LineEnd TakeLine(const std::string& line, uint64_t start, bool continuation, bool leadingBlanks);
     struct Token;
     bool CutToken(Token& token);
-    int64_t FindColonAhead(size_t index) const;
+    int64_t FindColonAhead(size_t index);
     bool AtMarker(size_t index) const;
+    size_t NextMarkerIndex() const;
     void SkipPassedMarkers();
+    template <typename Sink> bool Tokenise(Sink& sink);
+    struct BlockSink;
+    template <typename T> struct ArraySink;
+    struct FindSink;
 
     void SortNames();
 
@@ -123,8 +168,10 @@ private:
     int currentField_ = 0;
     int depth_ = 0;
 
-    std::deque<FbxIOField> fields_;   // in order of creation
-    std::vector<FbxIOField*> sorted_; // by case-insensitive name
+    std::deque<FbxIOFieldInstance> instances_; // in file order
+    FbxIOValueStore store_;                    // their values
+    std::deque<FbxIOField> fields_;            // in order of creation
+    std::vector<FbxIOField*> sorted_;          // by case-insensitive name
     std::unordered_map<std::string, FbxIOField*> byFoldedName_;
     FbxIOField* lastField_ = nullptr; // loaders often repeat a name
     bool sortedValid_ = true;
@@ -142,12 +189,25 @@ private:
         size_t textIndex;
         uint64_t childPosition;
     };
-    std::string text_;
+    // The text lives in store_.text: ASCII values stand in it.
     size_t readIndex_ = 0;
     std::vector<Marker> markers_;
     size_t nextMarker_ = 0;
     bool blockEnded_ = false;
+    bool textEnded_ = false; // the block's closing brace or the end of the file was met
+    int64_t textDepth_ = 0;  // nesting of the line being gathered
+    uint64_t lineStart_ = 0; // file position of the next line
+    bool lazyText_ = false;  // text is gathered line by line, as tokens need it
     char previousSeparator_ = ' ';
+    FbxIOAsciiExtents* extents_ = nullptr;
+    std::vector<uint64_t> openBlocks_; // starts of the nested blocks being crossed
+    uint64_t untrackedBlocks_ = 0;     // nested deeper than the starts kept
+    uint64_t jumpTo_ = 0;              // where a known nested block ends
+    bool jumpBlanks_ = false;
+    bool pendingContinuation_ = false; // the next line read goes on after such a block
+    // The last colon look-ahead: from lookFrom_ up to lookStop_ it answers lookResult_.
+    size_t lookFrom_ = 0, lookStop_ = 0;
+    int64_t lookResult_ = -1;
 
     FbxIOFieldList* parent_ = nullptr;
     std::unique_ptr<FbxIOFieldList> child_; // last: destroyed before the buffer it borrows

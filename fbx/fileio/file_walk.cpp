@@ -49,7 +49,8 @@ public:
 
 private:
     bool WalkValues(const std::string& name) {
-        while (io_.FieldReadGetRemain() > 0) {
+        // Every read below moves the cursor on by one value.
+        for (int remain = io_.FieldReadGetRemain(); remain > 0; --remain) {
             const char type = io_.FieldReadGetType();
             if (IsArray(type)) {
                 const FbxIOFieldInstance* instance = io_.FieldReadGetInstance();

@@ -48,6 +48,8 @@ public:
     int GetError() const;
     void ClearError();
     int GetMode() const { return mode_; }
+    // The file object of the last link; null when there is none.
+    FbxFileBase* GetFile() const { return Last()->file_; }
     int GetKind() const { return kind_; }
 
 private:

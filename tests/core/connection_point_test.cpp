@@ -99,6 +99,25 @@ TEST(ConnectionPoint, DuplicatePairsAndOneSidedDisconnect) {
     EXPECT_TRUE(dst.DisconnectSrc(&src));
     EXPECT_FALSE(dst.DisconnectSrc(&src));
 
+    // Among other entries the first of a repeated pair still goes first,
+    // in the list and in a view, though the last one stands nearer an end.
+    Named other(3), last(4);
+    ASSERT_TRUE(dst.ConnectSrc(&src, 1));
+    ASSERT_TRUE(dst.ConnectSrc(&other, 0));
+    ASSERT_TRUE(dst.ConnectSrc(&last, 0));
+    ASSERT_TRUE(dst.ConnectSrc(&src, 2));
+    ASSERT_TRUE(dst.ConnectSrc(&other, 0));
+    MultipleOf anything(1);
+    Point* view = dst.GetView(&anything);
+    ASSERT_EQ(view->GetSrcCount(), 5);
+    EXPECT_TRUE(dst.DisconnectSrc(&src));
+    ASSERT_EQ(dst.GetSrcCount(), 4);
+    EXPECT_EQ(dst.GetSrc(2), &src);
+    EXPECT_EQ(dst.GetSrcType(2), 2u);
+    EXPECT_EQ(view->GetSrc(2), &src);
+    dst.DisconnectAllSrc();
+    EXPECT_EQ(view->GetSrcCount(), 0);
+
     // A one-way destination records its source; the source never lists it,
     // and the disconnect still removes the one entry there is.
     Named oneWay(2);

@@ -197,8 +197,8 @@ TEST(BinaryRecords, HostileLayoutsFailCleanly) {
     };
     for (uint32_t version : {7400u, 7500u}) {
         for (const Case& c : cases) {
-            auto p =
-                OpenMain(fileiotest::WriteBinary({c.record, {"After", {Value::I32(3)}}}, Plain(version)));
+            auto p = fileiotest::TryOpenMain(
+                fileiotest::WriteBinary({c.record, {"After", {Value::I32(3)}}}, Plain(version)));
             EXPECT_EQ(p->io.ProjectGetCurrentSection(), -1) << c.what;
             EXPECT_EQ(p->status.code, 7) << c.what;
             EXPECT_NE(p->status.message.find("File is corrupted"), std::string::npos) << c.what;
@@ -212,7 +212,7 @@ TEST(BinaryRecords, TruncatedFilesFailCleanly) {
         Plain(7500));
     for (size_t cut = 27; cut < whole.size(); cut += 7) {
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
-        auto p = OpenMain(fileiotest::WriteBytes(bytes));
+        auto p = fileiotest::TryOpenMain(fileiotest::WriteBytes(bytes));
         EXPECT_EQ(p->io.ProjectGetCurrentSection(), -1) << cut << " of " << whole.size();
         EXPECT_NE(p->status.code, 0) << cut;
     }

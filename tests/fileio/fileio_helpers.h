@@ -1,5 +1,7 @@
 #pragma once
 // Opening fixture files through the field parser, for the tests of this folder.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,11 +58,20 @@ inline std::string WriteBytes(const std::vector<uint8_t>& bytes) {
     return fbxtest::WriteTempFile(UniqueName("bytes"), bytes);
 }
 
-// Opens the file and its main section; null with the status kept when either fails.
-inline std::unique_ptr<Parser> OpenMain(const std::string& path) {
+// Opens the file and its main section; the parser keeps the status of a
+// failure, and no section is open then.
+inline std::unique_ptr<Parser> TryOpenMain(const std::string& path) {
     std::unique_ptr<Parser> parser(new Parser);
-    if (!parser->io.ProjectOpen(path.c_str()) || !parser->io.ProjectOpenMainSection())
-        return parser;
+    if (parser->io.ProjectOpen(path.c_str()))
+        parser->io.ProjectOpenMainSection();
+    return parser;
+}
+
+// The same for files that must open: a failure fails the test.
+inline std::unique_ptr<Parser> OpenMain(const std::string& path) {
+    std::unique_ptr<Parser> parser = TryOpenMain(path);
+    if (parser->io.ProjectGetCurrentSection() != 0)
+        ADD_FAILURE() << path << " does not open: " << parser->status.GetErrorString();
     return parser;
 }
 

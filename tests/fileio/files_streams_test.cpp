@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -79,7 +80,7 @@ TEST(BufferedFile, CacheSizeChoosesTheFileObject) {
     const std::string path = fbxtest::WriteTempFile("small.bin", Numbers(10));
     struct Case {
         uint32_t cacheKB;
-        uint64_t bufferSize;
+        uint64_t bufferSize; // 0: an unbuffered file object
     };
     const Case cases[] = {{8, 8192}, {32, 32768}, {33, 33554432}, {0, 0}};
     for (const Case& c : cases) {
@@ -87,12 +88,13 @@ TEST(BufferedFile, CacheSizeChoosesTheFileObject) {
         ASSERT_TRUE(stream.Open(path.c_str(), FbxFileBase::eReadOnly, true, c.cacheKB));
         EXPECT_EQ(stream.GetMode(), FbxIOStreamFilter::eRead);
         EXPECT_EQ(stream.GetSize(), 10);
-        // The buffer size is visible through a fresh buffered file opened the same way.
-        FbxBufferedFile probe;
-        probe.SetBufferSize(uint64_t(c.cacheKB) * 1024);
-        if (c.cacheKB != 0) {
-            ASSERT_TRUE(probe.Open(path.c_str(), FbxFileBase::eReadOnly, true));
-            EXPECT_EQ(probe.GetBufferSize(), c.bufferSize);
+        const FbxBufferedFile* buffered = dynamic_cast<const FbxBufferedFile*>(stream.GetFile());
+        if (c.bufferSize == 0) {
+            EXPECT_EQ(buffered, nullptr);
+            EXPECT_NE(stream.GetFile(), nullptr);
+        } else {
+            ASSERT_NE(buffered, nullptr) << c.cacheKB;
+            EXPECT_EQ(buffered->GetBufferSize(), c.bufferSize) << c.cacheKB;
         }
     }
     FbxIOStreamFilter missing;
@@ -106,6 +108,15 @@ TEST(BufferedFile, SmallReadsAndSeeksInsideTheBuffer) {
     FbxBufferedFile file;
     ASSERT_TRUE(file.Open(f.path.c_str(), FbxFileBase::eReadOnly, true));
     char bytes[16];
+    ASSERT_EQ(file.Read(bytes, 1), 1u); // fills the buffer from the start
+    // The file changes on disk: what the buffer serves is what was there before.
+    const std::string changed(f.data.size(), 'x');
+    {
+        std::FILE* writer = std::fopen(f.path.c_str(), "r+b");
+        ASSERT_NE(writer, nullptr);
+        ASSERT_EQ(std::fwrite(changed.data(), 1, changed.size(), writer), changed.size());
+        std::fclose(writer);
+    }
     file.Seek(100, 0);
     ASSERT_EQ(file.Read(bytes, 4), 4u);
     EXPECT_EQ(std::memcmp(bytes, f.data.data() + 100, 4), 0);
@@ -116,12 +127,13 @@ TEST(BufferedFile, SmallReadsAndSeeksInsideTheBuffer) {
     file.Seek(-50, 1);
     EXPECT_EQ(file.Tell(), 50);
 
-    // Past the buffered range, and straight reads of at least the buffer size.
+    // Past the buffered range the file is read again; reads of at least the
+    // buffer size go straight to it.
     file.Seek(90000, 0);
     EXPECT_EQ(file.Tell(), 90000);
     std::string big(8192, '\0');
     ASSERT_EQ(file.Read(&big[0], big.size()), big.size());
-    EXPECT_EQ(big, f.data.substr(90000, 8192));
+    EXPECT_EQ(big, changed.substr(90000, 8192));
     EXPECT_EQ(file.Tell(), 98192);
     // A read that crosses the end comes back short.
     ASSERT_EQ(file.Read(bytes, 16), 16u);

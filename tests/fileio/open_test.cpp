@@ -116,22 +116,31 @@ TEST(Open, BinaryHeaderMagicAndByteOrder) {
 }
 
 TEST(Open, AsciiFirstLines) {
+    // The product word of the oldest files, and the same in capitals.
+    const std::string legacy = {0x46, 0x69, 0x6C, 0x6D, 0x62, 0x6F, 0x78};
+    const std::string legacyCaps = {0x46, 0x49, 0x4C, 0x4D, 0x42, 0x4F, 0x58};
     struct Case {
-        const char* line;
+        std::string line;
         int version; // -1: not an ASCII FBX header
     };
     const Case cases[] = {
-        {"; FBX 7.4.0 project file", 7400},   {"; fbx 7.4.0 PROJECT FILE", 7400},
-        {";  FBX 7.4.0 Project File", 7400},  {"; FBX 7.4 project file", 7400},
-        {"; FBX 6.12.3 project file", 6203},  {"# FBX 7.4.0 project file", -1},
-        {"; FBX 7-4-0 project file", -1},     {"; FBX 7.4.0 project", -1},
-        {"; Filmbox 4.5 project file", 4050}, {"; Filmbox 4.2 project file", 4200},
-        {"; FILMBOX 4.5 project file", 4500}, {"; Filmbox 1.5 project file", 1000},
+        {"; FBX 7.4.0 project file", 7400},
+        {"; fbx 7.4.0 PROJECT FILE", 7400},
+        {";  FBX 7.4.0 Project File", 7400},
+        {"; FBX 7.4 project file", 7400},
+        {"; FBX 6.12.3 project file", 6203},
+        {"# FBX 7.4.0 project file", -1},
+        {"; FBX 7-4-0 project file", -1},
+        {"; FBX 7.4.0 project", -1},
+        {"; " + legacy + " 4.5 project file", 4050},
+        {"; " + legacy + " 4.2 project file", 4200},
+        {"; " + legacyCaps + " 4.5 project file", 4500},
+        {"; " + legacy + " 1.5 project file", 1000},
     };
     for (const Case& c : cases) {
         Parser p;
         p.io.SetFbx7Support(true);
-        const bool opened = p.io.ProjectOpen(fileiotest::WriteText(std::string(c.line) + "\nA: 1\n").c_str());
+        const bool opened = p.io.ProjectOpen(fileiotest::WriteText(c.line + "\nA: 1\n").c_str());
         EXPECT_EQ(opened, c.version >= 0) << c.line;
         if (c.version >= 0) {
             EXPECT_EQ(p.io.GetFileVersion(), c.version) << c.line;

@@ -68,7 +68,7 @@ BinaryOptions Options(uint32_t version, bool bigEndian, int headerWidth = 0, boo
     return o;
 }
 
-const Bytes kMagic = B("'Kaydara FBX Binary  ' 00");
+const Bytes kMagic = B("4B 61 79 64 61 72 61 20 46 42 58 20 42 69 6E 61 72 79 20 20 00");
 
 TEST(FbxFixture, FileHeader) {
     struct Case {
@@ -84,7 +84,8 @@ TEST(FbxFixture, FileHeader) {
         {Options(7500, false), Cat({kMagic, B("1A 00 4C 1D 00 00")}), 27 + 25},
         {Options(7500, false, 32), Cat({kMagic, B("1A 00 4C 1D 00 00")}), 27 + 13},
         {Options(6100, false, 64), Cat({kMagic, B("1A 00 D4 17 00 00")}), 27 + 25},
-        {alternate, B("'Autodesk FBX Binary ' 00 1A 00 BC 1B 00 00"), 27 + 13},
+        {alternate, B("41 75 74 6F 64 65 73 6B 20 46 42 58 20 42 69 6E 61 72 79 20 00 1A 00 BC 1B 00 00"),
+         27 + 13},
     };
     for (const Case& c : cases) {
         const Bytes file = WriteBinaryFbx({}, c.options);

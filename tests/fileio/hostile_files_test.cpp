@@ -1,0 +1,307 @@
+// Crafted files that once cost time or memory out of proportion to their
+// size, or left the parser in a half-built state. The sizes are chosen so
+// that a quadratic step would run for minutes where a linear one takes
+// milliseconds; the results show that each file was read in full.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fbx/fileio/field_instance.h"
+#include "fbx/fileio/stream.h"
+#include "tests/fileio/fileio_helpers.h"
+
+using fbxtest::ArrayEncoding;
+using fbxtest::BinaryOptions;
+using fbxtest::Record;
+using fbxtest::Value;
+using fileiotest::OpenMain;
+using fileiotest::Parser;
+using fileiotest::TryOpenMain;
+
+namespace {
+
+const char kHeader[] = "; FBX 7.4.0 project file\n";
+
+// A file held in memory that counts the bytes read from it.
+class CountingStream : public fbx::FbxStream {
+public:
+    explicit CountingStream(std::string bytes) : bytes_(std::move(bytes)) {}
+    bool Open(void*) override { return true; }
+    bool Close() override { return true; }
+    void Seek(const int64_t& offset, const int& origin) override {
+        const int64_t base = origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size());
+        at_ = base + offset;
+    }
+    int64_t GetPosition() const override { return at_; }
+    int Read(void* buffer, int count) const override {
+        const int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
+        const int n = left < count ? static_cast<int>(left > 0 ? left : 0) : count;
+        std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
+        at_ += n;
+        read_ += static_cast<uint64_t>(n);
+        return n;
+    }
+    char* ReadString(char* buffer, int size, bool) override {
+        int n = 0;
+        while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
+            const char c = bytes_[static_cast<size_t>(at_++)];
+            ++read_;
+            buffer[n++] = c;
+            if (c == '\n')
+                break;
+        }
+        buffer[n] = '\0';
+        return n > 0 ? buffer : nullptr;
+    }
+    int Write(const void*, int) override { return 0; }
+    int GetReaderID() const override { return -1; }
+    int GetError() const override { return 0; }
+    void ClearError() override {}
+    uint64_t BytesRead() const { return read_; }
+
+private:
+    std::string bytes_;
+    mutable int64_t at_ = 0;
+    mutable uint64_t read_ = 0;
+};
+
+uint32_t LoadU32(const std::vector<uint8_t>& bytes, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+void StoreU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+
+std::vector<std::string> Texts(Parser& p, const char* name) {
+    std::vector<std::string> texts;
+    if (!p.io.FieldReadBeginIndex(name, 0))
+        return texts;
+    while (p.io.FieldReadGetRemain() > 0)
+        texts.emplace_back(p.io.FieldReadS());
+    return texts;
+}
+
+} // namespace
+
+// A child block that fails to load leaves its failed record without values:
+// reading on inside the failed block finds nothing past the property list.
+TEST(HostileFiles, AFailedListHoldsNoValues) {
+    const Record bad{"Bad",
+                     {Value::I32(7), Value::Custom('S', {0xFF, 0xFF, 0x00, 0x00, 'a'}), Value::I32(9)}};
+    for (uint32_t version : {7400u, 7500u}) {
+        BinaryOptions options;
+        options.version = version;
+        auto p =
+            OpenMain(fileiotest::WriteBinary({{"Outer", {}, {{"Good", {Value::I32(1)}}, bad}}}, options));
+        ASSERT_TRUE(p->io.FieldReadBegin("Outer"));
+        EXPECT_FALSE(p->io.FieldReadBlockBegin());
+        EXPECT_EQ(p->status.code, 7);
+        // The failed block stays current; what it holds reads as nothing.
+        ASSERT_TRUE(p->io.FieldReadBegin("Bad")) << version;
+        EXPECT_EQ(p->io.FieldReadGetCount(), 0) << version;
+        EXPECT_EQ(p->io.FieldReadGetType(), 'S');
+        EXPECT_EQ(p->io.FieldReadI(), 0);
+        EXPECT_STREQ(p->io.FieldReadS(), "");
+        EXPECT_EQ(p->io.FieldReadIByName("Good", -1), 1);
+    }
+}
+
+// Blanks between words once sent the colon look-ahead over the rest of the line each time.
+TEST(HostileFiles, ALongLineOfWordsIsCutInOnePass) {
+    const size_t words = 500000;
+    std::string line;
+    line.reserve(words * 2);
+    for (size_t i = 0; i < words; ++i)
+        line += i + 1 < words ? "w " : "z";
+    for (const char* end : {"\n", ""}) {
+        auto p = OpenMain(fileiotest::WriteText(kHeader + std::string("Words: ") + line + end));
+        ASSERT_TRUE(p->io.FieldReadBegin("Words"));
+        ASSERT_EQ(p->io.FieldReadGetCount(), static_cast<int>(words)) << "end '" << end << "'";
+        EXPECT_STREQ(p->io.FieldReadS(), "w");
+        const std::vector<std::string> texts = Texts(*p, "Words");
+        EXPECT_EQ(texts.back(), "z");
+    }
+}
+
+// Each escape once rebuilt the whole value.
+TEST(HostileFiles, ManyEscapesAreReplacedInOnePass) {
+    const size_t escapes = 1000000;
+    std::string body = "Q: \"";
+    for (size_t i = 0; i < escapes; ++i)
+        body += i % 3 == 0 ? "&quot;" : i % 3 == 1 ? "&lf;" : "x&cr;";
+    body += "\"\n";
+    auto p = OpenMain(fileiotest::WriteText(kHeader + body));
+    const std::vector<std::string> texts = Texts(*p, "Q");
+    ASSERT_EQ(texts.size(), 1u);
+    std::string expected;
+    for (size_t i = 0; i < escapes; ++i)
+        expected += i % 3 == 0 ? "\"" : i % 3 == 1 ? "\n" : "x\r";
+    EXPECT_EQ(texts[0], expected);
+}
+
+// Sections found walking back from the end were each inserted at the front.
+TEST(HostileFiles, ManySectionsAreFoundInOnePass) {
+    const int sections = 100000;
+    BinaryOptions options;
+    options.extensionSections.resize(sections);
+    for (int i = 0; i < sections; ++i) {
+        options.extensionSections[static_cast<size_t>(i)].footerVersion =
+            static_cast<uint32_t>(7000 + i % 500);
+        options.extensionSections[static_cast<size_t>(i)].footerId.clear();
+    }
+    Parser p;
+    ASSERT_TRUE(p.io.ProjectOpen(fileiotest::WriteBinary({{"A"}}, options).c_str()));
+    ASSERT_EQ(p.io.ProjectGetExtensionSectionCount(), sections);
+    for (int i : {0, 1, 777, sections - 1})
+        EXPECT_EQ(p.io.ProjectGetSectionVersion(i + 1), 7000 + i % 500) << i;
+}
+
+// Sections lie after section 0 and hold their null record before their
+// footer; footers that say otherwise end the walk.
+TEST(HostileFiles, SectionsAreBoundedByWhatTheFileHolds) {
+    BinaryOptions options;
+    options.extensionSections = {fbxtest::Section{{{"Ext", {Value::I32(1)}}}, 7300}};
+    std::vector<Record> top = fbxtest::IdentityRecords();
+    top.push_back({"A"});
+    const std::vector<uint8_t> good = fbxtest::WriteBinaryFbx(top, options);
+    const size_t footer = good.size() - 144; // the extension's footer
+    const uint32_t back = LoadU32(good, footer);
+    struct Case {
+        const char* what;
+        uint32_t backOffset;
+        int extensions;
+    };
+    const Case cases[] = {
+        {"as written", back, 1},
+        {"a start inside the file header", static_cast<uint32_t>(footer - 10), 0},
+        {"no room for the null record", 5, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        StoreU32(bytes, footer, c.backOffset);
+        Parser p;
+        ASSERT_TRUE(p.io.ProjectOpen(fileiotest::WriteBytes(bytes).c_str())) << c.what;
+        EXPECT_EQ(p.io.ProjectGetExtensionSectionCount(), c.extensions) << c.what;
+        EXPECT_TRUE(p.io.ProjectOpenMainSection()) << c.what;
+    }
+}
+
+// Arrays of zeros inflate a thousandfold; a record's arrays go when the
+// reader ends it, and what a file can hold at once is bounded by its size.
+TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
+    const int records = 64;
+    const std::vector<int32_t> zeros(1 << 20, 0);
+    std::vector<Record> top;
+    for (int i = 0; i < records; ++i)
+        top.push_back({"Z", {Value::ArrayI32(zeros, ArrayEncoding::Zlib)}});
+    const std::string path = fileiotest::WriteBinary(top);
+
+    // Ended one by one, every array reads, one alive at a time.
+    {
+        auto p = OpenMain(path);
+        int read = 0;
+        while (p->io.FieldReadBegin("Z")) {
+            int count = 0;
+            p->io.FieldReadArrayI(count);
+            read += count == static_cast<int>(zeros.size());
+            p->io.FieldReadEnd();
+        }
+        EXPECT_EQ(read, records);
+        EXPECT_EQ(p->io.GetDecodedBytesPeak(), zeros.size() * 4);
+    }
+    // Kept, they stop at the bound: the file is far smaller than its arrays.
+    {
+        auto p = OpenMain(path);
+        const uint64_t limit = p->io.GetDecodedBytesLimit();
+        EXPECT_LT(limit, uint64_t(records) * zeros.size() * 4);
+        int read = 0;
+        for (int i = 0; i < records; ++i) {
+            ASSERT_TRUE(p->io.FieldReadBeginIndex("Z", i));
+            int count = 0;
+            p->io.FieldReadArrayI(count);
+            read += count != 0;
+        }
+        EXPECT_EQ(static_cast<uint64_t>(read), limit / (zeros.size() * 4));
+        EXPECT_LE(p->io.GetDecodedBytesPeak(), limit);
+    }
+}
+
+// A zlib payload cannot expand beyond about 1032 times its size: a count
+// beyond that is refused before anything is allocated for it.
+TEST(HostileFiles, AnArrayCountBeyondItsPayloadIsRefusedUnallocated) {
+    const std::vector<uint8_t> stream = fbxtest::ZlibCompress(std::vector<uint8_t>(16, 0));
+    const Value lying = Value::ArrayI32({}).WithCount(2 << 20).WithEncodingValue(1).WithTrailingBytes(stream);
+    auto p = OpenMain(fileiotest::WriteBinary({{"A", {lying}}}));
+    ASSERT_TRUE(p->io.FieldReadBegin("A"));
+    int count = -1;
+    p->io.FieldReadArrayI(count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(p->io.GetDecodedBytesPeak(), 0u);
+}
+
+// A record costs a small fixed part and four bytes a value, with no
+// allocation of its own.
+TEST(HostileFiles, RecordsAreCompact) {
+    EXPECT_LE(sizeof(fbx::FbxIOFieldInstance), 64u);
+    std::string body;
+    for (int i = 0; i < 200000; ++i)
+        body += "a: " + std::to_string(i) + "\n";
+    auto p = OpenMain(fileiotest::WriteText(kHeader + body));
+    EXPECT_EQ(p->io.FieldGetCount("a"), 200000);
+    ASSERT_TRUE(p->io.FieldReadBeginIndex("a", 123456));
+    EXPECT_EQ(p->io.FieldReadI(), 123456);
+}
+
+// Versions are unsigned: a negative one is far beyond what is accepted.
+TEST(HostileFiles, NegativeVersionsAreRefused) {
+    const Record minusOne{"FBXHeaderExtension", {}, {{"FBXVersion", {Value::I32(-1)}}}};
+    fbxtest::AsciiOptions negativeLine;
+    negativeLine.firstLine = "; FBX -7.4.0 project file";
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"first line", fileiotest::WriteAscii({{"A"}}, negativeLine)},
+        {"binary FBXVersion", fileiotest::WriteBinary({minusOne, {"A"}})},
+        {"ASCII FBXVersion", fileiotest::WriteAscii({minusOne, {"A"}})},
+    };
+    for (const Case& c : cases) {
+        Parser p;
+        EXPECT_FALSE(p.io.ProjectOpen(c.path.c_str())) << c.what;
+        EXPECT_EQ(p.status.code, 6) << c.what;
+    }
+}
+
+// Text that does not start as an FBX file is refused on its first line,
+// without reading the rest.
+TEST(HostileFiles, PlainTextIsRefusedAtItsFirstLine) {
+    std::string text;
+    while (text.size() < (1 << 20))
+        text += "plain words and no colon at all\n";
+    CountingStream stream(text);
+    Parser p;
+    EXPECT_FALSE(p.io.ProjectOpenStream(&stream, nullptr));
+    EXPECT_EQ(p.status.code, 1);
+    EXPECT_EQ(p.status.message, "File is corrupted ");
+    EXPECT_LT(stream.BytesRead(), 1024u);
+}
+
+// A raw array reaches the reader in place, aligned, without a copy of its own.
+TEST(HostileFiles, RawArraysAreHandedOutInPlace) {
+    const std::vector<double> values = {1.5, -2.5, 4.0};
+    auto p = OpenMain(fileiotest::WriteBinary({{"R", {Value::Raw({1, 2, 3}), Value::ArrayF64(values)}}}));
+    ASSERT_TRUE(p->io.FieldReadBegin("R"));
+    size_t size = 0;
+    const uint8_t* raw = static_cast<const uint8_t*>(p->io.FieldReadR(&size));
+    ASSERT_EQ(size, 3u);
+    int count = 0;
+    const double* array = p->io.FieldReadArrayD(count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(array), raw + 3 + 13); // the bytes of the property list
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(array) % alignof(double), 0u);
+    EXPECT_EQ(std::vector<double>(array, array + 3), values);
+}
