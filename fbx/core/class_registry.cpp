@@ -1,6 +1,7 @@
 // The built-in object classes, registered by the first manager in the order
 // of the table below.
 #include "fbx/animation/anim_curve.h"
+#include "fbx/animation/anim_curve_node.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
@@ -88,8 +89,8 @@ const ClassRow kBuiltInClasses[] = {
     //     "AnimationStack", nullptr, "AnimStack::", &FbxAnimStack::ClassId},
     // {"FbxAnimLayer", &FbxCollection::ClassId, &FbxAnimLayer::Allocate,  // 26
     //     "AnimationLayer", nullptr, "AnimLayer::", &FbxAnimLayer::ClassId},
-    // {"FbxAnimCurveNode", &FbxObject::ClassId, &FbxAnimCurveNode::Allocate,  // 27
-    //     "AnimationCurveNode", nullptr, "AnimCurveNode::", &FbxAnimCurveNode::ClassId},
+    {"FbxAnimCurveNode", &FbxObject::ClassId, &FbxAnimCurveNode::Allocate, // 27
+     "AnimationCurveNode", nullptr, "AnimCurveNode::", &FbxAnimCurveNode::ClassId},
     {"FbxAnimCurveBase", &FbxObject::ClassId, nullptr, // 28
      nullptr, nullptr, nullptr, &FbxAnimCurveBase::ClassId},
     // registered without allocator; the step after row 30 gives it its allocator

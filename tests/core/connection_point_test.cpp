@@ -89,7 +89,7 @@ TEST(ConnectionPoint, KeepsOrderAtBothEnds) {
 }
 
 TEST(ConnectionPoint, DuplicatePairsAndOneSidedDisconnect) {
-    MultipleOf anything(1); // outlives the view that keeps it
+    MultipleOf anything(1); // outlives the view of dst that refers to it
     Named dst(0), src(1);
     ASSERT_TRUE(dst.ConnectSrc(&src, 1));
     ASSERT_TRUE(dst.ConnectSrc(&src, 2));
