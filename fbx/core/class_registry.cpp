@@ -7,8 +7,11 @@
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
+#include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
 #include "fbx/scene/document_info.h"
@@ -113,26 +116,26 @@ const ClassRow kBuiltInClasses[] = {
     //     "Model", nullptr, "Model::", &FbxNode::ClassId},
     // {"FbxGenericNode", &FbxObject::ClassId, &FbxGenericNode::Allocate,  // 36
     //     "GenericNode", "GenericNode", nullptr, &FbxGenericNode::ClassId},
-    // {"FbxDeformer", &FbxObject::ClassId, &FbxDeformer::Allocate,  // 37
-    //     "Deformer", nullptr, "Deformer::", &FbxDeformer::ClassId},
-    // {"FbxSubDeformer", &FbxObject::ClassId, &FbxSubDeformer::Allocate,  // 38
-    //     "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
+    {"FbxDeformer", &FbxObject::ClassId, &FbxDeformer::Allocate, // 37
+     "Deformer", nullptr, "Deformer::", &FbxDeformer::ClassId},
+    {"FbxSubDeformer", &FbxObject::ClassId, &FbxSubDeformer::Allocate, // 38
+     "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
     // {"FbxConstraint", &FbxObject::ClassId, &FbxConstraint::Allocate,  // 39
     //     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
     {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate, // 40
      "Video", "Clip", "Video::", &FbxVideo::ClassId},
     {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate, // 41
      "Material", nullptr, "Material::", &FbxSurfaceMaterial::ClassId},
-    // {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate,  // 42
-    //     "NodeAttribute", "NodeAttribute", "NodeAttribute::", &FbxNodeAttribute::ClassId},
-    // {"FbxSkin", &FbxDeformer::ClassId, &FbxSkin::Allocate,  // 43
-    //     "Deformer", "Skin", nullptr, &FbxSkin::ClassId},
+    {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate, // 42
+     "NodeAttribute", "NodeAttribute", "NodeAttribute::", &FbxNodeAttribute::ClassId},
+    {"FbxSkin", &FbxDeformer::ClassId, &FbxSkin::Allocate, // 43
+     "Deformer", "Skin", nullptr, &FbxSkin::ClassId},
     // {"FbxBlendShape", &FbxDeformer::ClassId, &FbxBlendShape::Allocate,  // 44
     //     "Deformer", "BlendShape", nullptr, &FbxBlendShape::ClassId},
     // {"FbxVertexCacheDeformer", &FbxDeformer::ClassId, &FbxVertexCacheDeformer::Allocate,  // 45
     //     "Deformer", "VertexCacheDeformer", nullptr, &FbxVertexCacheDeformer::ClassId},
-    // {"FbxCluster", &FbxSubDeformer::ClassId, &FbxCluster::Allocate,  // 46
-    //     "Deformer", "Cluster", nullptr, &FbxCluster::ClassId},
+    {"FbxCluster", &FbxSubDeformer::ClassId, &FbxCluster::Allocate, // 46
+     "Deformer", "Cluster", nullptr, &FbxCluster::ClassId},
     // {"FbxBlendShapeChannel", &FbxSubDeformer::ClassId, &FbxBlendShapeChannel::Allocate,  // 47
     //     "Deformer", "BlendShapeChannel", nullptr, &FbxBlendShapeChannel::ClassId},
     // {"FbxConstraintAim", &FbxConstraint::ClassId, &FbxConstraintAim::Allocate,  // 48
@@ -171,16 +174,16 @@ const ClassRow kBuiltInClasses[] = {
     //     nullptr, nullptr, nullptr, &FbxSkeleton::ClassId},
     // {"FbxOpticalReference", &FbxNodeAttribute::ClassId, &FbxOpticalReference::Allocate,  // 65
     //     "NodeAttribute", "Optical", nullptr, &FbxOpticalReference::ClassId},
-    // {"FbxLayerContainer", &FbxNodeAttribute::ClassId, &FbxLayerContainer::Allocate,  // 66
-    //     nullptr, nullptr, nullptr, &FbxLayerContainer::ClassId},
-    // {"FbxGeometryBase", &FbxLayerContainer::ClassId, &FbxGeometryBase::Allocate,  // 67
-    //     "Geometry", nullptr, "Geometry::", &FbxGeometryBase::ClassId},
+    {"FbxLayerContainer", &FbxNodeAttribute::ClassId, &FbxLayerContainer::Allocate, // 66
+     nullptr, nullptr, nullptr, &FbxLayerContainer::ClassId},
+    {"FbxGeometryBase", &FbxLayerContainer::ClassId, &FbxGeometryBase::Allocate, // 67
+     "Geometry", nullptr, "Geometry::", &FbxGeometryBase::ClassId},
     // {"FbxShape", &FbxGeometryBase::ClassId, &FbxShape::Allocate,  // 68
     //     "Geometry", "Shape", nullptr, &FbxShape::ClassId},
-    // {"FbxGeometry", &FbxGeometryBase::ClassId, &FbxGeometry::Allocate,  // 69
-    //     nullptr, nullptr, nullptr, &FbxGeometry::ClassId},
-    // {"FbxMesh", &FbxGeometry::ClassId, &FbxMesh::Allocate,  // 70
-    //     "Geometry", "Mesh", nullptr, &FbxMesh::ClassId},
+    {"FbxGeometry", &FbxGeometryBase::ClassId, &FbxGeometry::Allocate, // 69
+     nullptr, nullptr, nullptr, &FbxGeometry::ClassId},
+    {"FbxMesh", &FbxGeometry::ClassId, &FbxMesh::Allocate, // 70
+     "Geometry", "Mesh", nullptr, &FbxMesh::ClassId},
     // {"FbxPatch", &FbxGeometry::ClassId, &FbxPatch::Allocate,  // 71
     //     "Geometry", "Patch", nullptr, &FbxPatch::ClassId},
     // {"FbxNurbs", &FbxGeometry::ClassId, &FbxNurbs::Allocate,  // 72

@@ -10,6 +10,9 @@
 #include "fbx/core/symbol.h"
 #include "fbx/fileio/io_plugin_registry.h"
 #include "fbx/fileio/plugin.h"
+#include "fbx/geometry/cluster.h"
+#include "fbx/geometry/geometry.h"
+#include "fbx/geometry/skin.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"
 
@@ -247,6 +250,12 @@ bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* sou
     // Scenes take all their sources with them, nodes their own attributes,
     // constraints and deformers, geometries their deformers and weighted
     // maps, skins their clusters; those rules join here with their classes.
+    const FbxClassId objectClass = object->GetClassId();
+    const FbxClassId sourceClass = source->GetClassId();
+    if (objectClass.Is(FbxGeometry::ClassId) && sourceClass.Is(FbxDeformer::ClassId))
+        return true;
+    if (objectClass.Is(FbxSkin::ClassId) && sourceClass.Is(FbxCluster::ClassId))
+        return true;
     return recursive;
 }
 

@@ -99,12 +99,26 @@ TEST_F(Resolution, NamesOfClassesNoFileMayCreateAreRefused) {
     EXPECT_FALSE(FbxReaderResolveClassId("Trap", "Door", *manager).IsValid());
 }
 
-TEST_F(Resolution, ResolversWithoutTheirParentMakeNoRuntimeClass) {
-    for (auto resolve : {&FbxReaderResolveGeometryClassId, &FbxReaderResolveDeformerClassId,
-                         &FbxReaderResolveConstraintClassId}) {
-        EXPECT_FALSE(resolve("Odd", "Kind", *manager).IsValid());
-        EXPECT_EQ(resolve("Material", "", *manager), FbxSurfaceMaterial::ClassId);
+TEST_F(Resolution, ResolversMakeRuntimeClassesUnderTheirParent) {
+    struct Case {
+        FbxClassId (*resolve)(const char*, const char*, FbxManager&);
+        const char* parent;
+    };
+    const Case cases[] = {{&FbxReaderResolveGeometryClassId, "FbxGeometry"},
+                          {&FbxReaderResolveDeformerClassId, "FbxDeformer"}};
+    for (const Case& c : cases) {
+        const std::string type = std::string("Odd") + c.parent;
+        const FbxClassId made = c.resolve(type.c_str(), "Kind", *manager);
+        ASSERT_TRUE(made.IsValid()) << c.parent;
+        EXPECT_EQ(made.GetParent(), manager->FindClass(c.parent));
+        EXPECT_EQ(manager->FindClass((type + "_Kind").c_str()), made);
+        EXPECT_EQ(c.resolve("Material", "", *manager), FbxSurfaceMaterial::ClassId);
     }
+}
+
+TEST_F(Resolution, ResolversWithoutTheirParentMakeNoRuntimeClass) {
+    EXPECT_FALSE(FbxReaderResolveConstraintClassId("Odd", "Kind", *manager).IsValid());
+    EXPECT_EQ(FbxReaderResolveConstraintClassId("Material", "", *manager), FbxSurfaceMaterial::ClassId);
     EXPECT_FALSE(manager->FindClass("Odd_Kind").IsValid());
 }
 
