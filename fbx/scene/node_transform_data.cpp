@@ -8,6 +8,15 @@ namespace {
 
 std::atomic<std::uint64_t> gTransformEdits{0};
 
+// Element by element by value, so that -0 equals 0.
+bool SameMatrix(const FbxAMatrix& a, const FbxAMatrix& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (a[r][c] != b[r][c])
+                return false;
+    return true;
+}
+
 } // namespace
 
 void FbxTransformEditStamp::Touch() { value_ = gTransformEdits.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -20,7 +29,7 @@ void FbxNodeTransformData::SetPreRotation(const FbxVector4& angles) {
     SetRotationSpaceFlags(SetFlagOf(rotationSpaceFlags_, kPreRotation, !IsZero(angles)));
     const FbxAMatrix before = preRotation_;
     preRotation_.SetR(angles);
-    if (preRotation_.Compare(before, 0.0) != 0)
+    if (!SameMatrix(preRotation_, before))
         stamp_.Touch();
 }
 
@@ -28,7 +37,7 @@ void FbxNodeTransformData::SetPostRotation(const FbxVector4& angles) {
     SetRotationSpaceFlags(SetFlagOf(rotationSpaceFlags_, kPostRotation, !IsZero(angles)));
     const FbxAMatrix before = postRotation_;
     postRotation_.SetR(angles);
-    if (postRotation_.Compare(before, 0.0) != 0)
+    if (!SameMatrix(postRotation_, before))
         stamp_.Touch();
 }
 

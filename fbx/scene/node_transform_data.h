@@ -5,7 +5,6 @@
 // the limit-only flag and the rotation space (pre- and post-rotation,
 // rotation order). The node keeps it equal to its source pivot set.
 #include <cstdint>
-#include <cstring>
 
 #include "fbx/scene/fbx_limits.h"
 #include "fbx/scene/fbx_matrix.h"
@@ -142,7 +141,7 @@ private:
         flags = on ? static_cast<std::uint8_t>(flags | bit) : static_cast<std::uint8_t>(flags & ~bit);
     }
     void Store(FbxVector4& field, const FbxVector4& v, std::uint8_t bit) {
-        if (std::memcmp(field.Buffer(), v.Buffer(), sizeof(double) * 4) != 0)
+        if (field[0] != v[0] || field[1] != v[1] || field[2] != v[2] || field[3] != v[3])
             stamp_.Touch();
         field = v;
         SetPivotFlags(SetFlagOf(pivotFlags_, bit, !IsZero(v)));
