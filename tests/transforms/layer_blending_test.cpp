@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "fbx/scene/anim_evaluator.h"
+#include "fbx/scene/anim_eval_classic.h"
 #include "tests/transforms/transform_math.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // parents, checked against matrices worked out by hand.
 #include <gtest/gtest.h>
 
-#include "fbx/scene/anim_evaluator.h"
+#include "fbx/scene/anim_eval_classic.h"
 #include "fbx/scene/node_transform_data.h"
 #include "tests/transforms/transform_math.h"
 

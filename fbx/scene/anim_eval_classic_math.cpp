@@ -1,9 +1,9 @@
-// The evaluation-state cache and the node-independent steps of evaluation:
-// composition of the global matrix, aiming, limits and layer blending.
+// The default evaluator's steps that need no node: composition of the
+// global matrix, aiming, limits and layer blending.
 #include <algorithm>
 #include <cmath>
 
-#include "fbx/scene/anim_evaluator.h"
+#include "fbx/scene/anim_eval_classic.h"
 
 namespace fbx {
 
@@ -23,60 +23,6 @@ FbxVector4 FromDouble3(const FbxDouble3& v) { return FbxVector4(v[0], v[1], v[2]
 double SignFactor(double value, double power) { return power != 0.0 && value < 0.0 ? -1.0 : 1.0; }
 
 } // namespace
-
-// ---- FbxAnimEvalStateCache ----
-
-void FbxAnimEvalStateCache::SetTime(FbxTime time) {
-    time_ = time;
-    std::fill(dirty_.begin(), dirty_.end(), true);
-    ++epoch_;
-}
-
-FbxAnimEvalState& FbxAnimEvalStateCache::FindOrInsertNode(FbxNode* node, FbxNodeTransformData* transform,
-                                                          int& position, bool& renew) {
-    if (position >= 0 && position < static_cast<int>(entries_.size())) {
-        renew = dirty_[position];
-        return *entries_[position].state;
-    }
-    const auto found = positions_.find(node);
-    if (found != positions_.end()) {
-        position = found->second;
-        renew = dirty_[position];
-        return *entries_[position].state;
-    }
-    position = static_cast<int>(entries_.size());
-    entries_.push_back(Entry{node, std::make_unique<FbxAnimEvalState>(node, transform)});
-    dirty_.push_back(true);
-    positions_.emplace(node, position);
-    renew = true;
-    return *entries_.back().state;
-}
-
-FbxAnimEvalState* FbxAnimEvalStateCache::FindNode(const FbxNode* node) const {
-    const auto found = positions_.find(node);
-    return found == positions_.end() ? nullptr : entries_[found->second].state.get();
-}
-
-void FbxAnimEvalStateCache::ClearNodeDirty(int position) {
-    if (position >= 0 && position < static_cast<int>(dirty_.size()))
-        dirty_[position] = false;
-}
-
-void FbxAnimEvalStateCache::MarkNodeDirty(const FbxNode* node) {
-    const auto found = positions_.find(node);
-    if (found == positions_.end())
-        return;
-    dirty_[found->second] = true;
-    ++epoch_;
-}
-
-void FbxAnimEvalStateCache::Reset() {
-    time_ = FbxTime(FbxTime::kInfinite);
-    entries_.clear();
-    dirty_.clear();
-    positions_.clear();
-    ++epoch_;
-}
 
 // ---- Composition ----
 
