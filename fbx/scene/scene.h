@@ -94,9 +94,6 @@ public:
     // Texture elements of every channel likewise.
     void ConvertLegacyTextureElements();
     void ConvertLegacyTextureChannel(FbxGeometry* geometry, int channel);
-    // Materials that only name an asset-library entry become plain objects
-    // that carry that name.
-    void ResolveAssetReferenceIds();
 
     // Destroys every member but the root node, which stays without
     // children; resets the light and camera settings, the active stack name
