@@ -21,10 +21,9 @@ FBX_OBJECT_IMPLEMENT(FbxNode)
 
 namespace {
 
-const FbxCriteria& NodeCriteria() {
-    static const FbxCriteria criteria = FbxCriteria::ObjectType(FbxNode::ClassId);
-    return criteria;
-}
+// Made on each call: the class id of FbxNode is registered anew by every
+// first manager, so a criteria kept from an earlier one selects nothing.
+FbxCriteria NodeCriteria() { return FbxCriteria::ObjectType(FbxNode::ClassId); }
 
 bool IsGeometryType(int type) {
     switch (type) {

@@ -158,6 +158,8 @@ TEST_F(Evaluator, DeepChainsNeedNoStack) {
         parent = node;
     }
     EXPECT_TRUE(Near(Global(parent).GetT(), FbxVector4(20000, 0, 0)));
+    ASSERT_EQ(root->GetChildCount(), 1);
+    ASSERT_NE(root->GetChild(0), nullptr);
     root->GetChild(0)->LclTranslation.Set<FbxDouble3>(FbxDouble3(2, 0, 0));
     EXPECT_TRUE(Near(Global(parent).GetT(), FbxVector4(20001, 0, 0)));
 }
