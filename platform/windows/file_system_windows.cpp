@@ -125,9 +125,10 @@ FILE* CreateNewFile(const std::string& path) {
     const std::wstring wide = Wide(path);
     if (wide.empty())
         return nullptr;
-    // CREATE_NEW fails for any existing name, a link included.
+    // CREATE_NEW fails for any existing name, a link included. (Asking to
+    // open reparse points as such would let Wine replace a link here.)
     HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     // A device name ("NUL", "COM1") opens the device, which is no file of ours.
