@@ -233,8 +233,9 @@ TEST(EmbeddedExtraction, LinksInTheMediaFolderAreNotFollowed) {
     const std::string outside = scene.folder + "outside";
     ASSERT_TRUE(FbxPathUtils::Create(outside));
     ASSERT_TRUE(FbxPathUtils::Create(scene.Media()));
+    // Some systems answer that they made a link and make none (Wine).
     if (!testsupport::MakeFolderLink(outside, scene.Media() + "tex.png") ||
-        !testsupport::MakeFolderLink(outside, scene.Media() + "1"))
+        !testsupport::MakeFolderLink(outside, scene.Media() + "1") || !platform::IsLink(scene.Media() + "1"))
         GTEST_SKIP() << "this system makes no links here";
     const Extracted e = Extract(scene.io, 0, "tex.png");
     ASSERT_TRUE(e.result);
