@@ -234,6 +234,22 @@ TEST(Importer, TheReaderIsChosenByIdOrByExtension) {
     }
 }
 
+TEST(Importer, AFormatWithoutAReaderOfItsOwnIsAnUnexpectedFileType) {
+    Model model;
+    // An FBX file by its content, but named as a format that has no reader.
+    const std::string path = fbxtest::WriteTempFile("importer_model.OBJ", Binary6100());
+    FbxImporter* importer = model.NewImporter();
+    EXPECT_FALSE(importer->Initialize(path.c_str(), -1, model.settings));
+    EXPECT_EQ(importer->GetStatus().GetCode(), FbxStatus::eFailure);
+    EXPECT_EQ(std::string(importer->GetStatus().GetErrorString()), "Unexpected file type");
+    EXPECT_FALSE(importer->IsFBX());
+    EXPECT_EQ(VersionOf(*importer), (Version{0, 0, 0}));
+    // An id outside the table alike.
+    EXPECT_FALSE(importer->Initialize(path.c_str(), 1000, model.settings));
+    EXPECT_EQ(std::string(importer->GetStatus().GetErrorString()), "Unexpected file type");
+    importer->Destroy();
+}
+
 TEST(Importer, TheOpenRunsTheCountsPrescanAndCollectsWhatItFound) {
     Model model;
     test::ReaderScript script;
