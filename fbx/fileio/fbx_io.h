@@ -201,7 +201,7 @@ private:
     bool GetProjectPathMediaDirectory(const char* projectName);
     std::string PrivateTemporaryMediaFolder();
     FILE* PlaceExtractedFile(const std::string& folder, const std::string& name, std::string& target,
-                            bool& reused);
+                             bool& reused);
     bool CurrentFieldMatchesFile(const std::string& path);
     uint64_t CurrentFieldRawSize();
 

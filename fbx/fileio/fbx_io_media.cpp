@@ -35,6 +35,12 @@ std::string WithoutSlash(std::string path) {
     return path;
 }
 
+// Creates the folder with its parents; true only when a folder stands there
+// (a file of that name is no media folder).
+bool MakeFolders(const std::string& path) {
+    return FbxPathUtils::Create(path) && platform::IsFolder(FbxPathUtils::Clean(path));
+}
+
 // The Adler-32 of the lower-cased name, as upper-case hexadecimal.
 std::string ChecksumText(const std::string& fileName) {
     std::string lower = fileName;
@@ -72,7 +78,7 @@ bool FbxIO::GetProjectMediaDirectory(const char* parentFolder) {
     const std::string mediaName = FbxPathUtils::ChangeExtension(d.projectName, ".fbm");
     if (parentFolder != nullptr && *parentFolder != '\0') {
         const std::string folder = FbxPathUtils::Bind(FbxPathUtils::Clean(parentFolder), mediaName, true);
-        if (!folder.empty() && FbxPathUtils::Create(folder)) {
+        if (!folder.empty() && MakeFolders(folder)) {
             d.mediaFolder = WithSlash(folder);
             return true;
         }
@@ -81,7 +87,7 @@ bool FbxIO::GetProjectMediaDirectory(const char* parentFolder) {
         return true;
     if (!d.fileName.empty()) {
         const std::string side = FbxPathUtils::ChangeExtension(d.fileName, ".fbm");
-        if (FbxPathUtils::Create(side)) {
+        if (MakeFolders(side)) {
             d.mediaFolder = WithSlash(side);
             return true;
         }
@@ -94,7 +100,7 @@ bool FbxIO::GetProjectMediaDirectory(const char* parentFolder) {
     if (own.empty())
         return false;
     const std::string folder = FbxPathUtils::Bind(own, mediaName, true);
-    if (!FbxPathUtils::Create(folder))
+    if (!MakeFolders(folder))
         return false;
     d.mediaFolder = WithSlash(folder);
     return true;
@@ -103,18 +109,18 @@ bool FbxIO::GetProjectMediaDirectory(const char* parentFolder) {
 bool FbxIO::GetProjectPathMediaDirectory(const char* projectName) {
     FbxIOImpl& d = *impl_;
     const char* project = d.xrefManager->GetProjectPath(projectName);
-    if (project == nullptr || *project == '\0' || !FbxPathUtils::Create(project))
+    if (project == nullptr || *project == '\0' || !MakeFolders(project))
         return false;
     if (d.fileName.empty()) {
         d.mediaFolder = WithSlash(project);
         return true;
     }
     const std::string checksumFolder = FbxPathUtils::Bind(project, ChecksumText(d.fileName), false);
-    if (!FbxPathUtils::Create(checksumFolder))
+    if (!MakeFolders(checksumFolder))
         return false;
     const std::string folder =
         FbxPathUtils::ChangeExtension(FbxPathUtils::Bind(checksumFolder, d.projectName, true), ".fbm");
-    if (!FbxPathUtils::Create(folder))
+    if (!MakeFolders(folder))
         return false;
     d.mediaFolder = WithSlash(folder);
     return true;
