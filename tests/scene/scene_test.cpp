@@ -471,15 +471,17 @@ TEST_F(Scenes, TakeRecordsAreSharedByTakeNameAndSortedById) {
     FbxSceneTakeRecord* walk = scene->AddTakeRecord("Walk");
     EXPECT_EQ(scene->AddTakeRecord("Walk"), walk);
     EXPECT_NE(scene->AddTakeRecord("Run"), walk);
-    FbxObject* a = FbxObject::Create(manager, "a");
-    FbxObject* b = FbxObject::Create(manager, "b");
-    walk->Set(7, a);
-    walk->Set(3, b);
-    walk->Set(7, b);
-    EXPECT_EQ(walk->GetCount(), 2);
-    EXPECT_EQ(walk->Find(7), b);
-    EXPECT_EQ(walk->Find(3), b);
+    int a = 0, b = 0, c = 0;
+    walk->Insert(7, &a);
+    walk->Insert(3, &b);
+    walk->Insert(7, &c); // before the entry of the same id
+    ASSERT_EQ(walk->GetCount(), 3);
+    EXPECT_EQ(walk->Find(7), &c);
+    EXPECT_EQ(walk->Find(3), &b);
     EXPECT_EQ(walk->Find(5), nullptr);
+    EXPECT_EQ(walk->GetIdAt(0), 3);
+    EXPECT_EQ(walk->GetValueAt(2), &a);
+    EXPECT_EQ(walk->GetValueAt(3), nullptr);
 }
 
 TEST_F(Scenes, AClonedSceneCopiesItsSettings) {
