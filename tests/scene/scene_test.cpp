@@ -495,3 +495,18 @@ TEST_F(Scenes, AClonedSceneCopiesItsSettings) {
     EXPECT_EQ(clone->GetGlobalSettings()->GetSystemUnit(), FbxSystemUnit::Meter);
     EXPECT_NE(clone->GetRootNode(), scene->GetRootNode());
 }
+
+TEST_F(Scenes, ASwitcherDestroyedElsewhereIsNoLongerHeld) {
+    // A reader's switcher is the attribute of a node of the scene: clearing
+    // the scene destroys it, and the settings let it go.
+    FbxNode* holder = FbxNode::CreateInObject(scene, "switcher node");
+    FbxCameraSwitcher* switcher = FbxCameraSwitcher::CreateInObject(scene, "switcher");
+    holder->SetNodeAttribute(switcher);
+    FbxScene* other = FbxScene::Create(manager, "other");
+    scene->GlobalCameraSettings().SetCameraSwitcher(switcher);
+    other->GlobalCameraSettings().SetCameraSwitcher(switcher);
+    scene->Clear();
+    EXPECT_EQ(scene->GlobalCameraSettings().GetCameraSwitcher(), nullptr);
+    EXPECT_EQ(other->GlobalCameraSettings().GetCameraSwitcher(), nullptr);
+    other->Destroy(); // its settings hold nothing to destroy again
+}
