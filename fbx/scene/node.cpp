@@ -21,8 +21,8 @@ FBX_OBJECT_IMPLEMENT(FbxNode)
 
 namespace {
 
-// Made on each call: the class id of FbxNode is registered anew by every
-// first manager, so a criteria kept from an earlier one selects nothing.
+// The class handle is filled anew by every first manager: the criteria
+// is asked for each time, from the registry's cache.
 FbxCriteria NodeCriteria() { return FbxCriteria::ObjectType(FbxNode::ClassId); }
 
 bool IsGeometryType(int type) {
