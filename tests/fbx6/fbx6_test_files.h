@@ -87,3 +87,59 @@ struct ReaderFixture {
 };
 
 } // namespace fbx::test6
+
+#include "fbx/scene/document.h"
+
+namespace fbx::test6 {
+
+// A reader that has read a file into a new document of the test manager.
+struct DocumentRead : ReaderFixture {
+    // Opens the file as the importer does and reads it; answers the read.
+    bool Read(const std::string& path, FbxDocument* into = nullptr) {
+        document = into ? into : FbxDocument::Create(model.manager, "document");
+        reader = NewReader();
+        if (!reader->FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics))
+            return false;
+        reader->GetReadOptions(true);
+        const bool ok = reader->ReadDocument(document);
+        reader->FileClose();
+        return ok;
+    }
+    FbxObject* Find(const std::string& fullName) const {
+        const auto& map = reader->GetObjectMap();
+        const auto it = map.find(fullName);
+        return it == map.end() ? nullptr : it->second;
+    }
+    FbxDocument* document = nullptr;
+    std::unique_ptr<FbxFormat6Reader> reader;
+};
+
+// "Objects" holding the records, after "Definitions" listing the types.
+inline std::vector<Record> WithObjects(const std::vector<std::string>& types, std::vector<Record> objects,
+                                       std::vector<Record> more = {}) {
+    std::vector<Record> top = {Definitions(types), Record{"Objects", {}, std::move(objects)}};
+    for (Record& r : more)
+        top.push_back(std::move(r));
+    return top;
+}
+
+// An object record "Type: "Type::name", "subType" { ... }".
+inline Record ObjectRecord(const std::string& type, const std::string& name, const std::string& subType,
+                           std::vector<Record> children = {}) {
+    Record r{type, {Value::String(type + "::" + name), Value::String(subType)}, std::move(children)};
+    r.childBlock = true;
+    return r;
+}
+
+inline Record Connect(std::vector<std::string> values) {
+    Record r{"Connect"};
+    for (const std::string& v : values)
+        r.values.push_back(Value::String(v));
+    return r;
+}
+
+inline Record Connections(std::vector<Record> connects) {
+    return Record{"Connections", {}, std::move(connects)};
+}
+
+} // namespace fbx::test6

@@ -282,6 +282,10 @@ bool FbxFormat6Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) 
     }
     ParserScope scope(*this, parser);
     FbxIO& io = Io();
+    // What the summary search leaves in the status is dropped below, but a
+    // failure recorded before this call stays.
+    FbxStatus before;
+    before.CopyFrom(GetStatus());
     if (io.ProjectGetCurrentSection() != -1) {
         if (!parseFileAsNeeded)
             return false;
@@ -294,7 +298,7 @@ bool FbxFormat6Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) 
         return false;
     ReadHeaderInfo();
     io.ProjectCloseSection();
-    GetStatus().Clear();
+    GetStatus().CopyFrom(before);
     return true;
 }
 
