@@ -17,9 +17,9 @@ namespace {
 struct Meshes : ::testing::Test, DocumentRead {
     // Reads one "Geometry" "Mesh" object with the fields in each encoding.
     FbxMesh* ReadMesh(std::vector<Record> fields, Encoding encoding) {
-        const std::string path =
-            WriteFile("mesh", WithObjects({"Geometry"}, {ObjectRecord("Geometry", "Shape", "Mesh", std::move(fields))}),
-                      encoding);
+        const std::string path = WriteFile(
+            "mesh", WithObjects({"Geometry"}, {ObjectRecord("Geometry", "Shape", "Mesh", std::move(fields))}),
+            encoding);
         EXPECT_TRUE(Read(path)) << importer->GetStatus().GetErrorString();
         return FbxCast<FbxMesh>(Find("Geometry::Shape"));
     }
@@ -134,7 +134,8 @@ TEST_F(Meshes, EdgesAndSubdivisionSettings) {
 namespace {
 
 Record LayerElement(const char* type, int typedIndex) {
-    return Record{"LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(typedIndex)}}}};
+    return Record{
+        "LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(typedIndex)}}}};
 }
 
 Record Layer(int index, std::vector<Record> elements) {
@@ -150,18 +151,19 @@ TEST_F(Meshes, LayersAreMadeAsTheirElementsNeedThem) {
     for (Encoding encoding : kEncodings) {
         // A default material and a default texture element for index 0 when
         // the mesh has none of that kind; nothing for other indices.
-        FbxMesh* mesh = ReadMesh({Layer(0, {LayerElement("LayerElementMaterial", 0),
-                                            LayerElement("LayerElementTexture", 0),
-                                            LayerElement("LayerElementNormal", 0)}),
-                                  Layer(1, {LayerElement("LayerElementMaterial", 1)})},
-                                 encoding);
+        FbxMesh* mesh = ReadMesh(
+            {Layer(0, {LayerElement("LayerElementMaterial", 0), LayerElement("LayerElementTexture", 0),
+                       LayerElement("LayerElementNormal", 0)}),
+             Layer(1, {LayerElement("LayerElementMaterial", 1)})},
+            encoding);
         ASSERT_NE(mesh, nullptr);
         ASSERT_EQ(mesh->GetLayerCount(), 2);
         const FbxLayerElementMaterial* materials = mesh->GetLayer(0)->GetMaterials();
         ASSERT_NE(materials, nullptr);
         EXPECT_EQ(materials->GetMappingMode(), FbxLayerElement::eAllSame);
         EXPECT_EQ(materials->GetReferenceMode(), FbxLayerElement::eDirect);
-        const FbxLayerElementTexture* textures = mesh->GetLayer(0)->GetTextures(FbxLayerElement::eTextureDiffuse);
+        const FbxLayerElementTexture* textures =
+            mesh->GetLayer(0)->GetTextures(FbxLayerElement::eTextureDiffuse);
         ASSERT_NE(textures, nullptr);
         EXPECT_EQ(textures->GetMappingMode(), FbxLayerElement::eAllSame);
         EXPECT_EQ(textures->GetReferenceMode(), FbxLayerElement::eDirect);
@@ -169,9 +171,10 @@ TEST_F(Meshes, LayersAreMadeAsTheirElementsNeedThem) {
         EXPECT_EQ(mesh->GetLayer(1)->GetMaterials(), nullptr);
 
         // Every element of a layer block binds, the layers up to it made at once.
-        mesh = ReadMesh({Layer(3, {LayerElement("LayerElementMaterial", 0), LayerElement("LayerElementTexture", 0),
-                                   LayerElement("LayerElementBumpTextures", 0)})},
-                        encoding);
+        mesh = ReadMesh(
+            {Layer(3, {LayerElement("LayerElementMaterial", 0), LayerElement("LayerElementTexture", 0),
+                       LayerElement("LayerElementBumpTextures", 0)})},
+            encoding);
         ASSERT_NE(mesh, nullptr);
         ASSERT_EQ(mesh->GetLayerCount(), 4);
         const FbxLayer* third = mesh->GetLayer(3);
