@@ -102,7 +102,6 @@ TEST_F(ObjectSection, ReferencedObjectsAreClonedOrIgnored) {
         EXPECT_NE(copy, Find("Texture::Base"));
         EXPECT_STREQ(copy->GetName(), "Copy");
         EXPECT_NE(FbxCast<FbxFileTexture>(copy), nullptr) << "a clone of the referenced object";
-        << "a clone of the referenced object";
         // An unresolved external reference and an unknown one make the object fresh.
         ASSERT_NE(Find("Texture::Fresh"), nullptr);
         ASSERT_NE(Find("Texture::Unknown"), nullptr);
