@@ -25,6 +25,7 @@ namespace fbx {
 class FbxIO;
 class FbxIOBase;
 class FbxMesh;
+class FbxNode;
 class FbxProperty;
 
 class FbxFormat6Reader : public FbxReader {
@@ -134,6 +135,8 @@ private:
     void ReadAmbientRenderSettings(FbxObject* globalSettings);
     void ReadRendererSetting(FbxObject* globalSettings);
     void RunSceneFixUps(FbxDocument* document);
+    // Takes a node out of the node list and the object map.
+    void ForgetNode(FbxObject* node);
     void StripSubDocumentPrefixes(FbxDocument* document);
     void StoreMediaFolder(FbxDocument* document);
 
@@ -159,6 +162,7 @@ private:
     // Models and node attributes. `node` is a node of the scene classes.
     void AddToNodeList(FbxObject* node);
     bool ReadModel(FbxObject* node, const std::string& subType);
+    bool ReadModelNodeAttribute(FbxNode* node, const std::string& subType, bool& nodeAttributeEntries);
     FbxObject* ReadNodeAttribute(const std::string& typeName, const std::string& name,
                                  const std::string& fullName, FbxObject* referenceObject);
 

@@ -83,11 +83,4 @@ void Fbx6ReadInts(FbxIO& io, std::vector<int>& out) {
     }
 }
 
-bool Fbx6IsScene(const FbxObject* document) {
-    if (!document || !document->GetFbxManager())
-        return false;
-    const FbxClassId scene = document->GetFbxManager()->FindClass("FbxScene");
-    return scene.IsValid() && document->Is(scene);
-}
-
 } // namespace fbx
