@@ -122,12 +122,7 @@ FbxObject* Fbx6NodeAttributeOf(FbxObject* object) {
     return node ? node->GetNodeAttribute() : nullptr;
 }
 
-void FbxFormat6Reader::AddToNodeList(FbxObject* node) {
-    const std::string name = node->GetName();
-    const auto at = std::upper_bound(nodeList_.begin(), nodeList_.end(), name,
-                                     [](const std::string& n, const auto& entry) { return n < entry.first; });
-    nodeList_.insert(at, {name, node});
-}
+void FbxFormat6Reader::AddToNodeList(FbxObject* node) { nodeList_.emplace(node->GetName(), node); }
 
 bool FbxFormat6Reader::ReadModel(FbxObject* object, const std::string& subType) {
     FbxNode* node = FbxCast<FbxNode>(object);

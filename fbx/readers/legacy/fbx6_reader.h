@@ -184,7 +184,7 @@ private:
     FbxIOBase* importer_;
     // Nodes of "Model" objects, kept sorted by name (a name read again goes
     // after those read before it).
-    std::vector<std::pair<std::string, FbxObject*>> nodeList_;
+    std::multimap<std::string, FbxObject*> nodeList_;
     // Objects under their full file names with type prefix ("Model::Cube");
     // the first object of a name keeps it.
     std::map<std::string, FbxObject*> objectMap_;

@@ -37,9 +37,11 @@ FbxObject* Fbx6SceneGlobalSettings(FbxDocument* document) {
 bool Fbx6IsScene(const FbxObject* document) { return FbxCast<FbxScene>(document) != nullptr; }
 
 void FbxFormat6Reader::ForgetNode(FbxObject* node) {
-    nodeList_.erase(std::remove_if(nodeList_.begin(), nodeList_.end(),
-                                   [node](const auto& entry) { return entry.second == node; }),
-                    nodeList_.end());
+    for (auto it = nodeList_.begin(); it != nodeList_.end(); ++it)
+        if (it->second == node) {
+            nodeList_.erase(it);
+            break;
+        }
     const auto it = objectMap_.find(node->GetNameWithNameSpacePrefix());
     if (it != objectMap_.end() && it->second == node)
         objectMap_.erase(it);
