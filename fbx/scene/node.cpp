@@ -20,10 +20,9 @@ FBX_OBJECT_IMPLEMENT(FbxNode)
 
 namespace {
 
-const FbxCriteria& NodeCriteria() {
-    static const FbxCriteria criteria = FbxCriteria::ObjectType(FbxNode::ClassId);
-    return criteria;
-}
+// Asked anew each time: the class (and so its criteria) is made again by
+// every first manager of the process.
+FbxCriteria NodeCriteria() { return FbxCriteria::ObjectType(FbxNode::ClassId); }
 
 bool IsGeometryType(int type) {
     switch (type) {
