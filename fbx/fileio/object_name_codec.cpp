@@ -23,8 +23,8 @@ const char kCaseMark[] = "_ncl2_";
 constexpr std::size_t kSeenGrowth = 20;
 
 // The classes whose objects carry encoded names, in the order they are
-// walked; poses join after the node attributes and constraints after the
-// sub-deformers as those classes join the library.
+// walked. Poses (before the global settings) and constraints (at the end)
+// join the list with their classes.
 std::vector<FbxClassId> EncodedClasses() {
     return {FbxNode::ClassId,           FbxNodeAttribute::ClassId,
             FbxGlobalSettings::ClassId, FbxSurfaceMaterial::ClassId,

@@ -20,8 +20,8 @@ FBX_OBJECT_IMPLEMENT(FbxNode)
 
 namespace {
 
-// Asked anew each time: the class (and so its criteria) is made again by
-// every first manager of the process.
+// The class handle is filled anew by every first manager: the criteria
+// is asked for each time, from the registry's cache.
 FbxCriteria NodeCriteria() { return FbxCriteria::ObjectType(FbxNode::ClassId); }
 
 bool IsGeometryType(int type) {
