@@ -162,3 +162,51 @@ TEST_F(ReadSequence, TheNumericLocaleIsTheSameAfterARead) {
     EXPECT_FALSE(closed->ReadDocument(document));
     EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before) << "also after a failed read";
 }
+
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
+
+TEST_F(ReadSequence, AScenesGlobalSettingsAndVersion5Settings) {
+    struct Case {
+        const char* frameRate;
+        int legacyMode;
+        FbxTime::EMode expected;
+    };
+    const Case cases[] = {{"24", 3, FbxTime::ConvertFrameRateToTimeMode("24")},
+                          {"0.0", 3, FbxTime::ConvertLegacyTimeMode(3)}};
+    for (Encoding encoding : kEncodings)
+        for (const Case& c : cases) {
+            Record settings{"Settings",
+                            {},
+                            {{"FrameRate", {Value::String(c.frameRate)}},
+                             {"TimeMode", {Value::I32(c.legacyMode)}},
+                             {"TimeLineStartTime", {Value::I64(10)}},
+                             {"TimeLineStopTime", {Value::I64(20)}}}};
+            Record version5{"Version5",
+                            {},
+                            {{"AmbientRenderSettings",
+                              {},
+                              {{"AmbientLightColor", {Value::F64(0.5), Value::F64(0.25), Value::F64(0.125), Value::F64(1)}}}},
+                             settings,
+                             {"RendererSetting", {}, {{"DefaultCamera", {Value::String("Model::Producer Top")}}}}}};
+            std::vector<Record> top =
+                WithObjects({"GlobalSettings"},
+                            {Record{"GlobalSettings",
+                                    {},
+                                    {{"Version", {Value::I32(1000)}},
+                                     Properties60({Property("UnitScaleFactor", "double", "", {Value::F64(2.54)})})}}},
+                            {version5});
+            FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+            ASSERT_TRUE(Read(WriteFile("settings", top, encoding), scene)) << importer->GetStatus().GetErrorString();
+            const FbxGlobalSettings* global = scene->GetGlobalSettings();
+            ASSERT_NE(global, nullptr);
+            EXPECT_EQ(global->GetSystemUnit().GetScaleFactor(), 2.54) << Name(encoding);
+            EXPECT_EQ(global->GetTimeMode(), c.expected) << c.frameRate;
+            EXPECT_EQ(global->GetDefaultCamera(), "Producer Top");
+            EXPECT_EQ(global->AmbientColor.Get<FbxDouble3>()[1], 0.25);
+            EXPECT_EQ(global->TimeSpanStop.Get<FbxTime>().Get(), 20);
+            // The scene's root node answers for "Model::Scene".
+            EXPECT_EQ(Find("Model::Scene"), scene->GetRootNode());
+        }
+}
