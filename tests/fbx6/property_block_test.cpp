@@ -10,6 +10,8 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/property.h"
 #include "fbx/fileio/status.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/scene/node.h"
 #include "tests/fbx6/fbx6_test_files.h"
 
 using namespace fbx;
@@ -20,7 +22,10 @@ namespace {
 struct PropertyBlocks : ::testing::Test, ReaderFixture {
     // Writes a file whose top-level "Object" block holds the records and
     // reads its property block into `object`; answers ReadProperties.
-    bool ReadInto(FbxObject* object, std::vector<Record> block, Encoding encoding, bool nodeEntries = true) {
+    // With `objectProperties` the block is read as the reader's own
+    // ReadObjectProperties reads it.
+    bool ReadInto(FbxObject* object, std::vector<Record> block, Encoding encoding, bool nodeEntries = true,
+                  bool objectProperties = false) {
         const std::string path =
             WriteFile("props", {Record{"Object", {Value::String("x")}, block}}, encoding);
         reader = NewReader();
@@ -29,7 +34,11 @@ struct PropertyBlocks : ::testing::Test, ReaderFixture {
         EXPECT_TRUE(io.ProjectOpenMainSection());
         EXPECT_TRUE(io.FieldReadBegin("Object"));
         EXPECT_TRUE(io.FieldReadBlockBegin());
-        const bool found = reader->ReadProperties(object, io, nodeEntries);
+        bool found = true;
+        if (objectProperties)
+            reader->ReadObjectProperties(object);
+        else
+            found = reader->ReadProperties(object, io, nodeEntries);
         io.FieldReadBlockEnd();
         io.FieldReadEnd();
         return found;
@@ -281,4 +290,26 @@ TEST_F(PropertyBlocks, ABlobNeverOutgrowsItsFile) {
         EXPECT_LT(blob.Size(), 4096) << "bounded by the few hundred bytes of the file";
         EXPECT_EQ(static_cast<const uint8_t*>(blob.Access())[3], 4);
     }
+}
+
+TEST_F(PropertyBlocks, EntriesOfANodesAttribute) {
+    for (Encoding encoding : kEncodings)
+        for (bool objectProperties : {false, true}) {
+            FbxNode* node = FbxNode::Create(model.manager, "node");
+            FbxMesh* mesh = FbxMesh::Create(model.manager, "mesh");
+            node->SetNodeAttribute(mesh);
+            ASSERT_TRUE(ReadInto(node,
+                                 {Properties60({Property("Flagged", "int", "N", {Value::I32(1)}),
+                                                Property("Casts Shadows", "bool", "", {Value::I32(0)}),
+                                                Property("Neither", "int", "", {Value::I32(3)})})},
+                                 encoding, true, objectProperties));
+            // 'N' entries go to the attribute, except through ReadObjectProperties.
+            EXPECT_EQ(mesh->FindProperty("Flagged").IsValid(), !objectProperties);
+            EXPECT_FALSE(node->FindProperty("Flagged").IsValid());
+            // An entry only the attribute has sets the attribute's property;
+            // one found on neither is made on the node.
+            EXPECT_FALSE(mesh->CastShadow.Get<FbxBool>());
+            EXPECT_FALSE(node->FindProperty("Casts Shadows").IsValid());
+            EXPECT_EQ(node->FindProperty("Neither").Get<FbxInt>(), 3);
+        }
 }
