@@ -183,22 +183,25 @@ TEST_F(ReadSequence, AScenesGlobalSettingsAndVersion5Settings) {
                              {"TimeMode", {Value::I32(c.legacyMode)}},
                              {"TimeLineStartTime", {Value::I64(10)}},
                              {"TimeLineStopTime", {Value::I64(20)}}}};
-            Record version5{"Version5",
-                            {},
-                            {{"AmbientRenderSettings",
-                              {},
-                              {{"AmbientLightColor", {Value::F64(0.5), Value::F64(0.25), Value::F64(0.125), Value::F64(1)}}}},
-                             settings,
-                             {"RendererSetting", {}, {{"DefaultCamera", {Value::String("Model::Producer Top")}}}}}};
-            std::vector<Record> top =
-                WithObjects({"GlobalSettings"},
-                            {Record{"GlobalSettings",
-                                    {},
-                                    {{"Version", {Value::I32(1000)}},
-                                     Properties60({Property("UnitScaleFactor", "double", "", {Value::F64(2.54)})})}}},
-                            {version5});
+            Record version5{
+                "Version5",
+                {},
+                {{"AmbientRenderSettings",
+                  {},
+                  {{"AmbientLightColor",
+                    {Value::F64(0.5), Value::F64(0.25), Value::F64(0.125), Value::F64(1)}}}},
+                 settings,
+                 {"RendererSetting", {}, {{"DefaultCamera", {Value::String("Model::Producer Top")}}}}}};
+            std::vector<Record> top = WithObjects(
+                {"GlobalSettings"},
+                {Record{"GlobalSettings",
+                        {},
+                        {{"Version", {Value::I32(1000)}},
+                         Properties60({Property("UnitScaleFactor", "double", "", {Value::F64(2.54)})})}}},
+                {version5});
             FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
-            ASSERT_TRUE(Read(WriteFile("settings", top, encoding), scene)) << importer->GetStatus().GetErrorString();
+            ASSERT_TRUE(Read(WriteFile("settings", top, encoding), scene))
+                << importer->GetStatus().GetErrorString();
             const FbxGlobalSettings* global = scene->GetGlobalSettings();
             ASSERT_NE(global, nullptr);
             EXPECT_EQ(global->GetSystemUnit().GetScaleFactor(), 2.54) << Name(encoding);

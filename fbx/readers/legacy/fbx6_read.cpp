@@ -15,6 +15,7 @@
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/library.h"
 
@@ -26,6 +27,7 @@ constexpr char kPasswordOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
 constexpr char kGlobalSettingsOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Global_Settings";
 constexpr char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
 constexpr char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
+constexpr char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 
 // The numeric locale is "C" while a file is read, and back as it was after.
 class NumericLocaleScope {
@@ -434,11 +436,20 @@ void FbxFormat6Reader::StripSubDocumentPrefixes(FbxDocument* document) {
     }
 }
 
-void FbxFormat6Reader::StoreMediaFolder(FbxDocument* /*document*/) {
-    // The media folder of the file (the ".fbm" folder beside it, or the one
-    // the option "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder" names)
-    // is stored in the document information's "DocumentEmbeddedUrl" once the
-    // field parser offers it.
+void FbxFormat6Reader::StoreMediaFolder(FbxDocument* document) {
+    FbxIOSettings* settings = GetIOSettings();
+    const FbxString option = settings ? settings->GetStringProp(kMediaFolderOption, "") : FbxString();
+    const std::string folder = Io().GetMediaDirectory(false, option.empty() ? nullptr : option.c_str());
+    if (folder.empty())
+        return;
+    FbxDocumentInfo* info = document->GetDocumentInfo();
+    if (!info) {
+        info = FbxDocumentInfo::Create(&GetManager(), "");
+        if (!info)
+            return;
+        document->SetDocumentInfo(info);
+    }
+    info->EmbeddedUrl.Set<FbxString>(folder);
 }
 
 } // namespace fbx

@@ -145,6 +145,11 @@ bool FbxFormat6Reader::ReadDocument(FbxDocument* document) {
     return ok;
 }
 
+void FbxFormat6Reader::SetEmbeddingExtractionFolder(const char* folder) {
+    if (parser_)
+        parser_->SetEmbeddingExtractionFolder(folder);
+}
+
 bool FbxFormat6Reader::CheckPassword(const char* password) {
     FbxIO& io = Io();
     return !io.IsPasswordProtected() || io.IsPasswordValid(password);

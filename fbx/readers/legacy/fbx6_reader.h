@@ -59,6 +59,8 @@ public:
     FbxDocumentInfo* GetSceneInfo() override { return sceneInfo_; }
     const FbxTakeInfoArray* GetTakeInfo() override { return &takeInfos_; }
     void SetProgress(FbxProgress* progress) override { progress_ = progress; }
+    // The folder embedded media are written to, for the open file.
+    void SetEmbeddingExtractionFolder(const char* folder) override;
     bool SupportsStreams() const override { return true; }
 
     // The header options, take infos and scene info: from the header
