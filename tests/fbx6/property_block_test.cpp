@@ -276,8 +276,9 @@ TEST_F(PropertyBlocks, BlobsTakeTheirChunksUpToTheirSize) {
             ASSERT_TRUE(ReadInto(object, {Properties60({BlobEntry(c.declared, c.chunks)})}, encoding));
             const FbxBlob blob = object->FindProperty("Data").Get<FbxBlob>();
             ASSERT_EQ(blob.Size(), static_cast<int>(c.expected.size())) << c.what << ", " << Name(encoding);
-            if (!c.expected.empty())
+            if (!c.expected.empty()) {
                 EXPECT_EQ(std::memcmp(blob.Access(), c.expected.data(), c.expected.size()), 0) << c.what;
+            }
         }
 }
 
