@@ -7,6 +7,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -104,6 +105,14 @@ FbxDocument* FbxObject::GetDocument() const {
 
 FbxLibrary* FbxObject::GetLibrary() const {
     return static_cast<FbxLibrary*>(FirstDstObjectOfClass(FbxLibrary::ClassId));
+}
+
+FbxScene* FbxObject::GetScene() const {
+    return static_cast<FbxScene*>(FirstDstObjectOfClass(FbxScene::ClassId));
+}
+
+FbxScene* FbxObject::GetDstScene(int index) const {
+    return index < 0 ? nullptr : GetDstObject<FbxScene>(index);
 }
 
 FbxDocument* FbxObject::GetRootDocument() const {

@@ -14,6 +14,8 @@
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -40,7 +42,7 @@ public:
                 const FbxProperty destination = root.GetDst(i);
                 if (!destination.IsRoot())
                     continue;
-                FbxObject* above = FbxFormat7AsNode(destination.GetFbxObject());
+                FbxNode* above = FbxCast<FbxNode>(destination.GetFbxObject());
                 if (!above)
                     continue;
                 if (above == child)
@@ -80,10 +82,10 @@ private:
 };
 
 bool FbxFormat7ReaderImpl::ConnectionAllowed(FbxObject* source, FbxObject* destination, NodeLinks& links) {
-    FbxObject* sourceNode = FbxFormat7AsNode(source);
-    FbxObject* destinationNode = FbxFormat7AsNode(destination);
+    FbxNode* sourceNode = FbxCast<FbxNode>(source);
+    FbxNode* destinationNode = FbxCast<FbxNode>(destination);
     if (sourceNode && destinationNode) {
-        if (scene && sourceNode == FbxFormat7RootNode(scene))
+        if (scene && sourceNode == scene->GetRootNode())
             return false;
         if (links.WouldCycle(sourceNode, destinationNode))
             return false;
@@ -163,7 +165,7 @@ bool FbxFormat7ReaderImpl::ReadConnectionsSection(FbxDocument* document) {
                 } else if (!destination->IsConnectedSrcObject(source)) {
                     destination->ConnectSrcObject(source);
                 } else if ((FbxCast<FbxLayeredTexture>(destination) && FbxCast<FbxTexture>(source)) ||
-                           (FbxFormat7AsNode(destination) && FbxCast<FbxSurfaceMaterial>(source))) {
+                           (FbxCast<FbxNode>(destination) && FbxCast<FbxSurfaceMaterial>(source))) {
                     // A layered texture may hold a texture twice, a node a material.
                     destination->ConnectSrcObject(source);
                 }

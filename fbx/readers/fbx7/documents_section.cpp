@@ -13,6 +13,8 @@
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -67,7 +69,7 @@ FbxDocument* FbxFormat7ReaderImpl::CreateSubDocument(const char* className, cons
                                                      bool hasRootNode) {
     FbxClassId classId = FbxReaderResolveClassId(className, "", manager);
     if (!classId.IsValid())
-        classId = hasRootNode ? FbxFormat7SceneClass() : FbxDocument::ClassId;
+        classId = hasRootNode ? FbxScene::ClassId : FbxDocument::ClassId;
     FbxObject* object = manager.CreateNewObjectFromClassId(classId, name);
     FbxDocument* created = FbxCast<FbxDocument>(object);
     if (object && !created)
@@ -76,11 +78,11 @@ FbxDocument* FbxFormat7ReaderImpl::CreateSubDocument(const char* className, cons
 }
 
 void FbxFormat7ReaderImpl::RegisterRootNode(FbxDocument* document, int64_t rootId) {
-    if (FbxScene* asScene = FbxFormat7AsScene(document)) {
-        RegisterObject(rootId, FbxFormat7RootNode(asScene));
+    if (FbxScene* asScene = FbxCast<FbxScene>(document)) {
+        RegisterObject(rootId, asScene->GetRootNode());
         return;
     }
-    if (FbxObject* root = FbxFormat7CreateNodeIn(document, "RootNode"))
+    if (FbxNode* root = FbxNode::CreateInContainer(document, "RootNode"))
         RegisterObject(rootId, root);
 }
 

@@ -13,6 +13,7 @@
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -203,7 +204,7 @@ bool FbxFormat7Reader::ReadDocument(FbxDocument* document) {
     }
     // The process's numeric locale is left alone: other threads of the host
     // share it, and the field parser reads numbers without regard to it.
-    FbxScene* scene = FbxFormat7AsScene(document);
+    FbxScene* scene = FbxCast<FbxScene>(document);
     if (scene)
         PluginsReadBegin(document);
     const bool result = Read(document, nullptr);

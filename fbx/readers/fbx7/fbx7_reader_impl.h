@@ -245,25 +245,6 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Scene-graph links: the few questions the reader asks of scenes and nodes.
-
-FbxClassId FbxFormat7SceneClass();
-// The document when it is a scene, else null.
-FbxScene* FbxFormat7AsScene(FbxDocument* document);
-FbxObject* FbxFormat7RootNode(FbxScene* scene);
-// The object when it is a node, else null.
-FbxObject* FbxFormat7AsNode(FbxObject* object);
-// A node made in the container's manager and connected to the container.
-FbxObject* FbxFormat7CreateNodeIn(FbxObject* container, const char* name);
-// Empties the scene for a read.
-void FbxFormat7ClearScene(FbxScene* scene);
-FbxGlobalSettings* FbxFormat7SceneGlobalSettings(FbxScene* scene);
-// Stores a copy of the take in the scene.
-void FbxFormat7SetTakeInfo(FbxScene* scene, const FbxTakeInfo& take);
-// Gives nodes of old "Model" versions their inherit type, from the root node down.
-void FbxFormat7FixInheritType(FbxScene* scene);
-
-// ---------------------------------------------------------------------------
 
 template <class T>
 T* FbxFormat7ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className) {

@@ -5,6 +5,8 @@
 
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
+#include "fbx/animation/anim_layer.h"
+#include "fbx/animation/anim_stack.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/cluster.h"
@@ -20,6 +22,8 @@
 #include "fbx/scene/collection.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/global_settings.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -33,7 +37,8 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
                                       const std::string& subType, const std::string& name, int64_t id,
                                       FbxObject* referenced, const FbxReferenceRecordList& /*references*/) {
     const char* objectName = name.c_str();
-    const bool inScene = FbxFormat7AsScene(document) != nullptr;
+    FbxScene* documentScene = FbxCast<FbxScene>(document);
+    const bool inScene = documentScene != nullptr;
     // Registers what a row made; a row that made nothing ignores the object.
     auto registered = [&](FbxObject* object) {
         RegisterObjectInDocument(id, object, document);
@@ -45,6 +50,15 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
 
     if (type == "SceneInfo")
         return true; // read with the "Documents" section
+
+    if (type == "Model") {
+        FbxNode* node = CreateOrReuseObject<FbxNode>(objectName, referenced, "");
+        if (node) {
+            ReadModel(node);
+            nodesByName.emplace(node->GetName(), node);
+        }
+        return registered(node);
+    }
 
     if (type == "NodeAttribute") {
         if (FbxObject* attribute = ReadNodeAttribute(subType, name, id, referenced))
@@ -262,7 +276,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
 
     if (type == "GlobalSettings") {
         if (inScene)
-            ReadGlobalSettings(FbxFormat7SceneGlobalSettings(scene));
+            ReadGlobalSettings(documentScene->GetGlobalSettings());
         return true;
     }
 
@@ -305,6 +319,20 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
         if (texture)
             ReadLayeredTexture(texture);
         return registered(texture);
+    }
+
+    if (type == "AnimationStack") {
+        FbxAnimStack* stack = CreateOrReuseObject<FbxAnimStack>(objectName, referenced, "");
+        if (stack)
+            ReadAnimationStack(stack);
+        return registered(stack);
+    }
+
+    if (type == "AnimationLayer") {
+        FbxAnimLayer* layer = CreateOrReuseObject<FbxAnimLayer>(objectName, referenced, "");
+        if (layer)
+            ReadAnimationLayer(layer);
+        return registered(layer);
     }
 
     if (type == "AnimationCurveNode") {
@@ -361,6 +389,10 @@ bool FbxFormat7ReaderImpl::ReadGlobalSettings(FbxGlobalSettings* settingsObject)
     IO().FieldReadIByName("Version", 1000);
     return ReadGenericObject(settingsObject);
 }
+
+bool FbxFormat7ReaderImpl::ReadAnimationStack(FbxAnimStack* stack) { return ReadGenericObject(stack); }
+
+bool FbxFormat7ReaderImpl::ReadAnimationLayer(FbxAnimLayer* layer) { return ReadGenericObject(layer); }
 
 bool FbxFormat7ReaderImpl::ReadAnimationCurveNode(FbxAnimCurveNode* curveNode) {
     return ReadGenericObject(curveNode);

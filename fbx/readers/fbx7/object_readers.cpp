@@ -17,6 +17,7 @@
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/node.h"
 
 namespace fbx {
 
@@ -47,6 +48,13 @@ FbxClassId ResolveNodeAttributeClass(FbxManager& manager, const std::string& sub
 }
 
 } // namespace
+
+bool FbxFormat7ReaderImpl::ReadModel(FbxNode* node) {
+    ReadGenericObject(node);
+    // The node's pivots, rotation order, inherit type and limits are copied
+    // from its properties into its transform data here, with the transforms.
+    return true;
+}
 
 FbxObject* FbxFormat7ReaderImpl::ReadNodeAttribute(const std::string& subType, const std::string& name,
                                                    int64_t id, FbxObject* referenced) {

@@ -11,6 +11,8 @@
 #include "fbx/fileio/field_instance.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -200,7 +202,7 @@ void FbxFormat7ReaderImpl::UnregisterObject(FbxObject* object) {
 
 FbxObject* FbxFormat7ReaderImpl::ResolveId(int64_t id) const {
     if (id == 0 && scene)
-        return FbxFormat7RootNode(scene);
+        return scene->GetRootNode();
     const auto it = idToObject.find(id);
     return it != idToObject.end() ? it->second : nullptr;
 }

@@ -13,6 +13,7 @@
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -45,7 +46,7 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
         return false;
     }
     FbxManager& manager = document->GetFbxManager() ? *document->GetFbxManager() : GetManager();
-    d.scene = FbxFormat7AsScene(document);
+    d.scene = FbxCast<FbxScene>(document);
     manager.EmitPluginsEvent(FbxEventPreImport(document));
 
     d.templates.DestroyTemplates();
@@ -84,7 +85,7 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     }
 
     if (d.scene) {
-        FbxFormat7ClearScene(d.scene);
+        d.scene->Clear();
         d.nodesByName.clear();
     }
     if (d.headerSceneInfo) {
@@ -94,7 +95,7 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
 
     if (d.scene && result && io->FieldReadBegin("GlobalSettings")) {
         if (d.EnterBlock()) {
-            d.ReadGlobalSettings(FbxFormat7SceneGlobalSettings(d.scene));
+            d.ReadGlobalSettings(d.scene->GetGlobalSettings());
             io->FieldReadBlockEnd();
         }
         io->FieldReadEnd();
@@ -136,9 +137,10 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     }
 
     if (d.scene && result) {
-        FbxFormat7FixInheritType(d.scene);
-        // The repairs of camera switchers, trim surfaces, relative shapes,
-        // layered texture alphas and of files up to 7.2 and 7.4 join here.
+        // The scene's inherit-type fix from the root node down (for nodes of
+        // old "Model" versions) joins here with the scene fix-ups; then the
+        // repairs of camera switchers, trim surfaces, relative shapes,
+        // layered texture alphas and of files up to 7.2 and 7.4.
     }
 
     // Damage that did not stop the read fails it now that all of the file

@@ -9,6 +9,7 @@
 #include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/scene.h"
 #include "platform/file_system.h"
 
 namespace fbx {
@@ -83,7 +84,7 @@ void FbxFormat7ReaderImpl::ReadTakeInfo() {
 }
 
 bool FbxFormat7ReaderImpl::ReadTakesSection(FbxDocument* document) {
-    FbxScene* takeScene = FbxFormat7AsScene(document);
+    FbxScene* takeScene = FbxCast<FbxScene>(document);
     if (!takeScene)
         return true;
     FbxIO& io = IO();
@@ -99,7 +100,7 @@ bool FbxFormat7ReaderImpl::ReadTakesSection(FbxDocument* document) {
             for (const auto& take : takeInfos)
                 if (take->mName == name) {
                     if (take->mSelect)
-                        FbxFormat7SetTakeInfo(takeScene, *take);
+                        takeScene->SetTakeInfo(*take);
                     break;
                 }
         io.FieldReadEnd();
