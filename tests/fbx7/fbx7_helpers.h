@@ -29,10 +29,12 @@ inline const char* Name(Encoding encoding) { return encoding == Encoding::Binary
 
 constexpr Encoding kEncodings[] = {Encoding::Binary, Encoding::Ascii};
 
-// The file: a header extension for the version, then the records.
-inline std::string WriteFile(std::vector<Record> records, Encoding encoding, uint32_t version = 7400) {
+// The file: the header extension given (by default the plain one of the
+// version), then the records.
+inline std::string WriteFile(std::vector<Record> records, Encoding encoding, uint32_t version = 7400,
+                             Record header = Record()) {
     static int counter = 0;
-    std::vector<Record> top = {fbxtest::HeaderExtension(version)};
+    std::vector<Record> top = {header.name.empty() ? fbxtest::HeaderExtension(version) : std::move(header)};
     for (Record& r : records)
         top.push_back(std::move(r));
     const std::string name = "fbx7_" + std::to_string(++counter) + "_" + Name(encoding) + ".fbx";
