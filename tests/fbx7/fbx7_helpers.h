@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"

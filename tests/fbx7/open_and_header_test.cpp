@@ -68,7 +68,8 @@ TEST(Fbx7Open, TheFlagsChooseThePrescans) {
         Harness h;
         ASSERT_TRUE(h.Open(path)) << Name(encoding);
         // A name that occurs twice gives two pairs, in the file's order.
-        const std::vector<std::pair<std::string, int>> expected = {{"Model", 2}, {"Geometry", 1}, {"Model", 3}};
+        const std::vector<std::pair<std::string, int>> expected = {
+            {"Model", 2}, {"Geometry", 1}, {"Model", 3}};
         EXPECT_EQ(Counts(*h.reader), expected) << Name(encoding);
         // Reopening counts the file again rather than adding to the counts.
         ASSERT_TRUE(h.Open(path));
@@ -100,9 +101,9 @@ TEST(Fbx7Open, VersionSevenZeroKeepsGlobalSettingsInsideObjects) {
         double unit;
     };
     const Case cases[] = {
-        {7000, true, 10.0},  // where 7.0 files keep it
-        {7000, false, 1.0},  // a top-level block is not looked at in a 7.0 file
-        {7100, true, 1.0},   // later files keep it at the top level only
+        {7000, true, 10.0}, // where 7.0 files keep it
+        {7000, false, 1.0}, // a top-level block is not looked at in a 7.0 file
+        {7100, true, 1.0},  // later files keep it at the top level only
         {7100, false, 10.0},
     };
     for (Encoding encoding : kEncodings)
@@ -125,12 +126,13 @@ TEST(Fbx7Open, VersionSevenZeroKeepsGlobalSettingsInsideObjects) {
 TEST(Fbx7Open, TheHeaderSceneInfoReachesTheReaderAfterTheOptionsPass) {
     for (Encoding encoding : kEncodings) {
         Record header = fbxtest::HeaderExtension(7400);
-        header.children.push_back(Record{"SceneInfo",
-                                         {Value::NameClass("GlobalInfo", "SceneInfo"), Value::String("UserData")},
-                                         {{"Type", {Value::String("UserData")}},
-                                          {"Version", {Value::I32(100)}},
-                                          {"MetaData", {}, {{"Title", {Value::String("A title")}}}},
-                                          Properties70({P("Custom", "KString", "", "U", {Value::String("x")})})}});
+        header.children.push_back(
+            Record{"SceneInfo",
+                   {Value::NameClass("GlobalInfo", "SceneInfo"), Value::String("UserData")},
+                   {{"Type", {Value::String("UserData")}},
+                    {"Version", {Value::I32(100)}},
+                    {"MetaData", {}, {{"Title", {Value::String("A title")}}}},
+                    Properties70({P("Custom", "KString", "", "U", {Value::String("x")})})}});
         const std::vector<Record> body = {Record{"Other", {Value::I32(0)}}};
         const std::string path = WriteFile(body, encoding);
         const std::string file = WriteFile(body, encoding, 7400, header);
@@ -236,12 +238,12 @@ TEST(Fbx7Read, NumbersAreReadWithoutChangingTheLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     for (Encoding encoding : kEncodings) {
         Harness h;
-        LocaleProbe::ClassId = h.model.manager->RegisterRuntimeFbxClass("LocaleProbe", FbxObject::ClassId,
-                                                                        &LocaleProbe::Allocate, "LocaleProbe", "");
+        LocaleProbe::ClassId = h.model.manager->RegisterRuntimeFbxClass(
+            "LocaleProbe", FbxObject::ClassId, &LocaleProbe::Allocate, "LocaleProbe", "");
         const std::string path = WriteFile(
             {Objects({Object("LocaleProbe", 5, "probe", "",
-                             {Properties70({P("Size", "double", "Number", "U", {Value::F64(1.5), Value::F64(-0.25),
-                                                                                 Value::F64(2.75)})})})})},
+                             {Properties70({P("Size", "double", "Number", "U",
+                                              {Value::F64(1.5), Value::F64(-0.25), Value::F64(2.75)})})})})},
             encoding);
         ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
         LocaleProbe* probe = FbxCast<LocaleProbe>(h.Object(5));
@@ -264,9 +266,10 @@ TEST(Fbx7Read, ObjectsReportProgressOnlyWhileObjectsAreRead) {
         FbxProgress progress;
         progress.SetTotal(3);
         h.reader->SetProgress(&progress);
-        const std::string path = WriteFile({Definitions({ObjectType("Model", 2)}),
-                                            Objects({Object("Model", 1, "A", "Null"), Object("Model", 2, "B", "Null")})},
-                                           encoding);
+        const std::string path =
+            WriteFile({Definitions({ObjectType("Model", 2)}),
+                       Objects({Object("Model", 1, "A", "Null"), Object("Model", 2, "B", "Null")})},
+                      encoding);
         ASSERT_TRUE(h.Import(path));
         std::string text;
         EXPECT_NEAR(progress.GetProgress(&text), 200.0f / 3, 0.01) << Name(encoding);
