@@ -20,10 +20,9 @@ FBX_OBJECT_IMPLEMENT(FbxNode)
 
 namespace {
 
-const FbxCriteria& NodeCriteria() {
-    static const FbxCriteria criteria = FbxCriteria::ObjectType(FbxNode::ClassId);
-    return criteria;
-}
+// The class handle is filled anew by every first manager: the criteria
+// is asked for each time, from the registry's cache.
+FbxCriteria NodeCriteria() { return FbxCriteria::ObjectType(FbxNode::ClassId); }
 
 bool IsGeometryType(int type) {
     switch (type) {

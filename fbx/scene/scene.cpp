@@ -18,21 +18,27 @@ FBX_OBJECT_IMPLEMENT(FbxScene)
 // ---------------------------------------------------------------------------
 // Take records
 
-void FbxSceneTakeRecord::Set(int id, FbxObject* object) {
-    auto at =
-        std::lower_bound(entries_.begin(), entries_.end(), id,
-                         [](const std::pair<int, FbxObject*>& entry, int key) { return entry.first < key; });
-    if (at != entries_.end() && at->first == id)
-        at->second = object;
-    else
-        entries_.insert(at, {id, object});
+namespace {
+
+bool IdBelow(const std::pair<int, void*>& entry, int id) { return entry.first < id; }
+
+} // namespace
+
+void FbxSceneTakeRecord::Insert(int id, void* value) {
+    entries_.insert(std::lower_bound(entries_.begin(), entries_.end(), id, IdBelow), {id, value});
 }
 
-FbxObject* FbxSceneTakeRecord::Find(int id) const {
-    auto at =
-        std::lower_bound(entries_.begin(), entries_.end(), id,
-                         [](const std::pair<int, FbxObject*>& entry, int key) { return entry.first < key; });
+void* FbxSceneTakeRecord::Find(int id) const {
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), id, IdBelow);
     return at != entries_.end() && at->first == id ? at->second : nullptr;
+}
+
+int FbxSceneTakeRecord::GetIdAt(int index) const {
+    return index >= 0 && index < GetCount() ? entries_[static_cast<std::size_t>(index)].first : 0;
+}
+
+void* FbxSceneTakeRecord::GetValueAt(int index) const {
+    return index >= 0 && index < GetCount() ? entries_[static_cast<std::size_t>(index)].second : nullptr;
 }
 
 FbxSceneTakeRecord* FbxScene::AddTakeRecord(const char* takeName) {

@@ -24,18 +24,21 @@ class FbxSurfaceMaterial;
 class FbxTexture;
 class FbxVideo;
 
-// What a legacy take reading records for one take: objects by 32-bit id,
-// kept sorted by id. The scene keeps each record as long as it lives.
+// What a legacy take reading records for one take: values (time-warp
+// nodes or curves) by 32-bit id, kept sorted by id. The record owns none
+// of them; the scene keeps the record as long as it lives.
 class FbxSceneTakeRecord {
 public:
     FbxSceneTakeRecord() { entries_.reserve(20); }
-    // A present id takes the new object.
-    void Set(int id, FbxObject* object);
-    FbxObject* Find(int id) const; // null when absent
+    // An entry goes before the entries of an equal id.
+    void Insert(int id, void* value);
+    void* Find(int id) const; // the first entry of the id; null when absent
     int GetCount() const { return static_cast<int>(entries_.size()); }
+    int GetIdAt(int index) const;      // 0 out of range
+    void* GetValueAt(int index) const; // null out of range
 
 private:
-    std::vector<std::pair<int, FbxObject*>> entries_;
+    std::vector<std::pair<int, void*>> entries_;
 };
 
 class FbxScene : public FbxDocument {

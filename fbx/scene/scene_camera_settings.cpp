@@ -1,5 +1,6 @@
 #include "fbx/scene/scene_camera_settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fbx/fileio/status.h"
@@ -86,8 +87,9 @@ void FbxSceneCameraSettings::DestroyProducerCameras() {
         DestroyNodeOf(cameras_[i]);
         cameras_[i] = nullptr;
     }
-    DestroyNodeOf(switcher_);
-    switcher_ = nullptr;
+    FbxCameraSwitcher* switcher = switcher_;
+    HoldCameraSwitcher(nullptr);
+    DestroyNodeOf(switcher);
 }
 
 void FbxSceneCameraSettings::Reset() {
@@ -122,8 +124,25 @@ void FbxSceneCameraSettings::SetCameraSwitcher(FbxCameraSwitcher* switcher) {
     // given again, the switcher would be held after it was destroyed.
     if (switcher == switcher_)
         return;
-    DestroyNodeOf(switcher_);
+    FbxCameraSwitcher* held = switcher_;
+    HoldCameraSwitcher(nullptr);
+    DestroyNodeOf(held);
+    HoldCameraSwitcher(switcher);
+}
+
+void FbxSceneCameraSettings::HoldCameraSwitcher(FbxCameraSwitcher* switcher) {
+    if (switcher_) {
+        auto& holders = switcher_->holders_;
+        holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+    }
     switcher_ = switcher;
+    if (switcher_)
+        switcher_->holders_.push_back(this);
+}
+
+void FbxSceneCameraSettings::ForgetCameraSwitcher(const FbxCameraSwitcher* switcher) {
+    if (switcher_ == switcher)
+        switcher_ = nullptr;
 }
 
 FbxCamera* FbxSceneCameraSettings::ProducerNamed(const char* name) const {

@@ -53,6 +53,11 @@ public:
     bool CopyProducerCamera(const char* name, const FbxCamera* camera);
 
 private:
+    friend class FbxCameraSwitcher;
+    // The switcher held is being destroyed.
+    void ForgetCameraSwitcher(const FbxCameraSwitcher* switcher);
+    // Holds the switcher, or lets the one held go, without destroying anything.
+    void HoldCameraSwitcher(FbxCameraSwitcher* switcher);
     enum EProducer { ePerspective, eFront, eBack, eLeft, eRight, eTop, eBottom, kProducerCount };
 
     FbxCamera* ProducerNamed(const char* name) const;
