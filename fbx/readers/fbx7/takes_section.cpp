@@ -54,6 +54,7 @@ void FbxFormat7ReaderImpl::ReadTakeInfo() {
                     // pipe named by the file could not be read or might never end.
                     const FbxStatus before = status;
                     FbxIO takeFile(status);
+                    takeFile.SetFbx7Support(true); // a take file may be of the main file's version
                     if (!fileName.empty() && platform::IsRegularFile(path) &&
                         takeFile.ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
                         ReadTakeValues(takeFile, *take);
