@@ -56,6 +56,38 @@ bool FbxFormat7ReaderImpl::ReadDefinitionsSection(FbxDocument* /*document*/,
     return true;
 }
 
+void FbxFormat7ReaderImpl::ClearTemplates() {
+    templateEntries_.clear();
+    templates.DestroyTemplates();
+}
+
+const std::vector<FbxFormat7ReaderImpl::TemplateEntry>&
+FbxFormat7ReaderImpl::TemplateEntries(FbxObject* templateObject) {
+    const auto found = templateEntries_.find(templateObject);
+    if (found != templateEntries_.end())
+        return found->second;
+    // Templates do not change once "Definitions" is read: the properties
+    // that matter, and the bits they hold, are found once.
+    std::vector<TemplateEntry> entries;
+    for (FbxProperty p = templateObject->GetFirstProperty(); p.IsValid();
+         p = templateObject->GetNextProperty(p)) {
+        TemplateEntry entry;
+        entry.localValue = p.GetValueInheritType() == eFbxOverride;
+        for (int bit = 0; bit < 23; ++bit)
+            if (p.IsFlagOverridden(1u << bit))
+                entry.localFlags |= 1u << bit;
+        if (!entry.localValue && entry.localFlags == 0)
+            continue;
+        entry.property = p;
+        entry.path = p.GetHierarchicalName();
+        const FbxProperty parent = p.GetParent();
+        if (!parent.IsRoot())
+            entry.parentPath = parent.GetHierarchicalName();
+        entries.push_back(std::move(entry));
+    }
+    return templateEntries_.emplace(templateObject, std::move(entries)).first->second;
+}
+
 bool FbxFormat7ReaderImpl::ApplyPropertyTemplate(FbxObject* object) {
     if (object == nullptr)
         return false;
@@ -64,30 +96,21 @@ bool FbxFormat7ReaderImpl::ApplyPropertyTemplate(FbxObject* object) {
         return false;
     const FbxProperty& root = object->RootProperty();
     root.BeginPropertyLookupCache();
-    for (FbxProperty p = templateObject->GetFirstProperty(); p.IsValid();
-         p = templateObject->GetNextProperty(p)) {
-        const bool localValue = p.GetValueInheritType() == eFbxOverride;
-        const bool localFlags = FbxPropertyHasLocalFlag(p);
-        if (!localValue && !localFlags)
-            continue;
-        const std::string path = p.GetHierarchicalName();
-        FbxProperty target = object->FindPropertyHierarchical(path, true);
+    for (const TemplateEntry& entry : TemplateEntries(templateObject)) {
+        const FbxProperty& p = entry.property;
+        FbxProperty target = object->FindPropertyHierarchical(entry.path, true);
         if (target.IsValid()) {
-            if (!target.IsValueOverridden() && localValue)
+            if (entry.localValue && !target.IsValueOverridden())
                 target.CopyValue(p);
-            if (localFlags)
-                for (int bit = 0; bit < 23; ++bit) {
-                    const uint32_t mask = 1u << bit;
-                    if (!target.IsFlagOverridden(mask) && p.IsFlagOverridden(mask))
-                        target.ModifyFlag(mask, p.GetFlag(mask));
-                }
+            for (int bit = 0; bit < 23; ++bit) {
+                const uint32_t mask = 1u << bit;
+                if ((entry.localFlags & mask) != 0 && !target.IsFlagOverridden(mask))
+                    target.ModifyFlag(mask, p.GetFlag(mask));
+            }
             continue;
         }
-        const FbxProperty templateParent = p.GetParent();
         const FbxProperty parent =
-            templateParent.IsRoot()
-                ? root
-                : object->FindPropertyHierarchical(templateParent.GetHierarchicalName(), true);
+            entry.parentPath.empty() ? root : object->FindPropertyHierarchical(entry.parentPath, true);
         if (!parent.IsValid())
             continue;
         FbxProperty made = FbxProperty::CreateFromProperty(parent, p, false);

@@ -34,7 +34,7 @@ FbxFormat7ReaderImpl::~FbxFormat7ReaderImpl() {
     if (sceneInfo)
         sceneInfo->Destroy();
     takeInfos.clear();
-    templates.DestroyTemplates();
+    ClearTemplates();
     if (headerSceneInfo)
         headerSceneInfo->Destroy();
 }

@@ -119,6 +119,8 @@ public:
 
     bool ReadDefinitionsSection(FbxDocument* document, std::vector<std::string>& typeList);
     bool ApplyPropertyTemplate(FbxObject* object);
+    // Destroys the templates of the last read.
+    void ClearTemplates();
 
     // --- Objects and the id maps --------------------------------------------
 
@@ -223,6 +225,18 @@ public:
     int refusedConnections = 0;
 
 private:
+    // What a template gives each object of its class: the properties that
+    // hold a value or flags of their own, worked out once per template.
+    struct TemplateEntry {
+        FbxProperty property;
+        std::string path;
+        std::string parentPath; // empty for a property of the root
+        bool localValue = false;
+        uint32_t localFlags = 0; // the bits the template property holds itself
+    };
+    const std::vector<TemplateEntry>& TemplateEntries(FbxObject* templateObject);
+    std::map<const FbxObject*, std::vector<TemplateEntry>> templateEntries_;
+
     class NodeLinks;
     bool ConnectionAllowed(FbxObject* source, FbxObject* destination, NodeLinks& links);
 };

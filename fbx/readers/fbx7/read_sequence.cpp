@@ -49,7 +49,7 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     d.scene = FbxCast<FbxScene>(document);
     manager.EmitPluginsEvent(FbxEventPreImport(document));
 
-    d.templates.DestroyTemplates();
+    d.ClearTemplates();
     // The objects of an earlier read may be gone: neither map keeps them.
     d.idToObject.clear();
     d.objectToId.clear();
