@@ -7,6 +7,7 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/importer.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/cluster.h"
@@ -121,8 +122,8 @@ const ClassRow kBuiltInClasses[] = {
     // {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate,  // 32
     //     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
     // then: the log-message categories, if kept
-    // {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate,  // 33
-    //     nullptr, nullptr, nullptr, &FbxImporter::ClassId},
+    {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate, // 33
+     nullptr, nullptr, nullptr, &FbxImporter::ClassId},
     // {"FbxExporter", &FbxIOBase::ClassId, &FbxExporter::Allocate,  // 34
     //     nullptr, nullptr, nullptr, &FbxExporter::ClassId},
     {"FbxNode", &FbxObject::ClassId, &FbxNode::Allocate, // 35
