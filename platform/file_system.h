@@ -27,8 +27,6 @@ bool TruncateFile(FILE* file, uint64_t size);
 bool PathExists(const std::string& path);   // stat succeeds: files and folders
 bool IsAccessible(const std::string& path); // access test for existence only
 bool IsFolder(const std::string& path);
-// An ordinary file (links followed): no folder, device, pipe or socket.
-bool IsRegularFile(const std::string& path);
 bool RemoveFile(const std::string& path);
 bool IsLink(const std::string& path); // a symbolic link, not followed
 bool MakeFolder(const std::string& path);

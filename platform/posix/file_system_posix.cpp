@@ -154,11 +154,6 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 bool IsLink(const std::string& path) {

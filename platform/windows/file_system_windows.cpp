@@ -81,12 +81,6 @@ bool IsFolder(const std::string& path) {
     return Stat(path, info) && (info.st_mode & _S_IFMT) == _S_IFDIR;
 }
 
-// Device names ("NUL", "COM1") stat as character devices, not as files.
-bool IsRegularFile(const std::string& path) {
-    struct _stat64 info;
-    return Stat(path, info) && (info.st_mode & _S_IFMT) == _S_IFREG;
-}
-
 bool RemoveFile(const std::string& path) {
     const std::wstring wide = Wide(path);
     return !wide.empty() && _wremove(wide.c_str()) == 0;

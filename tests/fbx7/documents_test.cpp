@@ -198,3 +198,21 @@ TEST(Fbx7Read, AChildBlockThatFailsToLoadIsPassedAndReported) {
     ASSERT_NE(h.Node(3), nullptr);
     EXPECT_EQ(h.Node(3)->GetParent(), h.Node(1)) << "the connections after the broken block are read";
 }
+
+TEST(Fbx7Read, TheMediaFolderIsRecordedInTheDocumentInformation) {
+    for (Encoding encoding : kEncodings) {
+        const std::string path = WriteFile({Objects({Object("Model", 1, "A", "Null")})}, encoding);
+        const std::string folder = fbxtest::TempDir() + "fbx7_media_folder/";
+        Harness h;
+        FbxDocument* document = FbxDocument::Create(h.model.manager, "plain");
+        ASSERT_TRUE(h.Open(path));
+        h.reader->SetEmbeddingExtractionFolder(folder.c_str());
+        ASSERT_TRUE(h.reader->ReadDocument(document)) << h.Status().GetErrorString();
+        ASSERT_NE(document->GetDocumentInfo(), nullptr) << Name(encoding);
+        EXPECT_EQ(document->GetDocumentInfo()->EmbeddedUrl.Get<FbxString>(), folder);
+        // Without a folder chosen, none is recorded.
+        Harness plain;
+        ASSERT_TRUE(plain.Import(path));
+        EXPECT_EQ(plain.scene->GetDocumentInfo(), nullptr) << Name(encoding);
+    }
+}

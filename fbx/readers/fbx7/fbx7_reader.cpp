@@ -250,9 +250,9 @@ const FbxTakeInfoArray* FbxFormat7Reader::GetTakeInfo() { return &impl_->takeInf
 
 void FbxFormat7Reader::SetProgress(FbxProgress* progress) { impl_->progress = progress; }
 
-void FbxFormat7Reader::SetEmbeddingExtractionFolder(const char* /*folder*/) {
-    // The folder goes to the open parser's media folder, which joins with
-    // the extraction of embedded media.
+void FbxFormat7Reader::SetEmbeddingExtractionFolder(const char* folder) {
+    if (impl_->parser)
+        impl_->parser->SetEmbeddingExtractionFolder(folder);
 }
 
 } // namespace fbx

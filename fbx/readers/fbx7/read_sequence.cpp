@@ -13,6 +13,7 @@
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/document_info.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char kPassword[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
 constexpr const char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
+constexpr const char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 
 // Every curve node that drives exactly one property learns its transform
 // kind from that property.
@@ -158,8 +160,19 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     }
 
     if (result) {
-        // The media folder of the file goes into the document information
-        // here, with the media folder of the field parser.
+        // The file's media folder, when it has one, is recorded in the
+        // document information.
+        const FbxString parent = d.settings ? d.settings->GetStringProp(kMediaFolderOption, "") : FbxString();
+        const std::string folder = io->GetMediaDirectory(false, parent.empty() ? nullptr : parent.c_str());
+        if (!folder.empty()) {
+            FbxDocumentInfo* info = document->GetDocumentInfo();
+            if (!info) {
+                info = FbxDocumentInfo::Create(&d.manager, "");
+                document->SetDocumentInfo(info);
+            }
+            if (info)
+                info->EmbeddedUrl.Set<FbxString>(folder);
+        }
         d.StripDocumentPrefixes(document);
     }
     if (result)

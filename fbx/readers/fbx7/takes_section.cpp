@@ -5,7 +5,6 @@
 
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/thumbnail.h"
@@ -48,8 +47,7 @@ void FbxFormat7ReaderImpl::ReadTakeInfo() {
                 if (io.FieldReadBegin("FileName")) {
                     const std::string fileName = io.FieldReadS();
                     io.FieldReadEnd();
-                    const std::string path =
-                        FbxPathUtils::Bind(FbxPathUtils::GetFolderName(io.GetFullPath()), fileName, true);
+                    const std::string path = io.GetFullFilePath(fileName.c_str());
                     // Only an ordinary file is opened: a folder, a device or a
                     // pipe named by the file could not be read or might never end.
                     const FbxStatus before = status;
