@@ -175,3 +175,25 @@ TEST(Fbx7Connections, IdZeroOfADocumentThatIsNoSceneIsLookedUp) {
         EXPECT_STREQ(target->GetName(), "Doc");
     }
 }
+
+// Nodes of two parents each, every one below the two before it: no ring, but
+// each link would need a walk over all the nodes above. The walks have a
+// bound in proportion to the section; the links past it are refused and the
+// read fails, instead of taking time in proportion to the square of the file.
+TEST(Fbx7Connections, NodesOfManyParentsCannotMakeTheSectionQuadratic) {
+    const int nodes = 5000;
+    std::vector<Record> objects, links;
+    for (int i = 1; i <= nodes; ++i) {
+        objects.push_back(Object("Model", i, ("n" + std::to_string(i)).c_str(), "Null"));
+        links.push_back(OO(i, i - 1));
+        if (i >= 2)
+            links.push_back(OO(i, i - 2));
+    }
+    Harness h;
+    EXPECT_FALSE(h.Import(WriteFile({Objects(objects), Connections(links)}, Encoding::Binary)));
+    EXPECT_GT(h.Impl().refusedConnections, 0);
+    EXPECT_LT(h.Impl().refusedConnections, nodes);
+    // The first parent of every node is there.
+    for (int i = 2; i <= nodes; ++i)
+        ASSERT_EQ(h.Node(i)->GetParent(), h.Node(i - 1)) << i;
+}

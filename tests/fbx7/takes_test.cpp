@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_stack.h"
 #include "platform/file_system.h"
 #include "tests/fbx7/fbx7_helpers.h"
@@ -130,4 +131,26 @@ TEST(Fbx7Takes, TheReadGivesTheSceneTheSelectedTakes) {
         ASSERT_TRUE(h.Import(path));
         EXPECT_EQ(h.scene->GetTakeInfo("A"), nullptr) << Name(encoding);
     }
+}
+
+TEST(Fbx7Takes, CurveNodesLearnWhatTheyDriveWhenTheFileHasTakes) {
+    for (Encoding encoding : kEncodings)
+        for (bool withTakes : {true, false}) {
+            std::vector<Record> records = {
+                Objects({Object("Model", 1, "node", "Null"), Object("AnimationCurveNode", 2, "T", ""),
+                         Object("AnimationCurveNode", 3, "R", ""),
+                         Object("AnimationCurveNode", 4, "free", "")}),
+                Connections({OO(1, 0), OP(2, 1, "Lcl Translation"), OP(3, 1, "Lcl Rotation")})};
+            if (withTakes)
+                records.push_back(Takes("Take 001", {Take("Take 001")}));
+            Harness h;
+            ASSERT_TRUE(h.Import(WriteFile(records, encoding))) << h.Status().GetErrorString();
+            auto kind = [&h](int64_t id) {
+                return FbxCast<FbxAnimCurveNode>(h.Object(id))->GetTransformKind();
+            };
+            const uint32_t none = FbxAnimCurveNode::eNoTransform;
+            EXPECT_EQ(kind(2), withTakes ? uint32_t{FbxAnimCurveNode::eTranslation} : none) << Name(encoding);
+            EXPECT_EQ(kind(3), withTakes ? uint32_t{FbxAnimCurveNode::eRotation} : none);
+            EXPECT_EQ(kind(4), none);
+        }
 }

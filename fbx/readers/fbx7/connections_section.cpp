@@ -23,9 +23,17 @@ namespace fbx {
 // node groups they join. A link inside a group may close a cycle and is
 // checked by walking up from the new parent; a link between two groups
 // cannot, so a tree of any depth is built without walks.
+//
+// Only nodes with several parents (which no valid file has) make walks
+// long; their total length is bounded in proportion to the section, and a
+// link that would need more is refused like a ring, so that no file makes
+// the section take time out of proportion to its size.
 class FbxFormat7ReaderImpl::NodeLinks {
 public:
-    // Whether linking `child` below `parent` would make `child` an ancestor of itself.
+    explicit NodeLinks(uint64_t walkBudget) : walkBudget_(walkBudget) {}
+
+    // Whether linking `child` below `parent` would make `child` an ancestor
+    // of itself, or could not be shown not to.
     bool WouldCycle(FbxObject* child, FbxObject* parent) {
         if (child == parent)
             return true;
@@ -34,6 +42,9 @@ public:
         std::unordered_set<FbxObject*> seen{parent};
         std::vector<FbxObject*> pending{parent};
         while (!pending.empty()) {
+            if (walkBudget_ == 0)
+                return true;
+            --walkBudget_;
             FbxObject* node = pending.back();
             pending.pop_back();
             const FbxProperty& root = node->RootProperty();
@@ -77,6 +88,7 @@ private:
         return i;
     }
 
+    uint64_t walkBudget_;
     std::unordered_map<FbxObject*, size_t> index_;
     std::vector<size_t> groups_;
 };
@@ -113,7 +125,7 @@ bool FbxFormat7ReaderImpl::ReadConnectionsSection(FbxDocument* document) {
         io.FieldReadEnd();
         return true;
     }
-    NodeLinks links;
+    NodeLinks links(64 * static_cast<uint64_t>(io.FieldGetCount("C")) + (uint64_t{1} << 20));
     auto findProperty = [](FbxObject* object, const std::string& name) {
         return object ? object->FindPropertyHierarchical(name, true) : FbxProperty();
     };

@@ -1,8 +1,8 @@
 // The "Definitions" section: the object types of the file, in the order of
 // their first "ObjectType", and one property template per class, which every
 // object of that class gets before its own properties are read.
-#include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
@@ -19,13 +19,14 @@ bool FbxFormat7ReaderImpl::ReadDefinitionsSection(FbxDocument* /*document*/,
         return true;
     }
     io.FieldReadIByName("Version", 0);
+    std::unordered_set<std::string> listed(typeList.begin(), typeList.end());
     while (io.FieldReadBegin("ObjectType")) {
         std::string typeName = io.FieldReadS();
         if (typeName == "Character")
             typeName = "Constraint";
         // A type named again is listed once, but its templates still count:
         // a class that has none yet takes the first one met.
-        if (std::find(typeList.begin(), typeList.end(), typeName) == typeList.end())
+        if (listed.insert(typeName).second)
             typeList.push_back(typeName);
         if (EnterBlock()) {
             while (io.FieldReadBegin("PropertyTemplate")) {

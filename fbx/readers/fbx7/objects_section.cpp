@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "fbx/core/ascii_case.h"
@@ -118,14 +119,20 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
     // in the order of their records in the file: a file without
     // "Definitions" still has its objects.
     if (!cancelled) {
+        // Record names are matched without regard to case, so are the listed types.
+        auto folded = [](std::string name) {
+            for (char& c : name)
+                c = FbxAsciiToLower(c);
+            return name;
+        };
+        std::unordered_set<std::string> listed;
+        for (const std::string& t : typeList)
+            listed.insert(folded(t));
         std::vector<std::tuple<uint64_t, std::string, int>> unlisted; // position, type, instance
         const int names = io.FieldGetNameCount();
         for (int n = 0; n < names; ++n) {
             const std::string type = io.FieldGetName(n);
-            const bool listed = std::any_of(typeList.begin(), typeList.end(), [&type](const std::string& t) {
-                return FbxEqualsNoCase(t, type);
-            });
-            if (listed)
+            if (listed.count(folded(type)) != 0)
                 continue;
             const int count = io.FieldGetCount(type.c_str());
             for (int i = 0; i < count; ++i) {

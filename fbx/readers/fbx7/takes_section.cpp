@@ -2,6 +2,7 @@
 // one is current, read into take information by the header options pass;
 // the read copies the takes still selected into the scene.
 #include <string>
+#include <unordered_map>
 
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
@@ -93,15 +94,15 @@ bool FbxFormat7ReaderImpl::ReadTakesSection(FbxDocument* document) {
         io.FieldReadEnd();
         return true;
     }
+    // The first take of each name, found by name.
+    std::unordered_map<std::string, const FbxTakeInfo*> byName;
+    for (const auto& take : takeInfos)
+        byName.emplace(take->mName, take.get());
     while (io.FieldReadBegin("Take")) {
         const std::string name = io.FieldReadS();
-        if (!name.empty())
-            for (const auto& take : takeInfos)
-                if (take->mName == name) {
-                    if (take->mSelect)
-                        takeScene->SetTakeInfo(*take);
-                    break;
-                }
+        const auto found = name.empty() ? byName.end() : byName.find(name);
+        if (found != byName.end() && found->second->mSelect)
+            takeScene->SetTakeInfo(*found->second);
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();
