@@ -19,6 +19,7 @@
 #include "fbx/geometry/video.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/anim_eval_classic.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -29,6 +30,7 @@
 #include "fbx/scene/marker.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/null.h"
+#include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/skeleton.h"
 
@@ -119,8 +121,8 @@ const ClassRow kBuiltInClasses[] = {
      &FbxAnimCurve::CompleteClassRegistration},
     {"FbxAnimEvaluator", &FbxObject::ClassId, nullptr, // 31
      nullptr, nullptr, "AnimEvaluator::", &FbxAnimEvaluator::ClassId},
-    // {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate,  // 32
-    //     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
+    {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate, // 32
+     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
     // then: the log-message categories, if kept
     {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate, // 33
      nullptr, nullptr, nullptr, &FbxImporter::ClassId},

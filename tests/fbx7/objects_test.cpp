@@ -18,6 +18,7 @@
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/global_settings.h"
+#include "fbx/scene/pose.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
 using namespace fbx;

@@ -1,7 +1,7 @@
 #pragma once
 // Classes of objects that 7.x files hold and that the import carries along
 // without using them: curved and trimmed geometry, shapes, blend shapes and
-// vertex caches, poses, constraints and characters, generic and selection
+// vertex caches, constraints and characters, generic and selection
 // nodes, containers, caches, bindings, procedural textures, metadata and
 // scene references. The reader creates them by type so that a file keeps its
 // objects, ids, property values and connections; each class holds only what
@@ -89,18 +89,6 @@ public:
 
 private:
     std::vector<double> fullWeights_;
-};
-
-// A bind pose or a rest pose.
-class FbxPose : public FbxObject {
-    FBX_OBJECT_DECLARE(FbxPose, FbxObject)
-public:
-    void SetIsBindPose(bool isBindPose) { isBindPose_ = isBindPose; }
-    bool IsBindPose() const { return isBindPose_; }
-    bool IsRestPose() const { return !isBindPose_; }
-
-private:
-    bool isBindPose_ = true;
 };
 
 class FbxConstraint : public FbxObject {

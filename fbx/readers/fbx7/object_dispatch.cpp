@@ -23,6 +23,7 @@
 #include "fbx/scene/document.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {

@@ -18,6 +18,7 @@
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/pose.h"
 
 namespace fbx {
 
@@ -51,8 +52,7 @@ FbxClassId ResolveNodeAttributeClass(FbxManager& manager, const std::string& sub
 
 bool FbxFormat7ReaderImpl::ReadModel(FbxNode* node) {
     ReadGenericObject(node);
-    // The node's pivots, rotation order, inherit type and limits are copied
-    // from its properties into its transform data here, with the transforms.
+    node->UpdatePivotsAndLimitsFromProperties();
     return true;
 }
 

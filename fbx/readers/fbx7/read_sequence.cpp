@@ -139,10 +139,9 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     }
 
     if (d.scene && result) {
-        // The scene's inherit-type fix from the root node down (for nodes of
-        // old "Model" versions) joins here with the scene fix-ups; then the
-        // repairs of camera switchers, trim surfaces, relative shapes,
-        // layered texture alphas and of files up to 7.2 and 7.4.
+        d.scene->FixInheritType(d.scene->GetRootNode());
+        // The repairs of camera switchers, trim surfaces, relative shapes,
+        // layered texture alphas and of files up to 7.2 and 7.4 join here.
     }
 
     // Damage that did not stop the read fails it now that all of the file
