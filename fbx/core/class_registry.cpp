@@ -2,6 +2,8 @@
 // of the table below.
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
+#include "fbx/animation/anim_layer.h"
+#include "fbx/animation/anim_stack.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
@@ -15,9 +17,18 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/anim_evaluator.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/library.h"
+#include "fbx/scene/light.h"
+#include "fbx/scene/marker.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/null.h"
+#include "fbx/scene/scene.h"
+#include "fbx/scene/skeleton.h"
 
 namespace fbx {
 
@@ -72,8 +83,8 @@ const ClassRow kBuiltInClasses[] = {
     //     "CollectionExclusive", nullptr, "CollectionExclusive::", &FbxCollectionExclusive::ClassId},
     {"FbxDocument", &FbxCollection::ClassId, &FbxDocument::Allocate, // 16
      "Document", nullptr, "Document::", &FbxDocument::ClassId},
-    // {"FbxScene", &FbxDocument::ClassId, &FbxScene::Allocate,  // 17
-    //     "Scene", nullptr, "Scene::", &FbxScene::ClassId},
+    {"FbxScene", &FbxDocument::ClassId, &FbxScene::Allocate, // 17
+     "Scene", nullptr, "Scene::", &FbxScene::ClassId},
     {"FbxLibrary", &FbxDocument::ClassId, &FbxLibrary::Allocate, // 18
      nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
     // {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate,  // 19
@@ -88,10 +99,10 @@ const ClassRow kBuiltInClasses[] = {
     //     "SelectionNode", nullptr, "SelectionNode::", &FbxSelectionNode::ClassId},
     // {"FbxDisplayLayer", &FbxCollectionExclusive::ClassId, &FbxDisplayLayer::Allocate,  // 24
     //     "CollectionExclusive", "DisplayLayer", "DisplayLayer::", &FbxDisplayLayer::ClassId},
-    // {"FbxAnimStack", &FbxCollection::ClassId, &FbxAnimStack::Allocate,  // 25
-    //     "AnimationStack", nullptr, "AnimStack::", &FbxAnimStack::ClassId},
-    // {"FbxAnimLayer", &FbxCollection::ClassId, &FbxAnimLayer::Allocate,  // 26
-    //     "AnimationLayer", nullptr, "AnimLayer::", &FbxAnimLayer::ClassId},
+    {"FbxAnimStack", &FbxCollection::ClassId, &FbxAnimStack::Allocate, // 25
+     "AnimationStack", nullptr, "AnimStack::", &FbxAnimStack::ClassId},
+    {"FbxAnimLayer", &FbxCollection::ClassId, &FbxAnimLayer::Allocate, // 26
+     "AnimationLayer", nullptr, "AnimLayer::", &FbxAnimLayer::ClassId},
     {"FbxAnimCurveNode", &FbxObject::ClassId, &FbxAnimCurveNode::Allocate, // 27
      "AnimationCurveNode", nullptr, "AnimCurveNode::", &FbxAnimCurveNode::ClassId},
     {"FbxAnimCurveBase", &FbxObject::ClassId, nullptr, // 28
@@ -104,8 +115,8 @@ const ClassRow kBuiltInClasses[] = {
     {"FbxAnimCurveKFCurve", &FbxAnimCurve::ClassId, &FbxAnimCurveKFCurve::Allocate, // 30
      "AnimationCurve", nullptr, "AnimCurve::", &FbxAnimCurveKFCurve::ClassId,
      &FbxAnimCurve::CompleteClassRegistration},
-    // {"FbxAnimEvaluator", &FbxObject::ClassId, nullptr,  // 31
-    //     nullptr, nullptr, "AnimEvaluator::", &FbxAnimEvaluator::ClassId},
+    {"FbxAnimEvaluator", &FbxObject::ClassId, nullptr, // 31
+     nullptr, nullptr, "AnimEvaluator::", &FbxAnimEvaluator::ClassId},
     // {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate,  // 32
     //     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
     // then: the log-message categories, if kept
@@ -113,8 +124,8 @@ const ClassRow kBuiltInClasses[] = {
      nullptr, nullptr, nullptr, &FbxImporter::ClassId},
     // {"FbxExporter", &FbxIOBase::ClassId, &FbxExporter::Allocate,  // 34
     //     nullptr, nullptr, nullptr, &FbxExporter::ClassId},
-    // {"FbxNode", &FbxObject::ClassId, &FbxNode::Allocate,  // 35
-    //     "Model", nullptr, "Model::", &FbxNode::ClassId},
+    {"FbxNode", &FbxObject::ClassId, &FbxNode::Allocate, // 35
+     "Model", nullptr, "Model::", &FbxNode::ClassId},
     // {"FbxGenericNode", &FbxObject::ClassId, &FbxGenericNode::Allocate,  // 36
     //     "GenericNode", "GenericNode", nullptr, &FbxGenericNode::ClassId},
     {"FbxDeformer", &FbxObject::ClassId, &FbxDeformer::Allocate, // 37
@@ -159,20 +170,20 @@ const ClassRow kBuiltInClasses[] = {
     //     nullptr, nullptr, nullptr, &FbxCachedEffect::ClassId},
     // {"FbxLODGroup", &FbxNodeAttribute::ClassId, &FbxLODGroup::Allocate,  // 57
     //     "NodeAttribute", "LodGroup", nullptr, &FbxLODGroup::ClassId},
-    // {"FbxNull", &FbxNodeAttribute::ClassId, &FbxNull::Allocate,  // 58
-    //     "NodeAttribute", "Null", nullptr, &FbxNull::ClassId},
-    // {"FbxMarker", &FbxNodeAttribute::ClassId, &FbxMarker::Allocate,  // 59
-    //     nullptr, nullptr, nullptr, &FbxMarker::ClassId},
-    // {"FbxCamera", &FbxNodeAttribute::ClassId, &FbxCamera::Allocate,  // 60
-    //     "NodeAttribute", "Camera", nullptr, &FbxCamera::ClassId},
+    {"FbxNull", &FbxNodeAttribute::ClassId, &FbxNull::Allocate, // 58
+     "NodeAttribute", "Null", nullptr, &FbxNull::ClassId},
+    {"FbxMarker", &FbxNodeAttribute::ClassId, &FbxMarker::Allocate, // 59
+     nullptr, nullptr, nullptr, &FbxMarker::ClassId},
+    {"FbxCamera", &FbxNodeAttribute::ClassId, &FbxCamera::Allocate, // 60
+     "NodeAttribute", "Camera", nullptr, &FbxCamera::ClassId},
     // {"FbxCameraStereo", &FbxCamera::ClassId, &FbxCameraStereo::Allocate,  // 61
     //     "NodeAttribute", "CameraStereo", nullptr, &FbxCameraStereo::ClassId},
-    // {"FbxCameraSwitcher", &FbxNodeAttribute::ClassId, &FbxCameraSwitcher::Allocate,  // 62
-    //     "NodeAttribute", "CameraSwitcher", nullptr, &FbxCameraSwitcher::ClassId},
-    // {"FbxLight", &FbxNodeAttribute::ClassId, &FbxLight::Allocate,  // 63
-    //     "NodeAttribute", "Light", nullptr, &FbxLight::ClassId},
-    // {"FbxSkeleton", &FbxNodeAttribute::ClassId, &FbxSkeleton::Allocate,  // 64
-    //     nullptr, nullptr, nullptr, &FbxSkeleton::ClassId},
+    {"FbxCameraSwitcher", &FbxNodeAttribute::ClassId, &FbxCameraSwitcher::Allocate, // 62
+     "NodeAttribute", "CameraSwitcher", nullptr, &FbxCameraSwitcher::ClassId},
+    {"FbxLight", &FbxNodeAttribute::ClassId, &FbxLight::Allocate, // 63
+     "NodeAttribute", "Light", nullptr, &FbxLight::ClassId},
+    {"FbxSkeleton", &FbxNodeAttribute::ClassId, &FbxSkeleton::Allocate, // 64
+     nullptr, nullptr, nullptr, &FbxSkeleton::ClassId},
     // {"FbxOpticalReference", &FbxNodeAttribute::ClassId, &FbxOpticalReference::Allocate,  // 65
     //     "NodeAttribute", "Optical", nullptr, &FbxOpticalReference::ClassId},
     {"FbxLayerContainer", &FbxNodeAttribute::ClassId, &FbxLayerContainer::Allocate, // 66

@@ -12,6 +12,8 @@
 
 namespace fbx {
 
+class FbxNode;
+
 // The pivot values of one set.
 class FbxNodePivots {
 public:
@@ -58,6 +60,10 @@ public:
 
     // Both sets at defaults with state 1; records stay allocated, emptied.
     void Reset();
+
+    // The node the sets belong to; set by the node's construction.
+    void SetNode(FbxNode* node) { node_ = node; }
+    FbxNode* GetNode() const { return node_; }
 
     bool HasRecord(EPivotSet set) const { return sets_[set].record != nullptr; }
     bool IsAtDefaults(EPivotSet set) const { return sets_[set].atDefaults; }
@@ -143,6 +149,7 @@ private:
     FbxNodePivots& Leave(EPivotSet set);
 
     Set sets_[2];
+    FbxNode* node_ = nullptr;
 };
 
 } // namespace fbx

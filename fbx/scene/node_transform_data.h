@@ -13,7 +13,7 @@
 namespace fbx {
 
 // The values of a node's "InheritType".
-enum EFbxInheritType { eInheritRrSs = 0, eInheritRSrs = 1, eInheritRrs = 2 };
+enum EFbxTransformInheritType { eInheritRrSs = 0, eInheritRSrs = 1, eInheritRrs = 2 };
 
 class FbxNodeTransformData {
 public:
