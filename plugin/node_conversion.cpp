@@ -3,8 +3,11 @@
 // placed in world space, the polygons with reversed winding, face materials,
 // texture coordinates with v flipped and vertex colours. Every object but
 // the root's takes three values from its node's local transform.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -67,17 +70,45 @@ FbxAMatrix GeometricTransform(const FbxNode& node) {
     return geometric;
 }
 
+// A layer element array read as one block for the conversion of a mesh:
+// the read lock keeps writers out while it is held. An array without
+// elements gives no block and a count of 0.
+template <class T> class ReadBlock {
+public:
+    explicit ReadBlock(const fbx::FbxLayerElementArrayTemplate<T>& array)
+        : array_(const_cast<fbx::FbxLayerElementArrayTemplate<T>&>(array)),
+          data_(array_.GetCount() > 0 ? array_.GetLocked(fbx::FbxLayerElementArray::eReadLock) : nullptr),
+          count_(data_ != nullptr ? array_.GetCount() : 0) {}
+    ~ReadBlock() {
+        if (data_ != nullptr)
+            array_.Release(&data_);
+    }
+    ReadBlock(const ReadBlock&) = delete;
+    ReadBlock& operator=(const ReadBlock&) = delete;
+
+    int Count() const { return count_; }
+    bool Has(long long index) const { return index >= 0 && index < count_; }
+    const T& operator[](long long index) const { return data_[index]; }
+
+private:
+    fbx::FbxLayerElementArrayTemplate<T>& array_;
+    T* data_;
+    int count_;
+};
+
 // How one material element gives a polygon its material index.
 struct MaterialSource {
-    const fbx::FbxLayerElementArrayTemplate<int>* indices;
-    bool allSame;
-    int count;
+    explicit MaterialSource(const fbx::FbxLayerElementMaterial& element)
+        : indices(element.GetIndexArray()), allSame(element.GetMappingMode() == FbxLayerElement::eAllSame) {}
 
     // The element's index for the polygon; -1 when it has none.
     int IndexFor(int polygon) const {
         const int position = allSame ? 0 : polygon;
-        return position < count ? indices->GetAt(position) : -1;
+        return indices.Has(position) ? indices[position] : -1;
     }
+
+    ReadBlock<int> indices;
+    bool allSame;
 };
 
 // The vertex colour element that decides the host's colours: every
@@ -98,6 +129,44 @@ const fbx::FbxLayerElementVertexColor* DecidingColorElement(const FbxMesh& mesh)
     }
     return deciding;
 }
+
+// Where a layer element maps a polygon vertex: its direct-array index, or
+// -1 for none. The same rules as the mesh's own lookup, on blocks read once.
+template <class T> struct ElementLookup {
+    explicit ElementLookup(const fbx::FbxLayerElementTemplate<T>& element)
+        : mapping(element.GetMappingMode()), indexed(element.GetReferenceMode() != FbxLayerElement::eDirect),
+          direct(element.GetDirectArray()), indices(element.GetIndexArray()) {}
+
+    // `vertex` is the polygon vertex's place in the mesh's polygon-vertex
+    // array, `point` its control point (already known to be one).
+    int IndexFor(int polygon, long long vertex, int point) const {
+        long long item;
+        switch (mapping) {
+        case FbxLayerElement::eByControlPoint:
+            item = point;
+            break;
+        case FbxLayerElement::eByPolygonVertex:
+            item = vertex;
+            break;
+        case FbxLayerElement::eByPolygon:
+            item = polygon;
+            break;
+        default:
+            return -1;
+        }
+        if (indexed) {
+            if (!indices.Has(item))
+                return -1;
+            item = indices[item];
+        }
+        return direct.Has(item) ? static_cast<int>(item) : -1;
+    }
+
+    int mapping;
+    bool indexed;
+    ReadBlock<T> direct;
+    ReadBlock<int> indices;
+};
 
 class MeshConverter {
 public:
@@ -150,68 +219,67 @@ private:
     void PrepareFaceData() {
         for (int e = 0; e < mesh_.GetElementMaterialCount(); ++e) {
             const fbx::FbxLayerElementMaterial* element = mesh_.GetElementMaterial(e);
-            if (element == nullptr)
-                continue;
             // Materials by polygon, or one for all; other mappings give none.
-            const int mapping = element->GetMappingMode();
-            if (mapping != FbxLayerElement::eByPolygon && mapping != FbxLayerElement::eAllSame)
-                continue;
-            const fbx::FbxLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-            materialSources_.push_back({&indices, mapping == FbxLayerElement::eAllSame, indices.GetCount()});
+            if (element != nullptr && (element->GetMappingMode() == FbxLayerElement::eByPolygon ||
+                                       element->GetMappingMode() == FbxLayerElement::eAllSame))
+                materialSources_.push_back(std::make_unique<MaterialSource>(*element));
         }
 
         // Each UV set replaces the coordinates of the one before on every
         // face, so the set named last decides them.
         fbx::FbxStringList names;
         mesh_.GetUVSetNames(names);
-        if (names.GetCount() > 0) {
-            hasUVs_ = true;
-            uvs_ = mesh_.GetElementUVByName(names.GetStringAt(names.GetCount() - 1));
+        hasUVs_ = names.GetCount() > 0;
+        if (hasUVs_)
+            if (const fbx::FbxLayerElementUV* uvs =
+                    mesh_.GetElementUVByName(names.GetStringAt(names.GetCount() - 1)))
+                uvs_ = std::make_unique<ElementLookup<fbx::FbxVector2>>(*uvs);
+
+        if (const fbx::FbxLayerElementVertexColor* colors = DecidingColorElement(mesh_)) {
+            colors_ = std::make_unique<ElementLookup<fbx::FbxColor>>(*colors);
+            // A key outside the colours reads what the array answers for
+            // one: transparent black, or opaque white for an array without storage.
+            outsideColor_ = PackColor(fbx::FbxLayerElementArray::GetColorAt(colors->GetDirectArray(), -1));
         }
-        colors_ = DecidingColorElement(mesh_);
     }
 
     void AddFaces() {
         const int controlPoints = mesh_.GetControlPointsCount();
+        const int* polygonVertices = mesh_.GetPolygonVertices();
+        const long long polygonVertexCount = mesh_.GetPolygonVertexCount();
         const int polygons = mesh_.GetPolygonCount();
-        int colorVertex = 0; // the running polygon-vertex number of by-polygon-vertex colours
+        long long colorVertex = 0; // the running polygon-vertex number of by-polygon-vertex colours
         for (int i = 0; i < polygons; ++i) {
             const int n = mesh_.GetPolygonSize(i);
+            const long long start = mesh_.GetPolygonVertexIndex(i);
             if (n <= 0)
                 continue;
-            const int firstColorVertex = colorVertex;
+            const long long firstColorVertex = colorVertex;
             colorVertex += n;
             // A face the host cannot draw, or that names a vertex it does
             // not have, is left out with its coordinates, colours and material.
-            if (n < 3 || !CollectPoints(i, n, controlPoints))
+            if (n < 3 || start < 0 || start + n > polygonVertexCount)
                 continue;
+            const int* polygon = polygonVertices + start;
+            if (!std::all_of(polygon, polygon + n,
+                             [&](int point) { return point >= 0 && point < controlPoints; }))
+                continue;
+
+            points_.assign(std::make_reverse_iterator(polygon + n), std::make_reverse_iterator(polygon));
             const int face = host_.CVObj_AddFace(object_, n, points_.data());
             SetFaceMaterial(face, i);
             if (hasUVs_)
-                SetFaceCoordinates(face, i, n);
+                SetFaceCoordinates(face, i, start, polygon, n);
             if (colors_ != nullptr)
-                SetFaceColors(face, i, n, firstColorVertex);
+                SetFaceColors(face, polygon, n, firstColorVertex);
         }
-    }
-
-    // The polygon's control points in reverse order; false when one is
-    // outside the control points.
-    bool CollectPoints(int polygon, int n, int controlPoints) {
-        points_.resize(static_cast<std::size_t>(n));
-        for (int v = 0; v < n; ++v) {
-            const int point = mesh_.GetPolygonVertex(polygon, v);
-            if (point < 0 || point >= controlPoints)
-                return false;
-            points_[static_cast<std::size_t>(n - 1 - v)] = point;
-        }
-        return true;
     }
 
     // A later element overrides an earlier one wherever it yields a made material.
     void SetFaceMaterial(int face, int polygon) {
         int material = -1;
-        for (const MaterialSource& source : materialSources_) {
-            const int index = source.IndexFor(polygon);
+        for (const std::unique_ptr<MaterialSource>& source : materialSources_) {
+            const int index = source->IndexFor(polygon);
             if (index >= 0 && static_cast<std::size_t>(index) < hostMaterials_.size() &&
                 hostMaterials_[static_cast<std::size_t>(index)] >= 0)
                 material = hostMaterials_[static_cast<std::size_t>(index)];
@@ -222,13 +290,13 @@ private:
 
     // Face position m holds polygon vertex n - 1 - m, v flipped; a vertex
     // without a UV gets (0, 1).
-    void SetFaceCoordinates(int face, int polygon, int n) {
+    void SetFaceCoordinates(int face, int polygonIndex, long long start, const int* polygon, int n) {
         coords_.resize(static_cast<std::size_t>(2 * n));
         for (int v = 0; v < n; ++v) {
             fbx::FbxVector2 uv(0.0, 0.0);
-            int index = -1;
-            if (uvs_ != nullptr && mesh_.GetPolygonVertexElementIndex(*uvs_, polygon, v, index) && index >= 0)
-                uv = uvs_->GetDirectArray().GetAt(index);
+            const int index = uvs_ != nullptr ? uvs_->IndexFor(polygonIndex, start + v, polygon[v]) : -1;
+            if (index >= 0)
+                uv = uvs_->direct[index];
             const std::size_t m = static_cast<std::size_t>(n - 1 - v);
             coords_[2 * m] = static_cast<float>(uv[0]);
             coords_[2 * m + 1] = 1.0f - static_cast<float>(uv[1]);
@@ -236,16 +304,18 @@ private:
         host_.CVObj_SetFaceCoordinateArray(object_, face, coords_.data());
     }
 
-    void SetFaceColors(int face, int polygon, int n, int firstPolygonVertex) {
-        const bool byControlPoint = colors_->GetMappingMode() == FbxLayerElement::eByControlPoint;
-        const bool indexed = colors_->GetReferenceMode() == FbxLayerElement::eIndexToDirect;
-        const fbx::FbxLayerElementArrayTemplate<fbx::FbxColor>& direct = colors_->GetDirectArray();
+    // By control point the key is the corner's control point, by polygon
+    // vertex the running number; through the index array when indexed (a
+    // place outside it reads 0).
+    void SetFaceColors(int face, const int* polygon, int n, long long firstPolygonVertex) {
+        const bool byControlPoint = colors_->mapping == FbxLayerElement::eByControlPoint;
         for (int k = 0; k < n; ++k) {
-            int key = byControlPoint ? mesh_.GetPolygonVertex(polygon, k) : firstPolygonVertex + k;
-            if (indexed)
-                key = colors_->GetIndexArray().GetAt(key);
-            const fbx::FbxColor color = fbx::FbxLayerElementArray::GetColorAt(direct, key);
-            host_.CVObj_SetFaceVertexColor(object_, face, n - 1 - k, PackColor(color));
+            long long key = byControlPoint ? polygon[k] : firstPolygonVertex + k;
+            if (colors_->indexed)
+                key = colors_->indices.Has(key) ? colors_->indices[key] : 0;
+            const std::uint32_t color =
+                colors_->direct.Has(key) ? PackColor(colors_->direct[key]) : outsideColor_;
+            host_.CVObj_SetFaceVertexColor(object_, face, n - 1 - k, color);
         }
     }
 
@@ -257,10 +327,11 @@ private:
     const FbxAMatrix& global_;
 
     std::vector<int> hostMaterials_;
-    std::vector<MaterialSource> materialSources_;
+    std::vector<std::unique_ptr<MaterialSource>> materialSources_;
     bool hasUVs_ = false;
-    const fbx::FbxLayerElementUV* uvs_ = nullptr;
-    const fbx::FbxLayerElementVertexColor* colors_ = nullptr;
+    std::unique_ptr<ElementLookup<fbx::FbxVector2>> uvs_;
+    std::unique_ptr<ElementLookup<fbx::FbxColor>> colors_;
+    std::uint32_t outsideColor_ = 0;
     // Reused from polygon to polygon.
     std::vector<int> points_;
     std::vector<float> coords_;
