@@ -192,6 +192,23 @@ TEST_F(NodeConversion, TheUVSetNamedLastDecides) {
     }
 }
 
+// The conversion reads the arrays under read locks and gives them back:
+// the mesh can be written again and converts anew.
+TEST_F(NodeConversion, ConversionLeavesTheMeshWritable) {
+    FbxMesh* mesh = AddMesh(Root(), "again", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    FbxLayerElementUV* uvs =
+        AddUVs(mesh, 0, "uv", FbxLayerElement::eByControlPoint, {{0, 0}, {0, 0}, {0, 0}});
+    FbxLayerElementVertexColor* colors = AddColors(mesh, 0, FbxLayerElement::eByControlPoint,
+                                                   FbxLayerElement::eDirect, {FbxColor(0, 0, 0, 1)}, {});
+    Convert();
+    uvs->GetDirectArray().SetAt(0, FbxVector2(0.5, 0.25));
+    colors->GetDirectArray().SetAt(0, FbxColor(1, 0, 0, 1));
+    Convert();
+    ASSERT_EQ(ObjectCount(), 4);
+    EXPECT_EQ(Object(3).FaceCoords(0)[2], (UV{0.5f, 0.75f}));
+    EXPECT_EQ(Object(3).FaceColors(0)[2], 0xFF0000FFu);
+}
+
 TEST_F(NodeConversion, MeshWithoutUVsKeepsTheHostsCoordinates) {
     AddMesh(Root(), "bare", kSquare, {{0, 1, 2, 3}});
     Convert();
