@@ -1,7 +1,7 @@
 // A scene at file scale: a tree of 100,000 nodes, each with a mesh of its
 // own, built in a scene as a reader builds it (objects made in the scene,
 // children added below their parents, the mesh set as the node's
-// attribute); members counted and walked by class; and the scene
+// attribute, two transform properties written); members counted and walked by class; and the scene
 // destroyed with everything in it. Each phase is timed on its own, and the
 // sizes show how the times grow.
 #include <benchmark/benchmark.h>
@@ -28,6 +28,8 @@ struct SceneModel {
             FbxNode* node = FbxNode::CreateInObject(scene, "node");
             FbxMesh* mesh = FbxMesh::CreateInObject(scene, "mesh");
             node->SetNodeAttribute(mesh);
+            node->LclTranslation.Set<FbxDouble3>(FbxDouble3(i, 0, 0));
+            node->LclRotation.Set<FbxDouble3>(FbxDouble3(0, 90, 0));
             all[static_cast<std::size_t>(i / kFanOut)]->AddChild(node);
             all.push_back(node);
         }

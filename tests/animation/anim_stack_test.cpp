@@ -96,12 +96,13 @@ TEST_F(Stacks, PropertiesInOrderWithTheirDefaults) {
             EXPECT_EQ(p.GetName(), row->name);
             EXPECT_STREQ(p.GetPropertyDataType().GetName(), row->dataType) << row->name;
             EXPECT_TRUE(p.GetFlag(FbxPropertyFlags::eClassDefined)) << row->name;
-            if (p.GetType() == eFbxDouble3)
+            if (p.GetType() == eFbxDouble3) {
                 EXPECT_EQ(p.Get<FbxDouble3>(), FbxDouble3(row->value, row->value, row->value)) << row->name;
-            else if (p.GetType() == eFbxTime)
+            } else if (p.GetType() == eFbxTime) {
                 EXPECT_EQ(p.Get<FbxTime>().Get(), 0) << row->name;
-            else if (p.GetType() != eFbxString && p.GetType() != eFbxReference)
+            } else if (p.GetType() != eFbxString && p.GetType() != eFbxReference) {
                 EXPECT_DOUBLE_EQ(p.Get<FbxDouble>(), row->value) << row->name;
+            }
         }
         EXPECT_FALSE(p.IsValid());
     };

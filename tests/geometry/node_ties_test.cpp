@@ -171,7 +171,7 @@ TEST_F(NodeTies, AClipConnectedToALightNamesItsFile) {
     EXPECT_EQ(other->FileName.Get<FbxString>(), "");
 }
 
-namespace {
+namespace fbx::test {
 
 // Records whether its manager was destroying objects in bulk when it went.
 class WipeProbe : public FbxObject {
@@ -190,7 +190,9 @@ protected:
 FBX_OBJECT_IMPLEMENT(WipeProbe)
 std::vector<bool> WipeProbe::sSeen;
 
-} // namespace
+} // namespace fbx::test
+
+using fbx::test::WipeProbe;
 
 TEST(WipeMode, IsOnlyOnWhileTheManagerEnds) {
     FbxManager* manager = FbxManager::Create();

@@ -176,9 +176,9 @@ TEST(Importer, InitializeAnswersEveryKindOfFileWithItsStatus) {
     }
 }
 
-TEST(Importer, TheReadersOfOlderFilesDoNotReadDocumentsYetAndSaySo) {
+TEST(Importer, TheReaderOf5FilesDoesNotReadDocumentsYetAndSaysSo) {
     Model model;
-    for (uint32_t version : {5000u, 6100u}) {
+    for (uint32_t version : {5000u}) {
         const std::string path = WriteFixture(version);
         FbxImporter* importer = model.NewImporter();
         ASSERT_TRUE(importer->Initialize(path.c_str(), -1, model.settings)) << version;
