@@ -12,6 +12,8 @@ using namespace transformtest;
 using fbx::FbxAnimEvalClassic;
 using fbx::FbxQuaternion;
 
+constexpr double kPi = 3.14159265358979323846;
+
 FbxVector4 AsVector(const FbxQuaternion& q) { return FbxVector4(q[0], q[1], q[2], q[3]); }
 
 TEST(LayerBlending, BlendModesOfPlainValues) {
@@ -113,7 +115,7 @@ TEST(LayerBlending, QuaternionPowersAndSlerp) {
     // 90 degrees about Z raised to one half: 45 degrees.
     const FbxQuaternion quarter(0, 0, s, s);
     const FbxQuaternion eighth = FbxAnimEvalClassic::ScaleQuaternion(quarter, 0.5);
-    EXPECT_TRUE(Near(AsVector(eighth), FbxVector4(0, 0, std::sin(M_PI / 8), std::cos(M_PI / 8)), 1e-12, 4));
+    EXPECT_TRUE(Near(AsVector(eighth), FbxVector4(0, 0, std::sin(kPi / 8), std::cos(kPi / 8)), 1e-12, 4));
     // No rotation stays as it is.
     EXPECT_TRUE(Near(AsVector(FbxAnimEvalClassic::ScaleQuaternion(FbxQuaternion(), 0.3)),
                      FbxVector4(0, 0, 0, 1), 0, 4));
@@ -126,10 +128,10 @@ TEST(LayerBlending, QuaternionPowersAndSlerp) {
     const Case cases[] = {
         {FbxQuaternion(0, 0, 0, 1), FbxQuaternion(0, 0, 0, -1), 0.5, FbxVector4(0, 0, 0, -1)},
         {FbxQuaternion(1, 0, 0, 0), FbxQuaternion(-1, 0, 0, 0), 0.25, FbxVector4(s, s, 0, 0)},
-        {FbxQuaternion(0, 0, 0, 1), quarter, 0.5, FbxVector4(0, 0, std::sin(M_PI / 8), std::cos(M_PI / 8))},
+        {FbxQuaternion(0, 0, 0, 1), quarter, 0.5, FbxVector4(0, 0, std::sin(kPi / 8), std::cos(kPi / 8))},
         // The shorter way round: b is flipped.
         {FbxQuaternion(0, 0, 0, 1), FbxQuaternion(0, 0, -s, -s), 0.5,
-         FbxVector4(0, 0, std::sin(M_PI / 8), std::cos(M_PI / 8))},
+         FbxVector4(0, 0, std::sin(kPi / 8), std::cos(kPi / 8))},
         {quarter, quarter, 0.7, FbxVector4(0, 0, s, s)},
     };
     for (const Case& c : cases)
