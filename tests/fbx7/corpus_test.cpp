@@ -79,6 +79,8 @@ TEST(Fbx7Corpus, RealFilesReadIntoASoundNodeTree) {
         GTEST_SKIP() << "no corpus at " << folder;
     int read = 0, failing = 0;
     test::IoTestModel model;
+    // Embedded media go to a folder of the test's own, never beside the corpus files.
+    model.settings->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder", fbxtest::TempDir());
     for (const std::string& name : files) {
         if (VersionInName(name) / 1000 != 7)
             continue;
@@ -123,6 +125,7 @@ TEST(Fbx7Corpus, BrokenFilesEndCleanly) {
     if (files.empty())
         GTEST_SKIP() << "no corpus at " << folder;
     test::IoTestModel model;
+    model.settings->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder", fbxtest::TempDir());
     for (const std::string& name : files) {
         fbx7test::Harness h(&model);
         if (!h.Import(folder + "/" + name)) {

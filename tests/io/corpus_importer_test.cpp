@@ -15,6 +15,7 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
 #include "fbx/scene/document.h"
+#include "tests/support/fbx_fixture.h"
 
 using namespace fbx;
 
@@ -51,6 +52,8 @@ Outcome ImportFile(const std::string& path) {
     FbxManager* manager = FbxManager::Create();
     FbxIOSettings* settings = FbxIOSettings::Create(manager, "IOSRoot");
     manager->SetIOSettings(settings);
+    // Embedded media go to a folder of the test's own, never beside the corpus files.
+    settings->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder", fbxtest::TempDir());
     FbxDocument* document = FbxDocument::Create(manager, "My Scene");
     FbxImporter* importer = FbxImporter::Create(manager, "");
     Outcome o;

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/core/manager.h"
 #include "fbx/fileio/file_utils.h"
+#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -17,6 +19,7 @@
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
+#include "tests/support/fbx_fixture.h"
 
 using namespace fbx;
 using ondrel::OndrelPlugin;
@@ -100,13 +103,17 @@ struct Outcome {
 Outcome Import(const std::string& path) {
     Outcome o;
     CVDocHandle doc = cvhost_CreateDocument();
-    o.result = OndrelPlugin::RunImport(path.c_str(), doc,
-                                       [&](const char* name, FbxManager& manager, FbxScene& scene) {
-                                           o.loaded = OndrelPlugin::LoadFbxFile(name, manager, scene);
-                                           if (o.loaded)
-                                               o.expected = NodesOf(scene);
-                                           return o.loaded;
-                                       });
+    o.result = OndrelPlugin::RunImport(
+        path.c_str(), doc, [&](const char* name, FbxManager& manager, FbxScene& scene) {
+            // Embedded media go to a folder of the test's own,
+            // never beside the corpus files.
+            manager.GetIOSettings()->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder",
+                                                   fbxtest::TempDir());
+            o.loaded = OndrelPlugin::LoadFbxFile(name, manager, scene);
+            if (o.loaded)
+                o.expected = NodesOf(scene);
+            return o.loaded;
+        });
     o.got = HostObjects(doc);
     o.materials = CVDoc_GetMaterialCount(doc);
     cvhost_DestroyDocument(doc);

@@ -109,7 +109,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
     if (type == "Material") {
         if (idToObject.count(id) != 0)
             return true; // the first material of an id is the one read
-        FbxSurfaceMaterial* material = ReadMaterial(name, FbxCast<FbxSurfaceMaterial>(referenced));
+        FbxSurfaceMaterial* material = ReadMaterial(name, subType, FbxCast<FbxSurfaceMaterial>(referenced));
         return registered(material);
     }
 
@@ -195,7 +195,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
                 return true;
             ApplyPropertyTemplate(pose);
             pose->SetIsBindPose(subType == "BindPose");
-            if (!ReadPose(pose)) {
+            if (!ReadPose(documentScene, pose, subType == "BindPose")) {
                 pose->Destroy();
                 return true;
             }
