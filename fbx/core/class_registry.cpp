@@ -57,7 +57,7 @@ struct ClassRow {
 // row in. Steps that run between two rows stand after the row they follow.
 const ClassRow kBuiltInClasses[] = {
     {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId}, // 1
-    {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate,                                 // 2
+    {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate, // 2
      "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
     {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate, // 3
      "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
