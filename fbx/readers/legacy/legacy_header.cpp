@@ -67,6 +67,8 @@ void ReadTakeValues(FbxIO& io, FbxTakeInfo& take) {
 
 } // namespace
 
+std::string LegacyTakeFilePath(const FbxIO& io, const std::string& name) { return TakeFilePath(io, name); }
+
 void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, FbxTakeInfoArray& takes) {
     takes.clear();
     auto setCurrent = [settings](const std::string& name) {
