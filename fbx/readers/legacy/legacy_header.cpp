@@ -7,6 +7,8 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/reader.h"
+#include "fbx/fileio/status.h"
+#include "platform/file_system.h"
 
 namespace fbx {
 
@@ -90,10 +92,17 @@ void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, F
                     const std::string fileName = io.FieldReadS();
                     io.FieldReadEnd();
                     const std::string path = TakeFilePath(io, fileName);
-                    FbxIO takeFile(status);
-                    if (!path.empty() && takeFile.ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
+                    // A take file that cannot be opened is no failure: its
+                    // take falls back on the block or stays empty. Only an
+                    // ordinary file is opened (a pipe might never answer).
+                    FbxStatus fileStatus;
+                    FbxIO takeFile(fileStatus);
+                    if (!path.empty() && platform::IsRegularFile(path) &&
+                        takeFile.ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
                         ReadTakeValues(takeFile, *take);
                         takeFile.ProjectClose();
+                        if (fileStatus.Error())
+                            status = fileStatus; // a take file that is corrupted
                     } else if (io.IsVersion2000OrLater()) {
                         ReadTakeValues(io, *take);
                     }
