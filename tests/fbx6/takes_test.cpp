@@ -41,6 +41,12 @@ Record Transform(std::vector<Record> channels) { return ChannelRecord("Transform
 // The cube's translation: X and Z keyed, Y with a default only.
 Record CubeTranslation() { return VectorChannel("T", {1, 5, 3}, {{{0, 1}, {1, 2}}, {}, {{0, 3}, {2, 4}}}); }
 
+Record PostRepetition(int count) {
+    Record r{"Post-Extrapolation", {}, {{"Type", {Value::Char('R')}}, {"Repetition", {Value::I32(count)}}}};
+    r.childBlock = true;
+    return r;
+}
+
 } // namespace
 
 TEST_F(Takes, ASelectedTakeBecomesAStackWithItsChannelsAsCurves) {
@@ -54,7 +60,7 @@ TEST_F(Takes, ASelectedTakeBecomesAStackWithItsChannelsAsCurves) {
                                   {Transform({CubeTranslation(),
                                               VectorChannel("R", {0, 0, 0}, {{}, {{0, 0}, {1, 90}}, {}}),
                                               VectorChannel("S", {1, 1, 1}, {{}, {}, {{1, 2}}})}),
-                                   CurveChannel("Visibility", 1, {{0, 1}, {1, 0}})})})},
+                                   CurveChannel("Visibility", 1, {{0, 1}, {1, 0}}, {PostRepetition(2)})})})},
             encoding)))
             << importer->GetStatus().GetErrorString();
 
@@ -91,6 +97,8 @@ TEST_F(Takes, ASelectedTakeBecomesAStackWithItsChannelsAsCurves) {
         FbxAnimCurveNode* visibility = CurveNode(Cube(), "Visibility");
         ASSERT_NE(visibility, nullptr);
         EXPECT_EQ(KeysOf(visibility->GetCurve(0)), (Keys{{0, 1.0f}, {1, 0.0f}}));
+        EXPECT_EQ(visibility->GetCurve(0)->GetPostExtrapolation(), FbxAnimCurveBase::eRepetition);
+        EXPECT_EQ(visibility->GetCurve(0)->GetPostExtrapolationCount(), 2u);
         // The legacy nodes that carried the curves are gone again.
         EXPECT_EQ(t->GetKFCurveNode(true), nullptr);
     }
