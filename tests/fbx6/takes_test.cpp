@@ -205,24 +205,32 @@ TEST_F(Takes, ALayerChannelGoesToTheLayerOfItsIdByChannelName) {
 }
 
 TEST_F(Takes, TimeWarpsBecomeCurvesOfTheTakeRecord) {
+    auto warp = [](int id, const char* name, double end) {
+        Record r{"TW", {Value::I32(id)}, {CurveChannel(name, 0, {{0, 0}, {end, 1}})}};
+        r.childBlock = true;
+        return r;
+    };
+    auto warpId = [](int id) { return Record{"TimeWarpID", {Value::I32(id)}}; };
     for (Encoding encoding : kEncodings) {
         SCOPED_TRACE(Name(encoding));
-        Record warp{"TW", {Value::I32(7)}, {CurveChannel("Warp", 0, {{0, 0}, {2, 1}})}};
-        warp.childBlock = true;
-        const Record timeWarps{"TimeWarps", {}, {{"Version", {Value::I32(100)}}, warp}};
+        // Of two warps of one id the later one counts.
+        const Record timeWarps{
+            "TimeWarps",
+            {},
+            {{"Version", {Value::I32(100)}}, warp(9, "Nine", 3), warp(7, "Old", 4), warp(7, "Warp", 2)}};
         ASSERT_TRUE(Read(CubeFile(
             {TakeRecord(
                 "Take 001",
                 {timeWarps,
                  TakeObject("Model", "Model::Cube",
-                            {CurveChannel("Visibility", 1, {{0, 1}}, {{"TimeWarpID", {Value::I32(7)}}}),
-                             Transform({VectorChannel("T", {0, 0, 0}, {{{0, 1}}, {}, {}},
-                                                      {{"TimeWarpID", {Value::I32(99)}}})})})})},
+                            {CurveChannel("Visibility", 1, {{0, 1}}, {warpId(7)}),
+                             Transform({VectorChannel("T", {0, 0, 0}, {{{0, 1}}, {}, {}}, {warpId(99)}),
+                                        VectorChannel("S", {1, 1, 1}, {{{0, 2}}, {}, {}}, {warpId(9)})})})})},
             encoding)))
             << importer->GetStatus().GetErrorString();
 
         FbxSceneTakeRecord* record = scene->AddTakeRecord("Take 001");
-        ASSERT_EQ(record->GetCount(), 1);
+        ASSERT_EQ(record->GetCount(), 3);
         FbxAnimCurve* warpCurve = static_cast<FbxAnimCurve*>(record->Find(7));
         ASSERT_NE(warpCurve, nullptr);
         EXPECT_STREQ(warpCurve->GetName(), "Warp");
@@ -231,6 +239,10 @@ TEST_F(Takes, TimeWarpsBecomeCurvesOfTheTakeRecord) {
         FbxAnimCurveNode* visibility = CurveNode(Cube(), "Visibility");
         ASSERT_NE(visibility, nullptr);
         EXPECT_TRUE(visibility->IsConnectedSrcObject(warpCurve));
+        EXPECT_EQ(visibility->GetSrcObjectCount<FbxAnimCurve>(), 1);
+        FbxAnimCurveNode* s = CurveNode(Cube(), "Lcl Scaling");
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->IsConnectedSrcObject(static_cast<FbxAnimCurve*>(record->Find(9))));
         // An id the take does not know connects nothing.
         FbxAnimCurveNode* t = CurveNode(Cube(), "Lcl Translation");
         ASSERT_NE(t, nullptr);

@@ -2,9 +2,9 @@
 // animation stack whose layers hold a curve node per animated property. A
 // take's object blocks hold legacy "Channel" blocks, read into the legacy
 // node of each property's curve node and moved from there into its curves.
-#include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fbx/animation/anim_curve.h"
@@ -95,8 +95,11 @@ struct FbxFormat6Reader::TakeState {
     FbxAnimLayer* baseLayer = nullptr; // the stack's first layer
     FbxSceneTakeRecord* record = nullptr;
     LegacyTimeWarpSet timeWarps;
-    // The stack's layer for each layer id of the take's channels.
-    std::map<int, FbxAnimLayer*> layers;
+    // The stack's layers in order, those made for the take included, and
+    // the layer taken for each layer id of the take's channels.
+    std::vector<FbxAnimLayer*> stackLayers;
+    std::unordered_map<int, FbxAnimLayer*> layers;
+    std::unordered_set<const FbxAnimLayer*> layersTaken;
     bool mergeLayers = false;
 };
 
@@ -164,7 +167,10 @@ bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
             take.stack->AddMember(newLayer);
         take.baseLayer = newLayer;
     }
+    for (int i = 0; i < take.stack->GetSrcObjectCount<FbxAnimLayer>(); ++i)
+        take.stackLayers.push_back(take.stack->GetSrcObject<FbxAnimLayer>(i));
     take.layers[0] = take.baseLayer;
+    take.layersTaken.insert(take.baseLayer);
 
     bool read = false;
     std::string reason;
@@ -317,18 +323,18 @@ void FbxFormat6Reader::ReadPropertyChannel(FbxIO& parser, FbxProperty& property,
             continue;
         FbxAnimLayer*& layer = take.layers[id];
         if (!layer) {
-            FbxAnimLayer* atIndex = id < take.stack->GetSrcObjectCount<FbxAnimLayer>()
-                                        ? take.stack->GetSrcObject<FbxAnimLayer>(id)
-                                        : nullptr;
-            for (const auto& entry : take.layers)
-                if (atIndex && entry.second == atIndex)
-                    atIndex = nullptr;
-            layer = atIndex;
-            if (!layer) {
+            const size_t index = static_cast<size_t>(id);
+            FbxAnimLayer* atIndex = index < take.stackLayers.size() ? take.stackLayers[index] : nullptr;
+            if (atIndex && !take.layersTaken.count(atIndex)) {
+                layer = atIndex;
+            } else {
                 layer = FbxAnimLayer::CreateInObject(take.scene, ("Layer" + std::to_string(id)).c_str());
-                if (layer)
+                if (layer) {
                     take.stack->AddMember(layer);
+                    take.stackLayers.push_back(layer);
+                }
             }
+            take.layersTaken.insert(layer);
         }
         FbxAnimCurveNode* layerCurveNode = property.GetCurveNode(layer, true);
         if (layerCurveNode && layerCurveNode->GetChannelsCount() > 0)

@@ -282,32 +282,62 @@ LegacyTimeWarpSet::LegacyTimeWarpSet() {
 void LegacyTimeWarpSet::Insert(int32_t id, KFCurveNode* warp, FbxAnimCurve* curve) {
     if (!warp)
         return;
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                     [](const auto& entry, int32_t key) { return entry.first < key; });
-    const std::ptrdiff_t index = at - entries_.begin();
-    entries_.insert(at, {id, warp});
-    curves_.insert(curves_.begin() + index, curve);
+    entries_.emplace_back(id, warp);
+    curves_.push_back(curve);
+    ordered_ = false;
     warp->IncReferenceCount();
 }
 
+void LegacyTimeWarpSet::Order() const {
+    if (ordered_)
+        return;
+    // By id; of equal ids the one entered later first.
+    std::vector<size_t> order(entries_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return entries_[a].first != entries_[b].first ? entries_[a].first < entries_[b].first : a > b;
+    });
+    KFCurveNodeTimeWarpSet entries;
+    std::vector<FbxAnimCurve*> curves;
+    entries.reserve(std::max<size_t>(order.size(), 20));
+    curves.reserve(entries.capacity());
+    for (size_t i : order) {
+        entries.push_back(entries_[i]);
+        curves.push_back(curves_[i]);
+    }
+    entries_.swap(entries);
+    curves_.swap(curves);
+    index_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        index_.emplace(entries_[i].second, i);
+    ordered_ = true;
+}
+
+const KFCurveNodeTimeWarpSet& LegacyTimeWarpSet::Entries() const {
+    Order();
+    return entries_;
+}
+
+const size_t* LegacyTimeWarpSet::IndexOf(const KFCurveNode* warp) const {
+    Order();
+    const auto found = index_.find(warp);
+    return found == index_.end() ? nullptr : &found->second;
+}
+
 bool LegacyTimeWarpSet::FindId(const KFCurveNode* warp, int32_t& id) const {
-    for (const auto& entry : entries_)
-        if (entry.second == warp) {
-            id = entry.first;
-            return true;
-        }
-    return false;
+    const size_t* at = warp ? IndexOf(warp) : nullptr;
+    if (at)
+        id = entries_[*at].first;
+    return at != nullptr;
 }
 
 FbxAnimCurve* LegacyTimeWarpSet::CurveOf(const KFCurveNode* warp) const {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].second == warp)
-            return curves_[i];
-    return nullptr;
+    const size_t* at = warp ? IndexOf(warp) : nullptr;
+    return at ? curves_[*at] : nullptr;
 }
 
 void LegacyTimeWarpSet::Clear() {
-    // Last first, the order in which they were made undone.
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         KFCurveNode* warp = it->second;
         warp->DecReferenceCount();
@@ -318,6 +348,8 @@ void LegacyTimeWarpSet::Clear() {
     }
     entries_.clear();
     curves_.clear();
+    index_.clear();
+    ordered_ = true;
 }
 
 void ReadLegacyTimeWarps(FbxIO& parser, LegacyTimeWarpSet& set, FbxScene* scene, FbxSceneTakeRecord* record) {
