@@ -312,22 +312,41 @@ TEST_F(Takes, ATakeThatCannotBeReadIsSkippedAndTheReadSucceeds) {
 }
 
 TEST_F(Takes, AnImportOffsetMovesTheKeysAndTheTakesSpan) {
-    const Record time{"LocalTime", {Value::I64(0), Value::I64(2 * kSecond)}};
-    ASSERT_TRUE(Open(CubeFile(
-        {TakeRecord("Take 001", {time, TakeObject("Model", "Model::Cube",
-                                                  {Transform({CubeTranslation()}),
-                                                   CurveChannel("Visibility", 1, {{0, 1}, {1, 0}})})})},
-        Encoding::Binary)));
-    TakeInfo(0)->mImportOffset = Seconds(1);
-    ASSERT_TRUE(ReadDocument());
-    FbxAnimCurveNode* t = CurveNode(Cube(), "Lcl Translation");
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(KeysOf(t->GetCurve(0)), (Keys{{1, 1.0f}, {2, 2.0f}}));
-    EXPECT_EQ(KeysOf(t->GetCurve(2)), (Keys{{1, 3.0f}, {3, 4.0f}}));
-    EXPECT_EQ(KeysOf(CurveNode(Cube(), "Visibility")->GetCurve(0)), (Keys{{1, 1.0f}, {2, 0.0f}}));
-    const FbxTimeSpan moved(Seconds(1), Seconds(3));
-    EXPECT_EQ(Stack("Take 001")->GetLocalTimeSpan(), moved);
-    EXPECT_EQ(scene->GetTakeInfo("Take 001")->mLocalTimeSpan, moved);
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        double offset;
+        double shift;
+    };
+    // The earliest key of the take lies at 0.5 s.
+    const Case cases[] = {
+        {"the offset is the shift", FbxTakeInfo::eRelative, 1.0, 1.0},
+        {"the take starts at the offset", FbxTakeInfo::eAbsolute, 3.0, 2.5},
+        {"the take starts where it starts", FbxTakeInfo::eAbsolute, 0.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Record time{"LocalTime", {Value::I64(0), Value::I64(2 * kSecond)}};
+        ASSERT_TRUE(Open(
+            CubeFile({TakeRecord("Take 001",
+                                 {time, TakeObject("Model", "Model::Cube",
+                                                   {Transform({VectorChannel(
+                                                        "T", {1, 5, 3}, {{{0.5, 1}, {1, 2}}, {}, {{1, 3}}})}),
+                                                    CurveChannel("Visibility", 1, {{1, 1}, {1.5, 0}})})})},
+                     Encoding::Binary)));
+        TakeInfo(0)->mImportOffsetType = c.kind;
+        TakeInfo(0)->mImportOffset = Seconds(c.offset);
+        ASSERT_TRUE(ReadDocument());
+        FbxAnimCurveNode* t = CurveNode(Cube(), "Lcl Translation");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(KeysOf(t->GetCurve(0)), (Keys{{0.5 + c.shift, 1.0f}, {1 + c.shift, 2.0f}}));
+        EXPECT_EQ(KeysOf(t->GetCurve(2)), (Keys{{1 + c.shift, 3.0f}}));
+        EXPECT_EQ(KeysOf(CurveNode(Cube(), "Visibility")->GetCurve(0)),
+                  (Keys{{1 + c.shift, 1.0f}, {1.5 + c.shift, 0.0f}}));
+        const FbxTimeSpan moved(Seconds(c.shift), Seconds(2 + c.shift));
+        EXPECT_EQ(Stack("Take 001")->GetLocalTimeSpan(), moved);
+        EXPECT_EQ(scene->GetTakeInfo("Take 001")->mLocalTimeSpan, moved);
+    }
 }
 
 TEST_F(Takes, TheMergeOptionKeepsTheLegacyLinkAndTheKeys) {

@@ -386,12 +386,23 @@ void FbxFormat6Reader::TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurv
 }
 
 bool FbxFormat6Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo) {
-    // An offset of another kind moves the take to start at the offset: it
-    // needs the start of the nodes' animation interval, which the node
-    // class does not answer yet. Such take infos come from no file read.
-    if (takeInfo.mImportOffsetType != FbxTakeInfo::eRelative)
-        return true;
-    const FbxTime shift = takeInfo.mImportOffset;
+    FbxTime shift = takeInfo.mImportOffset;
+    if (takeInfo.mImportOffsetType != FbxTakeInfo::eRelative) {
+        // The take is moved to start at the offset: the start of the
+        // animation of every node. Each tree is walked once, from its top;
+        // without animation nothing moves.
+        FbxTimeSpan all(FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite));
+        bool animated = false;
+        for (int i = 0; i < scene->GetSrcObjectCount<FbxNode>(); ++i) {
+            FbxNode* node = scene->GetSrcObject<FbxNode>(i);
+            FbxTimeSpan span;
+            if (node && !node->GetParent() && node->GetAnimationInterval(span, stack)) {
+                all.UnionAssignment(span);
+                animated = true;
+            }
+        }
+        shift = animated ? takeInfo.mImportOffset - all.GetStart() : FbxTime(0);
+    }
     if (shift.Get() == 0)
         return true;
     std::vector<FbxAnimCurve*> curves;
