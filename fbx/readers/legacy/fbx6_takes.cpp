@@ -41,16 +41,6 @@ const char* const kTakeObjectTypes[] = {"Model",      "Shader",     "Renderer", 
 // "Transform" channels nest once in real files; deeper nesting is not read.
 constexpr int kMaxTransformDepth = 64;
 
-bool EnterBlock(FbxIO& io) {
-    const FbxIOFieldInstance* field = io.FieldReadGetInstance();
-    if (io.FieldReadBlockBegin())
-        return true;
-    // A block that failed its check was entered all the same.
-    if (io.FieldReadGetInstance() != field)
-        io.FieldReadBlockEnd();
-    return false;
-}
-
 const char* TransformPropertyName(const std::string& channel) {
     if (channel == "T")
         return "Lcl Translation";
@@ -73,18 +63,6 @@ void ForgetCurveInOtherNodes(FbxAnimCurve* curve, const FbxAnimCurveNode* self) 
             if (other->GetChannel(c) == channel)
                 other->ResetChannelFlag(c);
     }
-}
-
-// The object's extrapolation settings from the legacy curve it took over.
-void TakeExtrapolation(FbxAnimCurve* curve, const KFCurve& legacy) {
-    const int preType = legacy.GetPreExtrapolation();
-    const uint32_t preCount = legacy.GetPreExtrapolationCount();
-    const int postType = legacy.GetPostExtrapolation();
-    const uint32_t postCount = legacy.GetPostExtrapolationCount();
-    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
-    curve->SetPreExtrapolationCount(preCount);
-    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
-    curve->SetPostExtrapolationCount(postCount);
 }
 
 } // namespace
@@ -115,12 +93,12 @@ bool FbxFormat6Reader::ReadTakesSection(FbxDocument* document) {
             byName.emplace(info->mName, info.get());
 
     if (io.FieldReadBegin("Takes")) {
-        if (EnterBlock(io)) {
+        if (LegacyEnterBlock(io)) {
             while (io.FieldReadBegin("Take")) {
                 const std::string name = io.FieldReadS();
                 const auto found = name.empty() ? byName.end() : byName.find(name);
                 FbxTakeInfo* takeInfo = found == byName.end() ? nullptr : found->second;
-                if (takeInfo && takeInfo->mSelect && EnterBlock(io)) {
+                if (takeInfo && takeInfo->mSelect && LegacyEnterBlock(io)) {
                     if (ReadTake(scene, *takeInfo))
                         scene->SetTakeInfo(*takeInfo);
                     io.FieldReadBlockEnd();
@@ -232,7 +210,7 @@ bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeIn
 void FbxFormat6Reader::ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo) {
     if (!parser.FieldReadBegin("LayerNames"))
         return;
-    if (EnterBlock(parser)) {
+    if (LegacyEnterBlock(parser)) {
         // Read again, the layers replace those of an earlier read.
         takeInfo.mLayerInfoList.clear();
         parser.FieldReadIByName("Version", 0);
@@ -268,7 +246,7 @@ void FbxFormat6Reader::ReadTakeObject(FbxIO& parser, TakeState& take, const char
         } else {
             target = FindObject(fullName);
         }
-        if (target && EnterBlock(parser)) {
+        if (target && LegacyEnterBlock(parser)) {
             ReadObjectChannels(parser, target, take, false, 0);
             if (take.mergeLayers)
                 KFCurveNodeTakeRead(target, take.baseLayer);
@@ -286,7 +264,7 @@ void FbxFormat6Reader::ReadObjectChannels(FbxIO& parser, FbxObject* object, Take
         const char* read = parser.FieldReadC();
         const std::string channel = read ? read : "";
         if (channel == "Transform") {
-            if (depth < kMaxTransformDepth && EnterBlock(parser)) {
+            if (depth < kMaxTransformDepth && LegacyEnterBlock(parser)) {
                 ReadObjectChannels(parser, object, take, true, depth + 1);
                 parser.FieldReadBlockEnd();
             }
@@ -381,7 +359,7 @@ void FbxFormat6Reader::TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurv
             if (existed)
                 ForgetCurveInOtherNodes(curve, curveNode);
         }
-        TakeExtrapolation(curve, *legacyCurve);
+        LegacyTakeCoreExtrapolation(curve, *legacyCurve);
     }
 }
 

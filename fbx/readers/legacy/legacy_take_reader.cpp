@@ -21,31 +21,6 @@ namespace {
 // One frame at 30 frames per second: the sampling period of merged layers.
 constexpr FbxLongLong kMergePeriod = 1539538600LL;
 
-// The object's extrapolation settings taken from its core, which a copy or
-// an adoption changed behind the object's back. All four are read first:
-// each setter writes all four back into the core.
-void TakeCoreExtrapolation(FbxAnimCurve* curve, const KFCurve& core) {
-    const int preType = core.GetPreExtrapolation();
-    const uint32_t preCount = core.GetPreExtrapolationCount();
-    const int postType = core.GetPostExtrapolation();
-    const uint32_t postCount = core.GetPostExtrapolationCount();
-    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
-    curve->SetPreExtrapolationCount(preCount);
-    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
-    curve->SetPostExtrapolationCount(postCount);
-}
-
-// Enters the current field's block; a block that failed its check was
-// entered all the same and is left again.
-bool EnterBlock(FbxIO& io) {
-    const FbxIOFieldInstance* field = io.FieldReadGetInstance();
-    if (io.FieldReadBlockBegin())
-        return true;
-    if (io.FieldReadGetInstance() != field)
-        io.FieldReadBlockEnd();
-    return false;
-}
-
 // How many doubles a value of the type holds.
 int ComponentCount(EFbxType type) {
     switch (type) {
@@ -103,6 +78,27 @@ std::vector<FbxString> ChannelNames(const FbxAnimCurveNode& node) {
 }
 
 } // namespace
+
+bool LegacyEnterBlock(FbxIO& parser) {
+    const FbxIOFieldInstance* field = parser.FieldReadGetInstance();
+    if (parser.FieldReadBlockBegin())
+        return true;
+    if (parser.FieldReadGetInstance() != field)
+        parser.FieldReadBlockEnd();
+    return false;
+}
+
+void LegacyTakeCoreExtrapolation(FbxAnimCurve* curve, const KFCurve& core) {
+    // All four are read first: each setter writes all four back into the core.
+    const int preType = core.GetPreExtrapolation();
+    const uint32_t preCount = core.GetPreExtrapolationCount();
+    const int postType = core.GetPostExtrapolation();
+    const uint32_t postCount = core.GetPostExtrapolationCount();
+    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
+    curve->SetPreExtrapolationCount(preCount);
+    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
+    curve->SetPostExtrapolationCount(postCount);
+}
 
 // ---------------------------------------------------------------------------
 // KFCurveNodeHandle
@@ -234,7 +230,7 @@ void KFCurveHandle::AdoptKFCurve(KFCurve* curve) const {
     if (!wrapper || !curve)
         return;
     wrapper->SetKFCurve(curve);
-    TakeCoreExtrapolation(wrapper, *curve);
+    LegacyTakeCoreExtrapolation(wrapper, *curve);
 }
 
 int KFCurveHandle::GetPreExtrapolation() const {
@@ -268,7 +264,7 @@ void KFCurveHandle::CopyKeysInto(FbxAnimCurve* target) const {
     if (!targetCore || !source || source == targetCore)
         return;
     targetCore->CopyFrom(*source, true);
-    TakeCoreExtrapolation(wrapper, *targetCore);
+    LegacyTakeCoreExtrapolation(wrapper, *targetCore);
 }
 
 // ---------------------------------------------------------------------------
@@ -355,7 +351,7 @@ void LegacyTimeWarpSet::Clear() {
 void ReadLegacyTimeWarps(FbxIO& parser, LegacyTimeWarpSet& set, FbxScene* scene, FbxSceneTakeRecord* record) {
     if (!parser.FieldReadBegin("TimeWarps"))
         return;
-    if (!EnterBlock(parser)) {
+    if (!LegacyEnterBlock(parser)) {
         parser.FieldReadEnd();
         return;
     }
@@ -363,7 +359,7 @@ void ReadLegacyTimeWarps(FbxIO& parser, LegacyTimeWarpSet& set, FbxScene* scene,
     parser.FieldReadIByName("Version", 0);
     while (parser.FieldReadBegin("TW")) {
         const int32_t id = parser.FieldReadI();
-        if (EnterBlock(parser)) {
+        if (LegacyEnterBlock(parser)) {
             if (KFCurveNode* warp = KFCurveNode::CreateAndRetrieve(&parser, false, false)) {
                 FbxAnimCurve* curve =
                     scene ? FbxAnimCurve::CreateInObject(scene, warp->GetUserName()) : nullptr;

@@ -172,6 +172,14 @@ void KFCurveNodeTakeRead(FbxObject* object, FbxAnimLayer* layer);
 // Times beyond the representable range stop at its ends.
 void ShiftLegacyTakeCurves(const std::vector<FbxAnimCurve*>& curves, FbxTime shift);
 
+// Enters the current field's block; a block that failed its check, which
+// the parser enters all the same, is left again. False when not entered.
+bool LegacyEnterBlock(FbxIO& parser);
+
+// The curve's own extrapolation settings taken from the core it holds, which
+// a copy or an adoption changed behind the curve's back.
+void LegacyTakeCoreExtrapolation(FbxAnimCurve* curve, const KFCurve& core);
+
 // The channel of a curve node or property that a legacy child stands for:
 // the child named like the channel (letter case ignored), else the child at
 // the channel's index unless that child is named like another channel.
