@@ -12,6 +12,7 @@
 #endif
 
 #include "fbx/core/number_text.h"
+#include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
 
@@ -145,11 +146,9 @@ constexpr size_t kMostOpenBlocksKept = 1024;
 
 // Appends the block's own text of one line. A continuation is the rest of a
 // line after the closing brace of a nested block that was stepped over.
-FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const std::string& line, uint64_t start, bool continuation,
+FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const char* p, size_t n, uint64_t start, bool continuation,
                                                  bool leadingBlanks) {
     std::string& text = store_.text;
-    const char* p = line.data();
-    const size_t n = line.size();
     size_t first = 0;
     if (!continuation) {
         while (first < n && IsBlank(p[first]))
@@ -245,23 +244,24 @@ void FbxIOFieldList::GatherAll() {
 // Reads lines until one adds text or the block's text ends; false when no
 // text was added.
 bool FbxIOFieldList::GatherMore() {
-    std::string line;
     const size_t before = store_.text.size();
     while (!textEnded_ && store_.text.size() == before) {
-        if (!stream_->ReadWholeLine(line)) {
+        const char* line = nullptr;
+        size_t size = 0;
+        if (!source_->NextLine(line, size)) {
             textEnded_ = true; // the end of the file ends the block
             break;
         }
         const uint64_t start = lineStart_;
-        lineStart_ += line.size();
+        lineStart_ += size;
         const bool continuation = pendingContinuation_;
         pendingContinuation_ = false;
-        const LineEnd end = TakeLine(line, start, continuation, jumpBlanks_);
+        const LineEnd end = TakeLine(line, size, start, continuation, jumpBlanks_);
         if (end == LineEnd::Closed) {
             blockEnded_ = true;
             textEnded_ = true;
         } else if (end == LineEnd::Jump) {
-            stream_->Seek(static_cast<int64_t>(jumpTo_), 0);
+            source_->Start(jumpTo_);
             lineStart_ = jumpTo_;
             pendingContinuation_ = true;
         }
@@ -467,8 +467,9 @@ template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
 bool FbxIOFieldList::BeginAsciiScan() {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
-    stream_->Seek(static_cast<int64_t>(position_), 0);
-    lineStart_ = static_cast<uint64_t>(stream_->Tell());
+    source_.reset(new FbxIOAsciiSource(*stream_));
+    source_->Start(position_);
+    lineStart_ = position_;
     blockEnded_ = textEnded_ = false;
     textDepth_ = 0;
     openBlocks_.clear();
@@ -535,6 +536,7 @@ bool FbxIOFieldList::ReadAsciiBlock() {
         return false;
     BlockSink sink{*this};
     const bool ok = Tokenise(sink);
+    source_.reset();
     markers_.clear();
     markers_.shrink_to_fit();
     return ok;
@@ -544,6 +546,7 @@ bool FbxIOFieldList::LoadAsciiText() {
     if (!BeginAsciiScan())
         return false;
     GatherAll();
+    source_.reset();
     return true;
 }
 
@@ -714,6 +717,7 @@ bool FbxIOFieldList::FindAsciiBlock(const char* name) {
     FindSink sink{*this, name, 0, false, std::string()};
     Tokenise(sink);
     lazyText_ = false;
+    source_.reset();
     // ReadBlock starts afresh from the new position.
     store_.text.clear();
     readIndex_ = 0;

@@ -1,5 +1,7 @@
 #include "fbx/fileio/field_list.h"
 
+#include "fbx/fileio/ascii_source.h"
+
 #include <algorithm>
 #include <limits>
 

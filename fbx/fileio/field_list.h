@@ -14,6 +14,7 @@
 
 namespace fbx {
 
+class FbxIOAsciiSource;
 class FbxIOStreamFilter;
 
 // All records of one name in a block, in file order.
@@ -146,7 +147,7 @@ private:
     void GatherAll();
     bool GatherMore();
     enum class LineEnd { Open, Closed, Jump };
-    LineEnd TakeLine(const std::string& line, uint64_t start, bool continuation, bool leadingBlanks);
+    LineEnd TakeLine(const char* line, size_t size, uint64_t start, bool continuation, bool leadingBlanks);
     struct Token;
     bool CutToken(Token& token);
     int64_t FindColonAhead(size_t index);
@@ -190,6 +191,7 @@ private:
         uint64_t childPosition;
     };
     // The text lives in store_.text: ASCII values stand in it.
+    std::unique_ptr<FbxIOAsciiSource> source_; // the file's bytes while the text is gathered
     size_t readIndex_ = 0;
     std::vector<Marker> markers_;
     size_t nextMarker_ = 0;

@@ -1,0 +1,127 @@
+#include "fbx/fileio/ascii_source.h"
+
+#include <cstring>
+
+#include "fbx/fileio/stream_filter.h"
+
+namespace fbx {
+
+namespace {
+
+// Chunks start small, so that a scan that needs only a file's first lines
+// reads little, and double up to the largest while the scan goes on.
+constexpr size_t kFirstChunk = 16384;
+constexpr size_t kLargestChunk = 1u << 20;
+
+} // namespace
+
+FbxIOAsciiSource::FbxIOAsciiSource(FbxIOStreamFilter& stream)
+    : stream_(stream), raw_(stream.ReadsNamedFile()) {}
+
+void FbxIOAsciiSource::Start(uint64_t position) {
+    if (!raw_) {
+        stream_.Seek(static_cast<int64_t>(position), 0);
+        linePosition_ = position;
+        return;
+    }
+    if (buffer_ && position >= bufferStart_ &&
+        position <= bufferStart_ + static_cast<uint64_t>(end_ - buffer_.get())) {
+        cursor_ = buffer_.get() + (position - bufferStart_);
+        return;
+    }
+    // The stream always stands right after the bytes read.
+    stream_.Seek(static_cast<int64_t>(position), 0);
+    bufferStart_ = position;
+    cursor_ = end_ = buffer_.get();
+    fileEnded_ = false;
+}
+
+uint64_t FbxIOAsciiSource::GetPosition() const {
+    if (!raw_)
+        return linePosition_;
+    return bufferStart_ + static_cast<uint64_t>(cursor_ - buffer_.get());
+}
+
+bool FbxIOAsciiSource::ReadChunk() {
+    const size_t keep = static_cast<size_t>(end_ - cursor_);
+    if (chunk_ == 0)
+        chunk_ = kFirstChunk;
+    else if (chunk_ < kLargestChunk)
+        chunk_ *= 2;
+    size_t wanted = keep + chunk_;
+    if (wanted < keep) // a span beyond any memory
+        return false;
+    if (capacity_ < wanted) {
+        std::unique_ptr<char[]> grown(new char[wanted + kPadding]);
+        if (keep > 0)
+            std::memcpy(grown.get(), cursor_, keep);
+        bufferStart_ += static_cast<uint64_t>(cursor_ - buffer_.get());
+        buffer_ = std::move(grown);
+        capacity_ = wanted;
+    } else {
+        if (keep > 0 && cursor_ != buffer_.get())
+            std::memmove(buffer_.get(), cursor_, keep);
+        bufferStart_ += static_cast<uint64_t>(cursor_ - buffer_.get());
+    }
+    cursor_ = buffer_.get();
+    char* tail = buffer_.get() + keep;
+    const size_t got = stream_.Read(tail, capacity_ - keep);
+    end_ = tail + got;
+    std::memset(buffer_.get() + keep + got, 0, kPadding);
+    if (got == 0)
+        fileEnded_ = true;
+    return got > 0;
+}
+
+bool FbxIOAsciiSource::Refill() {
+    if (!raw_ || fileEnded_)
+        return false;
+    return ReadChunk();
+}
+
+bool FbxIOAsciiSource::NextLine(const char*& line, size_t& size) {
+    if (!raw_) {
+        if (!stream_.ReadWholeLine(line_))
+            return false;
+        linePosition_ += line_.size();
+        line = line_.data();
+        size = line_.size();
+        return true;
+    }
+    size_t scanned = 0; // bytes after the cursor known to hold no line break
+    for (;;) {
+        const char* from = cursor_ + scanned;
+        const size_t left = static_cast<size_t>(end_ - from);
+        const char* feed = left > 0 ? static_cast<const char*>(std::memchr(from, '\n', left)) : nullptr;
+        const size_t span = feed != nullptr ? static_cast<size_t>(feed - from) : left;
+        const char* carriage = span > 0 ? static_cast<const char*>(std::memchr(from, '\r', span)) : nullptr;
+        const char* lineEnd = carriage != nullptr ? carriage : feed;
+        if (lineEnd != nullptr) {
+            if (*lineEnd == '\r') {
+                if (lineEnd + 1 == end_ && !fileEnded_) {
+                    // Whether a line feed follows is in the next chunk.
+                    scanned = static_cast<size_t>(lineEnd - cursor_);
+                    Refill();
+                    lineEnd = cursor_ + scanned;
+                }
+                if (lineEnd + 1 < end_ && lineEnd[1] == '\n')
+                    ++lineEnd;
+            }
+            line = cursor_;
+            size = static_cast<size_t>(lineEnd + 1 - cursor_);
+            cursor_ = lineEnd + 1;
+            return true;
+        }
+        scanned = static_cast<size_t>(end_ - cursor_);
+        if (!Refill()) {
+            if (cursor_ == end_)
+                return false;
+            line = cursor_;
+            size = static_cast<size_t>(end_ - cursor_);
+            cursor_ = end_;
+            return true;
+        }
+    }
+}
+
+} // namespace fbx
