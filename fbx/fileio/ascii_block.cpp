@@ -12,6 +12,7 @@
 #endif
 
 #include "fbx/core/number_text.h"
+#include "fbx/fileio/ascii_array.h"
 #include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
@@ -550,82 +551,6 @@ bool FbxIOFieldList::LoadAsciiText() {
     return true;
 }
 
-namespace {
-
-// The conversion of one value text, as the instance getters convert it.
-template <typename T> T ConvertText(const char* text) {
-    if constexpr (std::is_same<T, float>::value) {
-        return FbxIOFlushTinyFloat(RoundToFloat(FbxIOParseFloatingText(text)));
-    } else if constexpr (std::is_same<T, double>::value) {
-        return FbxIOFlushTinyDouble(FbxIOParseFloatingText(text));
-    } else if constexpr (std::is_same<T, bool>::value) {
-        return ParseUInt32(text) != 0;
-    } else if constexpr (std::is_same<T, int8_t>::value || std::is_same<T, uint8_t>::value ||
-                         std::is_same<T, int16_t>::value) {
-        return static_cast<T>(ParseInt32(text));
-    } else if constexpr (std::is_same<T, uint16_t>::value || std::is_same<T, int32_t>::value ||
-                         std::is_same<T, uint32_t>::value) {
-        return static_cast<T>(ParseUInt32(text));
-    } else if constexpr (std::is_same<T, int64_t>::value) {
-        return ParseInt64(text);
-    } else {
-        return ParseUInt64(text);
-    }
-}
-
-// Decimal text of at most 19 digits without exponent whose value m / 10^k is
-// exact in one division: the correctly rounded result, as the full
-// conversion gives it. False for anything else.
-bool FastDecimal(const char* p, double& out) {
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
-    const char* start = p;
-    while (IsDigitChar(*p)) {
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-        ++digits;
-    }
-    const bool integral = p != start;
-    if (*p == '.') {
-        ++p;
-        const char* fractionStart = p;
-        while (IsDigitChar(*p)) {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-            ++digits;
-        }
-        fraction = static_cast<int>(p - fractionStart);
-        if (!integral && fraction == 0)
-            return false;
-    } else if (!integral) {
-        return false;
-    }
-    if (digits > 19 || *p == 'e' || *p == 'E' || mantissa > (uint64_t(1) << 53) || fraction > 22)
-        return false;
-    static const double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
-    out = negative ? -magnitude : magnitude;
-    return true;
-}
-
-template <typename T> T ConvertValue(const char* text) {
-    if constexpr (std::is_same<T, float>::value || std::is_same<T, double>::value) {
-        double value;
-        if (FastDecimal(text, value)) {
-            if constexpr (std::is_same<T, float>::value)
-                return FbxIOFlushTinyFloat(RoundToFloat(value));
-            else
-                return FbxIOFlushTinyDouble(value);
-        }
-    }
-    return ConvertText<T>(text);
-}
-
-} // namespace
-
 // Counts the records and values of an array body and converts its values.
 template <typename T> struct FbxIOFieldList::ArraySink {
     FbxIOFieldList& list;
@@ -652,7 +577,7 @@ template <typename T> struct FbxIOFieldList::ArraySink {
                 length = ReplaceEscapes(value, length);
             if (start + length < text.size())
                 value[length] = '\0';
-            out[values] = ConvertValue<T>(value);
+            out[values] = FbxIOConvertAsciiValue<T>(value);
         }
         ++values;
         return true;

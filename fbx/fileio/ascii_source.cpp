@@ -33,6 +33,8 @@ void FbxIOAsciiSource::Start(uint64_t position) {
     stream_.Seek(static_cast<int64_t>(position), 0);
     bufferStart_ = position;
     cursor_ = end_ = buffer_.get();
+    if (buffer_)
+        std::memset(buffer_.get(), 0, kPadding);
     fileEnded_ = false;
 }
 
