@@ -58,6 +58,37 @@ const CharClasses kClasses;
 
 inline uint8_t ClassOf(char c) { return kClasses.table[static_cast<unsigned char>(c)]; }
 
+// The first index from k on, up to limit, whose character is no word
+// character. `size` bytes of `text` are readable.
+inline size_t WordEnd(const char* text, size_t k, size_t limit, size_t size) {
+#if defined(__SSE2__)
+    // Bytes that may end a word: blanks, line breaks and every other control
+    // or high byte, and the four separators; the class table has the last word.
+    const __m128i low = _mm_set1_epi8(0x21), comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':'),
+                  quote = _mm_set1_epi8('"'), ampersand = _mm_set1_epi8('&');
+    while (k < limit && k + 16 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(chunk, low), _mm_cmpeq_epi8(chunk, comma)),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, colon),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, ampersand))));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask == 0) {
+            k += 16;
+            continue;
+        }
+        k += static_cast<size_t>(__builtin_ctz(mask));
+        if (k >= limit || ClassOf(text[k]) != kWord)
+            return k < limit ? k : limit;
+        ++k; // a control character inside a word
+    }
+#endif
+    (void)size;
+    while (k < limit && ClassOf(text[k]) == kWord)
+        ++k;
+    return k < limit ? k : limit;
+}
+
 // The characters that the colon look-ahead stops at.
 struct LookStops {
     bool table[256] = {};
@@ -420,10 +451,16 @@ template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
             // cut as CutToken cuts it.
             const size_t r = readIndex_;
             const size_t limit = NextMarkerIndex();
+            if constexpr (Sink::kTakesRuns) {
+                // A run of such tokens in one go.
+                const size_t after = sink.TakeRun(r, limit, previousSeparator_);
+                if (after != r) {
+                    readIndex_ = after;
+                    continue;
+                }
+            }
             const char* p = text.data();
-            size_t k = r;
-            while (k < limit && ClassOf(p[k]) == kWord)
-                ++k;
+            const size_t k = WordEnd(p, r, limit, text.size());
             if (k > r && k < limit && (p[k] == ',' || ClassOf(p[k]) == kLineBreak)) {
                 const bool comma = p[k] == ',';
                 previousSeparator_ = comma ? ',' : ' ';
@@ -494,8 +531,46 @@ bool FbxIOFieldList::BeginAsciiScan() {
 
 // Fills the list: names make instances, values stand in the text.
 struct FbxIOFieldList::BlockSink {
+    static constexpr bool kTakesRuns = true;
     FbxIOFieldList& list;
     FbxIOField* current = nullptr;
+
+    // Plain words ended by a comma or a line break, each with the blanks
+    // after it, as far as they go from r: each a value, as Value takes it.
+    // Answers where the run ends (r when there is none).
+    size_t TakeRun(size_t r, size_t limit, char& previousSeparator) {
+        FbxIOFieldInstance* fill = Fill();
+        if (fill == nullptr)
+            return r;
+        std::string& text = list.store_.text;
+        std::vector<uint32_t>& offsets = list.store_.offsets;
+        char* p = &text[0];
+        const size_t size = text.size();
+        uint32_t count = 0;
+        char separator = previousSeparator;
+        for (;;) {
+            const size_t k = WordEnd(p, r, limit, size);
+            if (k == r || k >= limit)
+                break;
+            const char c = p[k];
+            if (c != ',' && c != '\n' && c != '\r')
+                break;
+            if (p[r] == '*') {
+                // Array headers are flagged through Value.
+                break;
+            }
+            p[k] = '\0';
+            offsets.push_back(static_cast<uint32_t>(r));
+            ++count;
+            separator = c == ',' ? ',' : ' ';
+            r = k + 1;
+            while (r < limit && IsBlank(p[r]))
+                ++r;
+        }
+        fill->CountAsciiValues(count);
+        previousSeparator = separator;
+        return r;
+    }
 
     FbxIOFieldInstance* Fill() { return current != nullptr ? current->GetFillInstance() : nullptr; }
     bool Begin(size_t start, size_t length) {
@@ -517,7 +592,7 @@ struct FbxIOFieldList::BlockSink {
         if (start + length < text.size())
             value[length] = '\0';
         list.store_.offsets.push_back(static_cast<uint32_t>(start));
-        current->GetFillInstance()->CountAsciiValue();
+        current->GetFillInstance()->CountAsciiValue(value[0]);
         return true;
     }
     bool Marker(uint64_t position) {
@@ -553,6 +628,7 @@ bool FbxIOFieldList::LoadAsciiText() {
 
 // Counts the records and values of an array body and converts its values.
 template <typename T> struct FbxIOFieldList::ArraySink {
+    static constexpr bool kTakesRuns = false;
     FbxIOFieldList& list;
     int32_t declared;
     T* out;
@@ -612,6 +688,7 @@ FBX_IO_ASCII_ARRAY_TYPE(double)
 
 // Stops at the first record's child block or at the second record's name.
 struct FbxIOFieldList::FindSink {
+    static constexpr bool kTakesRuns = false;
     FbxIOFieldList& list;
     const char* name;
     int names = 0;

@@ -160,19 +160,9 @@ const uint8_t* FbxIOFieldInstance::Payload(int index, char& code) const {
     return data_ + offset;
 }
 
-const char* FbxIOFieldInstance::Text(int index) const {
-    if (IsBinary() || index < 0 || static_cast<uint32_t>(index) >= valueCount_)
-        return nullptr;
-    return store_->text.data() + store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
-}
-
-char FbxIOFieldInstance::GetValueType(int index) const {
-    if (IsBinary()) {
-        char code = 0;
-        return Payload(index, code) != nullptr ? code : 'S';
-    }
-    const char* text = Text(index);
-    return (text != nullptr && text[0] == '*') ? 'a' : 'S';
+char FbxIOFieldInstance::BinaryValueType(int index) const {
+    char code = 0;
+    return Payload(index, code) != nullptr ? code : 'S';
 }
 
 void FbxIOFieldInstance::BeginAsciiValues(const FbxIOValueStore& store) {

@@ -57,7 +57,14 @@ public:
     int GetValueCount() const { return static_cast<int>(valueCount_); }
     // Binary: the property's type code; ASCII: 'a' for an array header ("*N"),
     // 'S' for every other text; 'S' for an index out of range.
-    char GetValueType(int index) const;
+    char GetValueType(int index) const {
+        if (IsBinary())
+            return BinaryValueType(index);
+        if ((flags_ & kAsciiArrays) == 0)
+            return 'S'; // no value needs a look at its text
+        const char* text = Text(index);
+        return (text != nullptr && text[0] == '*') ? 'a' : 'S';
+    }
 
     uint64_t GetChildPosition() const { return childPosition_; }
     // Binary children also know where their block must end.
@@ -70,7 +77,14 @@ public:
     // ASCII values stand in the store's text; the loader appends their
     // offsets to the store as it meets them, always for the newest instance.
     void BeginAsciiValues(const FbxIOValueStore& store);
-    void CountAsciiValue() { ++valueCount_; }
+    // `first` is the value's first character once it stands terminated.
+    void CountAsciiValue(char first) {
+        ++valueCount_;
+        if (first == '*')
+            flags_ |= kAsciiArrays;
+    }
+    // Values known not to start with '*'.
+    void CountAsciiValues(uint32_t count) { valueCount_ += count; }
     // Records where each property's payload lies; false when a property runs
     // past the list or has an unknown code, and the instance then holds no
     // values. With ownsList the instance frees the list (allocated with new[],
@@ -117,10 +131,15 @@ private:
     struct ScratchDeleter {
         void operator()(Scratch* scratch) const;
     };
-    enum : uint8_t { kBinary = 1, kOwnsList = 2 };
+    enum : uint8_t { kBinary = 1, kOwnsList = 2, kAsciiArrays = 4 /* some ASCII value starts with '*' */ };
 
     const uint8_t* Payload(int index, char& code) const;
-    const char* Text(int index) const;
+    char BinaryValueType(int index) const;
+    const char* Text(int index) const {
+        if (IsBinary() || index < 0 || static_cast<uint32_t>(index) >= valueCount_)
+            return nullptr;
+        return store_->text.data() + store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
+    }
     uint8_t* NewScratch(uint64_t size, bool array = false);
     template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);

@@ -39,6 +39,8 @@ int FbxIOField::AddInstance() {
     store_->emplace_back();
     instances_.push_back(static_cast<uint32_t>(store_->size() - 1));
     fillIndex_ = static_cast<int>(instances_.size()) - 1;
+    if (readInstance_ == nullptr)
+        readInstance_ = GetInstance(readIndex_);
     return fillIndex_;
 }
 
@@ -73,6 +75,7 @@ void FbxIOFieldList::SortNames() {
     for (size_t i = 0; i < sorted_.size(); ++i)
         sorted_[i]->sortedIndex_ = static_cast<int>(i);
     sortedValid_ = true;
+    currentFieldAt_ = SortedAt(currentField_);
 }
 
 FbxIOField* FbxIOFieldList::FindField(const char* name, int* index) {
@@ -136,7 +139,7 @@ void FbxIOFieldList::EndChild() { child_.reset(); }
 
 void FbxIOFieldList::ResetPosition() {
     child_.reset();
-    currentField_ = 0;
+    SetCurrentFieldIndex(0);
     for (FbxIOField& field : fields_)
         field.ResetIndices();
 }

@@ -29,16 +29,22 @@ public:
     int AddInstance();
     FbxIOFieldInstance* GetFillInstance() { return GetInstance(fillIndex_); }
     // Null when the read index is out of range.
-    FbxIOFieldInstance* GetReadInstance() { return GetInstance(readIndex_); }
+    FbxIOFieldInstance* GetReadInstance() const { return readInstance_; }
     FbxIOFieldInstance* GetInstance(int index) {
         if (index < 0 || static_cast<size_t>(index) >= instances_.size())
             return nullptr;
         return &(*store_)[instances_[static_cast<size_t>(index)]];
     }
     int GetReadIndex() const { return readIndex_; }
-    void SetReadIndex(int index) { readIndex_ = index; }
-    void NextInstance() { ++readIndex_; }
-    void ResetIndices() { fillIndex_ = readIndex_ = 0; }
+    void SetReadIndex(int index) {
+        readIndex_ = index;
+        readInstance_ = GetInstance(readIndex_);
+    }
+    void NextInstance() { SetReadIndex(readIndex_ + 1); }
+    void ResetIndices() {
+        fillIndex_ = 0;
+        SetReadIndex(0);
+    }
 
 private:
     friend class FbxIOFieldList;
@@ -47,6 +53,7 @@ private:
     std::vector<uint32_t> instances_;       // indices into the store
     int fillIndex_ = -1;
     int readIndex_ = 0;
+    FbxIOFieldInstance* readInstance_ = nullptr; // at readIndex_; instances never move
     int sortedIndex_ = -1;
 };
 
@@ -96,13 +103,18 @@ public:
     FbxIOField* GetFieldAt(int index) {
         if (!sortedValid_)
             SortNames();
-        if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
-            return nullptr;
-        return sorted_[static_cast<size_t>(index)];
+        return SortedAt(index);
     }
-    void SetCurrentFieldIndex(int index) { currentField_ = index; }
+    void SetCurrentFieldIndex(int index) {
+        currentField_ = index;
+        currentFieldAt_ = SortedAt(index);
+    }
     int GetCurrentFieldIndex() const { return currentField_; }
-    FbxIOField* GetCurrentField() { return GetFieldAt(currentField_); }
+    FbxIOField* GetCurrentField() {
+        if (!sortedValid_)
+            SortNames();
+        return currentFieldAt_;
+    }
     // Finds or creates the field and appends an instance to it; null on failure.
     FbxIOField* GetOrAddInstance(const char* name, size_t length);
     // The decoded bytes of every list of a file count against one budget;
@@ -160,6 +172,11 @@ private:
     struct FindSink;
 
     void SortNames();
+    FbxIOField* SortedAt(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
+            return nullptr;
+        return sorted_[static_cast<size_t>(index)];
+    }
 
     FbxIOStreamFilter* stream_;
     uint64_t position_;
@@ -167,6 +184,7 @@ private:
     bool endIsRecordEnd_ = false; // a child block may fill its record without a null record
     FbxIOEncoding encoding_;
     int currentField_ = 0;
+    FbxIOField* currentFieldAt_ = nullptr; // sorted_[currentField_] while the order is valid
     int depth_ = 0;
 
     std::deque<FbxIOFieldInstance> instances_; // in file order
