@@ -58,6 +58,33 @@ const CharClasses kClasses;
 
 inline uint8_t ClassOf(char c) { return kClasses.table[static_cast<unsigned char>(c)]; }
 
+// A mask with bit i set when text[i] may end a word: blanks, line breaks and
+// every other control or high byte, and the four separators. Every byte that
+// is no word character is among them; the class table has the last word.
+constexpr size_t kWordEndWindow = 64;
+inline uint64_t WordEndCandidates(const char* text) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x21), comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':'),
+                  quote = _mm_set1_epi8('"'), ampersand = _mm_set1_epi8('&');
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(chunk, low), _mm_cmpeq_epi8(chunk, comma)),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, colon),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, ampersand))));
+        mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * i);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (size_t i = 0; i < kWordEndWindow; ++i)
+        if (ClassOf(text[i]) != kWord)
+            mask |= uint64_t(1) << i;
+    return mask;
+#endif
+}
+
 // The first index from k on, up to limit, whose character is no word
 // character. `size` bytes of `text` are readable.
 inline size_t WordEnd(const char* text, size_t k, size_t limit, size_t size) {
@@ -547,29 +574,38 @@ struct FbxIOFieldList::BlockSink {
         char* p = &text[0];
         const size_t size = text.size();
         uint32_t count = 0;
+        size_t token = r; // where the next token or blank starts
         char separator = previousSeparator;
-        for (;;) {
-            const size_t k = WordEnd(p, r, limit, size);
-            if (k == r || k >= limit)
-                break;
-            const char c = p[k];
-            if (c != ',' && c != '\n' && c != '\r')
-                break;
-            if (p[r] == '*') {
-                // Array headers are flagged through Value.
-                break;
+        for (size_t window = r; window < limit && window + kWordEndWindow <= size; window = token) {
+            // Every byte that is not a word character is among the candidates.
+            uint64_t candidates = WordEndCandidates(p + window);
+            if (candidates == 0)
+                break; // a long word: left to the general cut
+            bool stop = false;
+            while (candidates != 0) {
+                const size_t j = window + static_cast<size_t>(__builtin_ctzll(candidates));
+                candidates &= candidates - 1;
+                const char c = p[j];
+                if (j >= limit || (j == token && !IsBlank(c)) ||
+                    (j != token && ((c != ',' && c != '\n' && c != '\r') || p[token] == '*'))) {
+                    stop = true;
+                    break;
+                }
+                if (j != token) {
+                    p[j] = '\0';
+                    offsets.push_back(static_cast<uint32_t>(token));
+                    ++count;
+                    separator = c == ',' ? ',' : ' ';
+                }
+                token = j + 1;
             }
-            p[k] = '\0';
-            offsets.push_back(static_cast<uint32_t>(r));
-            ++count;
-            separator = c == ',' ? ',' : ' ';
-            r = k + 1;
-            while (r < limit && IsBlank(p[r]))
-                ++r;
+            if (stop)
+                break;
+            // The next window starts at the word that runs past this one.
         }
         fill->CountAsciiValues(count);
         previousSeparator = separator;
-        return r;
+        return token;
     }
 
     FbxIOFieldInstance* Fill() { return current != nullptr ? current->GetFillInstance() : nullptr; }
