@@ -252,9 +252,9 @@ FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const char* p, size_t n, uint64
                 markers_.push_back({text.size(), inner});
                 text += '@';
             }
-            if (extents_ != nullptr) {
-                auto known = extents_->byStart.find(inner);
-                if (known != extents_->byStart.end() && known->second.closingBrace >= inner) {
+            if (shared_ != nullptr) {
+                auto known = shared_->byStart.find(inner);
+                if (known != shared_->byStart.end() && known->second.closingBrace >= inner) {
                     // Its braces were counted before: go on after its closing brace.
                     jumpTo_ = known->second.closingBrace + 1;
                     jumpBlanks_ = known->second.closingLineBlanks;
@@ -273,7 +273,7 @@ FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const char* p, size_t n, uint64
                 return LineEnd::Closed;
             }
             --textDepth_;
-            if (extents_ != nullptr) {
+            if (shared_ != nullptr) {
                 if (untrackedBlocks_ > 0) {
                     --untrackedBlocks_;
                 } else if (!openBlocks_.empty()) {
@@ -281,7 +281,7 @@ FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const char* p, size_t n, uint64
                     openBlocks_.pop_back();
                     const uint64_t brace = start + i;
                     if (brace - inner >= kExtentWorthKeeping)
-                        extents_->byStart.emplace(inner, FbxIOAsciiExtents::End{brace, leadingBlanks});
+                        shared_->byStart.emplace(inner, FbxIOAsciiShared::End{brace, leadingBlanks});
                 }
             }
         }
@@ -532,7 +532,7 @@ template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
 bool FbxIOFieldList::BeginAsciiScan() {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
-    source_.reset(new FbxIOAsciiSource(*stream_));
+    source_.reset(new FbxIOAsciiSource(*stream_, shared_ != nullptr ? &shared_->spareChunk : nullptr));
     source_->Start(position_);
     lineStart_ = position_;
     blockEnded_ = textEnded_ = false;
@@ -541,11 +541,14 @@ bool FbxIOFieldList::BeginAsciiScan() {
     untrackedBlocks_ = 0;
     pendingContinuation_ = false;
     store_.text.clear();
-    if (extents_ != nullptr) {
+    if (shared_ != nullptr) {
         // A block whose end is known needs no more text than its extent.
-        auto known = extents_->byStart.find(position_);
-        if (known != extents_->byStart.end() && known->second.closingBrace >= position_)
-            store_.text.reserve(static_cast<size_t>(known->second.closingBrace - position_ + 1));
+        auto known = shared_->byStart.find(position_);
+        if (known != shared_->byStart.end() && known->second.closingBrace >= position_) {
+            const size_t size = static_cast<size_t>(known->second.closingBrace - position_ + 1);
+            TakeSpareText(size);
+            store_.text.reserve(size);
+        }
     }
     readIndex_ = 0;
     markers_.clear();
@@ -639,6 +642,35 @@ struct FbxIOFieldList::BlockSink {
     }
 };
 
+namespace {
+
+// Texts at least this long have the offsets of their values reserved.
+constexpr size_t kLongText = 65536;
+
+// About the number of values a text holds: one for each comma and line
+// break, and never more than there can be (each takes two characters, but
+// the last).
+size_t EstimateValues(const std::string& text) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t count = 1, i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), feed = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, carriage)));
+        count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hits))));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == ',' || p[i] == '\n' || p[i] == '\r';
+    return count < n / 2 + 1 ? count : n / 2 + 1;
+}
+
+} // namespace
+
 bool FbxIOFieldList::ReadAsciiBlock() {
     if (!BeginAsciiScan())
         return true;
@@ -646,6 +678,11 @@ bool FbxIOFieldList::ReadAsciiBlock() {
     // Values are kept as 32-bit offsets into the text.
     if (store_.text.size() >= std::numeric_limits<uint32_t>::max())
         return false;
+    if (store_.text.size() >= kLongText) {
+        const size_t values = EstimateValues(store_.text);
+        TakeSpareOffsets(values);
+        store_.offsets.reserve(values);
+    }
     BlockSink sink{*this};
     const bool ok = Tokenise(sink);
     source_.reset();

@@ -15,8 +15,23 @@ constexpr size_t kLargestChunk = 1u << 20;
 
 } // namespace
 
-FbxIOAsciiSource::FbxIOAsciiSource(FbxIOStreamFilter& stream)
-    : stream_(stream), raw_(stream.ReadsNamedFile()) {}
+FbxIOAsciiSource::FbxIOAsciiSource(FbxIOStreamFilter& stream, FbxIOAsciiChunk* spare)
+    : stream_(stream), spare_(spare), raw_(stream.ReadsNamedFile()) {
+    if (raw_ && spare_ != nullptr && spare_->bytes) {
+        buffer_ = std::move(spare_->bytes);
+        capacity_ = spare_->capacity;
+        spare_->capacity = 0;
+        cursor_ = end_ = buffer_.get();
+        std::memset(buffer_.get(), 0, kPadding);
+    }
+}
+
+FbxIOAsciiSource::~FbxIOAsciiSource() {
+    if (spare_ != nullptr && buffer_ && capacity_ > spare_->capacity) {
+        spare_->bytes = std::move(buffer_);
+        spare_->capacity = capacity_;
+    }
+}
 
 void FbxIOAsciiSource::Start(uint64_t position) {
     if (!raw_) {
@@ -50,7 +65,7 @@ bool FbxIOAsciiSource::ReadChunk() {
         chunk_ = kFirstChunk;
     else if (chunk_ < kLargestChunk)
         chunk_ *= 2;
-    size_t wanted = keep + chunk_;
+    const size_t wanted = keep + chunk_;
     if (wanted < keep) // a span beyond any memory
         return false;
     if (capacity_ < wanted) {
@@ -67,7 +82,7 @@ bool FbxIOAsciiSource::ReadChunk() {
     }
     cursor_ = buffer_.get();
     char* tail = buffer_.get() + keep;
-    const size_t got = stream_.Read(tail, capacity_ - keep);
+    const size_t got = stream_.Read(tail, chunk_);
     end_ = tail + got;
     std::memset(buffer_.get() + keep + got, 0, kPadding);
     if (got == 0)

@@ -13,12 +13,20 @@ namespace fbx {
 
 class FbxIOStreamFilter;
 
+// A chunk buffer that the sources of one file hand on to each other.
+struct FbxIOAsciiChunk {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0; // bytes before the padding
+};
+
 class FbxIOAsciiSource {
 public:
     // Bytes after the end of the raw span that are always readable; they are NUL.
     static constexpr size_t kPadding = 64;
 
-    explicit FbxIOAsciiSource(FbxIOStreamFilter& stream);
+    // With `spare`, the source starts with its buffer and leaves its own there.
+    explicit FbxIOAsciiSource(FbxIOStreamFilter& stream, FbxIOAsciiChunk* spare = nullptr);
+    ~FbxIOAsciiSource();
     FbxIOAsciiSource(const FbxIOAsciiSource&) = delete;
     FbxIOAsciiSource& operator=(const FbxIOAsciiSource&) = delete;
 
@@ -44,6 +52,7 @@ private:
     bool ReadChunk();
 
     FbxIOStreamFilter& stream_;
+    FbxIOAsciiChunk* spare_;
     bool raw_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;      // bytes the buffer holds before its padding

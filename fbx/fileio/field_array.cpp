@@ -135,7 +135,8 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
         out = reinterpret_cast<T*>(NewScratch(bytes, true));
         if (out == nullptr)
             return EmptyArray<T>(count);
-        FbxIOAsciiSource source(*stream);
+        FbxIOAsciiSource source(*stream, list.GetAsciiShared() != nullptr ? &list.GetAsciiShared()->spareChunk
+                                                                          : nullptr);
         source.Start(childPosition_);
         if (FbxIOConvertPlainAsciiArray<T>(source, declared, out)) {
             count = declared;
@@ -145,7 +146,7 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
 
     FbxIOEncoding encoding;
     FbxIOFieldList body(stream, childPosition_, 0, encoding);
-    body.SetAsciiExtents(list.GetAsciiExtents());
+    body.SetAsciiShared(list.GetAsciiShared());
     // Each value takes at least one character and a separator: the count
     // is checked against the text before anything is allocated for it.
     if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1) {

@@ -17,6 +17,9 @@ class FbxIOFieldList;
 // The bytes of decoded values (inflated, converted or copied arrays) that one
 // open file holds alive at once. A decode that would pass the limit is refused,
 // so a small hostile file cannot pin memory out of proportion to its size.
+// The block of a large array that went is kept for the next array that fits
+// it (fresh memory costs the system a clearing per page); it counts against
+// the limit too and goes first when the limit needs its room.
 class FbxIODecodeBudget {
 public:
     // 32 MiB plus 16 bytes for every byte of the file: real files hold at most
@@ -24,6 +27,12 @@ public:
     static uint64_t LimitForFileSize(uint64_t fileSize);
 
     explicit FbxIODecodeBudget(uint64_t limit = LimitForFileSize(0)) : limit_(limit) {}
+    ~FbxIODecodeBudget() { DropSpare(); }
+    FbxIODecodeBudget(const FbxIODecodeBudget&) = delete;
+    FbxIODecodeBudget& operator=(const FbxIODecodeBudget&) = delete;
+    // Back to nothing held, with the default limit.
+    void Reset();
+
     void SetLimit(uint64_t limit) { limit_ = limit; }
     uint64_t GetLimit() const { return limit_; }
     uint64_t GetHeld() const { return held_; }
@@ -31,10 +40,22 @@ public:
     bool Take(uint64_t bytes);
     void Give(uint64_t bytes) { held_ -= bytes < held_ ? bytes : held_; }
 
+    // Counts `bytes` against the limit like Take; when the kept block fits,
+    // it is handed out in `block` (as KeepBlock took it) and counted at its
+    // capacity instead.
+    bool TakeBlock(uint64_t bytes, uint8_t*& block, uint64_t& capacity);
+    // Offers the block of an array that went (allocated with new[], its
+    // bytes already given back); true when it is kept, false when the caller
+    // frees it. The block's use beyond `capacity` bytes is the caller's.
+    bool KeepBlock(uint8_t* block, uint64_t capacity);
+    void DropSpare();
+
 private:
     uint64_t limit_;
     uint64_t held_ = 0;
     uint64_t peak_ = 0;
+    uint8_t* spare_ = nullptr;
+    uint64_t spareCapacity_ = 0;
 };
 
 // What the instances of one block share: the payload offsets of binary

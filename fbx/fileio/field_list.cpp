@@ -53,7 +53,43 @@ FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter* stream, uint64_t position, uin
     }
 }
 
-FbxIOFieldList::~FbxIOFieldList() { child_.reset(); }
+namespace {
+
+// Buffers at least this large are kept for the next list that needs as much.
+constexpr size_t kSpareWorthKeeping = 1u << 20;
+
+template <typename Buffer> void OfferSpare(Buffer& buffer, Buffer& spare) {
+    if (buffer.capacity() >= kSpareWorthKeeping && buffer.capacity() > spare.capacity()) {
+        buffer.clear();
+        spare.swap(buffer);
+    }
+}
+
+} // namespace
+
+FbxIOFieldList::~FbxIOFieldList() {
+    child_.reset();
+    if (!encoding_.binary && shared_ != nullptr) {
+        OfferSpare(store_.text, shared_->spareText);
+        OfferSpare(store_.offsets, shared_->spareOffsets);
+    }
+}
+
+void FbxIOFieldList::TakeSpareText(size_t size) {
+    if (shared_ != nullptr && size >= kSpareWorthKeeping && store_.text.capacity() < size &&
+        shared_->spareText.capacity() >= size) {
+        store_.text.clear();
+        store_.text.swap(shared_->spareText);
+    }
+}
+
+void FbxIOFieldList::TakeSpareOffsets(size_t count) {
+    if (shared_ != nullptr && count * sizeof(uint32_t) >= kSpareWorthKeeping &&
+        store_.offsets.capacity() < count && shared_->spareOffsets.capacity() >= count) {
+        store_.offsets.clear();
+        store_.offsets.swap(shared_->spareOffsets);
+    }
+}
 
 bool FbxIOFieldList::ReadBlock() {
     const bool ok = encoding_.binary ? ReadBinaryBlock() : ReadAsciiBlock();
@@ -128,7 +164,7 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     child_.reset();
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
     child_->store_.budget = store_.budget;
-    child_->extents_ = extents_;
+    child_->shared_ = shared_;
     child_->parent_ = this;
     child_->endIsRecordEnd_ = true;
     child_->depth_ = depth_ + 1;

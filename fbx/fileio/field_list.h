@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/field_instance.h"
 
 namespace fbx {
 
-class FbxIOAsciiSource;
 class FbxIOStreamFilter;
 
 // All records of one name in a block, in file order.
@@ -66,15 +66,29 @@ struct FbxIOEncoding {
     bool largeRecordHeaders = false;
 };
 
-// Where the large nested blocks of an ASCII file end, learnt by the first
-// gather that crossed each: later gathers of enclosing blocks step over them
-// instead of counting their braces again. Shared by the lists of one file.
-struct FbxIOAsciiExtents {
+// What the lists of one ASCII file share. Where the large nested blocks
+// end, learnt by the first gather that crossed each: later gathers of
+// enclosing blocks step over them instead of counting their braces again.
+// And the text and value buffers of the last large list that went, for the
+// next large one: fresh memory costs the system a clearing per page.
+struct FbxIOAsciiShared {
     struct End {
         uint64_t closingBrace;  // file position of the block's closing brace
         bool closingLineBlanks; // the line holding it began with blanks
     };
     std::unordered_map<uint64_t, End> byStart; // by the position after the opening brace
+    std::string spareText;                     // empty, with its capacity
+    std::vector<uint32_t> spareOffsets;        // empty, with its capacity
+    FbxIOAsciiChunk spareChunk;                // for the file's byte sources
+    void DropSpares() {
+        std::string().swap(spareText);
+        std::vector<uint32_t>().swap(spareOffsets);
+        spareChunk = FbxIOAsciiChunk();
+    }
+    void Clear() {
+        byStart.clear();
+        DropSpares();
+    }
 };
 
 class FbxIOFieldList {
@@ -120,8 +134,8 @@ public:
     // The decoded bytes of every list of a file count against one budget;
     // child lists share their parent's.
     void SetDecodeBudget(FbxIODecodeBudget* budget) { store_.budget = budget; }
-    void SetAsciiExtents(FbxIOAsciiExtents* extents) { extents_ = extents; }
-    FbxIOAsciiExtents* GetAsciiExtents() const { return extents_; }
+    void SetAsciiShared(FbxIOAsciiShared* shared) { shared_ = shared; }
+    FbxIOAsciiShared* GetAsciiShared() const { return shared_; }
     FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
     // ASCII array bodies: LoadAsciiText gathers the block's own text (false
     // without an open stream); ConvertAsciiArray then reads it as exactly one
@@ -172,6 +186,9 @@ private:
     struct FindSink;
 
     void SortNames();
+    // Takes the file's spare buffers when they hold what this list needs.
+    void TakeSpareText(size_t size);
+    void TakeSpareOffsets(size_t count);
     FbxIOField* SortedAt(int index) const {
         if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
             return nullptr;
@@ -219,7 +236,7 @@ private:
     uint64_t lineStart_ = 0; // file position of the next line
     bool lazyText_ = false;  // text is gathered line by line, as tokens need it
     char previousSeparator_ = ' ';
-    FbxIOAsciiExtents* extents_ = nullptr;
+    FbxIOAsciiShared* shared_ = nullptr;
     std::vector<uint64_t> openBlocks_; // starts of the nested blocks being crossed
     uint64_t untrackedBlocks_ = 0;     // nested deeper than the starts kept
     uint64_t jumpTo_ = 0;              // where a known nested block ends
