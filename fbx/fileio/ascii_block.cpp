@@ -655,14 +655,19 @@ size_t EstimateValues(const std::string& text) {
     const size_t n = text.size();
     size_t count = 1, i = 0;
 #if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(','), feed = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(','), feed = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r'),
+                  one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+    __m128i sums = zero; // two 64-bit counts
     for (; i + 16 <= n; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i hits =
             _mm_or_si128(_mm_cmpeq_epi8(chunk, comma),
                          _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, carriage)));
-        count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hits))));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(hits, one), zero));
     }
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+    count += static_cast<size_t>(halves[0] + halves[1]);
 #endif
     for (; i < n; ++i)
         count += p[i] == ',' || p[i] == '\n' || p[i] == '\r';
