@@ -402,9 +402,7 @@ double FbxIOFieldInstance::GetDouble(int index, bool byteSwap) const {
     return 0.0;
 }
 
-const char* FbxIOFieldInstance::GetString(int index, bool byteSwap) {
-    if (const char* text = Text(index))
-        return text;
+const char* FbxIOFieldInstance::GetBinaryString(int index, bool byteSwap) {
     char code = 0;
     const uint8_t* payload = Payload(index, code);
     if (payload == nullptr || code != 'S')

@@ -122,7 +122,12 @@ public:
     double GetDouble(int index, bool byteSwap) const;
     // Binary strings are built in the scratch buffer: valid until the next
     // getter of this instance that uses it.
-    const char* GetString(int index, bool byteSwap);
+    const char* GetString(int index, bool byteSwap) {
+        if (IsBinary())
+            return GetBinaryString(index, byteSwap);
+        const char* text = Text(index);
+        return text != nullptr ? text : "";
+    }
     const void* GetRaw(int index, bool byteSwap, size_t& size);
 
     // A whole array of the element type, for T among bool, int8_t, uint8_t,
@@ -156,6 +161,7 @@ private:
 
     const uint8_t* Payload(int index, char& code) const;
     char BinaryValueType(int index) const;
+    const char* GetBinaryString(int index, bool byteSwap);
     const char* Text(int index) const {
         if (IsBinary() || index < 0 || static_cast<uint32_t>(index) >= valueCount_)
             return nullptr;
