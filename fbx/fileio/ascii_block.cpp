@@ -300,6 +300,57 @@ void FbxIOFieldList::GatherAll() {
     }
 }
 
+namespace {
+
+// Blocks at least this long are tried as plain text.
+constexpr uint64_t kPlainWorthTrying = 65536;
+
+} // namespace
+
+// A block whose end is known and whose bytes hold no quote, brace or
+// semicolon is taken whole as its text. Its lines then keep their leading
+// blanks, which the tokeniser passes over as it passes over the one blank
+// that a line's leading blanks become, and its blank lines: the block reads
+// the same. False, with nothing gathered, for any other block.
+bool FbxIOFieldList::GatherPlain() {
+    if (!source_->HasRawBytes() || shared_ == nullptr)
+        return false;
+    auto known = shared_->byStart.find(position_);
+    if (known == shared_->byStart.end() || known->second.closingBrace < position_)
+        return false;
+    const uint64_t size = known->second.closingBrace - position_;
+    if (size < kPlainWorthTrying || size >= std::numeric_limits<uint32_t>::max())
+        return false;
+    std::string& text = store_.text;
+    uint64_t left = size;
+    bool plain = true;
+    while (plain && left > 0) {
+        if (source_->Cursor() == source_->End() && !source_->Refill()) {
+            plain = false;
+            break;
+        }
+        const char* from = source_->Cursor();
+        const size_t available = static_cast<size_t>(source_->End() - from);
+        const size_t n = available < left ? available : static_cast<size_t>(left);
+        if (FindLineSpecial(from, 0, n) != n) {
+            plain = false;
+            break;
+        }
+        text.append(from, n);
+        source_->SetCursor(from + n);
+        left -= n;
+    }
+    if (plain && source_->Cursor() == source_->End())
+        source_->Refill();
+    if (!plain || source_->Cursor() == source_->End() || *source_->Cursor() != '}') {
+        text.clear();
+        source_->Start(position_);
+        return false;
+    }
+    blockEnded_ = textEnded_ = true;
+    return true;
+}
+
 // Reads lines until one adds text or the block's text ends; false when no
 // text was added.
 bool FbxIOFieldList::GatherMore() {
@@ -679,7 +730,8 @@ size_t EstimateValues(const std::string& text) {
 bool FbxIOFieldList::ReadAsciiBlock() {
     if (!BeginAsciiScan())
         return true;
-    GatherAll();
+    if (!GatherPlain())
+        GatherAll();
     // Values are kept as 32-bit offsets into the text.
     if (store_.text.size() >= std::numeric_limits<uint32_t>::max())
         return false;

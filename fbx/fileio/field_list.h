@@ -171,6 +171,7 @@ private:
     bool ReadAsciiBlock();
     bool FindAsciiBlock(const char* name);
     void GatherAll();
+    bool GatherPlain();
     bool GatherMore();
     enum class LineEnd { Open, Closed, Jump };
     LineEnd TakeLine(const char* line, size_t size, uint64_t start, bool continuation, bool leadingBlanks);
