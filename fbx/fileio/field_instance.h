@@ -37,6 +37,7 @@ public:
     uint64_t GetLimit() const { return limit_; }
     uint64_t GetHeld() const { return held_; }
     uint64_t GetPeak() const { return peak_; } // the most held at once
+    uint64_t GetKept() const { return spareCapacity_; }
     bool Take(uint64_t bytes);
     void Give(uint64_t bytes) { held_ -= bytes < held_ ? bytes : held_; }
 

@@ -227,6 +227,63 @@ TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
         EXPECT_EQ(static_cast<uint64_t>(read), limit / (zeros.size() * 4));
         EXPECT_LE(p->io.GetDecodedBytesPeak(), limit);
     }
+    // The block of an ended array is kept for the next one, but never takes
+    // the room that kept arrays need.
+    {
+        auto p = OpenMain(path);
+        const uint64_t limit = p->io.GetDecodedBytesLimit();
+        ASSERT_TRUE(p->io.FieldReadBeginIndex("Z", 0));
+        int count = 0;
+        p->io.FieldReadArrayI(count);
+        EXPECT_EQ(count, static_cast<int>(zeros.size()));
+        p->io.FieldReadEnd();
+        int read = 0;
+        for (int i = 1; i < records; ++i) {
+            ASSERT_TRUE(p->io.FieldReadBeginIndex("Z", i));
+            const int* values = p->io.FieldReadArrayI(count);
+            read += count == static_cast<int>(zeros.size()) && values[count - 1] == 0;
+        }
+        EXPECT_EQ(static_cast<uint64_t>(read), limit / (zeros.size() * 4));
+        EXPECT_LE(p->io.GetDecodedBytesPeak(), limit);
+    }
+}
+
+// The kept block of an array that went counts against the limit with the
+// arrays held, goes when they need its room, and serves only an array of a
+// size near its own.
+TEST(HostileFiles, AKeptBlockCountsAgainstTheLimit) {
+    const uint64_t mb = 1u << 20;
+    fbx::FbxIODecodeBudget budget(10 * mb);
+    uint8_t* block = nullptr;
+    uint64_t capacity = 0;
+    ASSERT_TRUE(budget.TakeBlock(4 * mb, block, capacity));
+    ASSERT_EQ(block, nullptr); // nothing kept yet: the caller allocates
+    block = new uint8_t[4 * mb];
+    budget.Give(4 * mb);
+    ASSERT_TRUE(budget.KeepBlock(block, 4 * mb));
+    EXPECT_EQ(budget.GetKept(), 4 * mb);
+
+    uint8_t* reused = nullptr;
+    ASSERT_TRUE(budget.TakeBlock(3 * mb, reused, capacity));
+    EXPECT_EQ(reused, block);
+    EXPECT_EQ(capacity, 4 * mb);
+    EXPECT_EQ(budget.GetHeld(), 4 * mb); // counted at its size, not the array's
+    EXPECT_EQ(budget.GetKept(), 0u);
+    budget.Give(4 * mb);
+    ASSERT_TRUE(budget.KeepBlock(reused, 4 * mb));
+
+    uint8_t* small = nullptr;
+    ASSERT_TRUE(budget.TakeBlock(mb / 2, small, capacity));
+    EXPECT_EQ(small, nullptr) << "a far smaller array takes a block of its own";
+    EXPECT_EQ(budget.GetHeld() + budget.GetKept(), 4 * mb + mb / 2);
+
+    // Held and kept never pass the limit: the kept block goes for the room.
+    EXPECT_TRUE(budget.Take(8 * mb));
+    EXPECT_EQ(budget.GetKept(), 0u);
+    EXPECT_LE(budget.GetHeld(), 10 * mb);
+    uint8_t* another = new uint8_t[2 * mb];
+    EXPECT_FALSE(budget.KeepBlock(another, 2 * mb)) << "no room to keep it";
+    delete[] another;
 }
 
 // A zlib payload cannot expand beyond about 1032 times its size: a count
