@@ -219,6 +219,23 @@ template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source,
             p = source.Cursor();
             end = source.End();
         }
+        if (instances == 1) {
+            // The common run: numbers that the fast conversions take, each
+            // ended by a comma; anything else goes the general way below.
+            const char* const safe = end - kLongestToken;
+            const char* const first = p;
+            while (p < safe && values < declared) {
+                T value{};
+                bool exact = false;
+                const char* q = ScanNumber<T>(p, value, exact);
+                if (!exact || *q != ',')
+                    break;
+                out[values++] = value;
+                p = q + 1;
+            }
+            if (p != first)
+                continue; // between tokens again
+        }
         // A token: a number converted as it is scanned, or any other word.
         T value{};
         bool exact = false;
