@@ -32,6 +32,24 @@ bool IsLink(const std::string& path); // a symbolic link, not followed
 bool MakeFolder(const std::string& path);
 bool RemoveFolder(const std::string& path); // the folder must be empty
 
+// Creates a new file of a unique name in the folder, the name starting with
+// the prefix (Windows keeps its first three characters), opened for binary
+// writing; no existing file is ever opened. Null on failure; `path` receives
+// the UTF-8 name.
+FILE* CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& path);
+
+// Creates the file and opens it for binary writing only when nothing of that
+// name exists yet: an existing file, folder or link is never opened, followed
+// or truncated, and a device name opens nothing. Null otherwise.
+FILE* CreateNewFile(const std::string& path);
+// A plain file on disk; links are not followed, so a link is none.
+bool IsRegularFile(const std::string& path);
+// Creates a new folder inside the parent whose name starts with the prefix
+// and ends in random characters, so that no one can know or take it before;
+// where the system has owners, only its owner may enter it. `path` receives
+// its UTF-8 name, without a trailing separator. False on failure.
+bool CreateUniqueFolder(const std::string& parent, const std::string& prefix, std::string& path);
+
 // Length of the root this system gives a path beyond drive letters and
 // "\\server" names, which every system understands: 1 for a leading '/' on
 // POSIX systems (but not for "//", a network name), 0 otherwise.

@@ -17,8 +17,12 @@ ModuleHandle LoadModuleUtf8(const char* fileName);
 // The address of the exported function `name`, or null when the module has none.
 void* FindFunction(ModuleHandle module, const char* name);
 
-// Releases a module; a null handle is ignored.
-void FreeModule(ModuleHandle module);
+// Releases a module; false for a null handle or when the system refuses.
+bool FreeModule(ModuleHandle module);
+
+// Whether the module of that UTF-8 file name is loaded in the process,
+// without loading it.
+bool IsModuleLoaded(const char* fileName);
 
 // The file name this system gives the shared library `name`: "ondrel.dll" on
 // Windows, "libondrel.so" elsewhere.

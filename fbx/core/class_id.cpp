@@ -91,6 +91,8 @@ bool FbxClassId::SetAllocator(FbxObjectCreateProc allocator) {
     return true;
 }
 
+FbxObjectCreateProc FbxClassId::GetAllocator() const { return info_ ? info_->allocator : nullptr; }
+
 const char* FbxClassId::GetFbxFileTypeName(bool askParent) const {
     if (!info_)
         return "";

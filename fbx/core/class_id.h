@@ -35,6 +35,7 @@ public:
 
     FbxObject* Create(FbxManager* manager, const char* name, const FbxObject* cloneSource) const;
     bool SetAllocator(FbxObjectCreateProc allocator);
+    FbxObjectCreateProc GetAllocator() const;
 
     // With askParent, an empty own name is taken from the nearest ancestor
     // that has one.

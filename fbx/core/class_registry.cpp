@@ -1,11 +1,18 @@
 // The built-in object classes, registered by the first manager in the order
 // of the table below.
 #include "fbx/animation/anim_curve.h"
+#include "fbx/animation/anim_curve_node.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/importer.h"
+#include "fbx/fileio/io_base.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
 #include "fbx/scene/document_info.h"
@@ -47,14 +54,14 @@ const ClassRow kBuiltInClasses[] = {
     //     "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
     // {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate,  // 7
     //     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
-    // {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate,  // 8
-    //     nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
+    {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate, // 8
+     nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
     // {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate,  // 9
     //     "Cache", nullptr, "Cache::", &FbxCache::ClassId},
     {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate, // 10
      "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
-    // {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate,  // 11
-    //     nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
+    {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate, // 11
+     nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
     // {"FbxEnvironment", &FbxObject::ClassId, &FbxEnvironment::Allocate,  // 12
     //     "KFbxEnvironment", nullptr, "KFbxEnvironment::", &FbxEnvironment::ClassId},
     // {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate,  // 13
@@ -85,8 +92,8 @@ const ClassRow kBuiltInClasses[] = {
     //     "AnimationStack", nullptr, "AnimStack::", &FbxAnimStack::ClassId},
     // {"FbxAnimLayer", &FbxCollection::ClassId, &FbxAnimLayer::Allocate,  // 26
     //     "AnimationLayer", nullptr, "AnimLayer::", &FbxAnimLayer::ClassId},
-    // {"FbxAnimCurveNode", &FbxObject::ClassId, &FbxAnimCurveNode::Allocate,  // 27
-    //     "AnimationCurveNode", nullptr, "AnimCurveNode::", &FbxAnimCurveNode::ClassId},
+    {"FbxAnimCurveNode", &FbxObject::ClassId, &FbxAnimCurveNode::Allocate, // 27
+     "AnimationCurveNode", nullptr, "AnimCurveNode::", &FbxAnimCurveNode::ClassId},
     {"FbxAnimCurveBase", &FbxObject::ClassId, nullptr, // 28
      nullptr, nullptr, nullptr, &FbxAnimCurveBase::ClassId},
     // registered without allocator; the step after row 30 gives it its allocator
@@ -102,34 +109,34 @@ const ClassRow kBuiltInClasses[] = {
     // {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate,  // 32
     //     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
     // then: the log-message categories, if kept
-    // {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate,  // 33
-    //     nullptr, nullptr, nullptr, &FbxImporter::ClassId},
+    {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate, // 33
+     nullptr, nullptr, nullptr, &FbxImporter::ClassId},
     // {"FbxExporter", &FbxIOBase::ClassId, &FbxExporter::Allocate,  // 34
     //     nullptr, nullptr, nullptr, &FbxExporter::ClassId},
     // {"FbxNode", &FbxObject::ClassId, &FbxNode::Allocate,  // 35
     //     "Model", nullptr, "Model::", &FbxNode::ClassId},
     // {"FbxGenericNode", &FbxObject::ClassId, &FbxGenericNode::Allocate,  // 36
     //     "GenericNode", "GenericNode", nullptr, &FbxGenericNode::ClassId},
-    // {"FbxDeformer", &FbxObject::ClassId, &FbxDeformer::Allocate,  // 37
-    //     "Deformer", nullptr, "Deformer::", &FbxDeformer::ClassId},
-    // {"FbxSubDeformer", &FbxObject::ClassId, &FbxSubDeformer::Allocate,  // 38
-    //     "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
+    {"FbxDeformer", &FbxObject::ClassId, &FbxDeformer::Allocate, // 37
+     "Deformer", nullptr, "Deformer::", &FbxDeformer::ClassId},
+    {"FbxSubDeformer", &FbxObject::ClassId, &FbxSubDeformer::Allocate, // 38
+     "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
     // {"FbxConstraint", &FbxObject::ClassId, &FbxConstraint::Allocate,  // 39
     //     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
     {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate, // 40
      "Video", "Clip", "Video::", &FbxVideo::ClassId},
     {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate, // 41
      "Material", nullptr, "Material::", &FbxSurfaceMaterial::ClassId},
-    // {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate,  // 42
-    //     "NodeAttribute", "NodeAttribute", "NodeAttribute::", &FbxNodeAttribute::ClassId},
-    // {"FbxSkin", &FbxDeformer::ClassId, &FbxSkin::Allocate,  // 43
-    //     "Deformer", "Skin", nullptr, &FbxSkin::ClassId},
+    {"FbxNodeAttribute", &FbxObject::ClassId, &FbxNodeAttribute::Allocate, // 42
+     "NodeAttribute", "NodeAttribute", "NodeAttribute::", &FbxNodeAttribute::ClassId},
+    {"FbxSkin", &FbxDeformer::ClassId, &FbxSkin::Allocate, // 43
+     "Deformer", "Skin", nullptr, &FbxSkin::ClassId},
     // {"FbxBlendShape", &FbxDeformer::ClassId, &FbxBlendShape::Allocate,  // 44
     //     "Deformer", "BlendShape", nullptr, &FbxBlendShape::ClassId},
     // {"FbxVertexCacheDeformer", &FbxDeformer::ClassId, &FbxVertexCacheDeformer::Allocate,  // 45
     //     "Deformer", "VertexCacheDeformer", nullptr, &FbxVertexCacheDeformer::ClassId},
-    // {"FbxCluster", &FbxSubDeformer::ClassId, &FbxCluster::Allocate,  // 46
-    //     "Deformer", "Cluster", nullptr, &FbxCluster::ClassId},
+    {"FbxCluster", &FbxSubDeformer::ClassId, &FbxCluster::Allocate, // 46
+     "Deformer", "Cluster", nullptr, &FbxCluster::ClassId},
     // {"FbxBlendShapeChannel", &FbxSubDeformer::ClassId, &FbxBlendShapeChannel::Allocate,  // 47
     //     "Deformer", "BlendShapeChannel", nullptr, &FbxBlendShapeChannel::ClassId},
     // {"FbxConstraintAim", &FbxConstraint::ClassId, &FbxConstraintAim::Allocate,  // 48
@@ -168,16 +175,16 @@ const ClassRow kBuiltInClasses[] = {
     //     nullptr, nullptr, nullptr, &FbxSkeleton::ClassId},
     // {"FbxOpticalReference", &FbxNodeAttribute::ClassId, &FbxOpticalReference::Allocate,  // 65
     //     "NodeAttribute", "Optical", nullptr, &FbxOpticalReference::ClassId},
-    // {"FbxLayerContainer", &FbxNodeAttribute::ClassId, &FbxLayerContainer::Allocate,  // 66
-    //     nullptr, nullptr, nullptr, &FbxLayerContainer::ClassId},
-    // {"FbxGeometryBase", &FbxLayerContainer::ClassId, &FbxGeometryBase::Allocate,  // 67
-    //     "Geometry", nullptr, "Geometry::", &FbxGeometryBase::ClassId},
+    {"FbxLayerContainer", &FbxNodeAttribute::ClassId, &FbxLayerContainer::Allocate, // 66
+     nullptr, nullptr, nullptr, &FbxLayerContainer::ClassId},
+    {"FbxGeometryBase", &FbxLayerContainer::ClassId, &FbxGeometryBase::Allocate, // 67
+     "Geometry", nullptr, "Geometry::", &FbxGeometryBase::ClassId},
     // {"FbxShape", &FbxGeometryBase::ClassId, &FbxShape::Allocate,  // 68
     //     "Geometry", "Shape", nullptr, &FbxShape::ClassId},
-    // {"FbxGeometry", &FbxGeometryBase::ClassId, &FbxGeometry::Allocate,  // 69
-    //     nullptr, nullptr, nullptr, &FbxGeometry::ClassId},
-    // {"FbxMesh", &FbxGeometry::ClassId, &FbxMesh::Allocate,  // 70
-    //     "Geometry", "Mesh", nullptr, &FbxMesh::ClassId},
+    {"FbxGeometry", &FbxGeometryBase::ClassId, &FbxGeometry::Allocate, // 69
+     nullptr, nullptr, nullptr, &FbxGeometry::ClassId},
+    {"FbxMesh", &FbxGeometry::ClassId, &FbxMesh::Allocate, // 70
+     "Geometry", "Mesh", nullptr, &FbxMesh::ClassId},
     // {"FbxPatch", &FbxGeometry::ClassId, &FbxPatch::Allocate,  // 71
     //     "Geometry", "Patch", nullptr, &FbxPatch::ClassId},
     // {"FbxNurbs", &FbxGeometry::ClassId, &FbxNurbs::Allocate,  // 72

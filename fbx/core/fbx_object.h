@@ -26,6 +26,7 @@ class FbxDocument;
 class FbxLibrary;
 class FbxManager;
 class FbxPeripheral;
+class FbxStream;
 
 // What every object class declares: its class handle, its creation through
 // the manager, and the allocator that its class record calls.
@@ -99,6 +100,12 @@ public:
     virtual bool IsMarked() const { return GetObjectFlags(eMarked); }
     virtual void SetMarked(bool marked) { SetObjectFlags(eMarked, marked); }
     virtual bool IsExtensionObject() const { return false; }
+
+    // The object's content as a byte stream (geometry moves its arrays this
+    // way); the base has none to write or read. ContentClear drops it.
+    virtual bool ContentWriteTo(FbxStream& /*stream*/) const { return false; }
+    virtual bool ContentReadFrom(const FbxStream& /*stream*/) { return false; }
+    virtual void ContentClear() {}
 
     // Names.
     const char* GetName() const { return name_.c_str(); }

@@ -8,6 +8,11 @@
 #include "fbx/core/data_type.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/symbol.h"
+#include "fbx/fileio/io_plugin_registry.h"
+#include "fbx/fileio/plugin.h"
+#include "fbx/geometry/cluster.h"
+#include "fbx/geometry/geometry.h"
+#include "fbx/geometry/skin.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"
 
@@ -31,8 +36,10 @@ FbxManager::FbxManager() {
     const bool first = sManagerCount == 0;
     if (first && !FbxSymbol::PoolExists())
         FbxSymbol::CreatePool();
-    if (first) {
+    if (first)
         KFCurveInitMemoryPools();
+    ioPluginRegistry_.reset(new FbxIOPluginRegistry);
+    if (first) {
         RegisterClasses();
         FbxDataTypeRegistry::RegisterBuiltIns();
     } else {
@@ -51,13 +58,19 @@ FbxManager::FbxManager() {
 
 FbxManager::~FbxManager() {
     const bool last = sManagerCount == 1;
+    // The plug-ins end first, while every object they may use still lives;
+    // their libraries go only after the objects, whose code may be theirs.
+    TerminatePlugins();
     DestroyLibraries();
     DestroyAllDocuments();
     DestroyAllObjects();
+    UnloadPlugins();
     if (last) {
         FbxDataTypeRegistry::Clear();
         FbxClassRegistry::Clear();
     }
+    ioPluginRegistry_.reset();
+    flaggedObjects_.clear();
     classesByType_.clear();
     if (last) {
         // Every curve went with the objects above: the curve memory can go.
@@ -113,6 +126,11 @@ void FbxManager::AddObject(FbxObject* object) {
 void FbxManager::RemoveObject(FbxObject* object) {
     if (!object)
         return;
+    if (object->GetObjectFlags(FbxObject::eManagerFlagged)) {
+        auto flagged = std::find(flaggedObjects_.begin(), flaggedObjects_.end(), object);
+        if (flagged != flaggedObjects_.end())
+            flaggedObjects_.erase(flagged);
+    }
     if (IsDocumentObject(object)) {
         RemoveDocument(static_cast<FbxDocument*>(object));
         return;
@@ -232,6 +250,12 @@ bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* sou
     // Scenes take all their sources with them, nodes their own attributes,
     // constraints and deformers, geometries their deformers and weighted
     // maps, skins their clusters; those rules join here with their classes.
+    const FbxClassId objectClass = object->GetClassId();
+    const FbxClassId sourceClass = source->GetClassId();
+    if (objectClass.Is(FbxGeometry::ClassId) && sourceClass.Is(FbxDeformer::ClassId))
+        return true;
+    if (objectClass.Is(FbxSkin::ClassId) && sourceClass.Is(FbxCluster::ClassId))
+        return true;
     return recursive;
 }
 
@@ -263,6 +287,70 @@ FbxClassId FbxManager::RegisterRuntimeFbxClass(const char* name, const FbxClassI
 
 FbxClassId FbxManager::GetNextRegisteredClass(const FbxClassId& after) const {
     return FbxClassRegistry::Next(after);
+}
+
+// ---------------------------------------------------------------------------
+// File access: formats, plug-in libraries, flagged objects
+
+void FbxManager::GetFileFormatVersion(int& major, int& minor, int& revision) {
+    constexpr int kVersion = 7400;
+    major = kVersion / 1000;
+    minor = (kVersion % 1000) / 100;
+    revision = kVersion % 100;
+}
+
+bool FbxManager::LoadPluginsDirectory(const char* directory, const char* extension) {
+    std::unique_ptr<FbxPluginHandle> handle(new (std::nothrow) FbxPluginHandle(directory, extension));
+    if (!handle)
+        return false;
+    FbxPluginData data;
+    data.mSDKManager = this;
+    const int state = handle->Load(data);
+    pluginHandles_.push_back(std::move(handle));
+    return state != FbxPluginHandle::eAllFailed;
+}
+
+bool FbxManager::EmitPluginsEvent(const FbxEventBase& event) {
+    for (const auto& handle : pluginHandles_)
+        handle->GetEmitter().Emit(event);
+    return true;
+}
+
+std::vector<FbxPlugin*> FbxManager::GetPlugins() const {
+    std::vector<FbxPlugin*> plugins;
+    for (const auto& handle : pluginHandles_)
+        plugins.insert(plugins.end(), handle->GetPluginList().begin(), handle->GetPluginList().end());
+    return plugins;
+}
+
+FbxPlugin* FbxManager::FindPlugin(const char* name, const char* version) const {
+    const std::string_view wantedName(name ? name : "");
+    const std::string_view wantedVersion(version ? version : "");
+    for (const auto& handle : pluginHandles_)
+        for (FbxPlugin* plugin : handle->GetPluginList())
+            if (plugin->GetDefinition().mName == wantedName &&
+                plugin->GetDefinition().mVersion == wantedVersion)
+                return plugin;
+    return nullptr;
+}
+
+void FbxManager::TerminatePlugins() {
+    for (const auto& handle : pluginHandles_)
+        handle->TerminatePlugins();
+}
+
+void FbxManager::UnloadPlugins() {
+    for (const auto& handle : pluginHandles_)
+        handle->Unload();
+    pluginHandles_.clear();
+}
+
+int FbxManager::AddFlaggedObject(FbxObject* object) {
+    if (!object)
+        return -1;
+    object->SetObjectFlags(FbxObject::eManagerFlagged, true);
+    flaggedObjects_.push_back(object);
+    return static_cast<int>(flaggedObjects_.size()) - 1;
 }
 
 void FbxManager::AddFbxFileClass(const FbxClassId& classId) {

@@ -6,6 +6,7 @@
 // map from FBX type and sub-type names to classes.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,15 +17,24 @@
 
 namespace fbx {
 
+class FbxEventBase;
+class FbxIOPluginRegistry;
+class FbxIOSettings;
 class FbxDocument;
 class FbxLibrary;
 class FbxLocalizationTable;
 class FbxObject;
+class FbxPlugin;
+class FbxPluginHandle;
 
 class FbxManager {
 public:
     static FbxManager* Create(); // null when the memory cannot be had
     virtual void Destroy();      // the only way a manager ends
+
+    // The settings object in use; not owned (an object of this manager).
+    virtual FbxIOSettings* GetIOSettings() const { return ioSettings_; }
+    virtual void SetIOSettings(FbxIOSettings* settings) { ioSettings_ = settings; }
 
     // Allocates an object of the class and lists it; with a container, the
     // object becomes a source of the container. The runtime class is the
@@ -68,6 +78,36 @@ public:
                                        const char* fbxFileSubTypeName);
     FbxClassId GetNextRegisteredClass(const FbxClassId& after) const;
 
+    // --- File access: formats, settings trees, plug-in libraries ---------
+
+    // The version of the FBX format this system writes and compares with: 7.4.0.
+    static void GetFileFormatVersion(int& major, int& minor, int& revision);
+    FbxIOPluginRegistry* GetIOPluginRegistry() const { return ioPluginRegistry_.get(); }
+    // Null: no facility of the import creates one.
+    void* GetUserNotification() const { return nullptr; }
+
+    // Called by a settings object while it builds its tree: the general
+    // "Import" (import true) or "Export" tree, then the groups of every
+    // registered reader and writer format.
+    void AddIOSettingsPluginGroups(FbxIOSettings* settings, bool import);
+    void FillIOSettingsForReadersRegistered(FbxIOSettings* settings);
+    void FillIOSettingsForWritersRegistered(FbxIOSettings* settings);
+
+    // Loads the FBX plug-in libraries of a folder (extension "dll" when none
+    // is given, compared exactly). False only when the handle cannot be made
+    // or every plug-in found failed to initialise.
+    bool LoadPluginsDirectory(const char* directory, const char* extension = nullptr);
+    // Calls the handlers of the event's type on every plug-in handle; true.
+    bool EmitPluginsEvent(const FbxEventBase& event);
+    // The plug-ins of every handle, handle by handle, each in list order.
+    std::vector<FbxPlugin*> GetPlugins() const;
+    // The first plug-in with exactly that name and version.
+    FbxPlugin* FindPlugin(const char* name, const char* version) const;
+
+    // Appends the object to the flagged objects and sets its object flag
+    // 0x2; the position it took.
+    int AddFlaggedObject(FbxObject* object);
+
     // The media and project path manager, empty at creation, gone with the manager.
     FbxXRefManager& GetXRefManager() { return xrefManager_; }
     const FbxXRefManager& GetXRefManager() const { return xrefManager_; }
@@ -93,6 +133,8 @@ private:
 
     void AddFbxFileClass(const FbxClassId& classId);
     void DestroyAllObjects();
+    void TerminatePlugins();
+    void UnloadPlugins();
 
     // Documents and libraries.
     static bool IsDocumentObject(const FbxObject* object);
@@ -109,6 +151,11 @@ private:
     bool destroyingObjects_ = false;
     ClassMapByType classesByType_;
 
+    // File access.
+    FbxIOSettings* ioSettings_ = nullptr;
+    std::unique_ptr<FbxIOPluginRegistry> ioPluginRegistry_;
+    std::vector<std::unique_ptr<FbxPluginHandle>> pluginHandles_;
+    std::vector<FbxObject*> flaggedObjects_;
     // Documents in creation order, apart from the objects; while the manager
     // destroys them, destroyed ones leave a null slot behind.
     std::vector<FbxDocument*> documents_;

@@ -32,6 +32,7 @@ void FbxIO::ProjectReset() {
     d.sectionStarts.clear();
     d.sectionVersions.clear();
     d.extractedNames.clear();
+    d.extraction.Clear();
     d.asciiShared.Clear();
     d.decodeBudget.Reset();
 }

@@ -5,6 +5,7 @@
 // through it. Failures go to the owner's status record.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,34 @@ public:
     const char* GetProjectFolder(bool create);
     void SetXRefManager(const FbxXRefManager* manager);
     const FbxXRefManager* GetXRefManager() const;
+
+    // ---- Media folder and embedded files (fbx_io_media.cpp) ----
+    // The media folder of the open file is chosen once per open: the first
+    // GetMediaDirectory with `create` remembers its answer (ending in '/'),
+    // which every later call answers until the next open or close; the
+    // setter's folder takes precedence over any choice.
+    void SetEmbeddingExtractionFolder(const char* folder);
+    // Without `create`: the remembered folder, maybe empty. With it: with a
+    // reference manager a folder beside `parentFolder` or in a project, else
+    // the ".fbm" folder beside the file, created.
+    std::string GetMediaDirectory(bool create, const char* parentFolder = nullptr);
+    // "templates" under the media folder, then one folder per '.'-separated
+    // part of the name but the last, each made of plain name characters and
+    // created; empty when there is no media folder.
+    std::string GetContainerTemplateDirectory(const char* templateName, bool create);
+    // Paths relative to the file's folder and back; valid until the next
+    // call of either.
+    const char* GetRelativeFilePath(const char* path);
+    const char* GetFullFilePath(const char* relativePath);
+    // Writes the raw values of the current field into the media folder (the
+    // given one, else the file's), under the plain file name of `fileName`,
+    // in a new file of that name or, on a clash, of a unique one; an
+    // existing file with the same content is taken instead. On success the
+    // two names become the written file's full and relative paths. Nothing is
+    // written outside the media folder; a file is deleted only when this call
+    // created it and its content turned out empty or could not be written.
+    virtual bool FieldExtractEmbeddedFile(std::string& fileName, std::string& relativeName,
+                                          const char* mediaFolder, bool* created = nullptr);
 
     // Positioning in the current block.
     bool FieldReadBegin(const char* name);
@@ -168,6 +197,13 @@ private:
     void ReleaseSection();
     FbxIOFieldInstance* CurrentInstance() const;
     template <typename T> const T* ReadArray(char code, int& count);
+    bool GetProjectMediaDirectory(const char* parentFolder);
+    bool GetProjectPathMediaDirectory(const char* projectName);
+    std::string PrivateTemporaryMediaFolder();
+    FILE* PlaceExtractedFile(const std::string& folder, const std::string& name, std::string& target,
+                             bool& reused);
+    bool CurrentFieldMatchesFile(const std::string& path);
+    uint64_t CurrentFieldRawSize();
 
     FbxStatus& status_;
     std::unique_ptr<FbxIOImpl> impl_;

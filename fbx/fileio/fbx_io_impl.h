@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fbx/core/fbx_time.h"
+#include "fbx/fileio/embedded_media.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
 
@@ -56,6 +57,7 @@ struct FbxIOImpl {
     bool passwordPresent = false;
     std::string storedPassword;
     std::set<std::string> extractedNames;
+    FbxIOExtractionState extraction; // cleared with extractedNames
     bool oldFormat = false;
 
     FbxIOEncoding Encoding() const {

@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +164,54 @@ bool IsLink(const std::string& path) {
 bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
 bool RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+FILE* CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& path) {
+    std::string name = folder;
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    name += prefix + "XXXXXX";
+    const int fd = mkstemp(&name[0]);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(name.c_str());
+        return nullptr;
+    }
+    path = name;
+    return file;
+}
+
+FILE* CreateNewFile(const std::string& path) {
+    // O_EXCL refuses any existing name, a link included, dangling or not.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(path.c_str());
+    }
+    return file;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool CreateUniqueFolder(const std::string& parent, const std::string& prefix, std::string& path) {
+    std::string name = parent;
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    name += prefix + "XXXXXX";
+    // mkdtemp makes the folder with mode 0700.
+    if (mkdtemp(&name[0]) == nullptr)
+        return false;
+    path = name;
+    return true;
+}
 
 size_t SystemRootLength(const std::string& path) {
     if (!path.empty() && path[0] == '/' && (path.size() < 2 || path[1] != '/'))

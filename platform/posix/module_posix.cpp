@@ -18,9 +18,16 @@ void* FindFunction(ModuleHandle module, const char* name) {
     return dlsym(module, name);
 }
 
-void FreeModule(ModuleHandle module) {
-    if (module != nullptr)
-        dlclose(module);
+bool FreeModule(ModuleHandle module) { return module != nullptr && dlclose(module) == 0; }
+
+bool IsModuleLoaded(const char* fileName) {
+    if (fileName == nullptr || *fileName == '\0')
+        return false;
+    void* module = dlopen(fileName, RTLD_NOW | RTLD_NOLOAD);
+    if (module == nullptr)
+        return false;
+    dlclose(module);
+    return true;
 }
 
 std::string LibraryFileName(const char* name) { return "lib" + std::string(name) + ".so"; }

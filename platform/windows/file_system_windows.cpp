@@ -1,7 +1,11 @@
+// rand_s, the system's cryptographic random numbers, is declared only on request.
+#define _CRT_RAND_S
 #include <windows.h>
 
 #include "platform/file_system.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
@@ -99,6 +103,87 @@ bool MakeFolder(const std::string& path) {
 bool RemoveFolder(const std::string& path) {
     const std::wstring wide = Wide(path);
     return !wide.empty() && RemoveDirectoryW(wide.c_str()) != 0;
+}
+
+FILE* CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& path) {
+    const std::wstring wideFolder = Wide(folder.empty() ? std::string(".") : folder);
+    const std::wstring widePrefix = Wide(prefix);
+    wchar_t name[MAX_PATH];
+    // GetTempFileNameW creates the file, so the name is ours alone.
+    if (wideFolder.empty() || GetTempFileNameW(wideFolder.c_str(), widePrefix.c_str(), 0, name) == 0)
+        return nullptr;
+    FILE* file = _wfopen(name, L"wb");
+    if (file == nullptr) {
+        DeleteFileW(name);
+        return nullptr;
+    }
+    path = Utf8FromWide(name, wcslen(name));
+    return file;
+}
+
+FILE* CreateNewFile(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty())
+        return nullptr;
+    // CREATE_NEW fails for any existing name, a link included. (Asking to
+    // open reparse points as such would let Wine replace a link here.)
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    // A device name ("NUL", "COM1") opens the device, which is no file of ours.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        DeleteFileW(wide.c_str());
+        return nullptr;
+    }
+    FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) {
+        _close(fd);
+        DeleteFileW(wide.c_str());
+    }
+    return file;
+}
+
+bool IsRegularFile(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    const DWORD other = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & other) == 0;
+}
+
+bool CreateUniqueFolder(const std::string& parent, const std::string& prefix, std::string& path) {
+    std::string base = parent;
+    if (!base.empty() && base.back() != '/' && base.back() != '\\')
+        base += '\\';
+    base += prefix;
+    // The folder inherits the access rules of the user's temporary folder;
+    // its name comes from the system's cryptographic generator.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned int high = 0, low = 0;
+        if (rand_s(&high) != 0 || rand_s(&low) != 0)
+            return false;
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%08X%08X", high, low);
+        const std::string candidate = base + suffix;
+        const std::wstring wide = Wide(candidate);
+        if (wide.empty())
+            return false;
+        if (CreateDirectoryW(wide.c_str(), nullptr)) {
+            path = candidate;
+            return true;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return false;
 }
 
 // Drive letters and "\\server" names are all the roots Windows has.

@@ -31,9 +31,15 @@ void* FindFunction(ModuleHandle module, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
-void FreeModule(ModuleHandle module) {
-    if (module != nullptr)
-        FreeLibrary(static_cast<HMODULE>(module));
+bool FreeModule(ModuleHandle module) {
+    return module != nullptr && FreeLibrary(static_cast<HMODULE>(module)) != 0;
+}
+
+bool IsModuleLoaded(const char* fileName) {
+    if (fileName == nullptr || *fileName == '\0')
+        return false;
+    const std::wstring wide = WideFromUtf8(fileName, std::char_traits<char>::length(fileName));
+    return !wide.empty() && GetModuleHandleW(wide.c_str()) != nullptr;
 }
 
 std::string LibraryFileName(const char* name) { return std::string(name) + ".dll"; }

@@ -89,6 +89,7 @@ TEST(ConnectionPoint, KeepsOrderAtBothEnds) {
 }
 
 TEST(ConnectionPoint, DuplicatePairsAndOneSidedDisconnect) {
+    MultipleOf anything(1); // outlives the view of dst that refers to it
     Named dst(0), src(1);
     ASSERT_TRUE(dst.ConnectSrc(&src, 1));
     ASSERT_TRUE(dst.ConnectSrc(&src, 2));
@@ -107,7 +108,6 @@ TEST(ConnectionPoint, DuplicatePairsAndOneSidedDisconnect) {
     ASSERT_TRUE(dst.ConnectSrc(&last, 0));
     ASSERT_TRUE(dst.ConnectSrc(&src, 2));
     ASSERT_TRUE(dst.ConnectSrc(&other, 0));
-    MultipleOf anything(1);
     Point* view = dst.GetView(&anything);
     ASSERT_EQ(view->GetSrcCount(), 5);
     EXPECT_TRUE(dst.DisconnectSrc(&src));

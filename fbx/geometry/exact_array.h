@@ -1,0 +1,30 @@
+#pragma once
+// The resize rule of the geometry's plain arrays: exactly `count` elements,
+// the first ones kept, new ones zero, the storage freed at 0. False, and
+// the array unchanged, for a negative count or when the memory cannot be had.
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace fbx {
+
+template <class T> bool ResizeExact(std::vector<T>& values, long long count) {
+    if (count < 0)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(count);
+    if (size == values.size() && size == values.capacity())
+        return true;
+    try {
+        std::vector<T> resized(size);
+        std::copy_n(values.begin(), std::min(size, values.size()), resized.begin());
+        values.swap(resized);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace fbx

@@ -1,0 +1,231 @@
+#include "fbx/geometry/layer_container.h"
+
+#include <algorithm>
+
+#include "fbx/core/surface_material.h"
+#include "fbx/geometry/texture.h"
+
+namespace fbx {
+
+FBX_OBJECT_IMPLEMENT(FbxLayerContainer)
+
+// ---------------------------------------------------------------------------
+// Layers
+
+FbxLayer* FbxLayerContainer::GetLayer(int index) {
+    return index >= 0 && index < GetLayerCount() ? layers_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+const FbxLayer* FbxLayerContainer::GetLayer(int index) const {
+    return index >= 0 && index < GetLayerCount() ? layers_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+int FbxLayerContainer::CreateLayer() {
+    layers_.push_back(std::make_unique<FbxLayer>(this));
+    return GetLayerCount() - 1;
+}
+
+FbxLayer* FbxLayerContainer::LayerForWriting(int index) {
+    if (index < 0)
+        return nullptr;
+    while (GetLayerCount() <= index)
+        CreateLayer();
+    return GetLayer(index);
+}
+
+int FbxLayerContainer::GetLayerCountOfType(int type, bool isUV) const {
+    int count = 0;
+    for (const auto& layer : layers_)
+        if (isUV ? layer->GetUVs(type) != nullptr : layer->GetLayerElementOfType(type, false) != nullptr)
+            ++count;
+    return count;
+}
+
+int FbxLayerContainer::GetLayerIndexOfType(int n, int type, bool isUV) const {
+    if (n < 0)
+        return -1;
+    int seen = 0;
+    for (int i = 0; i < GetLayerCount(); ++i)
+        if (layers_[static_cast<std::size_t>(i)]->GetLayerElementOfType(type, isUV) && seen++ == n)
+            return i;
+    return -1;
+}
+
+FbxLayer* FbxLayerContainer::GetLayerOfType(int n, int type, bool isUV) const {
+    const int index = GetLayerIndexOfType(n, type, isUV);
+    return index >= 0 ? layers_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void FbxLayerContainer::ClearLayers() {
+    while (!layers_.empty())
+        layers_.pop_back();
+}
+
+void FbxLayerContainer::CopyLayers(const FbxLayerContainer& source) {
+    if (&source == this)
+        return;
+    ClearLayers();
+    for (const auto& layer : source.layers_) {
+        const int index = CreateLayer();
+        *layers_[static_cast<std::size_t>(index)] = *layer;
+    }
+}
+
+FbxLayerElement* FbxLayerContainer::GetElementOfType(int type, int n) const {
+    if (n < 0)
+        return nullptr;
+    int seen = 0;
+    for (const auto& layer : layers_)
+        if (FbxLayerElement* element = layer->GetLayerElementOfType(type, true))
+            if (seen++ == n)
+                return element;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Element list
+
+void FbxLayerContainer::AddElementToList(FbxLayerElement* element) {
+    if (element)
+        elements_.push_back(element);
+}
+
+void FbxLayerContainer::RemoveElementFromList(FbxLayerElement* element) {
+    auto it = std::find(elements_.begin(), elements_.end(), element);
+    if (it != elements_.end())
+        elements_.erase(it);
+}
+
+FbxLayerElement* FbxLayerContainer::GetElementFromList(int index) const {
+    return index >= 0 && index < GetElementCount() ? elements_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Materials and textures
+
+int FbxLayerContainer::AddMaterialToLayer(FbxSurfaceMaterial* material, int layerIndex, FbxObject* /*node*/,
+                                          bool useLayer) {
+    if (!material)
+        return -1;
+    if (!useLayer) {
+        // The material goes to the given node, or to the container's first
+        // node, through the node's own material list. Nodes are not part of
+        // the library yet, so there is no node to take it.
+        return -1;
+    }
+    FbxLayer* layer = LayerForWriting(layerIndex);
+    if (!layer)
+        return -1;
+    FbxLayerElementMaterial* element = layer->GetMaterials();
+    if (!element) {
+        // Made for this container, so that the container destroys it.
+        element = FbxLayerElementMaterial::Create(this, "");
+        if (!element)
+            return -1;
+        layer->SetMaterials(element);
+    }
+    FbxLayerElementArrayTemplate<FbxSurfaceMaterial*>& direct = element->GetDirectArray();
+    if (direct.Find(material) >= 0)
+        return -1;
+    if (element->GetMappingMode() == FbxLayerElement::eAllSame && direct.GetCount() > 0)
+        element->SetMappingMode(FbxLayerElement::eByPolygon);
+    // A container in a scene also has the scene add the material; scenes
+    // join the library with the scene graph.
+    return direct.Add(material);
+}
+
+int FbxLayerContainer::AddTextureToLayer(FbxTexture* texture, int layerIndex, int channel) {
+    if (!texture || !FbxLayerElement::IsTextureChannel(channel))
+        return -1;
+    FbxLayer* layer = LayerForWriting(layerIndex);
+    if (!layer)
+        return -1;
+    FbxLayerElementTexture* element = layer->GetTextures(channel);
+    if (!element) {
+        element = FbxLayerElementTexture::Create(this, "");
+        if (!element)
+            return -1;
+        layer->SetTextures(channel, element);
+    }
+    FbxLayerElementArrayTemplate<FbxTexture*>& direct = element->GetDirectArray();
+    const int existing = direct.Find(texture);
+    if (existing >= 0)
+        return existing;
+    // A container in a scene also has the scene add the texture; scenes
+    // join the library with the scene graph.
+    return direct.Add(texture);
+}
+
+int FbxLayerContainer::GetDistinctLayerTextureCount(int layerIndex, int channel) const {
+    const FbxLayer* layer = GetLayer(layerIndex);
+    const FbxLayerElementTexture* element = layer ? layer->GetTextures(channel) : nullptr;
+    if (!element)
+        return 0;
+    switch (element->GetReferenceMode()) {
+    case FbxLayerElement::eDirect:
+    case FbxLayerElement::eIndexToDirect:
+        return std::max(0, element->GetDirectArray().GetCount());
+    default:
+        // With index references the answer is the number of distinct
+        // indices, at most the number of textures of the container's first
+        // node, and 0 without a node. Nodes are not part of the library
+        // yet, so no container has one.
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Object-level operations
+
+FbxObject& FbxLayerContainer::Copy(const FbxObject& other) {
+    if (IsCopyableFrom(&other)) {
+        ParentClass::Copy(other);
+        CopyLayers(static_cast<const FbxLayerContainer&>(other));
+    }
+    return *this;
+}
+
+void FbxLayerContainer::SetDocument(FbxDocument* document) {
+    FbxDocument* current = GetDocument();
+    if (document == current)
+        return;
+    if (!document) {
+        FbxObject::SetDocument(nullptr);
+        return;
+    }
+    if (current)
+        return;
+    for (const auto& layer : layers_)
+        for (int channel = FbxLayerElement::sTypeTextureStartIndex;
+             channel <= FbxLayerElement::sTypeTextureEndIndex; ++channel) {
+            FbxLayerElementTexture* element = layer->GetTextures(channel);
+            if (!element)
+                continue;
+            const FbxLayerElement::EReferenceMode reference = element->GetReferenceMode();
+            if (reference == FbxLayerElement::eIndex)
+                element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+            FbxLayerElementArrayTemplate<FbxTexture*>& direct = element->GetDirectArray();
+            const int count = std::max(0, direct.GetCount());
+            if (FbxTexture** textures = direct.GetLocked(FbxLayerElementArray::eReadWriteLock)) {
+                for (int i = 0; i < count; ++i)
+                    if (textures[i])
+                        textures[i]->SetDocument(document);
+                direct.Release(&textures);
+            }
+            element->SetReferenceMode(reference);
+        }
+    FbxObject::SetDocument(document);
+}
+
+void FbxLayerContainer::Destruct(bool recursive) {
+    ClearLayers();
+    std::vector<FbxLayerElement*> elements;
+    elements.swap(elements_);
+    for (FbxLayerElement* element : elements) {
+        element->Clear();
+        delete element;
+    }
+    ParentClass::Destruct(recursive);
+}
+
+} // namespace fbx

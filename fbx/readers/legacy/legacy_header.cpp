@@ -1,0 +1,116 @@
+#include "fbx/readers/legacy/legacy_header.h"
+
+#include <algorithm>
+
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/file_header_info.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/fileio/path_utils.h"
+#include "fbx/fileio/reader.h"
+
+namespace fbx {
+
+std::unique_ptr<FbxIO> NewLegacyParser(FbxStatus& status, const FbxIOSettings* settings) {
+    auto io = std::make_unique<FbxIO>(status);
+    const int cacheSize = settings ? settings->GetIntProp(legacy_options::kCacheSize, 8) : 8;
+    io->SetCacheSize(static_cast<uint32_t>(std::max(cacheSize, 0)));
+    return io;
+}
+
+std::string BindToCurrentDirectory(const char* fileName) {
+    return FbxPathUtils::Bind(FbxPathUtils::GetCurrentDirectory(), fileName ? fileName : "", true);
+}
+
+void KeepHeaderRenderResolution(FbxReader& reader, const FbxIOFileHeaderInfo& header) {
+    const FbxIODefaultRenderResolution& r = header.mDefaultRenderResolution;
+    if (r.mResolutionW != 0.0 && r.mResolutionH != 0.0 && !r.mResolutionMode.empty())
+        reader.SetDefaultRenderResolution(r.mCameraName.c_str(), r.mResolutionMode.c_str(), r.mResolutionW,
+                                          r.mResolutionH);
+}
+
+namespace {
+
+// A device name of Windows ("CON", "NUL", "COM1.tak" ...), which opens a
+// device in any folder.
+bool IsDeviceName(const std::string& fileName) {
+    std::string stem = fileName.substr(0, fileName.find('.'));
+    while (!stem.empty() && (stem.back() == ' '))
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$")
+        return true;
+    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+           stem[3] >= '0' && stem[3] <= '9';
+}
+
+// The take file a take names, in the folder of the open file; empty when the
+// name is absolute, leaves that folder or names a device, so a file cannot
+// send the reader to read elsewhere.
+std::string TakeFilePath(const FbxIO& io, const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || !FbxPathUtils::IsRelative(name) ||
+        !GetPathRoot(name).empty() || IsDeviceName(FbxPathUtils::GetFileName(name)))
+        return std::string();
+    const std::string cleaned = FbxPathUtils::Clean(name);
+    if (cleaned.empty() || cleaned == ".." || cleaned.compare(0, 3, "../") == 0 ||
+        cleaned.compare(0, 3, "..\\") == 0)
+        return std::string();
+    return FbxPathUtils::Bind(FbxPathUtils::GetFolderName(io.GetFullPath()), cleaned, true);
+}
+
+void ReadTakeValues(FbxIO& io, FbxTakeInfo& take) {
+    take.mDescription = io.FieldReadSByName("Comments", "");
+    take.mLocalTimeSpan = io.FieldReadTSByName("LocalTime");
+    take.mReferenceTimeSpan = io.FieldReadTSByName("ReferenceTime");
+}
+
+} // namespace
+
+void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, FbxTakeInfoArray& takes) {
+    takes.clear();
+    auto setCurrent = [settings](const std::string& name) {
+        if (settings)
+            settings->SetStringProp(legacy_options::kCurrentTakeName, name);
+    };
+    setCurrent("");
+    if (!io.FieldReadBegin("Takes"))
+        return;
+    bool currentFound = false;
+    if (io.FieldReadBlockBegin()) {
+        const std::string current = io.FieldReadSByName("Current", "");
+        setCurrent(current);
+        while (io.FieldReadBegin("Take")) {
+            auto take = std::make_unique<FbxTakeInfo>();
+            take->mName = io.FieldReadS();
+            if (io.FieldReadBlockBegin()) {
+                if (io.FieldReadBegin("FileName")) {
+                    const std::string fileName = io.FieldReadS();
+                    io.FieldReadEnd();
+                    const std::string path = TakeFilePath(io, fileName);
+                    FbxIO takeFile(status);
+                    if (!path.empty() && takeFile.ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
+                        ReadTakeValues(takeFile, *take);
+                        takeFile.ProjectClose();
+                    } else if (io.IsVersion2000OrLater()) {
+                        ReadTakeValues(io, *take);
+                    }
+                } else {
+                    ReadTakeValues(io, *take);
+                }
+                // The take's thumbnail is read with the thumbnail class.
+                io.FieldReadBlockEnd();
+            }
+            take->mImportName = take->mName;
+            currentFound = currentFound || take->mName == current;
+            takes.push_back(std::move(take));
+            io.FieldReadEnd();
+        }
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    if (!currentFound)
+        setCurrent(takes.empty() ? std::string() : takes.front()->mName);
+}
+
+} // namespace fbx

@@ -1,0 +1,108 @@
+// Every file of the corpus through the importer as the import driver uses
+// it: Initialize, the file version, and Import when the file opened. Real
+// files report the version their names carry; no file, broken ones included,
+// ends without a status when it fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fbx/core/manager.h"
+#include "fbx/fileio/file_utils.h"
+#include "fbx/fileio/importer.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/fileio/status.h"
+#include "fbx/scene/document.h"
+
+using namespace fbx;
+
+namespace {
+
+std::vector<std::string> FbxFilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    FbxFolder search;
+    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
+        const std::string name = search.GetEntryName();
+        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
+            files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// "name_7400_binary.fbx": the four digits before the last encoding word; 0 when none.
+int VersionInName(const std::string& name) {
+    const size_t b = name.rfind("_binary");
+    const size_t a = name.rfind("_ascii");
+    const size_t at = (b != std::string::npos && (a == std::string::npos || b > a)) ? b : a;
+    return at != std::string::npos && at >= 5 ? std::atoi(name.substr(at - 4, 4).c_str()) : 0;
+}
+
+struct Outcome {
+    bool initialized = false;
+    int code = 0;
+    int major = 0, minor = 0, revision = 0;
+};
+
+Outcome ImportFile(const std::string& path) {
+    FbxManager* manager = FbxManager::Create();
+    FbxIOSettings* settings = FbxIOSettings::Create(manager, "IOSRoot");
+    manager->SetIOSettings(settings);
+    FbxDocument* document = FbxDocument::Create(manager, "My Scene");
+    FbxImporter* importer = FbxImporter::Create(manager, "");
+    Outcome o;
+    o.initialized = importer->Initialize(path.c_str(), -1, manager->GetIOSettings());
+    importer->GetFileVersion(o.major, o.minor, o.revision);
+    o.code = importer->GetStatus().GetCode();
+    if (o.initialized)
+        importer->Import(document);
+    importer->Destroy();
+    manager->Destroy();
+    return o;
+}
+
+} // namespace
+
+TEST(CorpusImporter, RealFilesReportTheirVersion) {
+    const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/real";
+    const std::vector<std::string> files = FbxFilesIn(folder);
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << folder;
+    int checked = 0;
+    for (const std::string& name : files) {
+        const Outcome o = ImportFile(folder + "/" + name);
+        if (!o.initialized) {
+            EXPECT_NE(o.code, 0) << name;
+        }
+        const int version = VersionInName(name);
+        if (version == 0 || name.find("_fail") != std::string::npos)
+            continue;
+        const int major = version / 1000;
+        const int reported = o.major * 1000 + o.minor * 100 + o.revision;
+        EXPECT_EQ(reported, major < 5 ? 5000 : version) << name;
+        if (major <= 6) {
+            EXPECT_TRUE(o.initialized) << name;
+        } else if (major == 7) {
+            EXPECT_EQ(o.code, FbxStatus::eFailure) << name; // no 7.x reader yet
+        } else {
+            EXPECT_EQ(o.code, FbxStatus::eInvalidFileVersion) << name;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+}
+
+TEST(CorpusImporter, BrokenFilesFailWithAStatus) {
+    const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/broken";
+    const std::vector<std::string> files = FbxFilesIn(folder);
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << folder;
+    for (const std::string& name : files) {
+        const Outcome o = ImportFile(folder + "/" + name);
+        if (!o.initialized) {
+            EXPECT_NE(o.code, 0) << name;
+        }
+    }
+}

@@ -1,0 +1,236 @@
+// The FBX reader format's choice of reader: the probes 5.x, 6.x, 7.x in
+// turn decide by the file's major version; a file no reader reads keeps
+// the reason in the importer's status.
+#include "fbx/fileio/fbx_reader_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fbx/fileio/file_base.h"
+#include "fbx/fileio/io_plugin_registry.h"
+#include "fbx/fileio/status.h"
+#include "fbx/fileio/stream.h"
+#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/legacy/fbx6_reader.h"
+#include "tests/support/fbx_fixture.h"
+#include "tests/support/io_test_objects.h"
+
+using namespace fbx;
+using fbxtest::Record;
+using fbxtest::Value;
+
+namespace {
+
+enum class Encoding { Binary, Ascii };
+
+std::string WriteFixture(uint32_t version, Encoding encoding, std::vector<Record> body = {}) {
+    static int counter = 0;
+    std::vector<Record> top = {fbxtest::HeaderExtension(version)};
+    for (Record& r : body)
+        top.push_back(std::move(r));
+    const std::string name = "choice_" + std::to_string(version) + "_" + std::to_string(++counter) + ".fbx";
+    if (encoding == Encoding::Ascii) {
+        fbxtest::AsciiOptions options;
+        options.version = version;
+        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
+    }
+    fbxtest::BinaryOptions options;
+    options.version = version;
+    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+}
+
+// What the choice made of one file.
+struct Outcome {
+    std::string reader; // "5", "6" or "" for none
+    bool open = false;  // the chosen reader left open
+    int code = 0;
+    std::string message;
+    bool versionKnown = false;
+    int major = 0, minor = 0, revision = 0;
+};
+
+Outcome Choose(test::IoTestModel& model, const std::string& path) {
+    test::TestImporter* importer = model.NewImporter(path);
+    std::unique_ptr<FbxReader> reader(
+        model.manager->GetIOPluginRegistry()->CreateReader(*model.manager, *importer, 0));
+    Outcome o;
+    if (dynamic_cast<FbxFormat5Reader*>(reader.get()))
+        o.reader = "5";
+    else if (dynamic_cast<FbxFormat6Reader*>(reader.get()))
+        o.reader = "6";
+    o.open = reader && reader->IsFileOpen();
+    o.code = importer->GetStatus().GetCode();
+    o.message = importer->GetStatus().GetErrorString();
+    o.versionKnown = importer->GetProbedFileVersion(o.major, o.minor, o.revision);
+    reader.reset();
+    importer->Destroy();
+    return o;
+}
+
+} // namespace
+
+TEST(ReaderChoice, TheMajorVersionDecidesTheReader) {
+    test::IoTestModel model;
+    struct Case {
+        uint32_t version;
+        const char* reader;
+    };
+    const Case cases[] = {{3000, "5"}, {5000, "5"}, {5800, "5"}, {6100, "6"}};
+    for (Encoding encoding : {Encoding::Binary, Encoding::Ascii})
+        for (const Case& c : cases) {
+            const Outcome o = Choose(model, WriteFixture(c.version, encoding));
+            const std::string what =
+                std::to_string(c.version) + (encoding == Encoding::Ascii ? " ascii" : " binary");
+            EXPECT_EQ(o.reader, c.reader) << what;
+            EXPECT_FALSE(o.open) << what; // the probes closed their files; the reader opens its own
+            EXPECT_EQ(o.code, 0) << what << ": " << o.message;
+            EXPECT_FALSE(o.versionKnown) << what;
+        }
+}
+
+TEST(ReaderChoice, SevenFilesAreRecognisedAndHaveNoReaderYet) {
+    test::IoTestModel model;
+    for (Encoding encoding : {Encoding::Binary, Encoding::Ascii})
+        for (uint32_t version : {7100u, 7400u, 7500u}) {
+            const Outcome o = Choose(model, WriteFixture(version, encoding));
+            const std::string what =
+                std::to_string(version) + (encoding == Encoding::Ascii ? " ascii" : " binary");
+            EXPECT_EQ(o.reader, "") << what;
+            EXPECT_EQ(o.code, FbxStatus::eFailure) << what;
+            EXPECT_EQ(o.message, "Unexpected file type") << what;
+            ASSERT_TRUE(o.versionKnown) << what;
+            EXPECT_EQ(o.major * 1000 + o.minor * 100 + o.revision, static_cast<int>(version)) << what;
+        }
+}
+
+TEST(ReaderChoice, AVersionOfEightOrMoreKeepsItsRefusal) {
+    test::IoTestModel model;
+    for (Encoding encoding : {Encoding::Binary, Encoding::Ascii})
+        for (uint32_t version : {8000u, 9100u}) {
+            const Outcome o = Choose(model, WriteFixture(version, encoding));
+            const std::string what =
+                std::to_string(version) + (encoding == Encoding::Ascii ? " ascii" : " binary");
+            EXPECT_EQ(o.reader, "") << what;
+            EXPECT_EQ(o.code, FbxStatus::eInvalidFileVersion) << what;
+            const std::string text = std::to_string(version / 1000) + "." +
+                                     std::to_string(version % 1000 / 100) + "." +
+                                     std::to_string(version % 100);
+            EXPECT_NE(o.message.find(text), std::string::npos) << what << ": " << o.message;
+            ASSERT_TRUE(o.versionKnown) << what;
+            EXPECT_EQ(o.major, static_cast<int>(version / 1000)) << what;
+            EXPECT_EQ(o.minor, static_cast<int>(version % 1000 / 100)) << what;
+        }
+}
+
+TEST(ReaderChoice, FilesNoProbeOpensGiveNoReader) {
+    test::IoTestModel model;
+    const std::string notFbx = fbxtest::WriteTempFile("choice_not_fbx.fbx", std::string("hello\n"));
+    for (const std::string& path : {fbxtest::TempDir() + "choice_missing.fbx", notFbx}) {
+        const Outcome o = Choose(model, path);
+        EXPECT_EQ(o.reader, "") << path;
+        EXPECT_NE(o.code, 0) << path;
+        EXPECT_NE(o.code, FbxStatus::eInvalidFileVersion) << path;
+        EXPECT_FALSE(o.versionKnown) << path;
+    }
+}
+
+TEST(ReaderChoice, AReaderMadeForTheImporterTakesItsSettings) {
+    test::IoTestModel model;
+    test::TestImporter* importer = model.NewImporter(WriteFixture(6100, Encoding::Binary));
+    std::unique_ptr<FbxReader> reader(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->GetIOSettings(), model.settings);
+    EXPECT_EQ(&reader->GetStatus(), &importer->GetStatus());
+    EXPECT_EQ(reader->GetReaderId(), 0);
+    EXPECT_TRUE(reader->SupportsStreams());
+}
+
+namespace {
+
+class MemoryStream : public FbxStream {
+public:
+    explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    bool Open(void*) override {
+        at_ = 0;
+        return true;
+    }
+    bool Close() override { return true; }
+    void Seek(const int64_t& offset, const int& origin) override {
+        at_ = (origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size())) + offset;
+    }
+    int64_t GetPosition() const override { return at_; }
+    int Read(void* buffer, int count) const override {
+        const int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
+        const int n = static_cast<int>(left < count ? (left > 0 ? left : 0) : count);
+        if (n > 0)
+            std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
+        at_ += n;
+        return n;
+    }
+    char* ReadString(char* buffer, int size, bool) override {
+        int n = 0;
+        while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
+            const char c = static_cast<char>(bytes_[static_cast<size_t>(at_++)]);
+            buffer[n++] = c;
+            if (c == '\n')
+                break;
+        }
+        buffer[n] = '\0';
+        return n > 0 ? buffer : nullptr;
+    }
+    int Write(const void*, int) override { return 0; }
+    int GetReaderID() const override { return -1; }
+    int GetError() const override { return 0; }
+    void ClearError() override {}
+
+private:
+    std::vector<uint8_t> bytes_;
+    mutable int64_t at_ = 0;
+};
+
+} // namespace
+
+TEST(ReaderChoice, WithoutANameTheProbesReadTheImportersStreamOrFile) {
+    test::IoTestModel model;
+    struct Case {
+        uint32_t version;
+        const char* reader;
+    };
+    const Case cases[] = {{5800, "5"}, {6100, "6"}, {7400, ""}};
+    for (const Case& c : cases) {
+        fbxtest::BinaryOptions options;
+        options.version = c.version;
+        const std::vector<uint8_t> bytes =
+            fbxtest::WriteBinaryFbx({fbxtest::HeaderExtension(c.version)}, options);
+
+        MemoryStream stream(bytes);
+        test::TestImporter* importer = model.NewImporter();
+        importer->stream = &stream;
+        std::unique_ptr<FbxReader> reader(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
+        EXPECT_EQ(reader ? (dynamic_cast<FbxFormat5Reader*>(reader.get()) ? "5" : "6") : "",
+                  std::string(c.reader))
+            << c.version << " from a stream";
+        reader.reset();
+
+        const std::string path =
+            fbxtest::WriteTempFile("choice_file_" + std::to_string(c.version) + ".fbx", bytes);
+        FbxFileBase file;
+        ASSERT_TRUE(file.Open(path.c_str(), FbxFileBase::eReadOnly, true));
+        importer->stream = nullptr;
+        importer->file = &file;
+        reader.reset(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
+        EXPECT_EQ(reader ? (dynamic_cast<FbxFormat5Reader*>(reader.get()) ? "5" : "6") : "",
+                  std::string(c.reader))
+            << c.version << " from a file object";
+        EXPECT_TRUE(file.IsOpen()) << c.version << ": the chosen reader still has the file to read";
+        reader.reset();
+        importer->Destroy();
+    }
+    // With neither a name nor a file nor a stream there is only the 7.x reader, which is not there yet.
+    test::TestImporter* importer = model.NewImporter();
+    EXPECT_EQ(FbxReaderFbxCreate(*model.manager, *importer, 0, 0), nullptr);
+}
