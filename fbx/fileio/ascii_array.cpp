@@ -192,6 +192,17 @@ template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source,
     std::string copy;
     const char* p = source.Cursor();
     const char* end = source.End();
+    // The last look for a ':' after a blank stopped here: a look from any
+    // blank before it, after the same word run, stops there too.
+    const char* lookStop = nullptr;
+    auto refill = [&]() {
+        source.SetCursor(p);
+        const bool more = source.Refill();
+        p = source.Cursor();
+        end = source.End();
+        lookStop = nullptr;
+        return more;
+    };
     for (;;) {
         // Between tokens.
         uint8_t cls;
@@ -203,28 +214,20 @@ template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source,
             }
             if (p < end)
                 break;
-            source.SetCursor(p);
-            if (!source.Refill())
+            if (!refill())
                 return false; // the file ends inside the body
-            p = source.Cursor();
-            end = source.End();
         }
         if (cls == kClose)
             return instances == 1 && values == declared;
         if (cls != kPlain)
             return false;
-        if (static_cast<size_t>(end - p) < kLongestToken) {
-            source.SetCursor(p);
-            source.Refill();
-            p = source.Cursor();
-            end = source.End();
-        }
+        if (static_cast<size_t>(end - p) < kLongestToken)
+            refill();
         if (instances == 1) {
             // The common run: numbers that the fast conversions take, each
             // ended by a comma; anything else goes the general way below.
-            const char* const safe = end - kLongestToken;
             const char* const first = p;
-            while (p < safe && values < declared) {
+            while (static_cast<size_t>(end - p) > kLongestToken && values < declared) {
                 T value{};
                 bool exact = false;
                 const char* q = ScanNumber<T>(p, value, exact);
@@ -264,11 +267,14 @@ template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source,
             break;
         case kBlank: {
             // A name with blanks inside when a ':' follows on the line.
-            const char* r = q;
-            while (RawClassOf(*r) == kBlank || RawClassOf(*r) == kPlain)
-                ++r;
-            if (r >= end || RawClassOf(*r) == kColon || RawClassOf(*r) == kOther)
-                return false;
+            if (lookStop == nullptr || q >= lookStop) {
+                const char* r = q;
+                while (RawClassOf(*r) == kBlank || RawClassOf(*r) == kPlain)
+                    ++r;
+                if (r >= end || RawClassOf(*r) == kColon || RawClassOf(*r) == kOther)
+                    return false;
+                lookStop = r;
+            }
             next = q;
             break;
         }

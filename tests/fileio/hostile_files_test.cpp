@@ -126,6 +126,28 @@ TEST(HostileFiles, ALongLineOfWordsIsCutInOnePass) {
     }
 }
 
+// The same in an array body converted straight from the file's bytes: the
+// look for a ':' after each blank-ended value once ran to the line's end.
+TEST(HostileFiles, ALongLineOfArrayValuesIsReadInOnePass) {
+    // Lines of comma-ended values first, so that the bytes are read in
+    // chunks large enough to hold the long line whole.
+    const int filler = 1100000, values = 300000;
+    std::string body;
+    body.reserve((filler + values) * 2 + 64);
+    for (int i = 0; i < filler; ++i)
+        body += i % 1000 == 999 ? "1,\n" : "1,";
+    for (int i = 0; i < values; ++i)
+        body += i + 1 < values ? "1 " : "2";
+    auto p = OpenMain(fileiotest::WriteText(kHeader + std::string("A: *") + std::to_string(filler + values) +
+                                            " {\n a: " + body + "\n}\n"));
+    ASSERT_TRUE(p->io.FieldReadBegin("A"));
+    int count = 0;
+    const int* ints = p->io.FieldReadArrayI(count);
+    ASSERT_EQ(count, filler + values);
+    EXPECT_EQ(ints[0], 1);
+    EXPECT_EQ(ints[filler + values - 1], 2);
+}
+
 // Each escape once rebuilt the whole value.
 TEST(HostileFiles, ManyEscapesAreReplacedInOnePass) {
     const size_t escapes = 1000000;
