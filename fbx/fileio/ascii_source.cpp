@@ -1,6 +1,12 @@
 #include "fbx/fileio/ascii_source.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "fbx/fileio/stream_filter.h"
 
@@ -12,6 +18,25 @@ namespace {
 // reads little, and double up to the largest while the scan goes on.
 constexpr size_t kFirstChunk = 16384;
 constexpr size_t kLargestChunk = 1u << 20;
+
+// The first '\n' or '\r' in [from, end), or end.
+const char* FindLineBreak(const char* from, const char* end) {
+    const char* p = from;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, carriage)));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\n' || *p == '\r')
+            return p;
+    return end;
+}
 
 } // namespace
 
@@ -65,16 +90,19 @@ bool FbxIOAsciiSource::ReadChunk() {
         chunk_ = kFirstChunk;
     else if (chunk_ < kLargestChunk)
         chunk_ *= 2;
-    const size_t wanted = keep + chunk_;
-    if (wanted < keep) // a span beyond any memory
+    const size_t most = std::numeric_limits<size_t>::max() - kPadding;
+    if (keep > most - chunk_) // a span beyond any memory
         return false;
+    const size_t wanted = keep + chunk_;
     if (capacity_ < wanted) {
-        std::unique_ptr<char[]> grown(new char[wanted + kPadding]);
+        // A long line grows the buffer by doubling, so it is copied a bounded number of times per byte.
+        const size_t grownCapacity = capacity_ > most / 2 ? most : std::max(wanted, 2 * capacity_);
+        std::unique_ptr<char[]> grown(new char[grownCapacity + kPadding]);
         if (keep > 0)
             std::memcpy(grown.get(), cursor_, keep);
         bufferStart_ += static_cast<uint64_t>(cursor_ - buffer_.get());
         buffer_ = std::move(grown);
-        capacity_ = wanted;
+        capacity_ = grownCapacity;
     } else {
         if (keep > 0 && cursor_ != buffer_.get())
             std::memmove(buffer_.get(), cursor_, keep);
@@ -107,13 +135,8 @@ bool FbxIOAsciiSource::NextLine(const char*& line, size_t& size) {
     }
     size_t scanned = 0; // bytes after the cursor known to hold no line break
     for (;;) {
-        const char* from = cursor_ + scanned;
-        const size_t left = static_cast<size_t>(end_ - from);
-        const char* feed = left > 0 ? static_cast<const char*>(std::memchr(from, '\n', left)) : nullptr;
-        const size_t span = feed != nullptr ? static_cast<size_t>(feed - from) : left;
-        const char* carriage = span > 0 ? static_cast<const char*>(std::memchr(from, '\r', span)) : nullptr;
-        const char* lineEnd = carriage != nullptr ? carriage : feed;
-        if (lineEnd != nullptr) {
+        const char* lineEnd = FindLineBreak(cursor_ + scanned, end_);
+        if (lineEnd != end_) {
             if (*lineEnd == '\r') {
                 if (lineEnd + 1 == end_ && !fileEnded_) {
                     // Whether a line feed follows is in the next chunk.

@@ -148,6 +148,23 @@ TEST(HostileFiles, ALongLineOfArrayValuesIsReadInOnePass) {
     EXPECT_EQ(ints[filler + values - 1], 2);
 }
 
+// Lines ended by a carriage return alone are cut in one pass over the
+// chunks they are read in, and a line of many megabytes is read whole.
+TEST(HostileFiles, CarriageReturnLinesAndHugeLinesAreReadInOnePass) {
+    std::string body;
+    const int lines = 400000;
+    for (int i = 0; i < lines; ++i)
+        body += "A: " + std::to_string(i) + "\r";
+    auto p = OpenMain(fileiotest::WriteText(kHeader + body));
+    EXPECT_EQ(p->io.FieldGetCount("A"), lines);
+
+    const std::string huge(24 << 20, '7');
+    auto q = OpenMain(fileiotest::WriteText(kHeader + std::string("B: ") + huge + "\nC: 1\n"));
+    ASSERT_TRUE(q->io.FieldReadBegin("B"));
+    EXPECT_EQ(std::strlen(q->io.FieldReadS()), huge.size());
+    EXPECT_EQ(q->io.FieldReadIByName("C"), 1);
+}
+
 // Each escape once rebuilt the whole value.
 TEST(HostileFiles, ManyEscapesAreReplacedInOnePass) {
     const size_t escapes = 1000000;
