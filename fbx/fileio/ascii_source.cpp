@@ -18,6 +18,8 @@ namespace {
 // reads little, and double up to the largest while the scan goes on.
 constexpr size_t kFirstChunk = 16384;
 constexpr size_t kLargestChunk = 1u << 20;
+// A buffer that grew larger for a long line is not kept for the next source.
+constexpr size_t kLargestKeptBuffer = 2 * kLargestChunk;
 
 // The first '\n' or '\r' in [from, end), or end.
 const char* FindLineBreak(const char* from, const char* end) {
@@ -52,7 +54,7 @@ FbxIOAsciiSource::FbxIOAsciiSource(FbxIOStreamFilter& stream, FbxIOAsciiChunk* s
 }
 
 FbxIOAsciiSource::~FbxIOAsciiSource() {
-    if (spare_ != nullptr && buffer_ && capacity_ > spare_->capacity) {
+    if (spare_ != nullptr && buffer_ && capacity_ > spare_->capacity && capacity_ <= kLargestKeptBuffer) {
         spare_->bytes = std::move(buffer_);
         spare_->capacity = capacity_;
     }
@@ -61,10 +63,10 @@ FbxIOAsciiSource::~FbxIOAsciiSource() {
 void FbxIOAsciiSource::Start(uint64_t position) {
     if (!raw_) {
         stream_.Seek(static_cast<int64_t>(position), 0);
-        linePosition_ = position;
         return;
     }
-    if (buffer_ && position >= bufferStart_ &&
+    // Only bytes read since the last seek tell where the stream stands.
+    if (end_ > buffer_.get() && position >= bufferStart_ &&
         position <= bufferStart_ + static_cast<uint64_t>(end_ - buffer_.get())) {
         cursor_ = buffer_.get() + (position - bufferStart_);
         return;
@@ -76,12 +78,6 @@ void FbxIOAsciiSource::Start(uint64_t position) {
     if (buffer_)
         std::memset(buffer_.get(), 0, kPadding);
     fileEnded_ = false;
-}
-
-uint64_t FbxIOAsciiSource::GetPosition() const {
-    if (!raw_)
-        return linePosition_;
-    return bufferStart_ + static_cast<uint64_t>(cursor_ - buffer_.get());
 }
 
 bool FbxIOAsciiSource::ReadChunk() {
@@ -128,7 +124,6 @@ bool FbxIOAsciiSource::NextLine(const char*& line, size_t& size) {
     if (!raw_) {
         if (!stream_.ReadWholeLine(line_))
             return false;
-        linePosition_ += line_.size();
         line = line_.data();
         size = line_.size();
         return true;

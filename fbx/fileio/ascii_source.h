@@ -33,8 +33,6 @@ public:
     bool HasRawBytes() const { return raw_; }
     // Goes to a file position; bytes already read are kept when it lies among them.
     void Start(uint64_t position);
-    // File position of the next byte to hand out.
-    uint64_t GetPosition() const;
 
     // The next line with its line break; false at the end of the file. The
     // bytes stay valid until the next call.
@@ -61,8 +59,7 @@ private:
     const char* cursor_ = nullptr;
     const char* end_ = nullptr;
     bool fileEnded_ = false;
-    uint64_t linePosition_ = 0; // line mode: file position of the next line
-    std::string line_;          // line mode: the line last read
+    std::string line_; // line mode: the line last read
 };
 
 } // namespace fbx
