@@ -130,7 +130,11 @@ constexpr size_t kLongestToken = FbxIOAsciiSource::kPadding;
 
 // Reads the number at p when the token is one the fast conversions take
 // exactly; answers the first byte after the digits read.
-template <typename T> const char* ScanNumber(const char* p, T& value, bool& exact) {
+template <typename T>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline const char* ScanNumber(const char* p, T& value, bool& exact) {
     bool negative = false;
     if (*p == '-' || *p == '+')
         negative = *p++ == '-';
