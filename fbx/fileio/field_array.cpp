@@ -132,7 +132,7 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
                                   : 0;
         if (static_cast<uint64_t>(declared) > left + 2)
             return EmptyArray<T>(count);
-        out = reinterpret_cast<T*>(NewScratch(bytes, true));
+        out = reinterpret_cast<T*>(NewScratch(bytes, true, true));
         if (out == nullptr)
             return EmptyArray<T>(count);
         FbxIOAsciiSource source(*stream, list.GetAsciiShared() != nullptr ? &list.GetAsciiShared()->spareChunk
@@ -154,7 +154,7 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
         return EmptyArray<T>(count);
     }
     if (out == nullptr)
-        out = reinterpret_cast<T*>(NewScratch(bytes, true));
+        out = reinterpret_cast<T*>(NewScratch(bytes, true, true));
     if (out == nullptr)
         return EmptyArray<T>(count);
     if (!body.ConvertAsciiArray<T>(declared, out)) {

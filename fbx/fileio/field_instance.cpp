@@ -179,6 +179,7 @@ struct FbxIOFieldInstance::Scratch {
     uint64_t capacity;
     FbxIODecodeBudget* budget;
     bool array;
+    bool keepable;
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this) + kHeader; }
     static constexpr size_t kHeader = 32; // keeps the bytes 16-aligned
 };
@@ -189,7 +190,7 @@ void FbxIOFieldInstance::ScratchDeleter::operator()(Scratch* scratch) const {
         FbxIODecodeBudget* budget = scratch->budget;
         const uint64_t capacity = scratch->capacity;
         budget->Give(capacity);
-        if (budget->KeepBlock(block, capacity))
+        if (scratch->keepable && budget->KeepBlock(block, capacity))
             return;
     }
     delete[] block;
@@ -491,14 +492,16 @@ int64_t FbxIOFieldInstance::GetArrayDeclaredCount(int index, bool byteSwap) cons
     return LoadValue<uint32_t>(payload, byteSwap);
 }
 
-uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array) {
+uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array, bool keepable) {
+    static_assert(sizeof(Scratch) <= Scratch::kHeader, "the header holds the scratch record");
     scratch_.reset();
     if (size == 0 || size > std::numeric_limits<size_t>::max() - Scratch::kHeader)
         return nullptr;
     FbxIODecodeBudget* budget = store_ != nullptr ? store_->budget : nullptr;
     uint8_t* block = nullptr;
     uint64_t capacity = size;
-    if (array && budget != nullptr && !budget->TakeBlock(size, block, capacity))
+    if (array && budget != nullptr &&
+        !(keepable ? budget->TakeBlock(size, block, capacity) : budget->Take(size)))
         return nullptr;
     if (block == nullptr)
         block = new (std::nothrow) uint8_t[static_cast<size_t>(size) + Scratch::kHeader];
@@ -512,6 +515,7 @@ uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array) {
     scratch->capacity = capacity;
     scratch->budget = budget;
     scratch->array = array;
+    scratch->keepable = keepable;
     scratch_.reset(scratch);
     return scratch->Bytes();
 }

@@ -17,9 +17,10 @@ class FbxIOFieldList;
 // The bytes of decoded values (inflated, converted or copied arrays) that one
 // open file holds alive at once. A decode that would pass the limit is refused,
 // so a small hostile file cannot pin memory out of proportion to its size.
-// The block of a large array that went is kept for the next array that fits
-// it (fresh memory costs the system a clearing per page); it counts against
-// the limit too and goes first when the limit needs its room.
+// The block of a large converted ASCII array that went is kept for the next
+// such array that fits it (fresh memory costs the system a clearing per
+// page); it counts against the limit too and goes first when the limit needs
+// its room.
 class FbxIODecodeBudget {
 public:
     // 32 MiB plus 16 bytes for every byte of the file: real files hold at most
@@ -168,7 +169,9 @@ private:
             return nullptr;
         return store_->text.data() + store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
     }
-    uint8_t* NewScratch(uint64_t size, bool array = false);
+    // An array's scratch counts against the budget; a keepable one may take
+    // over the budget's kept block and leaves its own block there.
+    uint8_t* NewScratch(uint64_t size, bool array = false, bool keepable = false);
     template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
     void DropValues();

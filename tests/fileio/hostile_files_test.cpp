@@ -266,25 +266,6 @@ TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
         EXPECT_EQ(static_cast<uint64_t>(read), limit / (zeros.size() * 4));
         EXPECT_LE(p->io.GetDecodedBytesPeak(), limit);
     }
-    // The block of an ended array is kept for the next one, but never takes
-    // the room that kept arrays need.
-    {
-        auto p = OpenMain(path);
-        const uint64_t limit = p->io.GetDecodedBytesLimit();
-        ASSERT_TRUE(p->io.FieldReadBeginIndex("Z", 0));
-        int count = 0;
-        p->io.FieldReadArrayI(count);
-        EXPECT_EQ(count, static_cast<int>(zeros.size()));
-        p->io.FieldReadEnd();
-        int read = 0;
-        for (int i = 1; i < records; ++i) {
-            ASSERT_TRUE(p->io.FieldReadBeginIndex("Z", i));
-            const int* values = p->io.FieldReadArrayI(count);
-            read += count == static_cast<int>(zeros.size()) && values[count - 1] == 0;
-        }
-        EXPECT_EQ(static_cast<uint64_t>(read), limit / (zeros.size() * 4));
-        EXPECT_LE(p->io.GetDecodedBytesPeak(), limit);
-    }
 }
 
 // The kept block of an array that went counts against the limit with the
