@@ -353,6 +353,37 @@ void BM_InflateSharedBinaryArraysOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateSharedBinaryArraysOnly)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
+// ---- the named getters ---------------------------------------------------------
+
+// How readers take an object's scalars: each by its name, in a block of
+// some forty records with names of every length.
+void BM_ReadScalarsByName(benchmark::State& state) {
+    std::vector<std::string> names;
+    std::string text = "; FBX 7.4.0 project file\nObject: {\n";
+    for (int i = 0; i < 40; ++i) {
+        names.push_back(std::string("Property") + std::string(static_cast<size_t>(i % 12), 'x') +
+                        std::to_string(i));
+        text += "\t" + names.back() + ": " + std::to_string(i * 7) + ", 0.5\n";
+    }
+    text += "}\n";
+    const std::string path = fbxtest::WriteTempFile("scalars_by_name.fbx", text);
+    fbx::FbxStatus status;
+    fbx::FbxIO io(status);
+    io.SetFbx7Support(true);
+    if (!io.ProjectOpen(path.c_str(), nullptr, false, true) || !io.FieldReadBegin("Object") ||
+        !io.FieldReadBlockBegin()) {
+        state.SkipWithError("the file does not open");
+        return;
+    }
+    int64_t sum = 0;
+    for (auto _ : state)
+        for (const std::string& name : names)
+            sum += io.FieldReadIByName(name.c_str(), 0);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+}
+BENCHMARK(BM_ReadScalarsByName);
+
 // ---- crafted inputs that must scale linearly -----------------------------------
 
 void OpenAndRead(benchmark::State& state, const std::string& path, const char* name) {

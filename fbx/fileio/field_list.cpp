@@ -120,7 +120,11 @@ FbxIOField* FbxIOFieldList::FindField(const char* name, int* index) {
     if (name == nullptr)
         return nullptr;
     SortNames();
-    auto found = byFoldedName_.find(Folded(name, std::char_traits<char>::length(name)));
+    // The folded form is built in a buffer of the list's own: no allocation per lookup.
+    foldedQuery_.assign(name);
+    for (char& c : foldedQuery_)
+        c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+    auto found = byFoldedName_.find(foldedQuery_);
     if (found == byFoldedName_.end())
         return nullptr;
     if (index != nullptr)

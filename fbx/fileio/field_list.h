@@ -210,6 +210,7 @@ private:
     std::deque<FbxIOField> fields_;            // in order of creation
     std::vector<FbxIOField*> sorted_;          // by case-insensitive name
     std::unordered_map<std::string, FbxIOField*> byFoldedName_;
+    std::string foldedQuery_;         // FindField's buffer
     FbxIOField* lastField_ = nullptr; // loaders often repeat a name
     bool sortedValid_ = true;
 
