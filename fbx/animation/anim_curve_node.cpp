@@ -8,6 +8,7 @@
 #include "fbx/core/class_id.h"
 #include "fbx/core/data_type.h"
 #include "fbx/core/property_page.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -290,11 +291,6 @@ FbxAnimCurve* FbxAnimCurveNode::GetCurveOfNode(int channel, int index, const Fbx
     return FbxCast<FbxAnimCurve>(property.GetSrcObject(CurveCriteria(), index));
 }
 
-FbxObject* FbxAnimCurveNode::Scene() const {
-    const FbxClassId sceneClass = FbxClassRegistry::Find("FbxScene");
-    return sceneClass.IsValid() ? GetDstObject(FbxCriteria::ObjectType(sceneClass), 0) : nullptr;
-}
-
 FbxAnimCurve* FbxAnimCurveNode::CreateCurve(const char* nodeName, int channel) {
     if (!nodeName || !*nodeName)
         return nullptr;
@@ -304,7 +300,7 @@ FbxAnimCurve* FbxAnimCurveNode::CreateCurve(const char* nodeName, int channel) {
     FbxProperty property = node->GetChannel(channel);
     if (!property.IsValid())
         return nullptr;
-    FbxObject* scene = Scene();
+    FbxScene* scene = GetScene();
     FbxAnimCurve* curve = scene ? FbxAnimCurve::CreateInObject(scene, "") : nullptr;
     if (!curve)
         return nullptr;
@@ -322,7 +318,7 @@ FbxAnimCurve* FbxAnimCurveNode::CreateCurveByName(const char* nodeName, const ch
     FbxProperty property = node->GetChannelByName(channelName);
     if (!property.IsValid())
         return nullptr;
-    FbxObject* scene = Scene();
+    FbxScene* scene = GetScene();
     FbxAnimCurve* curve = scene ? FbxAnimCurve::CreateInObject(scene, "") : nullptr;
     if (!curve)
         return nullptr;

@@ -120,7 +120,6 @@ protected:
 private:
     // Channel i, strictly: invalid for a negative index too.
     FbxProperty ChannelAt(int index) const;
-    FbxObject* Scene() const;
     bool FindDepth(const char* shortened, int depth, FbxAnimCurveNode*& found);
     bool IntervalOf(FbxTimeSpan& span, int depth) const;
     bool AnimatedAt(bool recursive, int depth) const;

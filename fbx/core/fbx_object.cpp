@@ -154,6 +154,8 @@ void FbxObject::DestroyDeferredSources() {
     }
 }
 
+bool FbxObject::GetWipeMode() const { return manager_ && manager_->IsDestroyingInBulk(); }
+
 void FbxObject::Destroy(bool recursive) {
     if (destructing_)
         return; // already being destroyed further up the stack

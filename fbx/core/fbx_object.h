@@ -26,6 +26,7 @@ class FbxDocument;
 class FbxLibrary;
 class FbxManager;
 class FbxPeripheral;
+class FbxScene;
 class FbxStream;
 
 // What every object class declares: its class handle, its creation through
@@ -82,6 +83,8 @@ public:
     void Destroy(bool recursive = false);
 
     FbxManager* GetFbxManager() const { return manager_; }
+    // True while the manager destroys its remaining objects in bulk.
+    bool GetWipeMode() const;
     uint64_t GetUniqueID() const { return uniqueId_; }
 
     // The class the object was created as; its compiled class when unset.
@@ -231,6 +234,8 @@ public:
     // sources of its properties) that belong to none.
     FbxDocument* GetDocument() const;
     FbxLibrary* GetLibrary() const;
+    FbxScene* GetScene() const;                 // the first FbxScene destination
+    FbxScene* GetDstScene(int index = 0) const; // null out of range
     // The end of the chain of first destination documents; the object itself
     // when it is a document outside any other, else null.
     FbxDocument* GetRootDocument() const;

@@ -15,6 +15,8 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 #ifdef ONDREL_HAVE_LIBXML2
 #include <libxml/parser.h>
@@ -247,11 +249,20 @@ const char* FbxManager::Localize(const char* id, const char* defaultText) const 
 bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* source, bool recursive) const {
     if (!object || !source)
         return false;
-    // Scenes take all their sources with them, nodes their own attributes,
-    // constraints and deformers, geometries their deformers and weighted
-    // maps, skins their clusters; those rules join here with their classes.
+    // Scenes take all their sources with them, nodes their own attributes
+    // (not one that another node shares), constraints and deformers,
+    // geometries their deformers and weighted maps, skins their clusters.
+    // The constraint and weighted-map rules join with their classes.
     const FbxClassId objectClass = object->GetClassId();
     const FbxClassId sourceClass = source->GetClassId();
+    if (objectClass.Is(FbxScene::ClassId))
+        return true;
+    if (objectClass.Is(FbxNode::ClassId)) {
+        if (sourceClass.Is(FbxNodeAttribute::ClassId))
+            return static_cast<const FbxNodeAttribute*>(source)->GetNodeCount() <= 1;
+        if (sourceClass.Is(FbxDeformer::ClassId))
+            return true;
+    }
     if (objectClass.Is(FbxGeometry::ClassId) && sourceClass.Is(FbxDeformer::ClassId))
         return true;
     if (objectClass.Is(FbxSkin::ClassId) && sourceClass.Is(FbxCluster::ClassId))

@@ -45,6 +45,8 @@ public:
                                           const FbxObject* cloneSource = nullptr);
     void AddObject(FbxObject* object);    // an object listed already stays listed once
     void RemoveObject(FbxObject* object); // nothing for an object not listed
+    // True while the manager's end destroys the documents and objects left.
+    bool IsDestroyingInBulk() const { return destroyingObjects_ || destroyingDocuments_; }
     // Whether destroying `object` also destroys its source `source`.
     bool IsDependentSource(const FbxObject* object, const FbxObject* source, bool recursive) const;
 

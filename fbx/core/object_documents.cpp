@@ -5,8 +5,10 @@
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/property_page.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -52,7 +54,12 @@ FbxObject* NextSourceWithoutDocument(JoinFrame& frame) {
                 return source;
         }
         frame.inProperties = true;
-        frame.property = frame.object->GetFirstProperty();
+        // Connections live on a page's own entries. A page whose only own
+        // entry is the connected root holds no property with a source, and
+        // its properties need no walk (a node has 71 of them).
+        const FbxPropertyPage* page = root.GetHandle().GetPage();
+        frame.property =
+            page && page->GetOwnEntryCount() > 1 ? frame.object->GetFirstProperty() : FbxProperty();
         frame.propertySourceIndex = 0;
     }
     while (frame.property.IsValid()) {
@@ -104,6 +111,14 @@ FbxDocument* FbxObject::GetDocument() const {
 
 FbxLibrary* FbxObject::GetLibrary() const {
     return static_cast<FbxLibrary*>(FirstDstObjectOfClass(FbxLibrary::ClassId));
+}
+
+FbxScene* FbxObject::GetScene() const {
+    return static_cast<FbxScene*>(FirstDstObjectOfClass(FbxScene::ClassId));
+}
+
+FbxScene* FbxObject::GetDstScene(int index) const {
+    return index < 0 ? nullptr : GetDstObject<FbxScene>(index);
 }
 
 FbxDocument* FbxObject::GetRootDocument() const {

@@ -7,8 +7,12 @@
 #include "fbx/core/criteria.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/geometry/deformer.h"
+#include "fbx/geometry/node_attribute.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/node.h"
 
 namespace fbx {
 
@@ -19,11 +23,13 @@ const char kCaseMark[] = "_ncl2_";
 constexpr std::size_t kSeenGrowth = 20;
 
 // The classes whose objects carry encoded names, in the order they are
-// walked: nodes, node attributes, poses and global settings come first, and
-// deformers, sub-deformers and constraints after the video clips, as those
-// classes join the library.
+// walked. Poses (before the global settings) and constraints (at the end)
+// join the list with their classes.
 std::vector<FbxClassId> EncodedClasses() {
-    return {FbxSurfaceMaterial::ClassId, FbxTexture::ClassId, FbxVideo::ClassId};
+    return {FbxNode::ClassId,           FbxNodeAttribute::ClassId,
+            FbxGlobalSettings::ClassId, FbxSurfaceMaterial::ClassId,
+            FbxTexture::ClassId,        FbxVideo::ClassId,
+            FbxDeformer::ClassId,       FbxSubDeformer::ClassId};
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

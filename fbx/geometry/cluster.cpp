@@ -1,6 +1,7 @@
 #include "fbx/geometry/cluster.h"
 
 #include "fbx/geometry/exact_array.h"
+#include "fbx/scene/node.h"
 
 namespace fbx {
 
@@ -44,6 +45,32 @@ FbxStringList FbxCluster::GetTypeNames() const {
     FbxStringList names;
     names.Add("SubDeformer");
     return names;
+}
+
+void FbxCluster::SetLink(const FbxNode* node) {
+    if (!node)
+        return;
+    ConnectSrcObject(const_cast<FbxNode*>(node));
+    linkName_ = node->GetName();
+}
+
+FbxNode* FbxCluster::GetLink() const { return GetSrcObject<FbxNode>(0); }
+
+void FbxCluster::SetAssociateModel(FbxNode* node) {
+    if (SrcModelReference.IsValid() && SrcModelReference.NotifySetRequest()) {
+        SrcModelReference.DisconnectAllSrcObject();
+        if (node)
+            SrcModelReference.ConnectSrcObject(node);
+        SrcModelReference.NotifySet();
+    }
+    associateModelName_ = node ? node->GetName() : "";
+}
+
+FbxNode* FbxCluster::GetAssociateModel() const {
+    if (!SrcModelReference.IsValid())
+        return nullptr;
+    SrcModelReference.NotifyGet();
+    return FbxCast<FbxNode>(SrcModelReference.GetSrcObject(0));
 }
 
 void FbxCluster::SetUserData(const char* id, const char* data) {
@@ -90,8 +117,8 @@ void FbxCluster::Reset() {
     std::vector<double>().swap(weights_);
     linkName_.clear();
     associateModelName_.clear();
-    // The link node is disconnected here too once nodes are part of the
-    // library.
+    if (FbxNode* link = GetLink())
+        DisconnectSrcObject(link);
     ClearAssociateModelReference();
 }
 
@@ -101,8 +128,11 @@ FbxObject& FbxCluster::Copy(const FbxObject& other) {
     const FbxCluster& cluster = static_cast<const FbxCluster&>(other);
     Reset();
     ParentClass::Copy(other);
-    // The other's link node and associate model join this cluster too once
-    // nodes are part of the library.
+    if (FbxNode* link = cluster.GetLink()) {
+        ConnectSrcObject(link);
+        linkName_ = link->GetName();
+    }
+    SetAssociateModel(cluster.GetAssociateModel());
     userDataId_ = cluster.userDataId_;
     userData_ = cluster.userData_;
     linkMode_ = cluster.linkMode_;

@@ -9,6 +9,8 @@
 
 namespace fbx {
 
+class FbxNode;
+
 class FbxCluster : public FbxSubDeformer {
     FBX_OBJECT_DECLARE(FbxCluster, FbxSubDeformer)
 
@@ -22,6 +24,15 @@ public:
 
     EType GetSubDeformerType() const override { return eCluster; }
     FbxStringList GetTypeNames() const override;
+
+    // The link node: a source of the cluster. A link set before stays
+    // connected; GetLink answers the first FbxNode source.
+    void SetLink(const FbxNode* node);
+    FbxNode* GetLink() const;
+    // The associate model, the source of "SrcModelReference"; null clears
+    // it. The name is taken whether or not the owner accepts the change.
+    void SetAssociateModel(FbxNode* node);
+    FbxNode* GetAssociateModel() const;
 
     // The names of the link node and the associate model as they were set.
     const char* GetLinkName() const { return linkName_.c_str(); }

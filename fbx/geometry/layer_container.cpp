@@ -1,9 +1,12 @@
 #include "fbx/geometry/layer_container.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "fbx/core/surface_material.h"
 #include "fbx/geometry/texture.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -103,15 +106,17 @@ FbxLayerElement* FbxLayerContainer::GetElementFromList(int index) const {
 // ---------------------------------------------------------------------------
 // Materials and textures
 
-int FbxLayerContainer::AddMaterialToLayer(FbxSurfaceMaterial* material, int layerIndex, FbxObject* /*node*/,
+int FbxLayerContainer::AddMaterialToLayer(FbxSurfaceMaterial* material, int layerIndex, FbxObject* node,
                                           bool useLayer) {
     if (!material)
         return -1;
     if (!useLayer) {
         // The material goes to the given node, or to the container's first
-        // node, through the node's own material list. Nodes are not part of
-        // the library yet, so there is no node to take it.
-        return -1;
+        // node, through the node's own material list.
+        FbxNode* target = FbxCast<FbxNode>(node);
+        if (!target)
+            target = GetNode(0);
+        return target ? target->AddMaterial(material) : -1;
     }
     FbxLayer* layer = LayerForWriting(layerIndex);
     if (!layer)
@@ -129,8 +134,8 @@ int FbxLayerContainer::AddMaterialToLayer(FbxSurfaceMaterial* material, int laye
         return -1;
     if (element->GetMappingMode() == FbxLayerElement::eAllSame && direct.GetCount() > 0)
         element->SetMappingMode(FbxLayerElement::eByPolygon);
-    // A container in a scene also has the scene add the material; scenes
-    // join the library with the scene graph.
+    if (FbxScene* scene = GetScene())
+        scene->AddMaterial(material);
     return direct.Add(material);
 }
 
@@ -151,8 +156,8 @@ int FbxLayerContainer::AddTextureToLayer(FbxTexture* texture, int layerIndex, in
     const int existing = direct.Find(texture);
     if (existing >= 0)
         return existing;
-    // A container in a scene also has the scene add the texture; scenes
-    // join the library with the scene graph.
+    if (FbxScene* scene = GetScene())
+        scene->AddTexture(texture);
     return direct.Add(texture);
 }
 
@@ -165,17 +170,47 @@ int FbxLayerContainer::GetDistinctLayerTextureCount(int layerIndex, int channel)
     case FbxLayerElement::eDirect:
     case FbxLayerElement::eIndexToDirect:
         return std::max(0, element->GetDirectArray().GetCount());
-    default:
-        // With index references the answer is the number of distinct
-        // indices, at most the number of textures of the container's first
-        // node, and 0 without a node. Nodes are not part of the library
-        // yet, so no container has one.
-        return 0;
+    default: {
+        // The distinct indices, at most as many as the first node's textures.
+        const FbxNode* node = GetNode(0);
+        if (!node)
+            return 0;
+        const FbxLayerElementArrayTemplate<int>& index = element->GetIndexArray();
+        std::unordered_set<int> distinct;
+        for (int i = 0; i < index.GetCount(); ++i)
+            distinct.insert(index.GetAt(i));
+        return std::min(static_cast<int>(distinct.size()), node->GetSrcObjectCount<FbxTexture>());
+    }
     }
 }
 
 // ---------------------------------------------------------------------------
 // Object-level operations
+
+bool FbxLayerContainer::ConnectNotify(const FbxConnectEvent& event) {
+    const bool result = ParentClass::ConnectNotify(event);
+    if (!result || event.type != FbxConnectEvent::eConnected || !event.source || !event.destination ||
+        *event.source != RootProperty() || !event.destination->IsRoot() ||
+        !FbxCast<FbxNode>(event.destination->GetFbxObject()))
+        return result;
+    // Every material element ends bound to the first node; one without
+    // materials of its own is emptied, so that it mirrors that node's.
+    for (int n = 0; n < GetLayerCountOfType(FbxLayerElement::eMaterial); ++n) {
+        FbxLayer* layer = GetLayerOfType(n, FbxLayerElement::eMaterial);
+        FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
+        if (!element)
+            continue;
+        element->SetOwner(nullptr, 0);
+        const int count = element->GetDirectArray().GetCount();
+        element->SetOwner(this, GetNodeCount() - 1);
+        if (count == 0) {
+            element->SetOwner(nullptr, 0);
+            element->GetDirectArray().Clear();
+        }
+        element->SetOwner(this, 0);
+    }
+    return result;
+}
 
 FbxObject& FbxLayerContainer::Copy(const FbxObject& other) {
     if (IsCopyableFrom(&other)) {

@@ -46,7 +46,9 @@ public:
 
     // With `useLayer`, the material joins the direct array of the layer's
     // material element (layers and element made as needed); its index, or
-    // -1 when it is there already. Without it the material goes to a node.
+    // -1 when it is there already. Without it the material goes to the
+    // node given, else to the container's first node: that node's index of
+    // it, or -1 without a node.
     int AddMaterialToLayer(FbxSurfaceMaterial* material, int layerIndex, FbxObject* node, bool useLayer);
     // The texture joins the channel's texture element of the layer; its
     // index, also when it was there already. -1 for a channel outside 14..30.
@@ -57,6 +59,9 @@ public:
     // Joins a document once: the textures of its texture elements go along.
     // A container that belongs to a document stays there.
     void SetDocument(FbxDocument* document) override;
+    // Connected to a node, the container binds its material elements to
+    // its first node.
+    bool ConnectNotify(const FbxConnectEvent& event) override;
 
 protected:
     void Destruct(bool recursive) override;

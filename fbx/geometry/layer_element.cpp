@@ -10,6 +10,7 @@
 #include "fbx/core/type_conversion.h"
 #include "fbx/geometry/content_stream.h"
 #include "fbx/geometry/layer_container.h"
+#include "fbx/scene/node.h"
 
 namespace fbx {
 
@@ -201,11 +202,11 @@ FbxMaterialConnectionStorage::FbxMaterialConnectionStorage() : FbxLayerElementAr
 }
 
 FbxObject* FbxMaterialConnectionStorage::MirroredNode() const {
-    // The node is the container's instance-th FbxNode destination, and there
-    // is none while the manager destroys objects in bulk. The node class is
-    // not part of the library yet, so no container has one; the lookup is
-    // wired when it joins.
-    return nullptr;
+    // The container's instance-th node; none while the manager destroys
+    // objects in bulk.
+    if (!container_ || container_->GetWipeMode())
+        return nullptr;
+    return container_->GetNode(instance_);
 }
 
 void FbxMaterialConnectionStorage::Refresh(FbxLayerElementArray& /*array*/) {

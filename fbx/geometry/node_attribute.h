@@ -5,6 +5,8 @@
 
 namespace fbx {
 
+class FbxNode;
+
 class FbxNodeAttribute : public FbxObject {
     FBX_OBJECT_DECLARE(FbxNodeAttribute, FbxObject)
 
@@ -24,6 +26,11 @@ public:
     FbxProperty Color; // "Color"
 
     virtual EType GetAttributeType() const { return eUnknown; }
+
+    // The nodes that hold the attribute: its FbxNode destinations, in
+    // connection order.
+    int GetNodeCount() const;
+    FbxNode* GetNode(int index = 0) const; // null out of range
 
 protected:
     void ConstructProperties(bool forceSet) override;

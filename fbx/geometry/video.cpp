@@ -2,6 +2,7 @@
 
 #include "fbx/geometry/class_property.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/scene/light.h"
 
 namespace fbx {
 
@@ -93,9 +94,10 @@ bool FbxVideo::ConnectNotify(const FbxConnectEvent& event) {
             texture->SetRelativeFileName(relativeFileName_.c_str());
             texture->SetMediaName(GetName());
         }
-        // A light's "FileName" and a binding table's "DescAbsoluteURL" and
-        // "DescRelativeURL" take the clip's names too, once those classes
-        // join the library.
+        if (FbxLight* light = FbxCast<FbxLight>(event.destination->GetFbxObject()))
+            light->FileName.Set<FbxString>(GetFileName());
+        // A binding table's "DescAbsoluteURL" and "DescRelativeURL" take the
+        // clip's names too, once that class joins the library.
     }
     return ParentClass::ConnectNotify(event);
 }

@@ -10,6 +10,8 @@
 
 namespace fbx {
 
+class FbxDocument;
+
 class FbxObject;
 class FbxProperty;
 
@@ -47,6 +49,9 @@ public:
     // "SrcDocumentUrl"; then in every project's folder. A leading '.' of the
     // extension is ignored; a null extension accepts any.
     bool ResolveDocumentFile(const char* fileName, const char* extension, const FbxObject* documentInfo,
+                             std::string& outPath) const;
+    // The same through the document's information object.
+    bool ResolveDocumentFile(const char* fileName, const char* extension, const FbxDocument* document,
                              std::string& outPath) const;
 
 private:

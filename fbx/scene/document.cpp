@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fbx/animation/anim_stack.h"
 #include "fbx/core/manager.h"
 #include "fbx/scene/document_info.h"
 
@@ -46,6 +47,7 @@ void FbxDocument::ConstructProperties(bool forceSet) {
 }
 
 void FbxDocument::Destruct(bool recursive) {
+    ClearTakeInfos();
     if (documentInfo_) {
         documentInfo_->Destroy(false);
         documentInfo_ = nullptr;
@@ -65,6 +67,40 @@ void FbxDocument::Clear() {
         documentInfo_ = nullptr;
     }
     ParentClass::Clear();
+}
+
+FbxTakeInfo* FbxDocument::GetTakeInfo(const FbxString& name) const {
+    for (const auto& takeInfo : takeInfos_)
+        if (takeInfo->mName == name)
+            return takeInfo.get();
+    return nullptr;
+}
+
+bool FbxDocument::SetTakeInfo(const FbxTakeInfo& takeInfo) {
+    if (!HasAnimStackNamed(takeInfo.mName.c_str()))
+        return false;
+    FbxTakeInfo* stored = GetTakeInfo(takeInfo.mName);
+    if (stored) {
+        *stored = takeInfo;
+    } else {
+        takeInfos_.push_back(FbxTakeInfo::CopyConstruct(takeInfo));
+        stored = takeInfos_.back().get();
+    }
+    if (FbxAnimStack* stack = FindSrcObject<FbxAnimStack>(stored->mName.c_str()))
+        stack->ResetFromTakeInfo(stored);
+    return true;
+}
+
+void FbxDocument::GetAnimStackNameArray(std::vector<FbxString>& names) const {
+    names.clear();
+    const int count = GetSrcObjectCount<FbxAnimStack>();
+    for (int i = 0; i < count; ++i)
+        if (const FbxAnimStack* stack = GetSrcObject<FbxAnimStack>(i))
+            names.push_back(stack->GetName());
+}
+
+bool FbxDocument::HasAnimStackNamed(const char* name) const {
+    return name && FindSrcObject<FbxAnimStack>(name) != nullptr;
 }
 
 FbxString FbxDocument::GetQualifiedName() const {

@@ -3,6 +3,9 @@
 // (the sources of "SourceObject") and the name of the animation stack in
 // use. Documents nest: a document belongs to its first destination
 // document. Scenes and libraries are documents.
+#include <vector>
+
+#include "fbx/animation/take_info.h"
 #include "fbx/scene/collection.h"
 
 namespace fbx {
@@ -17,6 +20,16 @@ public:
     // A different information object attached before is destroyed; null
     // leaves the document without one.
     void SetDocumentInfo(FbxDocumentInfo* info);
+
+    // The stored take information of that name (exact), or null.
+    FbxTakeInfo* GetTakeInfo(const FbxString& name) const;
+    // Stores a copy under the take's name, or over the copy of that name,
+    // and resets the animation stack of that name from it; false, and
+    // nothing stored, when the document has no such stack.
+    bool SetTakeInfo(const FbxTakeInfo& takeInfo);
+    // The names of the document's animation stacks, in source order.
+    void GetAnimStackNameArray(std::vector<FbxString>& names) const;
+    bool HasAnimStackNamed(const char* name) const;
 
     // The names of the enclosing documents and this one's, joined by "::".
     FbxString GetQualifiedName() const;
@@ -39,8 +52,10 @@ protected:
     void Construct(const FbxObject* cloneSource) override;
     void ConstructProperties(bool forceSet) override;
     void Destruct(bool recursive) override;
+    void ClearTakeInfos() { FbxTakeInfoArray().swap(takeInfos_); }
 
 private:
+    FbxTakeInfoArray takeInfos_;
     FbxPeripheral* peripheral_ = nullptr; // not owned; nothing on the import road sets one
     FbxDocumentInfo* documentInfo_ = nullptr;
 };

@@ -12,6 +12,8 @@
 
 namespace fbx {
 
+class FbxNode;
+
 // The pivot values of one set.
 class FbxNodePivots {
 public:
@@ -58,6 +60,13 @@ public:
 
     // Both sets at defaults with state 1; records stay allocated, emptied.
     void Reset();
+    // One set's record emptied (made when the set has left its defaults
+    // without one); the at-defaults flag and the state stay.
+    void ResetRecord(EPivotSet set);
+
+    // The node the sets belong to; set by the node's construction.
+    void SetNode(FbxNode* node) { node_ = node; }
+    FbxNode* GetNode() const { return node_; }
 
     bool HasRecord(EPivotSet set) const { return sets_[set].record != nullptr; }
     bool IsAtDefaults(EPivotSet set) const { return sets_[set].atDefaults; }
@@ -143,6 +152,7 @@ private:
     FbxNodePivots& Leave(EPivotSet set);
 
     Set sets_[2];
+    FbxNode* node_ = nullptr;
 };
 
 } // namespace fbx

@@ -13,6 +13,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/property_page.h"
 #include "fbx/scene/fbx_matrix.h"
+#include "fbx/scene/scene.h"
 #include "tests/animation/legacy_node_helpers.h"
 
 namespace {
@@ -21,7 +22,6 @@ using namespace animtest;
 using fbx::FbxAnimCurve;
 using fbx::FbxAnimCurveKFCurve;
 using fbx::FbxAnimCurveNode;
-using fbx::FbxClassId;
 using fbx::FbxDataType;
 using fbx::FbxManager;
 using fbx::FbxObject;
@@ -31,10 +31,7 @@ using fbx::FbxPropertyFlags;
 struct CurveNodes : ::testing::Test {
     void SetUp() override {
         manager = FbxManager::Create();
-        // The scene class, or a stand-in of that name while the scene is not built.
-        const FbxClassId sceneClass = manager->RegisterRuntimeFbxClass(
-            "FbxScene", FbxObject::ClassId, &FbxObject::Allocate, "Scene", nullptr);
-        scene = manager->CreateNewObjectFromClassId(sceneClass, "Scene");
+        scene = fbx::FbxScene::Create(manager, "Scene");
         owner = FbxObject::Create(manager, "Owner");
     }
     void TearDown() override { manager->Destroy(); }

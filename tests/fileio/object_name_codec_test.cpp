@@ -7,9 +7,15 @@
 
 #include "fbx/animation/anim_curve.h"
 #include "fbx/core/manager.h"
+#include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 using namespace fbx;
 
@@ -121,6 +127,25 @@ TEST(ObjectNameCodec, DecodingADocumentRenamesItsMaterialsTexturesAndClipsOnly) 
 
     EXPECT_FALSE(codec.DecodeScene(document)); // nothing left to change
     EXPECT_FALSE(FbxFormat5NameCodec().DecodeScene(nullptr));
+    manager->Destroy();
+}
+
+TEST(ObjectNameCodec, DecodingASceneRenamesItsNodesAttributesSettingsAndDeformers) {
+    FbxManager* manager = FbxManager::Create();
+    FbxScene* scene = FbxScene::Create(manager, "scene");
+    FbxNode* node = FbxNode::CreateInObject(scene, "Arm_ncl1_1");
+    FbxCamera* camera = FbxCamera::CreateInObject(scene, "Cam(2)");
+    FbxSkin* skin = FbxSkin::CreateInObject(scene, "Skin_ncl1_3");
+    FbxCluster* cluster = FbxCluster::CreateInObject(scene, "BONE_ncl2_ul14");
+    scene->GetGlobalSettings()->SetName("GlobalSettings_ncl1_1");
+    FbxSceneNameCodec codec;
+    EXPECT_TRUE(codec.DecodeScene(scene));
+    EXPECT_EQ(node->GetNameAsString(), "Arm");
+    EXPECT_EQ(camera->GetNameAsString(), "Cam");
+    EXPECT_EQ(skin->GetNameAsString(), "Skin");
+    EXPECT_EQ(cluster->GetNameAsString(), "Bone");
+    EXPECT_EQ(scene->GetGlobalSettings()->GetNameAsString(), "GlobalSettings");
+    EXPECT_EQ(scene->GetRootNode()->GetNameAsString(), "RootNode");
     manager->Destroy();
 }
 

@@ -397,3 +397,35 @@ TEST_F(Fbx6, TheSummarySceneInformationFromVersion101) {
     EXPECT_EQ(FbxDocumentInfo::ClassId.GetInstanceRef(), documentInfos)
         << "the reader destroys its scene information";
 }
+
+TEST_F(Fbx6, TheGlobalSettingsPrescanAnswersTheFilesAxesUnitAndFrameRate) {
+    for (Encoding encoding : {Encoding::Binary, Encoding::Ascii}) {
+        Record properties{
+            "Properties60",
+            {},
+            {{"Property", {Value::String("UpAxis"), Value::String("int"), Value::String(""), Value::I32(2)}},
+             {"Property",
+              {Value::String("FrontAxis"), Value::String("int"), Value::String(""), Value::I32(1)}},
+             {"Property",
+              {Value::String("FrontAxisSign"), Value::String("int"), Value::String(""), Value::I32(-1)}},
+             {"Property",
+              {Value::String("UnitScaleFactor"), Value::String("double"), Value::String(""),
+               Value::F64(100.0)}},
+             {"Property",
+              {Value::String("TimeMode"), Value::String("enum"), Value::String(""), Value::I32(11)}}}};
+        std::vector<Record> top = {
+            fbxtest::HeaderExtension(6100),
+            {"Objects", {}, {{"GlobalSettings", {}, {{"Version", {Value::I32(1000)}}, properties}}}}};
+        auto reader = NewReader();
+        ASSERT_TRUE(reader->FileOpenWithFlags(Write("axes", top, encoding).c_str(),
+                                              FbxReader::eParseForGlobalSettings));
+        FbxAxisSystem axis;
+        FbxSystemUnit unit;
+        ASSERT_TRUE(reader->GetAxisInfo(&axis, &unit));
+        EXPECT_EQ(axis.UpAxis, 2) << "Z up";
+        EXPECT_EQ(unit.GetScaleFactor(), 100.0);
+        int timeMode = 0;
+        ASSERT_TRUE(reader->GetFrameRate(timeMode));
+        EXPECT_EQ(timeMode, 11);
+    }
+}

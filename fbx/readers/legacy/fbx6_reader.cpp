@@ -1,17 +1,38 @@
 #include "fbx/readers/legacy/fbx6_reader.h"
 
+#include <cstdio>
+
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/file_base.h"
 #include "fbx/fileio/file_header_info.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
+#include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
+#include "platform/file_system.h"
 
 namespace fbx {
+
+namespace {
+
+uint64_t SizeOfFile(const std::string& path) {
+    FILE* file = platform::OpenFile(path, "rb");
+    if (!file)
+        return 0;
+    int64_t size = 0;
+    if (platform::SeekFile(file, 0, SEEK_END))
+        size = platform::TellFile(file);
+    std::fclose(file);
+    return size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+} // namespace
 
 FbxFormat6Reader::FbxFormat6Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
     : FbxReader(manager, readerId, status), importer_(importer) {
@@ -62,6 +83,7 @@ bool FbxFormat6Reader::FileOpen(const char* fileName) {
     fileOpen_ = parser_->ProjectOpen(path.c_str(), this, false, false, header);
     if (!fileOpen_)
         return false;
+    fileSize_ = SizeOfFile(parser_->GetFullPath());
     KeepHeaderRenderResolution(*this, *header);
     RunPrescans();
     return true;
@@ -74,6 +96,8 @@ bool FbxFormat6Reader::FileOpenStream(FbxFileBase* file) {
                                          importer_ ? importer_->GetFileHeaderInfo() : nullptr);
     if (!fileOpen_)
         return false;
+    const int64_t size = file ? file->GetSize() : 0;
+    fileSize_ = size > 0 ? static_cast<uint64_t>(size) : 0;
     RunPrescans();
     return true;
 }
@@ -85,6 +109,7 @@ bool FbxFormat6Reader::FileOpenStreamData(FbxStream* stream, void* streamData) {
                                            importer_ ? importer_->GetFileHeaderInfo() : nullptr);
     if (!fileOpen_)
         return false;
+    fileSize_ = 0; // unknown: blobs are then bounded by their chunks
     RunPrescans();
     return true;
 }
@@ -102,9 +127,8 @@ bool FbxFormat6Reader::FileClose() {
 
 bool FbxFormat6Reader::IsFileOpen() { return parser_ && fileOpen_; }
 
-bool FbxFormat6Reader::GetReadOptions(bool /*parseFileAsNeeded*/) {
-    // The header read of 6.x files joins with the 6.x read.
-    return false;
+bool FbxFormat6Reader::GetReadOptions(bool parseFileAsNeeded) {
+    return ReadHeaderOptions(nullptr, parseFileAsNeeded);
 }
 
 bool FbxFormat6Reader::ReadDocument(FbxDocument* document) {
@@ -112,9 +136,23 @@ bool FbxFormat6Reader::ReadDocument(FbxDocument* document) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
         return false;
     }
-    // Reading the content of 6.x files joins here with the 6.x read.
-    GetStatus().SetCode(FbxStatus::eFailure);
-    return false;
+    const bool scene = Fbx6IsScene(document);
+    if (scene)
+        PluginsReadBegin(document);
+    const bool ok = Read(document, nullptr);
+    if (scene)
+        PluginsReadEnd(document);
+    return ok;
+}
+
+void FbxFormat6Reader::SetEmbeddingExtractionFolder(const char* folder) {
+    if (parser_)
+        parser_->SetEmbeddingExtractionFolder(folder);
+}
+
+bool FbxFormat6Reader::CheckPassword(const char* password) {
+    FbxIO& io = Io();
+    return !io.IsPasswordProtected() || io.IsPasswordValid(password);
 }
 
 bool FbxFormat6Reader::GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* systemUnit) {
@@ -160,14 +198,15 @@ void FbxFormat6Reader::PrescanGlobalSettings() {
     if (io.FieldReadBegin("Objects")) {
         if (io.FieldReadBlockBegin()) {
             FbxManager& manager = GetManager();
-            FbxObject* settings = manager.CreateNewObjectFromClassId(manager.FindClass("FbxGlobalSettings"),
-                                                                     "TempGlobalSettings");
+            FbxGlobalSettings* settings = FbxCast<FbxGlobalSettings>(
+                manager.CreateNewObjectFromClassId(FbxGlobalSettings::ClassId, "TempGlobalSettings"));
             if (settings && io.FieldReadBegin("GlobalSettings")) {
                 if (io.FieldReadBlockBegin()) {
                     io.FieldReadIByName("Version", 1000);
-                    // The property block read into the settings, and the copy
-                    // of their axis system, unit and time mode into this
-                    // reader, join here with the property-block reader.
+                    ReadPropertiesWithProgress(settings, io, true);
+                    axisSystem_ = settings->GetAxisSystem();
+                    systemUnit_ = settings->GetSystemUnit();
+                    timeMode_ = static_cast<int>(settings->GetTimeMode());
                     io.FieldReadBlockEnd();
                 }
                 io.FieldReadEnd();
@@ -241,8 +280,60 @@ void FbxFormat6Reader::PrescanDefinitionCounts() {
     }
 }
 
+bool FbxFormat6Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) {
+    if (!parser && !parser_) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
+        return false;
+    }
+    ParserScope scope(*this, parser);
+    FbxIO& io = Io();
+    // What the summary search leaves in the status is dropped below, but a
+    // failure recorded before this call stays.
+    FbxStatus before;
+    before.CopyFrom(GetStatus());
+    if (io.ProjectGetCurrentSection() != -1) {
+        if (!parseFileAsNeeded)
+            return false;
+        ReadHeaderInfo();
+        return true;
+    }
+    if (ReadHeaderSummary())
+        return true;
+    if (!parseFileAsNeeded || !io.ProjectOpenMainSection())
+        return false;
+    ReadHeaderInfo();
+    io.ProjectCloseSection();
+    GetStatus().CopyFrom(before);
+    return true;
+}
+
+void FbxFormat6Reader::ReadHeaderInfo() {
+    FbxIO& io = Io();
+    FbxIOSettings* settings = GetIOSettings();
+    io.FieldReadResetPosition();
+    if (settings) {
+        settings->SetBoolProp(legacy_options::kPasswordEnable, io.IsPasswordProtected());
+        settings->SetIntProp(legacy_options::kModelCount, io.FieldGetCount("Model"));
+    }
+    while (io.FieldReadBegin("Model")) {
+        const std::string fullName = io.FieldReadS();
+        io.FieldReadEnd();
+        const std::size_t colon = fullName.rfind(':');
+        const std::string rest = colon == std::string::npos ? fullName : fullName.substr(colon + 1);
+        if (rest == "~fbxexport~") {
+            if (settings)
+                settings->SetBoolProp(legacy_options::kTemplate, true);
+            break;
+        }
+    }
+    if (settings)
+        settings->SetIntProp(legacy_options::kDeviceCount, io.FieldGetCount("Device"));
+    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_);
+    io.FieldReadResetPosition();
+}
+
 bool FbxFormat6Reader::ReadHeaderSummary() {
-    FbxIO& io = *parser_;
+    FbxIO& io = Io();
     bool found = false;
     for (int section = io.ProjectGetExtensionSectionCount() - 1; section >= 0 && !found; --section) {
         if (!io.ProjectOpenExtensionSection(section))
@@ -295,7 +386,7 @@ bool FbxFormat6Reader::ReadHeaderSummary() {
 }
 
 FbxDocumentInfo* FbxFormat6Reader::ReadHeaderSceneInfo() {
-    FbxIO& io = *parser_;
+    FbxIO& io = Io();
     if (!io.FieldReadBegin("SceneInfo"))
         return nullptr;
     FbxDocumentInfo* info = nullptr;
@@ -313,7 +404,7 @@ FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
     FbxDocumentInfo* info = FbxDocumentInfo::Create(&GetManager(), "");
     if (!info)
         return nullptr;
-    FbxIO& io = *parser_;
+    FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     // The scene thumbnail is read with the thumbnail class.
     if (io.FieldReadBegin("MetaData")) {
@@ -329,7 +420,7 @@ FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
         }
         io.FieldReadEnd();
     }
-    // The block's properties join here with the property-block reader.
+    ReadPropertiesWithProgress(info, io, true);
     return info;
 }
 

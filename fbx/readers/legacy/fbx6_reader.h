@@ -2,14 +2,21 @@
 // The reader of FBX files of major version 6. Opening a file can prescan it:
 // its global settings (axis system, unit, time mode) and the object counts of
 // its "Definitions" and header summary, which the importer turns into the
-// progress total.
+// progress total. Reading a document walks the file's sections in a fixed
+// order: document name, references, definitions with property templates,
+// objects (created by type in the order of the definitions, entered in the
+// object map under their full names), connections by name, takes, and the
+// scene fix-ups.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader.h"
 #include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/readers/legacy/fbx6_references.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/system_unit.h"
 
@@ -17,6 +24,9 @@ namespace fbx {
 
 class FbxIO;
 class FbxIOBase;
+class FbxMesh;
+class FbxNode;
+class FbxProperty;
 
 class FbxFormat6Reader : public FbxReader {
 public:
@@ -36,36 +46,149 @@ public:
     // Whether a file is open: a failed open leaves none.
     bool IsFileOpen() override;
     bool GetReadOptions(bool parseFileAsNeeded) override;
+    // Reads the open file into the document (null: status code 1).
     bool ReadDocument(FbxDocument* document) override;
+    // The current block's property block into the object; entries of the
+    // node attribute ('N') are left out.
+    void ReadObjectProperties(FbxObject* object) override;
     bool GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* systemUnit) override;
     // The counts of the last open's prescan.
     bool GetStatistics(FbxIOObjectTypeCounts* counts) override;
     bool GetFrameRate(int& timeMode) override;
-    // The document information of the header summary, when it has one.
+    // The document information of the header, when it has one.
     FbxDocumentInfo* GetSceneInfo() override { return sceneInfo_; }
     const FbxTakeInfoArray* GetTakeInfo() override { return &takeInfos_; }
     void SetProgress(FbxProgress* progress) override { progress_ = progress; }
+    // The folder embedded media are written to, for the open file.
+    void SetEmbeddingExtractionFolder(const char* folder) override;
     bool SupportsStreams() const override { return true; }
 
+    // The header options, take infos and scene info: from the header
+    // summary, or (with parseFileAsNeeded) from the main section's top
+    // level. `parser`, when given, stands in for the reader's own.
+    bool ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded);
+    // A whole document; `parser`, when given, stands in for the reader's own
+    // during the read. True when every step that can fail succeeded; a
+    // failure stays in the status.
+    bool Read(FbxDocument* document, FbxIO* parser = nullptr);
+
+    // A "Properties70" (preferred) or "Properties60" block of the current
+    // block into the object; false when the block has neither. With
+    // nodeAttributeEntries, entries flagged 'N' go to the node attribute of
+    // a node; without, they are skipped.
+    bool ReadProperties(FbxObject* object, FbxIO& io, bool nodeAttributeEntries);
+    // The same after a progress step named after the object, while the
+    // object section is read.
+    bool ReadPropertiesWithProgress(FbxObject* object, FbxIO& io, bool nodeAttributeEntries);
+
+    // Copies the property template of the object's runtime class into the
+    // object: values it does not override, flags it does not hold, and the
+    // properties it lacks. False when the class has no template.
+    static bool ApplyPropertyTemplate(const FbxClassTemplateMap& templates, FbxObject* object);
+    // Whether any of the 23 flag bits is set on the property itself.
+    static bool HasLocalFlags(const FbxProperty& property);
+
     FbxIO* GetParser() const { return parser_.get(); }
+    // Objects of the last read under their full file names ("Model::Cube").
+    const std::map<std::string, FbxObject*>& GetObjectMap() const { return objectMap_; }
 
 private:
+    // The parser a call reads through: one handed in for the call, else the
+    // reader's own.
+    FbxIO& Io() const { return activeParser_ ? *activeParser_ : *parser_; }
+    class ParserScope {
+    public:
+        ParserScope(FbxFormat6Reader& reader, FbxIO* parser) : reader_(reader), saved_(reader.activeParser_) {
+            if (parser)
+                reader.activeParser_ = parser;
+        }
+        ~ParserScope() { reader_.activeParser_ = saved_; }
+        ParserScope(const ParserScope&) = delete;
+        ParserScope& operator=(const ParserScope&) = delete;
+
+    private:
+        FbxFormat6Reader& reader_;
+        FbxIO* saved_;
+    };
+
+    // Opening and the header.
     bool OpenedParser();
     void RunPrescans();
     void PrescanGlobalSettings();
     void PrescanDefinitionCounts();
-    // The "Summary" of the last extension section that has one; false when none has.
     bool ReadHeaderSummary();
-    // A "SceneInfo" field of the current block, read when its "Type" is
-    // "UserData"; null otherwise. The caller owns the result.
+    void ReadHeaderInfo();
     FbxDocumentInfo* ReadHeaderSceneInfo();
     FbxDocumentInfo* ReadSceneInfo(const std::string& type);
     void ReplaceSceneInfo(FbxDocumentInfo* info);
+    bool CheckPassword(const char* password);
+
+    // Property blocks.
+    void ReadPropertyEntry(FbxObject* object, FbxIO& io, bool properties70, bool nodeAttributeEntries);
+    void ReadBlobValue(FbxProperty& property, FbxIO& io);
+
+    // The read sequence.
+    void ReadDocumentName(FbxDocument* document);
+    void ReadReferencesSection(FbxDocument* document);
+    int ResolveExternalReferences(FbxDocument* document, FbxDocument* otherDocument, bool external);
+    void ReadDefinitionsSection(std::vector<std::string>& definitionTypes);
+    void ReadVersion5Section(FbxDocument* document);
+    void ReadSettingsSection(FbxObject* globalSettings);
+    void ReadAmbientRenderSettings(FbxObject* globalSettings);
+    void ReadRendererSetting(FbxObject* globalSettings);
+    void RunSceneFixUps(FbxDocument* document);
+    // Takes a node out of the node list and the object map.
+    void ForgetNode(FbxObject* node);
+    void StripSubDocumentPrefixes(FbxDocument* document);
+    void StoreMediaFolder(FbxDocument* document);
+
+    // The object section.
+    bool ReadObjectsSection(FbxDocument* document, const std::vector<std::string>& definitionTypes);
+    void ReadObject(FbxDocument* document, const std::string& typeName, const std::string& subType,
+                    const std::string& name, const std::string& fullName, FbxObject* referencedObject);
+    FbxObject* ReferencedObjectOf(const std::string& referenceName) const;
+    void Register(FbxDocument* document, const std::string& fullName, FbxObject* object);
+    void EnterInObjectMap(const std::string& fullName, FbxObject* object);
+    // Create-or-reuse: a clone of the referenced object when it is of the
+    // class, else an object of the class named by `definitionName` (when
+    // registered), else one of the class; the template applied.
+    FbxObject* CreateOrReuse(const FbxClassId& classId, const char* name, FbxObject* referencedObject,
+                             const char* definitionName = "");
+    // The same for a class given by id alone, the referenced object taken
+    // whatever its class.
+    FbxObject* CreateOrReuseObject(const char* name, FbxObject* referencedObject, const FbxClassId& classId);
+    void ReadGenericObject(FbxDocument* document, const FbxClassId& classId, const std::string& name,
+                           const std::string& fullName, FbxObject* referencedObject);
+    void ReadSmallObject(FbxObject* object, int versionDefault);
+
+    // Models and node attributes. `node` is a node of the scene classes.
+    void AddToNodeList(FbxObject* node);
+    bool ReadModel(FbxObject* node, const std::string& subType);
+    bool ReadModelNodeAttribute(FbxNode* node, const std::string& subType, bool& nodeAttributeEntries);
+    FbxObject* ReadNodeAttribute(const std::string& typeName, const std::string& name,
+                                 const std::string& fullName, FbxObject* referenceObject);
+
+    // Meshes.
+    bool ReadMesh(FbxMesh* mesh);
+    void ReadMeshSmoothness(FbxMesh* mesh);
+    void ReadMeshVertices(FbxMesh* mesh);
+    void ReadMeshPolygonVertexIndex(FbxMesh* mesh);
+    void ReadMeshEdges(FbxMesh* mesh);
+    void ReadLayers(FbxMesh* mesh);
+
+    // Connections.
+    void ReadConnectionsSection(FbxDocument* document);
+    FbxObject* FindObject(const std::string& fullName) const;
 
     std::unique_ptr<FbxIO> parser_;
+    FbxIO* activeParser_ = nullptr;
     bool fileOpen_ = false;
     FbxIOBase* importer_;
-    // Objects under their full file names with type prefix ("Model::Cube").
+    // Nodes of "Model" objects, kept sorted by name (a name read again goes
+    // after those read before it).
+    std::multimap<std::string, FbxObject*> nodeList_;
+    // Objects under their full file names with type prefix ("Model::Cube");
+    // the first object of a name keeps it.
     std::map<std::string, FbxObject*> objectMap_;
     bool globalSettingsPrescan_ = false;
     FbxAxisSystem axisSystem_;
@@ -78,6 +201,10 @@ private:
     FbxClassTemplateMap templates_;
     FbxProgress* progress_ = nullptr;
     bool progressSuspended_ = true;
+    // The size of the open file: no blob of a property block is larger.
+    uint64_t fileSize_ = 0;
+    // The external references of the read in progress.
+    std::vector<FbxExternalReferenceInfo> references_;
 };
 
 } // namespace fbx

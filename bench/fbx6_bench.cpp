@@ -1,0 +1,137 @@
+// The 6.x reader on a grid mesh of 250,000 quads (251,001 control points,
+// 1,000,000 polygon vertices) in a "Model" block, read into a scene: as the
+// 6.x writers store it (every coordinate and index a value of its own, in a
+// binary and an ASCII file) and as later writers store lists (one array
+// value each).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fbx/core/manager.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
+#include "tests/support/fbx_fixture.h"
+#include "tests/support/io_test_objects.h"
+
+using namespace fbx;
+using fbxtest::Record;
+using fbxtest::Value;
+
+namespace {
+
+constexpr int kSide = 500;
+constexpr int kPoints = (kSide + 1) * (kSide + 1);
+constexpr int kQuads = kSide * kSide;
+
+enum Form { kBinaryValues, kAsciiValues, kBinaryArrays };
+
+std::vector<Record> GridFile(Form form) {
+    std::vector<double> vertices;
+    vertices.reserve(3 * kPoints);
+    for (int y = 0; y <= kSide; ++y)
+        for (int x = 0; x <= kSide; ++x) {
+            vertices.push_back(x);
+            vertices.push_back(y);
+            vertices.push_back(0.0);
+        }
+    std::vector<int32_t> indices;
+    indices.reserve(4 * kQuads);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int a = y * (kSide + 1) + x;
+            indices.insert(indices.end(), {a, a + 1, a + kSide + 2, ~(a + kSide + 1)});
+        }
+    Record verticesRecord{"Vertices"};
+    Record indexRecord{"PolygonVertexIndex"};
+    if (form == kBinaryArrays) {
+        verticesRecord.values.push_back(Value::ArrayF64(vertices));
+        indexRecord.values.push_back(Value::ArrayI32(indices));
+    } else {
+        verticesRecord.values.reserve(vertices.size());
+        for (double v : vertices)
+            verticesRecord.values.push_back(Value::F64(v));
+        indexRecord.values.reserve(indices.size());
+        for (int32_t i : indices)
+            indexRecord.values.push_back(Value::I32(i));
+    }
+    Record model{"Model",
+                 {Value::String("Model::Grid"), Value::String("Mesh")},
+                 {{"Version", {Value::I32(232)}}, verticesRecord, indexRecord}};
+    return {
+        fbxtest::HeaderExtension(6100),
+        {"Definitions", {}, {{"ObjectType", {Value::String("Model")}, {{"Count", {Value::I32(1)}}}}}},
+        {"Objects", {}, {model}},
+        {"Connections",
+         {},
+         {{"Connect", {Value::String("OO"), Value::String("Model::Grid"), Value::String("Model::Scene")}}}}};
+}
+
+const std::string& GridPath(Form form) {
+    static std::string paths[3];
+    std::string& path = paths[form];
+    if (path.empty()) {
+        const std::vector<Record> top = GridFile(form);
+        path = fbxtest::TempDir() + (form == kAsciiValues    ? "grid6_ascii.fbx"
+                                     : form == kBinaryValues ? "grid6_values.fbx"
+                                                             : "grid6_arrays.fbx");
+        fbxtest::BinaryOptions binary;
+        binary.version = 6100;
+        fbxtest::AsciiOptions ascii;
+        ascii.version = 6100;
+        if (form == kAsciiValues)
+            fbxtest::WriteTempFile(path.substr(fbxtest::TempDir().size()),
+                                   fbxtest::WriteAsciiFbx(top, ascii));
+        else
+            fbxtest::WriteBinaryFbxFile(path, top, binary);
+    }
+    return path;
+}
+
+void ReadGrid(benchmark::State& state, Form form) {
+    const std::string& path = GridPath(form);
+    for (auto _ : state) {
+        test::IoTestModel model;
+        test::TestImporter* importer = model.NewImporter(path);
+        FbxFormat6Reader reader(*model.manager, importer, 0, importer->GetStatus());
+        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+        if (!reader.FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics) ||
+            !reader.ReadDocument(scene)) {
+            state.SkipWithError("the grid was not read");
+            return;
+        }
+        const FbxNode* grid = scene->GetRootNode()->GetChild(0);
+        const FbxMesh* mesh = grid ? grid->GetMesh() : nullptr;
+        if (!mesh || mesh->GetPolygonCount() != kQuads || mesh->GetControlPointsCount() != kPoints) {
+            state.SkipWithError("the grid was read wrong");
+            return;
+        }
+        benchmark::DoNotOptimize(mesh->GetPolygonVertices());
+        reader.FileClose();
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    long size = 0;
+    if (file) {
+        std::fseek(file, 0, SEEK_END);
+        size = std::ftell(file);
+        std::fclose(file);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.counters["polygon_vertices/s"] =
+        benchmark::Counter(4.0 * kQuads, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Fbx6GridBinaryValues(benchmark::State& state) { ReadGrid(state, kBinaryValues); }
+void BM_Fbx6GridAsciiValues(benchmark::State& state) { ReadGrid(state, kAsciiValues); }
+void BM_Fbx6GridBinaryArrays(benchmark::State& state) { ReadGrid(state, kBinaryArrays); }
+
+BENCHMARK(BM_Fbx6GridBinaryValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fbx6GridAsciiValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fbx6GridBinaryArrays)->Unit(benchmark::kMillisecond);
+
+} // namespace

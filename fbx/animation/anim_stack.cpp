@@ -1,0 +1,121 @@
+#include "fbx/animation/anim_stack.h"
+
+#include "fbx/animation/anim_curve.h"
+#include "fbx/animation/anim_curve_node.h"
+#include "fbx/animation/anim_layer.h"
+#include "fbx/animation/take_info.h"
+#include "fbx/geometry/class_property.h"
+
+namespace fbx {
+
+FBX_OBJECT_IMPLEMENT(FbxAnimStack)
+
+void FbxAnimStack::ConstructProperties(bool forceSet) {
+    ParentClass::ConstructProperties(forceSet);
+    auto time = [&](const char* name) {
+        return FbxConstructClassProperty<FbxTime>(*this, forceSet, FbxTimeDT, name, FbxTime(0));
+    };
+    Description =
+        FbxConstructClassProperty<FbxString>(*this, forceSet, FbxKStringDT, "Description", FbxString());
+    LocalStart = time("LocalStart");
+    LocalStop = time("LocalStop");
+    ReferenceStart = time("ReferenceStart");
+    ReferenceStop = time("ReferenceStop");
+    bool found = false;
+    TakeThumbnail = FbxProperty::Create(RootProperty(), FbxObjectDT, "TakeThumbnail", "", true, &found);
+    if (forceSet || !found) {
+        TakeThumbnail.ModifyFlag(FbxPropertyFlags::eNotSavable, true);
+        if (TakeThumbnail.NotifySetRequest()) {
+            TakeThumbnail.DisconnectAllSrcObject();
+            TakeThumbnail.NotifySet();
+        }
+    }
+    TakeThumbnail.ModifyFlag(FbxPropertyFlags::eClassDefined, true);
+}
+
+FbxTimeSpan FbxAnimStack::GetLocalTimeSpan() const {
+    return FbxTimeSpan(LocalStart.Get<FbxTime>(), LocalStop.Get<FbxTime>());
+}
+
+void FbxAnimStack::SetLocalTimeSpan(const FbxTimeSpan& span) {
+    LocalStart.Set<FbxTime>(span.GetStart());
+    LocalStop.Set<FbxTime>(span.GetStop());
+}
+
+FbxTimeSpan FbxAnimStack::GetReferenceTimeSpan() const {
+    return FbxTimeSpan(ReferenceStart.Get<FbxTime>(), ReferenceStop.Get<FbxTime>());
+}
+
+void FbxAnimStack::SetReferenceTimeSpan(const FbxTimeSpan& span) {
+    ReferenceStart.Set<FbxTime>(span.GetStart());
+    ReferenceStop.Set<FbxTime>(span.GetStop());
+}
+
+void FbxAnimStack::ResetFromTakeInfo(const FbxTakeInfo* takeInfo) {
+    Description.Set<FbxString>(takeInfo ? takeInfo->mDescription : FbxString());
+    for (FbxProperty* time : {&LocalStart, &LocalStop, &ReferenceStart, &ReferenceStop})
+        time->Set<FbxTime>(FbxTime(0));
+    if (!takeInfo)
+        return;
+    SetLocalTimeSpan(takeInfo->mLocalTimeSpan);
+    SetReferenceTimeSpan(takeInfo->mReferenceTimeSpan);
+    // The take's thumbnail becomes the only source; thumbnails are not part
+    // of the library, so a take has none to give.
+    if (TakeThumbnail.NotifySetRequest()) {
+        TakeThumbnail.DisconnectAllSrcObject();
+        TakeThumbnail.NotifySet();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Gathering curves
+
+namespace {
+
+void AppendCurvesOf(const FbxAnimCurveNode& node, std::vector<FbxAnimCurve*>& curves) {
+    const int channels = node.GetChannelsCount();
+    for (int c = 0; c < channels; ++c) {
+        const int count = node.GetCurveCount(c);
+        for (int j = 0; j < count; ++j)
+            if (FbxAnimCurve* curve = node.GetCurveOfNode(c, j, &node))
+                curves.push_back(curve);
+    }
+}
+
+} // namespace
+
+void FbxGetObjectAnimCurves(FbxObject* object, FbxAnimStack* stack, std::vector<FbxAnimCurve*>& curves) {
+    if (!object || !stack)
+        return;
+    std::vector<FbxAnimCurve*>().swap(curves);
+    object->RootProperty().BeginPropertyLookupCache();
+    const int layers = stack->GetSrcObjectCount<FbxAnimLayer>();
+    for (int i = 0; i < layers; ++i) {
+        FbxAnimLayer* layer = stack->GetSrcObject<FbxAnimLayer>(i);
+        if (!layer)
+            continue;
+        for (FbxProperty property = object->GetFirstProperty(); property.IsValid();
+             property = object->GetNextProperty(property))
+            if (const FbxAnimCurveNode* node = property.GetCurveNode(layer, false))
+                AppendCurvesOf(*node, curves);
+    }
+    object->RootProperty().EndPropertyLookupCache();
+}
+
+void FbxGetAllAnimCurves(FbxAnimStack* stack, std::vector<FbxAnimCurve*>& curves) {
+    if (!stack)
+        return;
+    std::vector<FbxAnimCurve*>().swap(curves);
+    const int layers = stack->GetSrcObjectCount<FbxAnimLayer>();
+    for (int i = 0; i < layers; ++i) {
+        const FbxAnimLayer* layer = stack->GetSrcObject<FbxAnimLayer>(i);
+        if (!layer)
+            continue;
+        const int nodes = layer->GetSrcObjectCount<FbxAnimCurveNode>();
+        for (int n = 0; n < nodes; ++n)
+            if (const FbxAnimCurveNode* node = layer->GetSrcObject<FbxAnimCurveNode>(n))
+                AppendCurvesOf(*node, curves);
+    }
+}
+
+} // namespace fbx

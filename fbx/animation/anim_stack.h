@@ -1,0 +1,54 @@
+#pragma once
+// An animation stack ("AnimationStack" in files): one take of a scene, a
+// collection whose members are its layers, the first one the base layer,
+// with the take's description and local and reference time spans.
+#include <vector>
+
+#include "fbx/core/fbx_time.h"
+#include "fbx/scene/collection.h"
+
+namespace fbx {
+
+class FbxAnimCurve;
+class FbxAnimEvaluator;
+class FbxTakeInfo;
+
+class FbxAnimStack : public FbxCollection {
+    FBX_OBJECT_DECLARE(FbxAnimStack, FbxCollection)
+
+public:
+    FbxTimeSpan GetLocalTimeSpan() const;
+    void SetLocalTimeSpan(const FbxTimeSpan& span);
+    FbxTimeSpan GetReferenceTimeSpan() const;
+    void SetReferenceTimeSpan(const FbxTimeSpan& span);
+
+    // The description and both spans from the take; without one, an empty
+    // description and zero times.
+    void ResetFromTakeInfo(const FbxTakeInfo* takeInfo);
+
+    // Merges every layer into the base layer by sampling the evaluated
+    // values from start, every period, up to the first sample not below
+    // stop, then destroys the other layers. False, with nothing changed, for
+    // a stack of fewer than two layers, a period of 0 or less, a sampling
+    // that needs more keys than a curve holds, or no animated property.
+    bool BakeLayers(FbxAnimEvaluator* evaluator, FbxTime start, FbxTime stop, FbxTime period);
+
+    FbxProperty Description;    // "Description", KString, ""
+    FbxProperty LocalStart;     // "LocalStart", Time, 0
+    FbxProperty LocalStop;      // "LocalStop", Time, 0
+    FbxProperty ReferenceStart; // "ReferenceStart", Time, 0
+    FbxProperty ReferenceStop;  // "ReferenceStop", Time, 0
+    FbxProperty TakeThumbnail;  // "TakeThumbnail", object: the take's thumbnail as its source
+
+protected:
+    void ConstructProperties(bool forceSet) override;
+};
+
+// The curves of the object's properties on the stack's layers: layer by
+// layer, property by property, channel by channel, in connection order.
+// Nothing for a null object or stack; otherwise the array is replaced.
+void FbxGetObjectAnimCurves(FbxObject* object, FbxAnimStack* stack, std::vector<FbxAnimCurve*>& curves);
+// Every curve of every curve node of the stack's layers, in that order.
+void FbxGetAllAnimCurves(FbxAnimStack* stack, std::vector<FbxAnimCurve*>& curves);
+
+} // namespace fbx

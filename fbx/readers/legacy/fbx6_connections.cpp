@@ -1,0 +1,180 @@
+// The "Connections" section of 6.x files: "Connect" fields naming objects by
+// their full file names, turned into source-to-destination connections.
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/manager.h"
+#include "fbx/core/property.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/geometry/deformer.h"
+#include "fbx/geometry/node_attribute.h"
+#include "fbx/geometry/texture.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/scene/document.h"
+
+namespace fbx {
+
+namespace {
+
+bool IsNode(const FbxObject* object) {
+    if (!object || !object->GetFbxManager())
+        return false;
+    const FbxClassId node = Fbx6NodeClass(*object->GetFbxManager());
+    return node.IsValid() && object->Is(node);
+}
+
+bool IsWeightedMap(const FbxObject* object) {
+    const FbxClassId map = object->GetFbxManager()->FindClass("FbxGeometryWeightedMap");
+    return map.IsValid() && object->Is(map);
+}
+
+// Skins, clusters and weighted maps go to the geometry of a model, and
+// textures of a light or camera model to that light or camera.
+void RedirectToNodeAttribute(FbxObject* source, FbxObject*& destination) {
+    if (!IsNode(destination))
+        return;
+    bool redirect = source->Is(FbxDeformer::ClassId) || IsWeightedMap(source);
+    if (!redirect && source->Is(FbxTexture::ClassId)) {
+        const FbxNodeAttribute* attribute = FbxCast<FbxNodeAttribute>(Fbx6NodeAttributeOf(destination));
+        redirect = attribute && (attribute->GetAttributeType() == FbxNodeAttribute::eCamera ||
+                                 attribute->GetAttributeType() == FbxNodeAttribute::eLight);
+    }
+    if (!redirect)
+        return;
+    if (FbxObject* attribute = destination->GetSrcObject<FbxNodeAttribute>(0))
+        destination = attribute;
+}
+
+// Node parentage made by connections stays a tree: the root gets no parent,
+// a node keeps its first parent, and no node becomes its own ancestor. The
+// trees are tracked as a forest of their roots, so every test is short
+// whatever the depth of the hierarchy.
+class NodeForest {
+public:
+    explicit NodeForest(FbxObject* root) : root_(root) {}
+
+    bool MayParent(FbxObject* child, FbxObject* parent) {
+        if (child == root_ || child == parent || parentOf_.count(child))
+            return false;
+        return Top(parent) != child;
+    }
+    void Parent(FbxObject* child, FbxObject* parent) {
+        parentOf_[child] = parent;
+        link_[child] = parent;
+    }
+
+private:
+    // The top of the tree the node is in, halving the path on the way.
+    FbxObject* Top(FbxObject* node) {
+        for (;;) {
+            auto it = link_.find(node);
+            if (it == link_.end())
+                return node;
+            auto next = link_.find(it->second);
+            if (next != link_.end())
+                it->second = next->second;
+            node = it->second;
+        }
+    }
+
+    FbxObject* root_;
+    std::unordered_map<FbxObject*, FbxObject*> parentOf_;
+    std::unordered_map<FbxObject*, FbxObject*> link_;
+};
+
+} // namespace
+
+void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("Connections"))
+        return;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return;
+    }
+    NodeForest forest(FindObject("Model::Scene"));
+    while (io.FieldReadBegin("Connect")) {
+        FbxObject* source = nullptr;
+        FbxObject* destination = nullptr;
+        FbxProperty sourceProperty;
+        FbxProperty destinationProperty;
+        const std::string type = std::string(io.FieldReadS()).substr(0, 31);
+        if (type == "OO" || type == "OD") {
+            source = FindObject(io.FieldReadS());
+            destination = FindObject(io.FieldReadS());
+            if (source && destination)
+                RedirectToNodeAttribute(source, destination);
+        } else if (type == "PO") {
+            FbxObject* owner = FindObject(io.FieldReadS());
+            if (owner) {
+                sourceProperty = owner->FindPropertyHierarchical(io.FieldReadS(), true);
+                if (sourceProperty.IsValid())
+                    source = owner;
+            }
+            destination = FindObject(io.FieldReadS());
+        } else if (type == "OP") {
+            source = FindObject(io.FieldReadS());
+            FbxObject* owner = FindObject(io.FieldReadS());
+            if (owner) {
+                const std::string name = io.FieldReadS();
+                if (name == "Background Texture" || name == "Foreground Texture") {
+                    if (source)
+                        RedirectToNodeAttribute(source, owner);
+                    destination = owner;
+                    destinationProperty = owner->FindPropertyHierarchical(name, true);
+                } else {
+                    destinationProperty = owner->FindPropertyHierarchical(name, true);
+                    if (destinationProperty.IsValid())
+                        destination = owner;
+                }
+            }
+        } else if (type == "PP") {
+            FbxObject* owner = FindObject(io.FieldReadS());
+            if (owner) {
+                sourceProperty = owner->FindPropertyHierarchical(io.FieldReadS(), true);
+                if (sourceProperty.IsValid())
+                    source = owner;
+            }
+            FbxObject* destinationOwner = FindObject(io.FieldReadS());
+            if (destinationOwner) {
+                destinationProperty = destinationOwner->FindPropertyHierarchical(io.FieldReadS(), true);
+                if (destinationProperty.IsValid())
+                    destination = destinationOwner;
+            }
+        } else if (type == "EP") {
+            io.FieldReadS();
+            source = document;
+            FbxObject* owner = FindObject(io.FieldReadS());
+            if (owner) {
+                destinationProperty = owner->FindPropertyHierarchical(io.FieldReadS(), true);
+                if (destinationProperty.IsValid())
+                    destination = owner;
+            }
+        }
+
+        if (source && destination) {
+            const bool sp = sourceProperty.IsValid();
+            const bool dp = destinationProperty.IsValid();
+            FbxProperty target = dp ? destinationProperty : destination->RootProperty();
+            if (sp) {
+                if (!target.IsConnectedSrcProperty(sourceProperty))
+                    target.ConnectSrcProperty(sourceProperty);
+            } else if (!target.IsConnectedSrcObject(source)) {
+                const bool nodes = !dp && IsNode(source) && IsNode(destination);
+                if (!nodes) {
+                    target.ConnectSrcObject(source, 0);
+                } else if (forest.MayParent(source, destination) && target.ConnectSrcObject(source, 0)) {
+                    forest.Parent(source, destination);
+                }
+            }
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+}
+
+} // namespace fbx

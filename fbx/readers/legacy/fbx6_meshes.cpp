@@ -1,0 +1,254 @@
+// Meshes of 6.x files: subdivision settings, control points, polygons,
+// edges, and the binding of layer elements to layers.
+#include <string>
+#include <vector>
+
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/geometry/layer.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy/fbx6_layer_elements.h"
+#include "fbx/readers/legacy/fbx6_reader.h"
+
+namespace fbx {
+
+namespace {
+
+const char* const kTextureBlocks[Fbx6LayerElementLists::kChannels] = {
+    "LayerElementTexture",
+    "LayerElementDiffuseFactorTextures",
+    "LayerElementEmissive_Textures",
+    "LayerElementEmissiveFactorTextures",
+    "LayerElementAmbientTextures",
+    "LayerElementAmbientFactorTextures",
+    "LayerElementSpecularTextures",
+    "LayerElementSpecularFactorTextures",
+    "LayerElementShininessTextures",
+    "LayerElementNormalMapTextures",
+    "LayerElementBumpTextures",
+    "LayerElementTransparentTextures",
+    "LayerElementTransparencyFactorTextures",
+    "LayerElementReflectionTextures",
+    "LayerElementReflectionFactorTextures",
+    "LayerElementDisplacementTextures",
+    "LayerElementVectorDisplacementTextures",
+};
+
+const char* const kUVBlocks[Fbx6LayerElementLists::kChannels] = {
+    "LayerElementUV",
+    "LayerElementDiffuseFactorUV",
+    "LayerElementEmissiveUV",
+    "LayerElementEmissiveFactorUV",
+    "LayerElementAmbientUV",
+    "LayerElementAmbientFactorUV",
+    "LayerElementSpecularUV",
+    "LayerElementSpecularFactorUV",
+    "LayerElementShininessUV",
+    "LayerElementNormalMapUV",
+    "LayerElementBumpUV",
+    "LayerElementTransparentUV",
+    "LayerElementTransparencyFactorUV",
+    "LayerElementReflectionUV",
+    "LayerElementReflectionFactorUV",
+    "LayerElementDisplacementUV",
+    "LayerElementVectorDisplacementUV",
+};
+
+template <class Element> Element* At(const std::vector<Element*>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
+// Binds the element of the kind named `type` at `index` to the layer.
+void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index,
+          const Fbx6LayerElementLists& lists) {
+    if (type == "LayerElementMaterial") {
+        if (FbxLayerElementMaterial* element = At(lists.materials, index)) {
+            layer->SetMaterials(element);
+        } else if (index == 0) {
+            FbxLayerElementMaterial* created = FbxLayerElementMaterial::Create(mesh, "");
+            if (created) {
+                created->SetMappingMode(FbxLayerElement::eAllSame);
+                created->SetReferenceMode(FbxLayerElement::eDirect);
+                layer->SetMaterials(created);
+            }
+        }
+        return;
+    }
+    if (type == "LayerElementNormal") {
+        if (auto* e = At(lists.normals, index))
+            layer->SetNormals(e);
+    } else if (type == "LayerElementBinormal") {
+        if (auto* e = At(lists.binormals, index))
+            layer->SetBinormals(e);
+    } else if (type == "LayerElementTangent") {
+        if (auto* e = At(lists.tangents, index))
+            layer->SetTangents(e);
+    } else if (type == "LayerElementColor") {
+        if (auto* e = At(lists.colors, index))
+            layer->SetVertexColors(e);
+    } else if (type == "LayerElementPolygonGroup") {
+        if (auto* e = At(lists.polygonGroups, index))
+            layer->SetPolygonGroups(e);
+    } else if (type == "LayerElementSmoothing") {
+        if (auto* e = At(lists.smoothing, index))
+            layer->SetSmoothing(e);
+    } else if (type == "LayerElementEdgeCrease") {
+        if (auto* e = At(lists.edgeCreases, index))
+            layer->SetEdgeCrease(e);
+    } else if (type == "LayerElementVertexCrease") {
+        if (auto* e = At(lists.vertexCreases, index))
+            layer->SetVertexCrease(e);
+    } else if (type == "LayerElementHole") {
+        if (auto* e = At(lists.holes, index))
+            layer->SetHole(e);
+    } else if (type == "LayerElementUserData") {
+        if (auto* e = At(lists.userData, index))
+            layer->SetUserData(e);
+    } else if (type == "LayerElementVisibility") {
+        if (auto* e = At(lists.visibility, index))
+            layer->SetVisibility(e);
+    } else {
+        for (int c = 0; c < Fbx6LayerElementLists::kChannels; ++c) {
+            const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
+            if (type == kTextureBlocks[c]) {
+                if (auto* e = At(lists.textures[static_cast<size_t>(c)], index)) {
+                    layer->SetTextures(channel, e);
+                } else if (index == 0) {
+                    FbxLayerElementTexture* created = FbxLayerElementTexture::Create(mesh, "");
+                    if (created) {
+                        created->SetMappingMode(FbxLayerElement::eAllSame);
+                        created->SetReferenceMode(FbxLayerElement::eDirect);
+                        layer->SetTextures(channel, created);
+                    }
+                }
+            } else if (type == kUVBlocks[c]) {
+                if (auto* e = At(lists.uvs[static_cast<size_t>(c)], index))
+                    layer->SetUVs(e, channel);
+            }
+        }
+    }
+}
+
+} // namespace
+
+const char* Fbx6TextureBlockName(int channel) {
+    const int c = channel - FbxLayerElement::sTypeTextureStartIndex;
+    return c >= 0 && c < Fbx6LayerElementLists::kChannels ? kTextureBlocks[c] : nullptr;
+}
+
+const char* Fbx6UVBlockName(int channel) {
+    const int c = channel - FbxLayerElement::sTypeTextureStartIndex;
+    return c >= 0 && c < Fbx6LayerElementLists::kChannels ? kUVBlocks[c] : nullptr;
+}
+
+bool FbxFormat6Reader::ReadMesh(FbxMesh* mesh) {
+    FbxIO& io = Io();
+    io.FieldReadIByName("GeometryVersion", 0);
+    ReadMeshSmoothness(mesh);
+    ReadMeshVertices(mesh);
+    ReadMeshPolygonVertexIndex(mesh);
+    ReadMeshEdges(mesh);
+    ReadLayers(mesh);
+    // The mesh's skin links ("Link") and shapes ("Shape") are read here with
+    // the deformer and shape readers.
+    return true;
+}
+
+void FbxFormat6Reader::ReadMeshSmoothness(FbxMesh* mesh) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("Smoothness"))
+        return;
+    mesh->SetMeshSmoothness(io.FieldReadI());
+    io.FieldReadEnd();
+    mesh->SetMeshPreviewDivisionLevels(
+        io.FieldReadIByName("PreviewDivisionLevels", mesh->GetMeshPreviewDivisionLevels()));
+    mesh->SetMeshRenderDivisionLevels(
+        io.FieldReadIByName("RenderDivisionLevels", mesh->GetMeshRenderDivisionLevels()));
+    mesh->SetDisplaySubdivisions(io.FieldReadIByName("DisplaySubdivisions", mesh->GetDisplaySubdivisions()) !=
+                                 0);
+    mesh->SetBoundaryRule(io.FieldReadIByName("BoundaryRule", mesh->GetBoundaryRule()));
+    mesh->SetPreserveBorders(io.FieldReadIByName("PreserveBorders", mesh->GetPreserveBorders()) != 0);
+    mesh->SetPreserveHardEdges(io.FieldReadIByName("PreserveHardEdges", mesh->GetPreserveHardEdges()) != 0);
+    mesh->SetPropagateEdgeHardness(
+        io.FieldReadIByName("PropagateEdgeHardness", mesh->GetPropagateEdgeHardness()) != 0);
+}
+
+void FbxFormat6Reader::ReadMeshVertices(FbxMesh* mesh) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("Vertices"))
+        return;
+    std::vector<double> values;
+    Fbx6ReadDoubles(io, values);
+    io.FieldReadEnd();
+    const size_t count = values.size() / 3;
+    std::vector<FbxVector4> points;
+    points.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        points.emplace_back(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
+    mesh->SetControlPoints(std::move(points));
+}
+
+// The indices are kept as the file has them, also those outside the control
+// points: the import checks every polygon against its mesh.
+void FbxFormat6Reader::ReadMeshPolygonVertexIndex(FbxMesh* mesh) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("PolygonVertexIndex"))
+        return;
+    std::vector<int> indices;
+    Fbx6ReadInts(io, indices);
+    io.FieldReadEnd();
+    if (!indices.empty())
+        mesh->AddPolygons(indices.data(), static_cast<int>(indices.size()));
+}
+
+void FbxFormat6Reader::ReadMeshEdges(FbxMesh* mesh) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("Edges"))
+        return;
+    std::vector<int> edges;
+    Fbx6ReadInts(io, edges);
+    io.FieldReadEnd();
+    if (edges.empty())
+        return;
+    mesh->SetMeshEdgeCount(static_cast<int>(edges.size()));
+    for (size_t i = 0; i < edges.size(); ++i)
+        mesh->SetMeshEdge(static_cast<int>(i), edges[i]);
+}
+
+void FbxFormat6Reader::ReadLayers(FbxMesh* mesh) {
+    FbxIO& io = Io();
+    Fbx6LayerElementLists lists;
+    // The element lists of every kind are read here with the layer-element
+    // readers, in the order material, normal, binormal, tangent, colour,
+    // polygon group, smoothing, user data, visibility, edge crease, vertex
+    // crease, hole, then per texture channel its textures and UVs.
+
+    // Each "LayerElement" binds to the layer its "Layer" names, creating the
+    // layers up to it. A file creates at most as many layers as it has
+    // "Layer" and "LayerElement" fields.
+    const int layerFields = io.FieldGetCount("Layer");
+    while (io.FieldReadBegin("Layer")) {
+        const int index = io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            const int limit = mesh->GetLayerCount() + layerFields + io.FieldGetCount("LayerElement");
+            while (io.FieldReadBegin("LayerElement")) {
+                if (io.FieldReadBlockBegin()) {
+                    if (index >= 0 && index < limit)
+                        while (mesh->GetLayerCount() <= index)
+                            mesh->CreateLayer();
+                    const std::string type = io.FieldReadSByName("Type", "");
+                    const int typedIndex = io.FieldReadIByName("TypedIndex", 0);
+                    if (FbxLayer* layer = index >= 0 ? mesh->GetLayer(index) : nullptr)
+                        Bind(mesh, layer, type, typedIndex, lists);
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+}
+
+} // namespace fbx

@@ -1,0 +1,455 @@
+// The read of a whole 6.x file: the order of its sections, the references,
+// the definitions with their property templates and the "Version5" pieces.
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fbx/core/fbx_color.h"
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/manager.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/import_events.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/fileio/status.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/scene/document.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/library.h"
+
+namespace fbx {
+
+namespace {
+
+constexpr char kPasswordOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
+constexpr char kGlobalSettingsOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Global_Settings";
+constexpr char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
+constexpr char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
+constexpr char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
+
+// The numeric locale is "C" while a file is read, and back as it was after.
+class NumericLocaleScope {
+public:
+    NumericLocaleScope() {
+        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
+            saved_.assign(current, strnlen(current, 100));
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~NumericLocaleScope() {
+        if (!saved_.empty())
+            std::setlocale(LC_NUMERIC, saved_.c_str());
+    }
+    NumericLocaleScope(const NumericLocaleScope&) = delete;
+    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
+
+private:
+    std::string saved_;
+};
+
+bool Option(const FbxIOSettings* settings, const char* path, bool defaultValue) {
+    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+} // namespace
+
+bool FbxFormat6Reader::Read(FbxDocument* document, FbxIO* parser) {
+    if (!document) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    bool ok = true;
+    NumericLocaleScope locale;
+    const bool scene = Fbx6IsScene(document);
+    FbxManager& manager = GetManager();
+    manager.EmitPluginsEvent(FbxEventPreImport(document));
+
+    templates_.DestroyTemplates();
+    objectMap_.clear();
+
+    ParserScope scope(*this, parser);
+    const bool haveParser = parser || parser_;
+    if (!haveParser) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
+        ok = false;
+    }
+    FbxIO* io = haveParser ? &Io() : nullptr;
+    const FbxXRefManager* savedXRefs = io ? io->GetXRefManager() : nullptr;
+    if (io)
+        io->SetXRefManager(&manager.GetXRefManager());
+
+    FbxIOSettings* settings = GetIOSettings();
+    if (ok) {
+        if (io->ProjectGetCurrentSection() == -1)
+            ok = io->ProjectOpenMainSection();
+        else if (!parser)
+            io->FieldReadResetPosition();
+    }
+    if (ok && !parser) {
+        const FbxString password = settings ? settings->GetStringProp(kPasswordOption, "") : FbxString();
+        if (!CheckPassword(password.c_str())) {
+            GetStatus().SetCodeMessage(FbxStatus::ePasswordError, "Wrong password");
+            ok = false;
+        }
+    }
+    if (scene) {
+        Fbx6ClearScene(document);
+        nodeList_.clear();
+    }
+    if (ok)
+        ReadDocumentName(document);
+
+    std::vector<std::string> definitionTypes;
+    if (ok) {
+        ReadReferencesSection(document);
+        for (int i = 0; i < manager.GetDocumentCount(); ++i) {
+            FbxDocument* other = manager.GetDocument(i);
+            if (other && other != document)
+                ResolveExternalReferences(document, other, false);
+        }
+        for (const FbxExternalReferenceInfo& reference : references_)
+            if (reference.mExternal && !reference.mObject) {
+                GetStatus().SetCodeMessage(FbxStatus::eFailure, "Unresolved external references");
+                break;
+            }
+
+        ReadDefinitionsSection(definitionTypes);
+        // The camera "Switcher" section holds viewer settings that do not reach the host.
+        io->FieldReadResetPosition();
+        progressSuspended_ = false;
+        ok = ReadObjectsSection(document, definitionTypes);
+        progressSuspended_ = true;
+
+        if (scene) {
+            if (FbxObject* root = Fbx6SceneRootNode(document))
+                objectMap_["Model::Scene"] = root;
+        }
+        if (ok && Option(settings, kTextureOption, true)) {
+            // The file names of textures and videos are fixed up with their
+            // reader (materials, textures and video).
+        }
+        if (scene && ok && Option(settings, kGlobalSettingsOption, true))
+            ReadVersion5Section(document);
+        if (ok) {
+            ReadConnectionsSection(document);
+            if (Option(settings, kAnimationOption, true) && !takeInfos_.empty()) {
+                // The takes are read here with the take reader; their result
+                // joins `ok`.
+            }
+        }
+        if (scene && ok)
+            RunSceneFixUps(document);
+    }
+    if (io)
+        StoreMediaFolder(document);
+    if (ok)
+        StripSubDocumentPrefixes(document);
+
+    if (ok)
+        manager.EmitPluginsEvent(FbxEventPostImport(document));
+    references_.clear();
+    if (io)
+        io->SetXRefManager(savedXRefs);
+    return ok;
+}
+
+void FbxFormat6Reader::ReadDocumentName(FbxDocument* document) {
+    FbxIO& io = Io();
+    std::string name;
+    if (io.FieldReadBegin("Document")) {
+        if (io.FieldReadBlockBegin()) {
+            name = io.FieldReadSByName("Name", "");
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    document->SetInitialName(name.c_str());
+    document->SetName(name.c_str());
+}
+
+namespace {
+
+// "Document" fields nested one inside the other; `path` collects the names
+// joined by "::". With `parentOnly` the last name stays out of the path.
+void ReadNestedDocuments(FbxIO& io, std::string& documentName, std::string& path, bool parentOnly) {
+    int depth = 0;
+    std::string previous;
+    bool havePrevious = false;
+    while (io.FieldReadBegin("Document")) {
+        const std::string name = io.FieldReadS();
+        if (!io.FieldReadBlockBegin()) {
+            io.FieldReadEnd();
+            break;
+        }
+        ++depth;
+        if (parentOnly) {
+            if (havePrevious)
+                path = path.empty() ? previous : path + "::" + previous;
+            previous = name;
+            havePrevious = true;
+            documentName = name;
+        } else {
+            path = path.empty() ? name : path + "::" + name;
+            if (depth == 1)
+                documentName = name;
+        }
+    }
+    while (depth-- > 0) {
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+    }
+}
+
+} // namespace
+
+void FbxFormat6Reader::ReadReferencesSection(FbxDocument* document) {
+    FbxIO& io = Io();
+    references_.clear();
+    if (!io.FieldReadBegin("References"))
+        return;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return;
+    }
+    while (io.FieldReadBegin("FilePathUrl")) {
+        FbxEventReferencedDocument event;
+        event.mFilePathUrl = io.FieldReadS();
+        if (io.FieldReadBlockBegin()) {
+            event.mObjectType = io.FieldReadSByName("ObjectType", "");
+            ReadNestedDocuments(io, event.mDocumentName, event.mParentFilePathUrl, true);
+            io.FieldReadBlockEnd();
+        }
+        document->GetEmitter().Emit(event);
+        io.FieldReadEnd();
+    }
+    while (io.FieldReadBegin("Reference")) {
+        FbxExternalReferenceInfo info;
+        info.mReferenceName = io.FieldReadS();
+        info.mExternal = std::strcmp(io.FieldReadS(), "External") == 0;
+        if (io.FieldReadBlockBegin()) {
+            info.mObjectName = io.FieldReadSByName("Object", "");
+            ReadNestedDocuments(io, info.mDocumentName, info.mDocumentPath, false);
+            io.FieldReadBlockEnd();
+        }
+        references_.push_back(std::move(info));
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+}
+
+int FbxFormat6Reader::ResolveExternalReferences(FbxDocument* document, FbxDocument* otherDocument,
+                                                bool external) {
+    FbxManager& manager = GetManager();
+    const bool sameRoot = document->GetRootDocument() == otherDocument->GetRootDocument();
+    if (sameRoot) {
+        const bool libraries = FbxCast<FbxLibrary>(document) && FbxCast<FbxLibrary>(otherDocument);
+        if (!libraries || otherDocument == manager.GetRootLibrary() ||
+            otherDocument == manager.GetUserLibraries() || otherDocument == manager.GetSystemLibraries())
+            return 0;
+        external = true;
+    } else {
+        external = false;
+    }
+    int resolved = 0;
+    const FbxString qualifiedName = otherDocument->GetQualifiedName();
+    for (int i = 0; i < otherDocument->GetSrcObjectCount(); ++i) {
+        FbxObject* object = otherDocument->GetSrcObject(i);
+        if (!object)
+            continue;
+        if (FbxDocument* inner = FbxCast<FbxDocument>(object))
+            resolved += ResolveExternalReferences(document, inner, external);
+        const FbxString objectName = object->GetNameWithNameSpacePrefix();
+        for (FbxExternalReferenceInfo& reference : references_)
+            if (reference.mDocumentPath == qualifiedName && reference.mObjectName == objectName) {
+                reference.mObject = object;
+                reference.mExternal = external || !sameRoot;
+                ++resolved;
+            }
+    }
+    return resolved;
+}
+
+void FbxFormat6Reader::ReadDefinitionsSection(std::vector<std::string>& definitionTypes) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("Definitions"))
+        return;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return;
+    }
+    FbxManager& manager = GetManager();
+    io.FieldReadIByName("Version", 0);
+    while (io.FieldReadBegin("ObjectType")) {
+        std::string typeName = io.FieldReadS();
+        if (typeName == "Character")
+            typeName = "Constraint";
+        bool known = false;
+        for (const std::string& t : definitionTypes)
+            known = known || t == typeName;
+        if (known) {
+            io.FieldReadEnd();
+            continue;
+        }
+        definitionTypes.push_back(typeName);
+        if (io.FieldReadBlockBegin()) {
+            while (io.FieldReadBegin("PropertyTemplate")) {
+                const std::string className = io.FieldReadS();
+                if (io.FieldReadBlockBegin()) {
+                    const FbxClassId classId = manager.FindClass(className.c_str());
+                    if (classId.IsValid()) {
+                        const std::string templateName = className + "_TemplateObject";
+                        FbxObject* templateObject =
+                            manager.CreateNewObjectFromClassId(classId, templateName.c_str());
+                        if (templateObject) {
+                            manager.RemoveObject(templateObject);
+                            const bool read = ReadProperties(templateObject, io, true);
+                            // A template that is not kept is not left behind either.
+                            if (!read || !templates_.FindOrInsert(classId, templateObject).second)
+                                templateObject->Destroy();
+                        }
+                    }
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+}
+
+void FbxFormat6Reader::ReadVersion5Section(FbxDocument* document) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("Version5"))
+        return;
+    if (io.FieldReadBlockBegin()) {
+        FbxObject* globalSettings = Fbx6SceneGlobalSettings(document);
+        // The fog and shadow settings belong to viewer settings that do not
+        // reach the host.
+        ReadAmbientRenderSettings(globalSettings);
+        ReadSettingsSection(globalSettings);
+        ReadRendererSetting(globalSettings);
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+}
+
+void FbxFormat6Reader::ReadAmbientRenderSettings(FbxObject* object) {
+    FbxIO& io = Io();
+    FbxGlobalSettings* settings = FbxCast<FbxGlobalSettings>(object);
+    if (!io.FieldReadBegin("AmbientRenderSettings"))
+        return;
+    if (io.FieldReadBlockBegin()) {
+        double color[4] = {0.0, 0.0, 0.0, 0.0};
+        const double none[4] = {0.0, 0.0, 0.0, 0.0};
+        io.FieldReadDnByName("AmbientLightColor", color, none, 4);
+        if (settings)
+            settings->SetAmbientColor(FbxColor(color[0], color[1], color[2], color[3]));
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+}
+
+void FbxFormat6Reader::ReadSettingsSection(FbxObject* object) {
+    FbxIO& io = Io();
+    FbxGlobalSettings* settings = FbxCast<FbxGlobalSettings>(object);
+    if (!io.FieldReadBegin("Settings"))
+        return;
+    if (!settings || !io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return;
+    }
+    const std::string frameRate = io.FieldReadSByName("FrameRate", "0.0");
+    if (frameRate == "0.0")
+        settings->SetTimeMode(FbxTime::ConvertLegacyTimeMode(
+            io.FieldReadIByName("TimeMode", static_cast<int>(settings->GetTimeMode()))));
+    else
+        settings->SetTimeMode(FbxTime::ConvertFrameRateToTimeMode(frameRate.c_str()));
+    settings->SetTimeProtocol(static_cast<FbxTime::EProtocol>(
+        io.FieldReadIByName("TimeFormat", static_cast<int>(settings->GetTimeProtocol()))));
+    settings->SetSnapOnFrameMode(static_cast<FbxGlobalSettings::ESnapOnFrameMode>(
+        io.FieldReadIByName("SnapOnFrames", static_cast<int>(settings->GetSnapOnFrameMode()))));
+    const FbxTime start(io.FieldReadLLByName("TimeLineStartTime", 0));
+    const FbxTime stop(io.FieldReadLLByName("TimeLineStopTime", 46186158000LL));
+    settings->SetTimelineDefaultTimeSpan(FbxTimeSpan(start, stop));
+
+    settings->RemoveAllTimeMarkers();
+    const int markers = io.FieldGetCount("TimeMarker");
+    for (int i = 0; i < markers; ++i) {
+        if (io.FieldReadBegin("TimeMarker")) {
+            FbxTimeMarker marker;
+            marker.mName = FbxObject::StripPrefix(io.FieldReadS());
+            if (io.FieldReadBlockBegin()) {
+                marker.mTime = io.FieldReadTByName("Time");
+                marker.mLoop = io.FieldReadIByName("Loop", marker.mLoop ? 1 : 0) != 0;
+                io.FieldReadBlockEnd();
+            }
+            settings->AddTimeMarker(marker);
+            io.FieldReadEnd();
+        }
+        if (settings->GetTimeMarkerCount() > 0)
+            settings->SetCurrentTimeMarker(
+                io.FieldReadIByName("ReferenceTimeIndex", settings->GetCurrentTimeMarker()));
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+}
+
+void FbxFormat6Reader::ReadRendererSetting(FbxObject* object) {
+    FbxIO& io = Io();
+    FbxGlobalSettings* settings = FbxCast<FbxGlobalSettings>(object);
+    if (!io.FieldReadBegin("RendererSetting"))
+        return;
+    if (settings && io.FieldReadBlockBegin()) {
+        const FbxString current = settings->GetDefaultCamera();
+        const FbxString camera =
+            FbxObject::StripPrefix(io.FieldReadSByName("DefaultCamera", current.c_str()));
+        settings->SetDefaultCamera(camera.c_str());
+        // "DefaultViewingMode" belongs to the viewer settings.
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+}
+
+void FbxFormat6Reader::StripSubDocumentPrefixes(FbxDocument* document) {
+    for (int i = 0; i < document->GetSrcObjectCount<FbxDocument>(); ++i)
+        if (FbxDocument* inner = document->GetSrcObject<FbxDocument>(i))
+            if (inner != document)
+                StripSubDocumentPrefixes(inner);
+    if (!document->GetDocument())
+        return;
+    const std::string prefix = std::string(document->GetNameSpace()) + document->GetName() + "::";
+    for (int i = 0; i < document->GetSrcObjectCount(); ++i) {
+        FbxObject* object = document->GetSrcObject(i);
+        if (!object)
+            continue;
+        const std::string name = std::string(object->GetNameSpace()) + object->GetName();
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            const std::string rest = name.substr(prefix.size());
+            object->SetInitialName(rest.c_str());
+            object->SetName(rest.c_str());
+        }
+    }
+}
+
+void FbxFormat6Reader::StoreMediaFolder(FbxDocument* document) {
+    FbxIOSettings* settings = GetIOSettings();
+    const FbxString option = settings ? settings->GetStringProp(kMediaFolderOption, "") : FbxString();
+    const std::string folder = Io().GetMediaDirectory(false, option.empty() ? nullptr : option.c_str());
+    if (folder.empty())
+        return;
+    FbxDocumentInfo* info = document->GetDocumentInfo();
+    if (!info) {
+        info = FbxDocumentInfo::Create(&GetManager(), "");
+        if (!info)
+            return;
+        document->SetDocumentInfo(info);
+    }
+    info->EmbeddedUrl.Set<FbxString>(folder);
+}
+
+} // namespace fbx

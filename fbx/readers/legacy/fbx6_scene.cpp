@@ -1,0 +1,119 @@
+// What the 6.x read does to a scene: clearing it before the read and the
+// fix-ups after the connections.
+#include <algorithm>
+#include <vector>
+
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/manager.h"
+#include "fbx/fileio/object_name_codec.h"
+#include "fbx/geometry/layered_texture.h"
+#include "fbx/geometry/texture.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/camera_switcher.h"
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/light.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
+#include "fbx/scene/scene_camera_settings.h"
+
+namespace fbx {
+
+void Fbx6ClearScene(FbxDocument* document) {
+    if (FbxScene* scene = FbxCast<FbxScene>(document))
+        scene->Clear();
+}
+
+FbxObject* Fbx6SceneRootNode(FbxDocument* document) {
+    FbxScene* scene = FbxCast<FbxScene>(document);
+    return scene ? scene->GetRootNode() : nullptr;
+}
+
+FbxObject* Fbx6SceneGlobalSettings(FbxDocument* document) {
+    return document ? document->GetSrcObject<FbxGlobalSettings>(0) : nullptr;
+}
+
+bool Fbx6IsScene(const FbxObject* document) { return FbxCast<FbxScene>(document) != nullptr; }
+
+void FbxFormat6Reader::ForgetNode(FbxObject* node) {
+    for (auto it = nodeList_.begin(); it != nodeList_.end(); ++it)
+        if (it->second == node) {
+            nodeList_.erase(it);
+            break;
+        }
+    const auto it = objectMap_.find(node->GetNameWithNameSpacePrefix());
+    if (it != objectMap_.end() && it->second == node)
+        objectMap_.erase(it);
+}
+
+void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
+    FbxScene* scene = FbxCast<FbxScene>(document);
+    if (!scene)
+        return;
+
+    // Viewer cameras go into the scene's camera settings and their nodes
+    // away; of several camera switchers the last one is kept.
+    FbxSceneCameraSettings& cameras = scene->GlobalCameraSettings();
+    std::vector<FbxNode*> viewerNodes;
+    std::vector<FbxNode*> switcherNodes;
+    for (const auto& entry : nodeList_) {
+        FbxNode* node = FbxCast<FbxNode>(entry.second);
+        if (!node)
+            continue;
+        if (FbxCamera* camera = node->GetCamera()) {
+            if (cameras.CopyProducerCamera(node->GetName(), camera))
+                viewerNodes.push_back(node);
+        } else if (node->GetCameraSwitcher()) {
+            switcherNodes.push_back(node);
+        }
+    }
+    for (auto it = viewerNodes.rbegin(); it != viewerNodes.rend(); ++it) {
+        ForgetNode(*it);
+        (*it)->Destroy();
+    }
+    // Handing a switcher to the settings destroys the node of the one they
+    // held, so that node is forgotten first.
+    FbxNode* previous = nullptr;
+    for (FbxNode* node : switcherNodes) {
+        if (previous)
+            ForgetNode(previous);
+        cameras.SetCameraSwitcher(node->GetCameraSwitcher());
+        previous = node;
+    }
+
+    // The conversions of legacy material indices and texture elements, the
+    // inherit-type fix from the root node and the legacy material converter
+    // run here once the scene offers them.
+
+    // Layered textures take the alpha of each input texture.
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxLayeredTexture>(); ++i) {
+        FbxLayeredTexture* layered = scene->GetSrcObject<FbxLayeredTexture>(i);
+        if (!layered)
+            continue;
+        for (int t = 0; t < layered->GetSrcObjectCount<FbxTexture>(); ++t)
+            if (const FbxTexture* input = layered->GetSrcObject<FbxTexture>(t))
+                layered->SetTextureAlpha(t, input->FindProperty("Texture alpha").Get<FbxDouble>());
+    }
+
+    FbxSceneNameCodec codec;
+    codec.DecodeScene(scene);
+
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxLight>(); ++i) {
+        FbxLight* light = scene->GetSrcObject<FbxLight>(i);
+        if (!light)
+            continue;
+        const struct {
+            const char* from;
+            const char* to;
+        } kRenamed[] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
+        for (const auto& pair : kRenamed) {
+            const FbxProperty from = light->FindProperty(pair.from, true);
+            FbxProperty to = light->FindProperty(pair.to, true);
+            if (from.IsValid() && to.IsValid())
+                to.CopyValue(from);
+        }
+    }
+}
+
+} // namespace fbx

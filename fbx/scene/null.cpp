@@ -1,0 +1,7 @@
+#include "fbx/scene/null.h"
+
+namespace fbx {
+
+FBX_OBJECT_IMPLEMENT(FbxNull)
+
+} // namespace fbx

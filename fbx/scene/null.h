@@ -1,0 +1,11 @@
+#pragma once
+// The attribute of a node that is only a transform.
+#include "fbx/geometry/node_attribute.h"
+
+namespace fbx {
+
+class FbxNull : public FbxNodeAttribute {
+    FBX_OBJECT_DECLARE(FbxNull, FbxNodeAttribute)
+};
+
+} // namespace fbx

@@ -1,0 +1,109 @@
+// The "Objects" section of 6.x files: dispatch by type and sub-type, the
+// object map, references to other objects and generic objects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/geometry/video.h"
+#include "fbx/scene/document_info.h"
+#include "tests/fbx6/fbx6_test_files.h"
+
+using namespace fbx;
+using namespace fbx::test6;
+
+namespace {
+
+struct ObjectSection : ::testing::Test, DocumentRead {};
+
+Record WithReference(Record object, const char* referenceName) {
+    object.values.push_back(Value::String("ReferenceTo"));
+    object.values.push_back(Value::String(referenceName));
+    return object;
+}
+
+Record References(std::vector<Record> references) { return Record{"References", {}, std::move(references)}; }
+
+Record Reference(const char* name, const char* kind, const char* object) {
+    return Record{
+        "Reference", {Value::String(name), Value::String(kind)}, {{"Object", {Value::String(object)}}}};
+}
+
+} // namespace
+
+TEST_F(ObjectSection, ObjectsAreMadeByTypeAndEnteredUnderTheirFullNames) {
+    for (Encoding encoding : kEncodings) {
+        std::vector<Record> objects = {
+            ObjectRecord("Texture", "Wood", "",
+                         {Properties60({Property("Extra", "int", "U",
+                                                 {Value::I32(3), Value::I32(0), Value::I32(9)})})}),
+            ObjectRecord("Video", "Clip", "Clip"),
+            ObjectRecord("Geometry", "Cube", "Mesh"),
+            ObjectRecord("Geometry", "Cube", "Mesh"), // a second of the name
+            ObjectRecord("Gadget", "Thing", "Special",
+                         {Properties60({Property("Size", "double", "", {Value::F64(2)})})}),
+            ObjectRecord("PluginParameters", "Plug", "1.0"),
+        };
+        ASSERT_TRUE(Read(WriteFile(
+            "objects", WithObjects({"Texture", "Video", "Geometry", "Gadget", "PluginParameters"}, objects),
+            encoding)));
+        FbxObject* wood = Find("Texture::Wood");
+        ASSERT_NE(FbxCast<FbxFileTexture>(wood), nullptr) << Name(encoding);
+        EXPECT_STREQ(wood->GetName(), "Wood");
+        EXPECT_NE(FbxCast<FbxVideo>(Find("Video::Clip")), nullptr);
+        // The first object of a name keeps it; the second is still made.
+        FbxMesh* cube = FbxCast<FbxMesh>(Find("Geometry::Cube"));
+        ASSERT_NE(cube, nullptr);
+        EXPECT_EQ(document->GetSrcObjectCount<FbxMesh>(), 2);
+        EXPECT_EQ(document->GetSrcObject<FbxMesh>(0), cube);
+        // An unknown type gets a class of its own, with its properties read.
+        FbxObject* thing = Find("Gadget::Thing");
+        ASSERT_NE(thing, nullptr);
+        EXPECT_EQ(thing->FindProperty("Size").Get<FbxDouble>(), 2.0);
+        EXPECT_TRUE(document->IsConnectedSrcObject(thing));
+        EXPECT_EQ(Find("PluginParameters::Plug"), nullptr) << "plug-in parameters make no object";
+    }
+}
+
+TEST_F(ObjectSection, SceneInformationObjectsBecomeTheDocumentInfo) {
+    for (Encoding encoding : kEncodings) {
+        Record info = ObjectRecord("SceneInfo", "GlobalInfo", "UserData",
+                                   {{"Type", {Value::String("UserData")}},
+                                    {"MetaData", {}, {{"Title", {Value::String("A title")}}}},
+                                    Properties60({Property("Original", "Compound", "")})});
+        ASSERT_TRUE(Read(WriteFile("sceneinfo", WithObjects({"SceneInfo"}, {info}), encoding)));
+        FbxDocumentInfo* documentInfo = document->GetDocumentInfo();
+        ASSERT_NE(documentInfo, nullptr);
+        EXPECT_EQ(documentInfo->mTitle, "A title");
+        EXPECT_TRUE(documentInfo->FindProperty("Original").IsValid());
+        EXPECT_EQ(Find("SceneInfo::GlobalInfo"), nullptr) << "not entered in the object map";
+    }
+}
+
+TEST_F(ObjectSection, ReferencedObjectsAreClonedOrIgnored) {
+    for (Encoding encoding : kEncodings) {
+        Record base =
+            ObjectRecord("Texture", "Base", "",
+                         {Properties60({Property("Texture alpha", "double", "", {Value::F64(0.25)})})});
+        std::vector<Record> top = {
+            References({Reference("Inside", "Internal", "Texture::Base"),
+                        Reference("Outside", "External", "Texture::Far")}),
+            Definitions({"Texture"}),
+            Record{"Objects",
+                   {},
+                   {base, WithReference(ObjectRecord("Texture", "Copy", ""), "Inside"),
+                    WithReference(ObjectRecord("Texture", "Fresh", ""), "Outside"),
+                    WithReference(ObjectRecord("Texture", "Unknown", ""), "NoSuchReference")}}};
+        ASSERT_TRUE(Read(WriteFile("references", top, encoding)));
+        FbxObject* copy = Find("Texture::Copy");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, Find("Texture::Base"));
+        EXPECT_STREQ(copy->GetName(), "Copy");
+        EXPECT_NE(FbxCast<FbxFileTexture>(copy), nullptr) << "a clone of the referenced object";
+        // An unresolved external reference and an unknown one make the object fresh.
+        ASSERT_NE(Find("Texture::Fresh"), nullptr);
+        ASSERT_NE(Find("Texture::Unknown"), nullptr);
+    }
+}
