@@ -82,5 +82,10 @@ void BM_DestroyScene(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BuildTree)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryMembersByClass)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryMembersByClass)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyScene)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
