@@ -206,3 +206,20 @@ TEST(Fbx7Objects, TheShapeOptionAndTheDocumentKindDecideSomeRows) {
         EXPECT_EQ(h.Object(5)->GetDocument(), document);
     }
 }
+
+TEST(Fbx7Objects, ANodesTransformDataFollowsItsProperties) {
+    for (Encoding encoding : kEncodings) {
+        Harness h;
+        const std::string path =
+            WriteFile({Objects({Object("Model", 1, "pivoted", "Null",
+                                       {Properties70({P("RotationPivot", "Vector3D", "Vector", "",
+                                                        {Value::F64(1), Value::F64(2), Value::F64(3)})})})}),
+                       Connections({OO(1, 0)})},
+                      encoding);
+        ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
+        const FbxVector4& pivot = h.Node(1)->GetTransform().GetRotationPivot();
+        EXPECT_EQ(pivot[0], 1.0) << Name(encoding);
+        EXPECT_EQ(pivot[1], 2.0);
+        EXPECT_EQ(pivot[2], 3.0);
+    }
+}

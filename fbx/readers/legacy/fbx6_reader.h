@@ -22,11 +22,15 @@
 
 namespace fbx {
 
+class FbxAnimCurveNode;
+class FbxAnimStack;
 class FbxIO;
 class FbxIOBase;
 class FbxMesh;
 class FbxNode;
 class FbxProperty;
+class FbxScene;
+class KFCurveNode;
 
 class FbxFormat6Reader : public FbxReader {
 public:
@@ -179,6 +183,20 @@ private:
     // Connections.
     void ReadConnectionsSection(FbxDocument* document);
     FbxObject* FindObject(const std::string& fullName) const;
+
+    // Takes: each selected take of the "Takes" section becomes an animation
+    // stack. A take that cannot be read is skipped and reported in the
+    // status; the section, and so the read, still succeeds.
+    struct TakeState; // the take being read: its stack, layers, record and time warps
+    bool ReadTakesSection(FbxDocument* document);
+    bool ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo);
+    bool ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeInfo& takeInfo);
+    void ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo);
+    void ReadTakeObject(FbxIO& parser, TakeState& take, const char* typeName);
+    void ReadObjectChannels(FbxIO& parser, FbxObject* object, TakeState& take, bool inTransform, int depth);
+    void ReadPropertyChannel(FbxIO& parser, FbxProperty& property, TakeState& take);
+    void TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurveNode* curveNode, TakeState& take);
+    bool ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo);
 
     std::unique_ptr<FbxIO> parser_;
     FbxIO* activeParser_ = nullptr;
