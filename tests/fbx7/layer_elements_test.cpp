@@ -3,6 +3,7 @@
 // elements to layers by kind and place.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -253,4 +254,25 @@ TEST(Fbx7LayerElements, UserDataOfUnusableTypesIsSkippedAndArraysEndAtTheLastCou
         flags->GetAt(5, &f, eFbxInt);
         EXPECT_EQ(f, 6);
     }
+}
+
+TEST(Fbx7LayerElements, ArraysOfAnotherNumberTypeAreConvertedWithTheirRangeChecked) {
+    // Material indices written as doubles: those outside int, and NaN, are no index.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ReadRecords read(
+        {Objects({MeshWith({Element("LayerElementMaterial", 101, "ByPolygon", "IndexToDirect",
+                                    {R("Materials", {Doubles({0, 1e300, -1e300, nan, 2.9, -3})})}),
+                            Element("LayerElementUV", 101, "ByPolygonVertex", "Direct",
+                                    {R("UV", {Value::ArrayF32({0.5f, 0.25f})})}),
+                            LayerRecord(0, {{"LayerElementMaterial", 0}, {"LayerElementUV", 0}})})})},
+        Encoding::Binary);
+    ASSERT_TRUE(read.ok);
+    const FbxLayer* layer = MeshOf(read)->GetLayer(0);
+    const FbxLayerElementArrayTemplate<int>& indices = layer->GetMaterials()->GetIndexArray();
+    std::vector<int> values;
+    for (int i = 0; i < indices.GetCount(); ++i)
+        values.push_back(indices.GetAt(i));
+    EXPECT_EQ(values, (std::vector<int>{0, -1, -1, -1, 2, -3}));
+    ASSERT_EQ(layer->GetUVs()->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(layer->GetUVs()->GetDirectArray().GetAt(0)[1], 0.25);
 }
