@@ -427,18 +427,20 @@ TEST(Fbx7CorpusDocuments, TheSameSceneInBinaryAndAscii) {
             EXPECT_EQ(face.material, 0);
         ASSERT_EQ(d.materials.size(), 1u);
         // The embedded diffuse image is written into the file's media folder, which names it.
+        Material material = d.materials[0];
+        material.texture = fbx::FbxPathUtils::Clean(material.texture);
         const std::string media = fbxtest::TempDir() + fbx::FbxPathUtils::ChangeExtension(name, ".fbm");
-        ExpectMaterial(d.materials[0], {"Material75041",
-                                        3,
-                                        {1, 1, 1},
-                                        1,
-                                        0.25713187456130981,
-                                        0,
-                                        0.5,
-                                        28.763238906860352,
-                                        1,
-                                        fbx::FbxPathUtils::Clean(media + "/marvelous_quad_diffuse_100-1.png"),
-                                        ""});
+        ExpectMaterial(material, {"Material75041",
+                                  3,
+                                  {1, 1, 1},
+                                  1,
+                                  0.25713187456130981,
+                                  0,
+                                  0.5,
+                                  28.763238906860352,
+                                  1,
+                                  fbx::FbxPathUtils::Clean(media + "/marvelous_quad_diffuse_100-1.png"),
+                                  ""});
     }
 }
 

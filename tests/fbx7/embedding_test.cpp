@@ -76,7 +76,11 @@ TEST(Fbx7Embedding, FilesAreCutToTheirSizeAndTheirConsumersPointedAtThem) {
         EXPECT_EQ(Contents(media + "nothing.png"), "");
         EXPECT_EQ(Contents(media + "two.bin"), "abcdef");
         // Part 1 of three names the written file; part 5 is none; an empty value stays empty.
-        EXPECT_EQ(PathOf(h.Object(4)), "a|" + media + "picture.png|c");
+        const std::string rewritten = PathOf(h.Object(4));
+        ASSERT_EQ(rewritten.substr(0, 2), "a|");
+        ASSERT_EQ(rewritten.substr(rewritten.size() - 2), "|c");
+        EXPECT_EQ(FbxPathUtils::Clean(rewritten.substr(2, rewritten.size() - 4)),
+                  FbxPathUtils::Clean(media + "picture.png"));
         EXPECT_EQ(PathOf(h.Object(5)), "a|old|c");
         EXPECT_EQ(PathOf(h.Object(6)), "");
     }

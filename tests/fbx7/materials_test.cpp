@@ -120,9 +120,11 @@ TEST(Fbx7Materials, TexturesKeepTheirNamesAndFindAMissingFileThroughTheRelativeN
         const FbxFileTexture* texture = FbxCast<FbxFileTexture>(h.Object(7));
         ASSERT_NE(texture, nullptr);
         EXPECT_STREQ(texture->GetName(), "shown");
-        EXPECT_EQ(std::string(texture->GetFileName()), extract ? FbxPathUtils::Clean(folder + "side.png")
-                                                               : FbxPathUtils::Clean("/nowhere/side.png"))
-            << extract;
+        if (extract) {
+            EXPECT_EQ(FbxPathUtils::Clean(texture->GetFileName()), FbxPathUtils::Clean(folder + "side.png"));
+        } else {
+            EXPECT_STREQ(texture->GetFileName(), "/nowhere/side.png") << "kept as read";
+        }
         EXPECT_STREQ(texture->GetRelativeFileName(), "side.png");
         EXPECT_STREQ(texture->GetMediaName(), "clip");
         EXPECT_EQ(texture->GetUVTranslation()[0], 0.25);

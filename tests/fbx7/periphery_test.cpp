@@ -92,8 +92,11 @@ TEST(Fbx7Periphery, AContainersTemplateIsWrittenUnderTheMediaFolder) {
     const FbxContainer* container = FbxCast<FbxContainer>(h.Object(8));
     ASSERT_NE(container, nullptr);
     const std::string written = container->GetTemplatePath();
-    const std::string media = FbxPathUtils::Clean(FbxPathUtils::ChangeExtension(path, ".fbm"));
-    EXPECT_EQ(FbxPathUtils::Clean(written).rfind(media + "/templates/", 0), 0u) << written;
+    // Inside "templates" of the media folder, however the name climbs.
+    const std::string templates =
+        FbxPathUtils::Clean(FbxPathUtils::ChangeExtension(path, ".fbm") + "/templates");
+    EXPECT_EQ(FbxPathUtils::Clean(written).rfind(templates, 0), 0u) << written;
+    EXPECT_EQ(FbxPathUtils::Clean(written).find(".."), std::string::npos) << written;
     EXPECT_EQ(FbxPathUtils::GetFileName(written), "rig.template");
     std::ifstream file(written, std::ios::binary);
     std::stringstream text;

@@ -74,12 +74,23 @@ Header ReadHeader(FbxIO& io, FbxLayerElement& element, int nameVersion, bool app
     return header;
 }
 
+// The array at `count` elements, its first element to write through (null
+// for none). Growing a new array takes fresh zeroed memory without writing
+// it first: the reader writes every element once, from whole arrays.
+template <class T> T* Sized(FbxLayerElementArrayTemplate<T>& array, int count) {
+    array.Resize(count);
+    return count > 0 && array.GetCount() == count
+               ? static_cast<T*>(array.GetPointerAt(0, FbxLayerElementArrayTemplate<T>::kType))
+               : nullptr;
+}
+
 // The record's ints as the whole array.
 void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int>& array) {
     if (!io.FieldReadBegin(field))
         return;
     const FbxValues<int> values = FbxIntValues(io);
-    array.Assign(values.data, values.count);
+    if (int* target = Sized(array, values.count))
+        std::memcpy(target, values.data, sizeof(int) * static_cast<size_t>(values.count));
     io.FieldReadEnd();
 }
 
@@ -94,13 +105,8 @@ bool ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& 
     const FbxValues<double> values = FbxDoubleValues(io);
     const int vectors = values.count / width;
     const int first = append ? array.GetCount() : 0;
-    if (append)
-        array.Resize(first + vectors);
-    else
-        array.SetCount(vectors);
-    double* target =
-        vectors > 0 ? static_cast<double*>(array.GetPointerAt(first, FbxLayerElementArrayTemplate<T>::kType))
-                    : nullptr;
+    T* start = Sized(array, first + vectors);
+    double* target = start && vectors > 0 ? reinterpret_cast<double*>(start + first) : nullptr;
     if (target) {
         constexpr int kStride = static_cast<int>(sizeof(T) / sizeof(double));
         if (width == kStride) {
@@ -233,8 +239,7 @@ void FbxFormat7ReaderImpl::ReadLayerElementSmoothing(FbxMesh* mesh,
             direct.Assign(values.data, values.count);
         } else {
             const FbxValues<bool> values = FbxBoolValues(io);
-            direct.SetCount(values.count);
-            int* target = values.count > 0 ? static_cast<int*>(direct.GetPointerAt(0, eFbxInt)) : nullptr;
+            int* target = Sized(direct, values.count);
             for (int i = 0; target && i < values.count; ++i)
                 target[i] = values.data[i] ? 1 : 0;
         }

@@ -105,9 +105,10 @@ void FbxFormat7ReaderImpl::ReadMeshVertices(FbxMesh* mesh) {
     const FbxValues<double> read = FbxDoubleValues(io);
     const double* values = read.data;
     int count = read.count;
-    std::vector<FbxVector4> points(static_cast<size_t>(count / 3));
-    for (size_t i = 0; i < points.size(); ++i)
-        points[i] = FbxVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
+    std::vector<FbxVector4> points;
+    points.reserve(static_cast<size_t>(count / 3));
+    for (size_t i = 0; i < static_cast<size_t>(count / 3); ++i)
+        points.emplace_back(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
     io.FieldReadEnd();
     mesh->SetControlPoints(std::move(points));
 }
