@@ -173,13 +173,21 @@ TEST(Fbx7Mesh, LinksBecomeClustersOfOneSkin) {
     }
 }
 
-TEST(Fbx7Mesh, TheLinkOptionOffReadsNoLinks) {
-    Harness h;
-    h.Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Fbx|Link", false);
-    const std::string path =
-        WriteFile({Objects({MeshObject({R("Link", {Value::String("Bone")})})})}, Encoding::Binary);
-    ASSERT_TRUE(h.Import(path));
-    EXPECT_EQ(FbxCast<FbxMesh>(h.Object(10))->GetDeformerCount(), 0);
+TEST(Fbx7Mesh, TheLinkAndShapeOptionsOffReadNeither) {
+    for (const char* option :
+         {"Import|AdvOptGrp|FileFormat|Fbx|Link", "Import|AdvOptGrp|FileFormat|Fbx|Shape"}) {
+        Harness h;
+        h.Settings().SetBoolProp(option, false);
+        const std::string path = WriteFile(
+            {Objects({MeshObject({R("Link", {Value::String("Bone")}),
+                                  R("Shape", {Value::String("Smile")}, {R("Indexes", {Ints({0})})})})})},
+            Encoding::Binary);
+        ASSERT_TRUE(h.Import(path));
+        const FbxMesh* mesh = FbxCast<FbxMesh>(h.Object(10));
+        const bool links = std::string(option).find("Link") == std::string::npos;
+        EXPECT_EQ(mesh->GetDeformerCountOfType(FbxDeformer::eSkin), links ? 1 : 0) << option;
+        EXPECT_EQ(mesh->GetDeformerCountOfType(FbxDeformer::eBlendShape), links ? 0 : 1) << option;
+    }
 }
 
 TEST(Fbx7Mesh, ShapesInTheMeshBlockMakeOneBlendShapeWithAChannelEach) {

@@ -3,9 +3,12 @@
 // properties.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/path_utils.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -202,5 +205,32 @@ TEST(Fbx7Models, MarkersTakeTheirColourFromPropertiesOrChannels) {
         EXPECT_EQ(DoubleOf(effector, "IK Pull"), 0.5);
         EXPECT_EQ(DoubleOf(effector, "IK Pull Hips"), 0.0);
         EXPECT_TRUE(effector->FindProperty("IK Pull").GetFlag(FbxPropertyFlags::eAnimatable));
+    }
+}
+
+TEST(Fbx7Models, AStereoCamerasPrecomputedFileGoesIntoTheMediaFolder) {
+    for (bool extract : {true, false}) {
+        Harness h;
+        h.Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Fbx|ExtractEmbeddedData", extract);
+        const std::string path = WriteFile(
+            {Objects({Attribute(
+                3, "CameraStereo",
+                {R("Version", {Value::I32(100)}),
+                 Properties70(
+                     {P("PrecompFileName", "KString", "", "", {Value::String("../rig.bin")}),
+                      P("RelativePrecompFileName", "KString", "", "", {Value::String("../rig.bin")})}),
+                 R("PrecompFileContent", {Value::Raw({'p', 'r', 'e'})})})})},
+            Encoding::Binary);
+        ASSERT_TRUE(h.Import(path));
+        const std::string written = FbxPathUtils::ChangeExtension(path, ".fbm") + "/rig.bin";
+        EXPECT_EQ(FbxPathUtils::Exist(written), extract) << extract;
+        if (extract) {
+            std::ifstream file(written, std::ios::binary);
+            std::stringstream bytes;
+            bytes << file.rdbuf();
+            EXPECT_EQ(bytes.str(), "pre");
+        }
+        // The camera keeps the names it read.
+        EXPECT_EQ(h.Object(3)->FindProperty("PrecompFileName").Get<FbxString>(), "../rig.bin");
     }
 }
