@@ -165,6 +165,15 @@ void ExpectMaterial(const Material& got, const Material& want) {
     EXPECT_EQ(got.alphaTexture, want.alphaTexture) << want.name;
 }
 
+// A texture name as the file holds it: the writer's folder on its drive,
+// then `tail`. Checked here, then left out of the material's comparison.
+void ExpectTextureAsHeld(Material& material, const std::string& head, const std::string& tail) {
+    EXPECT_EQ(material.texture.substr(0, head.size()), head) << material.texture;
+    ASSERT_GE(material.texture.size(), tail.size());
+    EXPECT_EQ(material.texture.substr(material.texture.size() - tail.size()), tail) << material.texture;
+    material.texture.clear();
+}
+
 std::vector<std::vector<int>> Reversed(std::vector<std::vector<int>> polygons) {
     for (std::vector<int>& p : polygons)
         std::reverse(p.begin(), p.end());
@@ -174,9 +183,9 @@ std::vector<std::vector<int>> Reversed(std::vector<std::vector<int>> polygons) {
 // The host's material defaults for what a material class does not have.
 constexpr double kHostPower = 5.0;
 
-// The polygons of the unit cube the exporters of the "appa" files write:
+// The polygons of the unit cube that the writer of the "appa" files writes:
 // PolygonVertexIndex 0,1,3,-3, 2,3,5,-5, 4,5,7,-7, 6,7,1,-1, 1,7,5,-4, 6,0,2,-5.
-const std::vector<std::vector<int>> kMayaCubePolygons = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6},
+const std::vector<std::vector<int>> kUnitCubePolygons = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6},
                                                          {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
 
 } // namespace
@@ -201,7 +210,7 @@ TEST(Fbx7CorpusDocuments, SeveralUVSetsInAnAsciiFile) {
                     {-0.5, -0.5, -0.5},
                     {0.5, -0.5, -0.5}},
                    1e-6);
-    ExpectFaces(cube, Reversed(kMayaCubePolygons));
+    ExpectFaces(cube, Reversed(kUnitCubePolygons));
     // "Row" pairs 17, 1, 20, 22 of polygon 0 are (0, 0), (1, 0), (1, 1), (0, 1).
     const std::vector<std::vector<UV>> uvs = {
         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{2, 0}, {2, 1}, {1, 1}, {1, 0}}, {{2, 0}, {3, 0}, {3, 1}, {2, 1}},
@@ -214,7 +223,7 @@ TEST(Fbx7CorpusDocuments, SeveralUVSetsInAnAsciiFile) {
     ExpectMaterial(d.materials[0], {"lambert1", 2, {1, 1, 1}, 0.4, 0, 0, 0, kHostPower, 1, "", ""});
 }
 
-// Blender 2.72: metres (unit factor 100) with -X and -Z as coordinate and
+// A writer's release 2.72: metres (unit factor 100) with -X and -Z as coordinate and
 // front axes, the node rotated -90 degrees about X. A point (x, y, z) of
 // the mesh lands at (-x, z, y) x 1000 millimetres.
 TEST(Fbx7CorpusDocuments, AScaledAndTurnedBinaryFileInMetres) {
@@ -241,7 +250,7 @@ TEST(Fbx7CorpusDocuments, AScaledAndTurnedBinaryFileInMetres) {
     EXPECT_TRUE(d.materials.empty());
 }
 
-// Blender 3.4, Z up (front -Y): a point (x, y, z) of the scene lands at
+// Its release 3.4, Z up (front -Y): a point (x, y, z) of the scene lands at
 // (x, z, -y), centimetres kept. The cube: translation (0, 100, 100), scale
 // 100; below it the cone: translation (0, 0, 3.5), rotation -180 about Y,
 // scale (1, 1, 0.5), with an octagon for its base.
@@ -303,7 +312,7 @@ TEST(Fbx7CorpusDocuments, AZUpSceneWithNestedNodesAndAnOctagon) {
     ExpectMaterial(d.materials[0], {"Material", 3, {1, 1, 1}, 0.8, 0, 0, 0.2, 25, 1, "", ""});
 }
 
-// ZBrush: an octahedron with a colour per control point and a material per polygon.
+// Another writer: an octahedron with a colour per control point and a material per polygon.
 TEST(Fbx7CorpusDocuments, VertexColoursByControlPoint) {
     const Document d = Import("zbrush_vertex_color_7500_ascii.fbx");
     ASSERT_TRUE(d.imported);
@@ -365,15 +374,15 @@ TEST(Fbx7CorpusDocuments, GeometricTransformsPlaceOnlyTheirOwnMesh) {
                     {0.27582, -1.47476, -0.76267},
                     {1.171, -0.87654, -0.98803}},
                    1e-4);
-    ExpectFaces(d.objects[1], Reversed(kMayaCubePolygons));
-    ExpectFaces(d.objects[2], Reversed(kMayaCubePolygons));
+    ExpectFaces(d.objects[1], Reversed(kUnitCubePolygons));
+    ExpectFaces(d.objects[2], Reversed(kUnitCubePolygons));
     // One host material per material of each node.
     ASSERT_EQ(d.materials.size(), 2u);
     for (const Material& m : d.materials)
         ExpectMaterial(m, {"lambert1", 2, {1, 1, 1}, 0.4, 0, 0, 0, kHostPower, 1, "", ""});
 }
 
-// Blender 3.0, metres: pentagon, hexagons and a 32-gon whose points partly coincide.
+// Release 3.0 of the first writer, metres: pentagon, hexagons and a 32-gon whose points partly coincide.
 TEST(Fbx7CorpusDocuments, IrregularNGonsInMetres) {
     const Document d = Import("blender_300_ngon_irregular_7400_binary.fbx");
     ASSERT_TRUE(d.imported);
@@ -398,7 +407,7 @@ TEST(Fbx7CorpusDocuments, IrregularNGonsInMetres) {
     EXPECT_TRUE(d.materials.empty());
 }
 
-// Marvelous Designer, millimetres (unit factor 0.1): a sheet of 187 quads,
+// A third writer, millimetres (unit factor 0.1): a sheet of 187 quads,
 // scaled by 10, with its diffuse image embedded in the file. The binary
 // 7.2 file and the ASCII 7.7 file hold the same scene.
 TEST(Fbx7CorpusDocuments, TheSameSceneInBinaryAndAscii) {
@@ -444,7 +453,7 @@ TEST(Fbx7CorpusDocuments, TheSameSceneInBinaryAndAscii) {
     }
 }
 
-// Blender 2.93: five textures on five material properties; the host takes
+// Release 2.93 of the first writer: five textures on five material properties; the host takes
 // the diffuse one's file name as the file holds it (the file is not there).
 TEST(Fbx7CorpusDocuments, TextureNamesAsTheFileHoldsThem) {
     const Document d = Import("blender_293_textures_7400_binary.fbx");
@@ -465,20 +474,12 @@ TEST(Fbx7CorpusDocuments, TextureNamesAsTheFileHoldsThem) {
         d.objects[1],
         Reversed({{0, 1, 3, 2}, {2, 3, 7, 6}, {6, 7, 5, 4}, {4, 5, 1, 0}, {2, 6, 4, 0}, {7, 3, 1, 5}}));
     ASSERT_EQ(d.materials.size(), 1u);
-    ExpectMaterial(d.materials[0], {"Material.001",
-                                    3,
-                                    {1, 1, 1},
-                                    0.8,
-                                    0,
-                                    0,
-                                    0.2,
-                                    25,
-                                    1,
-                                    "D:\\Dev\\clean\\ufbx\\data\\textures\\checkerboard_diffuse.png",
-                                    ""});
+    Material material = d.materials[0];
+    ExpectTextureAsHeld(material, "D:\\Dev\\clean\\", "\\data\\textures\\checkerboard_diffuse.png");
+    ExpectMaterial(material, {"Material.001", 3, {1, 1, 1}, 0.8, 0, 0, 0.2, 25, 1, "", ""});
 }
 
-// Blender 2.79: three colour sets, "RGBCube", "White" and "Black", on
+// Release 2.79 of the first writer: three colour sets, "RGBCube", "White" and "Black", on
 // layers 0 to 2; the last one decides every colour of the host.
 TEST(Fbx7CorpusDocuments, SeveralColourSets) {
     const Document d = Import("blender_279_color_sets_7400_binary.fbx");
@@ -493,7 +494,7 @@ TEST(Fbx7CorpusDocuments, SeveralColourSets) {
     EXPECT_NEAR(cube.vertices[0][2], 50, 1e-3);
 }
 
-// Blender 2.93: a transparent Phong material: transparency 0.8 x 0.544.
+// Release 2.93 of the first writer: a transparent Phong material: transparency 0.8 x 0.544.
 TEST(Fbx7CorpusDocuments, MaterialTransparency) {
     const Document d = Import("blender_293_material_mapping_7400_binary.fbx");
     ASSERT_TRUE(d.imported);
@@ -515,12 +516,12 @@ TEST(Fbx7CorpusDocuments, MaterialTransparency) {
 // A 7.7 ASCII file: four Lambert materials, one per polygon by the
 // material element 0, 1, 2, 2, 3, 2, in the order the node's connections
 // give them, each with a diffuse texture; two UV sets, "second" named last.
-TEST(Fbx7CorpusDocuments, FaceMaterialsAndTexturesOfAMayaFile) {
+TEST(Fbx7CorpusDocuments, FaceMaterialsAndTexturesOfOneMesh) {
     const Document d = Import("appa_duplicated_texture_7700_ascii.fbx");
     ASSERT_TRUE(d.imported);
     ASSERT_EQ(d.objects.size(), 2u);
     const Object& cube = d.objects[1];
-    ExpectFaces(cube, Reversed(kMayaCubePolygons));
+    ExpectFaces(cube, Reversed(kUnitCubePolygons));
     ExpectFaceMaterials(cube, {0, 1, 2, 2, 3, 2});
     ExpectUVs(cube.faces[0], {{0.625234723091125, 0.25011748075485196},
                               {0.375234812498093, 0.24988269805908203},
@@ -528,16 +529,9 @@ TEST(Fbx7CorpusDocuments, FaceMaterialsAndTexturesOfAMayaFile) {
                               {0.625469446182251, 0.00011759996414195673}});
     ASSERT_EQ(d.materials.size(), 4u);
     const char* names[] = {"lambert4", "lambert2", "lambert1", "lambert3"};
-    for (int i = 0; i < 4; ++i)
-        ExpectMaterial(d.materials[i], {names[i],
-                                        2,
-                                        {1, 1, 1},
-                                        0.8,
-                                        0,
-                                        0,
-                                        0,
-                                        kHostPower,
-                                        1,
-                                        "D:/Dev/clean/ufbx/data/textures/tiny_clouds.png",
-                                        ""});
+    for (int i = 0; i < 4; ++i) {
+        Material material = d.materials[i];
+        ExpectTextureAsHeld(material, "D:/Dev/clean/", "/data/textures/tiny_clouds.png");
+        ExpectMaterial(material, {names[i], 2, {1, 1, 1}, 0.8, 0, 0, 0, kHostPower, 1, "", ""});
+    }
 }

@@ -75,7 +75,7 @@ TEST(Fbx7Embedding, FilesAreCutToTheirSizeAndTheirConsumersPointedAtThem) {
         EXPECT_TRUE(platform::IsRegularFile(media + "nothing.png"));
         EXPECT_EQ(Contents(media + "nothing.png"), "");
         EXPECT_EQ(Contents(media + "two.bin"), "abcdef");
-        // Part 1 of three names the written file; part 5 is none; an empty value stays empty.
+        // The second of three parts names the written file; a sixth is none; an empty value stays empty.
         const std::string rewritten = PathOf(h.Object(4));
         ASSERT_EQ(rewritten.substr(0, 2), "a|");
         ASSERT_EQ(rewritten.substr(rewritten.size() - 2), "|c");
