@@ -48,7 +48,7 @@ FbxMatrix MatrixOr(FbxIO& io, const char* name, const FbxMatrix& fallback) {
 
 } // namespace
 
-bool FbxFormat7ReaderImpl::ReadSkin(FbxSkin* skin) {
+bool FbxFormat7ReaderImpl::ReadDeformerSkin(FbxSkin* skin) {
     FbxIO& io = IO();
     const int version = io.FieldReadIByName("Version", 100);
     ReadGenericObject(skin);

@@ -197,7 +197,7 @@ public:
     bool ReadTexture(FbxFileTexture* texture);
     bool ReadLayeredTexture(FbxLayeredTexture* texture);
     bool ReadVideo(FbxVideo* video);
-    bool ReadSkin(FbxSkin* skin);
+    bool ReadDeformerSkin(FbxSkin* skin);
     bool ReadCluster(FbxCluster* cluster);
     bool ReadPose(FbxScene* scene, FbxPose* pose, bool isBindPose);
     bool ReadThumbnail(FbxThumbnail* thumbnail);

@@ -148,7 +148,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
         if (subType == "Skin") {
             FbxSkin* skin = CreateOrReuseObject<FbxSkin>(objectName, referenced, "");
             if (skin)
-                ReadSkin(skin);
+                ReadDeformerSkin(skin);
             return registered(skin);
         }
         if (subType == "Cluster") {
