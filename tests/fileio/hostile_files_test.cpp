@@ -114,6 +114,43 @@ TEST(HostileFiles, AFailedBlockLeavesTheParserAtItsRecordsLevel) {
     }
 }
 
+// A property list that does not index leaves its instance with no values,
+// also when it held values before: none of its getters reaches past the list.
+TEST(HostileFiles, AListThatFailsToIndexHoldsNoValues) {
+    const std::vector<uint8_t> good = {'I', 7, 0, 0, 0};
+    struct Case {
+        const char* what;
+        uint32_t count;
+        std::vector<uint8_t> list; // after one good 'I' property
+    };
+    const Case cases[] = {
+        {"a string longer than the list", 3, {'S', 0xFF, 0xFF, 0, 0, 'a', 'I', 9, 0, 0, 0}},
+        {"a string cut in its length", 2, {'S', 1, 0}},
+        {"an unknown code", 3, {0x51, 'I', 9, 0, 0, 0}},
+        {"more properties than the list holds", 3, {'I', 9, 0, 0, 0}},
+        {"an array payload past the list", 2, {'i', 1, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 1, 2}},
+        {"a count beyond two bytes a property", 0x7FFFFFFF, {'I', 9, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> list = good;
+        list.insert(list.end(), c.list.begin(), c.list.end());
+        fbx::FbxIOValueStore store;
+        fbx::FbxIOFieldInstance instance;
+        ASSERT_TRUE(instance.IndexBinaryProperties(1, 5, good.data(), false, false, store)) << c.what;
+        ASSERT_EQ(instance.GetValueCount(), 1) << c.what;
+        EXPECT_FALSE(instance.IndexBinaryProperties(c.count, static_cast<uint32_t>(list.size()), list.data(),
+                                                    false, false, store))
+            << c.what;
+        EXPECT_EQ(instance.GetValueCount(), 0) << c.what;
+        EXPECT_EQ(store.offsets.size(), 1u) << c.what << ": the failed list leaves no offsets";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(instance.GetInt(i, false), 0u) << c.what << " value " << i;
+            EXPECT_EQ(instance.GetValueType(i), 'S') << c.what << " value " << i;
+            EXPECT_STREQ(instance.GetString(i, false), "") << c.what << " value " << i;
+        }
+    }
+}
+
 // Blanks between words once sent the colon look-ahead over the rest of the line each time.
 TEST(HostileFiles, ALongLineOfWordsIsCutInOnePass) {
     const size_t words = 500000;
