@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fbx/fileio/field_instance.h"
-#include "fbx/fileio/stream.h"
 #include "tests/fileio/fileio_helpers.h"
+#include "tests/support/bytes_stream.h"
 
 using fbxtest::ArrayEncoding;
 using fbxtest::BinaryOptions;
@@ -23,49 +23,6 @@ using fileiotest::TryOpenMain;
 namespace {
 
 const char kHeader[] = "; FBX 7.4.0 project file\n";
-
-// A file held in memory that counts the bytes read from it.
-class CountingStream : public fbx::FbxStream {
-public:
-    explicit CountingStream(std::string bytes) : bytes_(std::move(bytes)) {}
-    bool Open(void*) override { return true; }
-    bool Close() override { return true; }
-    void Seek(const int64_t& offset, const int& origin) override {
-        const int64_t base = origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size());
-        at_ = base + offset;
-    }
-    int64_t GetPosition() const override { return at_; }
-    int Read(void* buffer, int count) const override {
-        const int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
-        const int n = left < count ? static_cast<int>(left > 0 ? left : 0) : count;
-        std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
-        at_ += n;
-        read_ += static_cast<uint64_t>(n);
-        return n;
-    }
-    char* ReadString(char* buffer, int size, bool) override {
-        int n = 0;
-        while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
-            const char c = bytes_[static_cast<size_t>(at_++)];
-            ++read_;
-            buffer[n++] = c;
-            if (c == '\n')
-                break;
-        }
-        buffer[n] = '\0';
-        return n > 0 ? buffer : nullptr;
-    }
-    int Write(const void*, int) override { return 0; }
-    int GetReaderID() const override { return -1; }
-    int GetError() const override { return 0; }
-    void ClearError() override {}
-    uint64_t BytesRead() const { return read_; }
-
-private:
-    std::string bytes_;
-    mutable int64_t at_ = 0;
-    mutable uint64_t read_ = 0;
-};
 
 uint32_t LoadU32(const std::vector<uint8_t>& bytes, size_t at) {
     uint32_t v;
@@ -401,7 +358,7 @@ TEST(HostileFiles, PlainTextIsRefusedAtItsFirstLine) {
     std::string text;
     while (text.size() < (1 << 20))
         text += "plain words and no colon at all\n";
-    CountingStream stream(text);
+    fbxtest::BytesStream stream(text);
     Parser p;
     EXPECT_FALSE(p.io.ProjectOpenStream(&stream, nullptr));
     EXPECT_EQ(p.status.code, 1);
