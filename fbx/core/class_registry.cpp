@@ -17,6 +17,7 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/anim_eval_classic.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -27,6 +28,7 @@
 #include "fbx/scene/marker.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/null.h"
+#include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/skeleton.h"
 
@@ -59,8 +61,8 @@ const ClassRow kBuiltInClasses[] = {
      "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
     // {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate,  // 4
     //     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
-    // {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate,  // 5
-    //     "Pose", nullptr, "Pose::", &FbxPose::ClassId},
+    {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate, // 5
+     "Pose", nullptr, "Pose::", &FbxPose::ClassId},
     // {"FbxControlSetPlug", &FbxObject::ClassId, &FbxControlSetPlug::Allocate,  // 6
     //     "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
     // {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate,  // 7
@@ -117,8 +119,8 @@ const ClassRow kBuiltInClasses[] = {
      &FbxAnimCurve::CompleteClassRegistration},
     {"FbxAnimEvaluator", &FbxObject::ClassId, nullptr, // 31
      nullptr, nullptr, "AnimEvaluator::", &FbxAnimEvaluator::ClassId},
-    // {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate,  // 32
-    //     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
+    {"FbxAnimEvalClassic", &FbxAnimEvaluator::ClassId, &FbxAnimEvalClassic::Allocate, // 32
+     "AnimationEvaluator", nullptr, nullptr, &FbxAnimEvalClassic::ClassId},
     // then: the log-message categories, if kept
     {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate, // 33
      nullptr, nullptr, nullptr, &FbxImporter::ClassId},

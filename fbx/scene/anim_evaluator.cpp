@@ -16,13 +16,18 @@ FbxAnimEvalState::FbxAnimEvalState(FbxNode* node) : mTransform(node ? &node->Get
 void FbxAnimEvalStateCache::SetTime(FbxTime time) {
     time_ = time;
     dirty_.assign(nodes_.size(), true);
+    ++epoch_;
 }
 
 FbxAnimEvalState* FbxAnimEvalStateCache::FindOrInsertNode(FbxNode* node, int& position, bool& outOfDate) {
     outOfDate = false;
     if (!node)
         return nullptr;
-    if (position < 0 || position >= GetNodeCount()) {
+    // A position kept from an earlier query is checked: the entry there may
+    // belong to another node since (a node that was forgotten, a parent
+    // that changed).
+    if (position < 0 || position >= GetNodeCount() ||
+        nodes_[static_cast<std::size_t>(position)].node != node) {
         auto found = positions_.find(node);
         if (found != positions_.end()) {
             position = found->second;
@@ -49,8 +54,10 @@ bool FbxAnimEvalStateCache::IsNodeDirty(int position) const {
 
 void FbxAnimEvalStateCache::MarkNodeDirty(const FbxNode* node) {
     auto found = positions_.find(node);
-    if (found != positions_.end())
-        dirty_[static_cast<std::size_t>(found->second)] = true;
+    if (found == positions_.end())
+        return;
+    dirty_[static_cast<std::size_t>(found->second)] = true;
+    ++epoch_;
 }
 
 void FbxAnimEvalStateCache::ForgetNode(const FbxNode* node) {
@@ -65,6 +72,7 @@ void FbxAnimEvalStateCache::ForgetNode(const FbxNode* node) {
     entry.state->mTransform = nullptr;
     dirty_[static_cast<std::size_t>(found->second)] = true;
     positions_.erase(found);
+    ++epoch_;
 }
 
 void FbxAnimEvalStateCache::Reset() {
@@ -72,6 +80,7 @@ void FbxAnimEvalStateCache::Reset() {
     nodes_.clear();
     dirty_.clear();
     positions_.clear();
+    ++epoch_;
 }
 
 // ---------------------------------------------------------------------------
@@ -89,6 +98,39 @@ void FbxAnimEvaluator::Destruct(bool recursive) {
     ParentClass::Destruct(recursive);
 }
 
+bool FbxAnimEvaluator::IsCurrent(const FbxAnimEvalState& state) const {
+    const FbxAnimEvalState::Validity& v = state.mValidity;
+    return v.stamp != 0 && v.cacheEpoch == cache_.GetEpoch() &&
+           v.editCount == FbxTransformEditStamp::GetEditCount();
+}
+
+void FbxAnimEvaluator::MarkCurrent(FbxAnimEvalState& state) const {
+    state.mValidity.cacheEpoch = cache_.GetEpoch();
+    state.mValidity.editCount = FbxTransformEditStamp::GetEditCount();
+}
+
+bool FbxAnimEvaluator::StillValid(const FbxAnimEvalState& state, const FbxNode& node, const FbxNode* parent,
+                                  const FbxAnimEvalState* parentState, int pivotSet, bool applyTarget) const {
+    const FbxAnimEvalState::Validity& v = state.mValidity;
+    return v.stamp != 0 && !v.usedOtherNodes && v.recordRevision == node.GetTransform().GetRevision() &&
+           v.parent == parent && v.parentStamp == (parentState ? parentState->mValidity.stamp : 0) &&
+           v.pivotSet == pivotSet && v.applyTarget == applyTarget;
+}
+
+void FbxAnimEvaluator::Evaluate(FbxAnimEvalState& state, FbxNode& node, const FbxAnimEvalState* parentState,
+                                FbxTime time, int pivotSet, bool applyTarget) {
+    FbxAnimEvalState::Validity& v = state.mValidity;
+    v.usedOtherNodes = false;
+    EvaluateNodeTransform(state, node, time, GetContext(), pivotSet, applyTarget);
+    v.stamp = ++evaluations_;
+    // Read after the evaluation, which may itself write the record.
+    v.recordRevision = node.GetTransform().GetRevision();
+    v.parent = node.GetParent();
+    v.parentStamp = parentState ? parentState->mValidity.stamp : 0;
+    v.pivotSet = pivotSet;
+    v.applyTarget = applyTarget;
+}
+
 FbxAnimEvalState* FbxAnimEvaluator::GetNodeEvalState(FbxNode* node, int& position, FbxTime time, int pivotSet,
                                                      bool applyTarget, bool force) {
     if (!node)
@@ -97,10 +139,47 @@ FbxAnimEvalState* FbxAnimEvaluator::GetNodeEvalState(FbxNode* node, int& positio
         cache_.SetTime(time);
     bool outOfDate = false;
     FbxAnimEvalState* state = cache_.FindOrInsertNode(node, position, outOfDate);
-    if (!outOfDate && !force)
+    auto matches = [&](const FbxAnimEvalState& s) {
+        return s.mValidity.pivotSet == pivotSet && s.mValidity.applyTarget == applyTarget;
+    };
+    if (state->mValidity.busy || (!force && !outOfDate && IsCurrent(*state) && matches(*state)))
         return state;
-    EvaluateNodeTransform(*state, *node, time, GetContext(), pivotSet, applyTarget);
-    cache_.ClearNodeDirty(position);
+
+    // The chain of the node and its parents up to the first one that is
+    // current (or on a chain being evaluated, or the root of the tree).
+    std::vector<Link> chain{{node, state, position, outOfDate}};
+    state->mValidity.busy = true;
+    FbxAnimEvalState* above = nullptr; // the state above the chain's top
+    for (FbxNode* child = node; FbxNode* parent = child->GetParent();) {
+        FbxAnimEvalState* childState = chain.back().state;
+        bool parentOutOfDate = false;
+        FbxAnimEvalState* parentState =
+            cache_.FindOrInsertNode(parent, childState->mParentPosition, parentOutOfDate);
+        if (parentState->mValidity.busy ||
+            (!parentOutOfDate && IsCurrent(*parentState) && matches(*parentState))) {
+            above = parentState;
+            break;
+        }
+        parentState->mValidity.busy = true;
+        chain.push_back({parent, parentState, childState->mParentPosition, parentOutOfDate});
+        child = parent;
+    }
+
+    // From the top down, each state evaluated again when it is not valid.
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        const Link& link = chain[i];
+        const FbxAnimEvalState* parentState = i + 1 < chain.size() ? chain[i + 1].state : above;
+        const FbxNode* parent = link.node->GetParent();
+        if (!parent)
+            parentState = nullptr;
+        const bool renew = link.outOfDate || (force && i == 0) ||
+                           !StillValid(*link.state, *link.node, parent, parentState, pivotSet, applyTarget);
+        if (renew)
+            Evaluate(*link.state, *link.node, parentState, time, pivotSet, applyTarget);
+        cache_.ClearNodeDirty(link.position);
+        MarkCurrent(*link.state);
+        link.state->mValidity.busy = false;
+    }
     return state;
 }
 

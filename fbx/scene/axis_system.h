@@ -7,6 +7,9 @@
 
 namespace fbx {
 
+class FbxNode;
+class FbxScene;
+
 class FbxAxisSystem {
 public:
     enum EUpVector { eXAxis = 1, eYAxis = 2, eZAxis = 3 };
@@ -37,6 +40,16 @@ public:
     int FrontAxisSign = 1;
     int CoordAxis = 0;
     int CoordAxisSign = 1;
+
+    // ---- Conversion of a whole scene to this system (axis_conversion.cpp) ----
+    // Rewrites the transforms and translation animation of the nodes below
+    // the root, the camera vectors and skin clusters of every node and the
+    // global matrices of every pose, then states this system in the global
+    // settings. Vertices are not touched. Nothing for a null scene or one
+    // already in this system.
+    void ConvertScene(FbxScene* scene) const;
+    // The node part of ConvertScene below the root, from the source system.
+    void ConvertChildren(FbxNode* root, const FbxAxisSystem& source) const;
 
     // Up +Y, front +Z, coordinate +X.
     static const FbxAxisSystem YUpRightHanded;

@@ -77,9 +77,11 @@ FbxVector4 FbxAMatrix::GetS() const {
 FbxVector4 FbxAMatrix::GetR() const {
     const FbxVector4 s = GetS();
     FbxAMatrix rotation;
+    // A zero-length row (a zero scale) has no direction: it stays zero, so
+    // its angles come out as 0 instead of NaN.
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            rotation.mData[r][c] = IeeeDivide(mData[r][c], s[r]);
+            rotation.mData[r][c] = s[r] == 0.0 ? 0.0 : mData[r][c] / s[r];
     return rotation.GetRXYZ();
 }
 

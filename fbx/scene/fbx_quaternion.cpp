@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "fbx/scene/ieee_divide.h"
-
 namespace fbx {
 
 FbxQuaternion FbxQuaternion::operator*(const FbxQuaternion& b) const {
@@ -23,8 +21,13 @@ void FbxQuaternion::Conjugate() {
 void FbxQuaternion::Normalize() {
     const double length =
         std::sqrt(mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2] + mData[3] * mData[3]);
+    // A zero quaternion has no direction; it becomes no rotation.
+    if (length == 0.0) {
+        Set(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
     for (double& d : mData)
-        d = IeeeDivide(d, length);
+        d /= length;
 }
 
 } // namespace fbx

@@ -22,7 +22,7 @@ public:
     // Negates x, y and z.
     void Conjugate();
     // Divides all four by the four-component length; a zero quaternion
-    // becomes NaN, as the division gives.
+    // becomes the identity (0, 0, 0, 1).
     void Normalize();
 
     double mData[4] = {0.0, 0.0, 0.0, 1.0};

@@ -11,6 +11,7 @@
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
+#include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/skeleton.h"
 
@@ -64,7 +65,15 @@ void FbxNode::Destruct(bool recursive) {
     if (FbxScene* scene = GetScene())
         if (FbxAnimEvaluator* evaluator = scene->FindAnimationEvaluator())
             evaluator->ForgetNode(this);
-    // Poses that list the node drop it once poses are part of the library.
+    // Poses that list the node drop it.
+    std::vector<FbxPose*> poses;
+    std::vector<int> indices;
+    if (FbxPose::GetPosesContaining(GetFbxManager(), this, poses, indices))
+        for (FbxPose* pose : poses) {
+            const int index = pose->Find(this);
+            if (index != -1)
+                pose->Remove(index);
+        }
     std::vector<FbxString>().swap(childNames_);
     ParentClass::Destruct(recursive);
 }

@@ -17,6 +17,8 @@
 
 namespace fbx {
 
+class FbxAnimLayer;
+class FbxAnimStack;
 class FbxCamera;
 class FbxCameraSwitcher;
 class FbxGeometry;
@@ -155,6 +157,28 @@ public:
     void SetPivotState(EPivotSet set, int state) { pivots_.SetPivotState(set, state); }
     // Loads the set into the transform record.
     void ApplyPivotSetToTransform(EPivotSet set) { pivots_.ApplyPivotSetToTransform(set, transform_); }
+
+    // ---- Services on top of the properties (bodies in node_services.cpp) ----
+    // After a reader filled the properties: pivot set 0 and the transform
+    // record take the pivot and limit properties, pivot set 1 is emptied,
+    // and a rotation interpolation mode reaches the rotation curve nodes.
+    void UpdatePivotsAndLimitsFromProperties();
+    // The scene evaluator's matrices of the node; the identity for a node in
+    // no scene.
+    const FbxAMatrix& EvaluateGlobalTransform(FbxTime time = FbxTime(FbxTime::kInfinite),
+                                              EPivotSet pivotSet = eSourcePivot, bool applyTarget = false,
+                                              bool forceEval = false);
+    const FbxAMatrix& EvaluateLocalTransform(FbxTime time = FbxTime(FbxTime::kInfinite),
+                                             EPivotSet pivotSet = eSourcePivot, bool applyTarget = false,
+                                             bool forceEval = false);
+    // The span that the node's and its descendants' curves cover on the
+    // stack's layer (the scene's first stack for null); false when no curve
+    // contributed.
+    bool GetAnimationInterval(FbxTimeSpan& interval, FbxAnimStack* stack = nullptr, int layerIndex = 0);
+    bool CollectAnimationInterval(FbxTimeSpan& interval, FbxAnimLayer* layer);
+    // Targets' rotations, visibility, shading, both pivot sets, the transform
+    // record, culling, then names and property values.
+    FbxObject& Copy(const FbxObject& source) override;
 
     // ---- Object model ----
     // The current attribute's answers; "Null" without one.

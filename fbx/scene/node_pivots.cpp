@@ -56,6 +56,17 @@ void FbxNodePivotSets::Reset() {
     }
 }
 
+void FbxNodePivotSets::ResetRecord(EPivotSet set) {
+    Set& s = sets_[set];
+    // A set at defaults without a record reads the shared default record,
+    // which is never written: nothing to empty.
+    if (!s.record && s.atDefaults)
+        return;
+    if (!s.record)
+        s.record = FbxNodePivots::Create();
+    s.record->Reset();
+}
+
 const FbxNodePivots& FbxNodePivotSets::GetPivots(EPivotSet set) const {
     return sets_[set].record ? *sets_[set].record : DefaultPivots();
 }

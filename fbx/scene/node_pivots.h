@@ -60,6 +60,9 @@ public:
 
     // Both sets at defaults with state 1; records stay allocated, emptied.
     void Reset();
+    // One set's record emptied (made when the set has left its defaults
+    // without one); the at-defaults flag and the state stay.
+    void ResetRecord(EPivotSet set);
 
     // The node the sets belong to; set by the node's construction.
     void SetNode(FbxNode* node) { node_ = node; }

@@ -20,6 +20,7 @@ class FbxAnimEvaluator;
 class FbxGeometry;
 class FbxGlobalSettings;
 class FbxNode;
+class FbxPose;
 class FbxSurfaceMaterial;
 class FbxTexture;
 class FbxVideo;
@@ -77,6 +78,25 @@ public:
     int GetGeometryCount() const;
     FbxGeometry* GetGeometry(int index) const;
     bool AddVideo(FbxVideo* video);
+    // Poses (their bodies live with the pose).
+    bool AddPose(FbxPose* pose);
+    int GetPoseCount() const;
+    FbxPose* GetPose(int index) const;
+
+    // Fix-ups that the readers run after reading, bringing older forms to
+    // the current ones (their bodies live in scene_fixups.cpp).
+    // Below the node: old skeleton nodes that inherit as "Rrs" under a
+    // parent that is no skeleton inherit as "RSrs".
+    void FixInheritType(FbxNode* node);
+    // Material elements in index mode index the node's materials: made
+    // index-to-direct.
+    void ConvertLegacyMaterialIndices();
+    // Material elements of every mode made index-to-direct, direct ones
+    // filled from the node's materials.
+    void ConvertLegacyMaterialElements();
+    // Texture elements of every channel likewise.
+    void ConvertLegacyTextureElements();
+    void ConvertLegacyTextureChannel(FbxGeometry* geometry, int channel);
 
     // Destroys every member but the root node, which stays without
     // children; resets the light and camera settings, the active stack name

@@ -6,6 +6,20 @@
 
 namespace fbx {
 
+class FbxNode;
+class FbxScene;
+
+// What a unit conversion scales besides the nodes below the root; the
+// import turns every option on.
+struct FbxUnitConversionOptions {
+    bool ScaleNonInheritingNodes = true; // descendants that do not take their parent's scaling
+    bool ScaleLimits = true;             // translation and scaling limits of every node
+    bool ScaleClusters = true;           // skin-cluster matrices
+    bool ScaleLightIntensity = true;     // animated intensity by the light's decay
+    bool ScaleLightShape = true;         // a light's distance-like extra properties
+    bool ScaleCameraPlanes = true;       // near and far planes
+};
+
 class FbxSystemUnit {
 public:
     constexpr FbxSystemUnit() = default;
@@ -27,6 +41,16 @@ public:
     FbxString GetScaleFactorAsString(bool abbreviated = true) const;
     // "Centimeters" and the like, "Custom unit" when none matches.
     FbxString GetScaleFactorAsStringPlural() const;
+
+    // ---- Conversion of a whole scene to this unit (unit_conversion.cpp) ----
+    // Scales the nodes below the root and their animation, recomputes their
+    // pivots and offsets so that each local transform is the old one
+    // scaled, then, as the options say, the rest; the poses; and records
+    // the old and the new unit in the global settings. Vertices are not
+    // touched. Refused, changing nothing, for a null scene or a unit whose
+    // scale factor is not a positive number.
+    void ConvertScene(FbxScene* scene,
+                      const FbxUnitConversionOptions& options = FbxUnitConversionOptions()) const;
 
     static const FbxSystemUnit Millimeter;
     static const FbxSystemUnit Centimeter;

@@ -254,6 +254,7 @@ TEST_F(Stacks, ResetFromTakeInfoTakesTheDescriptionAndSpans) {
 
 TEST_F(Stacks, BakingRefusesWhatItCannotSample) {
     CountingEvaluator::Register(*manager);
+    CountingEvaluator::Install(scene);
     FbxAnimEvaluator* evaluator = scene->GetAnimationEvaluator();
     ASSERT_NE(evaluator, nullptr);
     Animate(node->LclTranslation, base, {0, 1});
@@ -282,6 +283,7 @@ TEST_F(Stacks, BakingRefusesWhatItCannotSample) {
 
 TEST_F(Stacks, BakingMergesTheLayersIntoTheBase) {
     CountingEvaluator::Register(*manager);
+    CountingEvaluator::Install(scene);
     auto* evaluator = static_cast<CountingEvaluator*>(scene->GetAnimationEvaluator());
     ASSERT_NE(evaluator, nullptr);
     FbxAnimLayer* upper = AddLayer("upper");

@@ -21,10 +21,11 @@ struct Evaluators : ::testing::Test {
         manager = FbxManager::Create();
         CountingEvaluator::Register(*manager);
         scene = FbxScene::Create(manager, "scene");
-        evaluator = static_cast<CountingEvaluator*>(scene->GetAnimationEvaluator());
+        evaluator = CountingEvaluator::Install(scene);
         ASSERT_NE(evaluator, nullptr);
+        // A member of the scene without a parent: the counts below are of
+        // this node alone (a parent is brought up to date with its child).
         node = FbxNode::CreateInObject(scene, "node");
-        scene->GetRootNode()->AddChild(node);
     }
     void TearDown() override {
         manager->Destroy();
@@ -77,8 +78,11 @@ TEST_F(Evaluators, PositionsSkipTheSearchAndStayValid) {
     EXPECT_EQ(evaluator->lastPivotSet, 1);
     EXPECT_EQ(state->mTransform, &other->GetTransform());
     int again = position;
-    EXPECT_EQ(evaluator->GetNodeEvalState(other, again, FbxTime(FbxTime::kInfinite), 0, false, false), state);
+    EXPECT_EQ(evaluator->GetNodeEvalState(other, again, FbxTime(FbxTime::kInfinite), 1, false, false), state);
     EXPECT_EQ(evaluator->evaluations, 1);
+    // The other pivot set is evaluated anew into the same state.
+    EXPECT_EQ(evaluator->GetNodeEvalState(other, again, FbxTime(FbxTime::kInfinite), 0, false, false), state);
+    EXPECT_EQ(evaluator->evaluations, 2);
     // A position that the cache never gave is searched for instead.
     int stale = 99;
     EXPECT_EQ(evaluator->GetNodeEvalState(other, stale, FbxTime(FbxTime::kInfinite), 0, false, false), state);

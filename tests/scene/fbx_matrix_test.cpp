@@ -224,16 +224,23 @@ TEST(FbxAMatrix, ScaleSignAndDegenerateRows) {
     EXPECT_TRUE(Near(plain.GetS(), FbxVector4(2, 3, 4, 0)));
     EXPECT_TRUE(Near(plain.GetT(), FbxVector4(1, 2, 3, 0)));
 
-    // A zero row divides by zero: the angles are not finite, and nothing traps.
+    // A zero row has no direction: its angles are 0, never NaN.
     FbxAMatrix flat;
     flat.SetRow(0, FbxVector4(0, 0, 0, 0));
-    const FbxVector4 r = flat.GetR();
-    EXPECT_FALSE(std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]));
+    EXPECT_TRUE(Near(flat.GetR(), FbxVector4(0, 0, 0, 0)));
+    // A zero scale on one axis keeps the rotation of the other two rows.
+    const FbxAMatrix squashed = Trs(FbxVector4(0, 0, 0), FbxVector4(30, 0, 0), FbxVector4(0, 1, 1));
+    EXPECT_TRUE(Near(squashed.GetR(), FbxVector4(30, 0, 0, 0), 1e-9));
     FbxAMatrix zero;
     for (int row = 0; row < 3; ++row)
         zero.SetRow(row, FbxVector4(0, 0, 0, 0));
+    EXPECT_TRUE(Near(zero.GetR(), FbxVector4(0, 0, 0, 0)));
     const FbxQuaternion q = zero.GetQ();
-    EXPECT_FALSE(std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]) && std::isfinite(q[3]));
+    EXPECT_TRUE(Near(FbxVector4(q[0], q[1], q[2], q[3]), FbxVector4(0, 0, 0, 1)));
+    // A zero quaternion normalises to no rotation.
+    FbxQuaternion none(0, 0, 0, 0);
+    none.Normalize();
+    EXPECT_TRUE(Near(FbxVector4(none[0], none[1], none[2], none[3]), FbxVector4(0, 0, 0, 1)));
 }
 
 TEST(FbxAMatrix, PartialSettersKeepTheOtherParts) {

@@ -41,6 +41,10 @@ struct Scenes : ::testing::Test {
         CountingEvaluator::Unregister();
     }
     void RegisterEvaluatorClass() { CountingEvaluator::Register(*manager); }
+    CountingEvaluator* InstallCountingEvaluator() {
+        RegisterEvaluatorClass();
+        return CountingEvaluator::Install(scene);
+    }
     std::vector<std::string> MemberNames() const {
         std::vector<std::string> names;
         for (int i = 0; i < scene->GetSrcObjectCount(); ++i)
@@ -336,10 +340,7 @@ TEST_F(Scenes, ObjectsJoinTheSceneThroughTheirConnections) {
 }
 
 TEST_F(Scenes, TheEvaluatorIsMadeOnTheFirstRequest) {
-    // Without the default evaluator's class there is none to make.
-    EXPECT_EQ(scene->GetAnimationEvaluator(), nullptr);
     EXPECT_EQ(scene->GetSrcObjectCount(), 2);
-
     RegisterEvaluatorClass();
     FbxAnimEvaluator* evaluator = scene->GetAnimationEvaluator();
     ASSERT_NE(evaluator, nullptr);
@@ -359,7 +360,6 @@ TEST_F(Scenes, TheEvaluatorIsMadeOnTheFirstRequest) {
 }
 
 TEST_F(Scenes, APropertySetOnANodeOfTheSceneMarksItOutOfDate) {
-    RegisterEvaluatorClass();
     FbxNode* node = FbxNode::CreateInObject(scene, "node");
     FbxNode* outside = FbxNode::Create(manager, "outside");
     FbxScene* quiet = FbxScene::Create(manager, "quiet");
@@ -368,15 +368,15 @@ TEST_F(Scenes, APropertySetOnANodeOfTheSceneMarksItOutOfDate) {
 
     EXPECT_EQ(scene->FindAnimationEvaluator(), nullptr);
     node->LclTranslation.Set<FbxDouble3>(FbxDouble3(1, 2, 3)); // makes the evaluator
-    auto* evaluator = static_cast<CountingEvaluator*>(scene->FindAnimationEvaluator());
+    FbxAnimEvaluator* evaluator = scene->FindAnimationEvaluator();
     ASSERT_NE(evaluator, nullptr);
 
     EXPECT_EQ(evaluator->GetNodeLocalTranslation(node)[1], 2.0);
     EXPECT_EQ(evaluator->GetNodeLocalTranslation(node)[1], 2.0);
-    EXPECT_EQ(evaluator->evaluations, 1);
+    EXPECT_EQ(evaluator->GetEvaluationCount(), 1u);
     node->LclTranslation.Set<FbxDouble3>(FbxDouble3(4, 5, 6));
     EXPECT_EQ(evaluator->GetNodeLocalTranslation(node)[1], 5.0);
-    EXPECT_EQ(evaluator->evaluations, 2);
+    EXPECT_EQ(evaluator->GetEvaluationCount(), 2u);
 }
 
 TEST_F(Scenes, ClearKeepsTheRootNodeAndMakesNewGlobalSettings) {

@@ -1,6 +1,8 @@
 #include "tests/support/counting_evaluator.h"
 
+#include "fbx/core/manager.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx::test {
 
@@ -11,8 +13,15 @@ FbxObject* CountingEvaluator::Allocate(FbxManager* manager, const char* name, co
 }
 
 void CountingEvaluator::Register(FbxManager& manager) {
-    ClassId = manager.RegisterRuntimeFbxClass("FbxAnimEvalClassic", FbxAnimEvaluator::ClassId, &Allocate,
+    ClassId = manager.RegisterRuntimeFbxClass("CountingEvaluator", FbxAnimEvaluator::ClassId, &Allocate,
                                               "AnimationEvaluator", nullptr);
+}
+
+CountingEvaluator* CountingEvaluator::Install(FbxScene* scene) {
+    while (FbxAnimEvaluator* existing = scene->FindAnimationEvaluator())
+        existing->Destroy();
+    return static_cast<CountingEvaluator*>(
+        scene->GetFbxManager()->CreateNewObjectFromClassId(ClassId, "FbxDefaultEvaluator", scene));
 }
 
 void CountingEvaluator::EvaluateNodeTransform(FbxAnimEvalState& state, FbxNode& node, FbxTime /*time*/,

@@ -8,6 +8,10 @@
 #include "fbx/core/manager.h"
 #include "fbx/scene/anim_evaluator.h"
 
+namespace fbx {
+class FbxScene;
+}
+
 namespace fbx::test {
 
 class CountingEvaluator : public FbxAnimEvaluator {
@@ -16,9 +20,12 @@ public:
     FbxClassId GetClassId() const override { return ClassId; }
     static FbxObject* Allocate(FbxManager* manager, const char* name, const FbxObject* cloneSource);
 
-    // Registers the class in the manager under "FbxAnimEvalClassic"; its
+    // Registers the class in the manager as "CountingEvaluator"; its
     // handle is nulled by Unregister, after the manager has gone.
     static void Register(FbxManager& manager);
+    // Makes a counting evaluator named "FbxDefaultEvaluator" the scene's
+    // evaluator, in place of any it has.
+    static CountingEvaluator* Install(FbxScene* scene);
     static void Unregister() { ClassId = FbxClassId(); }
 
     int evaluations = 0;

@@ -1,0 +1,164 @@
+// The passes that the readers run over a scene after reading, bringing the
+// forms of older files to the current ones.
+#include <unordered_set>
+
+#include "fbx/core/surface_material.h"
+#include "fbx/geometry/geometry.h"
+#include "fbx/geometry/layer.h"
+#include "fbx/geometry/layer_element.h"
+#include "fbx/geometry/texture.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
+
+namespace fbx {
+
+namespace {
+
+constexpr int kFirstTextureChannel = FbxLayerElement::eTextureDiffuse; // 14
+constexpr int kLastTextureChannel = 30;
+
+// Each index names the node's i-th object of the element's kind (`objectAt`
+// answers it, or null); the element's direct array gets that object
+// (appended when missing) and the index becomes its position there, or -1
+// when the node has none at i.
+template <class Element, class ObjectAt> void Reindex(Element& element, ObjectAt objectAt) {
+    auto& direct = element.GetDirectArray();
+    auto& index = element.GetIndexArray();
+    const int count = index.GetCount();
+    for (int j = 0; j < count; ++j) {
+        auto* object = objectAt(index.GetAt(j));
+        int position = -1;
+        if (object) {
+            position = direct.Find(object);
+            if (position < 0)
+                position = direct.Add(object);
+        }
+        index.SetAt(j, position);
+    }
+}
+
+// Only an index below the node's material count is looked up.
+void ReindexMaterials(FbxLayerElementMaterial& element, const FbxNode& node) {
+    const int materialCount = node.GetMaterialCount();
+    Reindex(element, [&](int i) { return i >= 0 && i < materialCount ? node.GetMaterial(i) : nullptr; });
+}
+
+void ReindexTextures(FbxLayerElementTexture& element, const FbxNode& node) {
+    Reindex(element, [&](int i) { return i >= 0 ? node.GetSrcObject<FbxTexture>(i) : nullptr; });
+}
+
+FbxNode* FirstNode(const FbxGeometry& geometry) { return geometry.GetNode(0); }
+
+} // namespace
+
+void FbxScene::FixInheritType(FbxNode* node) {
+    if (!node)
+        return;
+    // Depth first without recursion; a node met twice is not examined again.
+    std::vector<FbxNode*> pending{node};
+    std::unordered_set<const FbxNode*> seen{node};
+    while (!pending.empty()) {
+        FbxNode* current = pending.back();
+        pending.pop_back();
+        for (int c = current->GetChildCount() - 1; c >= 0; --c) {
+            FbxNode* child = current->GetChild(c);
+            if (!child || !seen.insert(child).second)
+                continue;
+            int inheritType = 0;
+            child->GetTransformationInheritType(inheritType);
+            FbxNode* parent = child->GetParent();
+            if (child->IsOldModel() && child->GetSkeleton() && inheritType == eInheritRrs && parent &&
+                !parent->GetSkeleton())
+                child->SetTransformationInheritType(eInheritRSrs);
+            pending.push_back(child);
+        }
+    }
+}
+
+void FbxScene::ConvertLegacyMaterialIndices() {
+    const int geometryCount = GetGeometryCount();
+    for (int g = 0; g < geometryCount; ++g) {
+        FbxGeometry* geometry = GetGeometry(g);
+        FbxNode* node = geometry ? FirstNode(*geometry) : nullptr;
+        if (!node)
+            continue;
+        for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+            FbxLayer* layer = geometry->GetLayer(l);
+            FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
+            if (!element || element->GetReferenceMode() != FbxLayerElement::eIndex)
+                continue;
+            element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+            ReindexMaterials(*element, *node);
+        }
+    }
+}
+
+void FbxScene::ConvertLegacyMaterialElements() {
+    const int geometryCount = GetGeometryCount();
+    for (int g = 0; g < geometryCount; ++g) {
+        FbxGeometry* geometry = GetGeometry(g);
+        FbxNode* node = geometry ? FirstNode(*geometry) : nullptr;
+        if (!node)
+            continue;
+        for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+            FbxLayer* layer = geometry->GetLayer(l);
+            FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
+            if (!element)
+                continue;
+            switch (element->GetReferenceMode()) {
+            case FbxLayerElement::eDirect: {
+                auto& direct = element->GetDirectArray();
+                const int materialCount = node->GetMaterialCount();
+                for (int count = direct.GetCount(); count >= 0 && count < materialCount;
+                     count = direct.GetCount())
+                    if (direct.Add(node->GetMaterial(count)) < 0)
+                        break;
+                break;
+            }
+            case FbxLayerElement::eIndex:
+            case FbxLayerElement::eIndexToDirect:
+                element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+                ReindexMaterials(*element, *node);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+void FbxScene::ConvertLegacyTextureElements() {
+    const int geometryCount = GetGeometryCount();
+    for (int g = 0; g < geometryCount; ++g) {
+        FbxGeometry* geometry = GetGeometry(g);
+        if (!geometry || !FirstNode(*geometry))
+            continue;
+        for (int channel = kFirstTextureChannel; channel <= kLastTextureChannel; ++channel)
+            ConvertLegacyTextureChannel(geometry, channel);
+    }
+}
+
+void FbxScene::ConvertLegacyTextureChannel(FbxGeometry* geometry, int channel) {
+    FbxNode* node = geometry ? FirstNode(*geometry) : nullptr;
+    if (!node)
+        return;
+    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+        FbxLayer* layer = geometry->GetLayer(l);
+        FbxLayerElementTexture* element = layer ? layer->GetTextures(channel) : nullptr;
+        if (!element)
+            continue;
+        const int mode = element->GetReferenceMode();
+        if (mode == FbxLayerElement::eIndex || mode == FbxLayerElement::eIndexToDirect) {
+            ReindexTextures(*element, *node);
+            element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+        } else if (mode == FbxLayerElement::eDirect && channel == kFirstTextureChannel) {
+            auto& direct = element->GetDirectArray();
+            const int textureCount = node->GetSrcObjectCount<FbxTexture>();
+            for (int count = direct.GetCount(); count >= 0 && count < textureCount; count = direct.GetCount())
+                if (direct.Add(node->GetSrcObject<FbxTexture>(count)) < 0)
+                    break;
+        }
+    }
+}
+
+} // namespace fbx

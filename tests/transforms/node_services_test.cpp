@@ -1,0 +1,262 @@
+// Poses, the node's services on top of its properties, limit utilities and
+// the fix-ups after reading.
+#include <gtest/gtest.h>
+
+#include "fbx/animation/anim_curve.h"
+#include "fbx/animation/anim_curve_node.h"
+#include "fbx/animation/anim_layer.h"
+#include "fbx/animation/anim_stack.h"
+#include "fbx/core/surface_material.h"
+#include "fbx/geometry/layer.h"
+#include "fbx/geometry/layer_element.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/scene/limits_utilities.h"
+#include "fbx/scene/pose.h"
+#include "fbx/scene/skeleton.h"
+#include "tests/transforms/scene_fixture.h"
+#include "tests/transforms/transform_math.h"
+
+namespace {
+
+using namespace transformtest;
+using fbx::FbxDouble3;
+using fbx::FbxMatrix;
+using fbx::FbxNode;
+using fbx::FbxPose;
+
+class NodeServices : public SceneTest {};
+
+FbxMatrix Moved(double x) { return FbxMatrix(Translation(FbxVector4(x, 0, 0))); }
+
+TEST_F(NodeServices, PoseEntries) {
+    FbxPose* pose = FbxPose::Create(manager, "bind");
+    scene->AddPose(pose);
+    EXPECT_STREQ(pose->GetFbxFileSubTypeName(), "RestPose");
+    pose->SetIsBindPose(true);
+    EXPECT_STREQ(pose->GetFbxFileSubTypeName(), "BindPose");
+    FbxNode* a = AddNode("a");
+    FbxNode* b = AddNode("b");
+    FbxNode* c = AddNode("c");
+    EXPECT_EQ(pose->Add(nullptr, Moved(1)), -1);
+    EXPECT_EQ(pose->Add(a, Moved(1), false, false), 0);
+    EXPECT_EQ(pose->Add(b, Moved(2), true, false), 1);
+    EXPECT_EQ(pose->Add(c, Moved(3), false, false), 2);
+    // The same node again: its entry, unchanged; another matrix is refused
+    // unless several bind poses are allowed.
+    EXPECT_EQ(pose->Add(a, Moved(1 + 1e-7), true, false), 0);
+    EXPECT_EQ(pose->Add(a, Moved(5), false, false), -1);
+    EXPECT_EQ(pose->Add(a, Moved(5), true, true), 0);
+    EXPECT_TRUE(pose->GetMatrix(0) == Moved(1));
+    EXPECT_FALSE(pose->IsLocalMatrix(0));
+    EXPECT_TRUE(pose->GetMatrix(5) == FbxMatrix());
+    EXPECT_FALSE(pose->IsLocalMatrix(-1));
+
+    // Another bind pose of another scene of the manager holding the node.
+    fbx::FbxScene* other = fbx::FbxScene::Create(manager, "other");
+    FbxPose* second = FbxPose::Create(manager, "second");
+    second->SetIsBindPose(true);
+    other->AddPose(second);
+    EXPECT_EQ(second->Add(b, Moved(2.001), false, false), -1);
+    EXPECT_EQ(second->Add(b, Moved(2.001), false, true), 0);
+
+    pose->Remove(0);
+    ASSERT_EQ(pose->GetCount(), 2);
+    EXPECT_EQ(pose->GetNode(0), b);
+    EXPECT_EQ(pose->GetNode(1), c);
+    EXPECT_EQ(pose->Nodes.GetSrcObject(0), b);
+    EXPECT_EQ(pose->Nodes.GetSrcObject(1), c);
+    pose->Remove(7);
+    EXPECT_EQ(pose->GetCount(), 2);
+
+    // A destroyed node leaves every pose that held it.
+    b->Destroy();
+    EXPECT_EQ(pose->GetCount(), 1);
+    EXPECT_EQ(pose->GetNode(0), c);
+    EXPECT_EQ(second->GetCount(), 0);
+}
+
+TEST_F(NodeServices, UpdatePivotsAndLimitsFromProperties) {
+    FbxNode* plain = AddNode("plain");
+    plain->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_FALSE(plain->GetPivots().HasRecord(FbxNode::eSourcePivot));
+    EXPECT_FALSE(plain->GetPivots().HasRecord(FbxNode::eDestinationPivot));
+
+    FbxNode* node = AddNode("node");
+    node->RotationPivot.Set<FbxDouble3>(FbxDouble3(1, 2, 3));
+    node->GeometricScaling.Set<FbxDouble3>(FbxDouble3(2, 2, 2));
+    node->TranslationActive.Set<fbx::FbxBool>(true);
+    node->TranslationMinY.Set<fbx::FbxBool>(true);
+    node->TranslationMin.Set<FbxDouble3>(FbxDouble3(0, -1, 0));
+    node->GetPivots().SetRotationPivot(FbxNode::eDestinationPivot, FbxVector4(9, 9, 9));
+    node->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_TRUE(Near(node->GetRotationPivot(FbxNode::eSourcePivot), FbxVector4(1, 2, 3, 1), 0, 4));
+    EXPECT_TRUE(Near(node->GetTransform().GetRotationPivot(), FbxVector4(1, 2, 3, 1), 0, 4));
+    EXPECT_TRUE(Near(node->GetGeometricScaling(FbxNode::eSourcePivot), FbxVector4(2, 2, 2)));
+    EXPECT_FALSE(node->GetRotationSpaceForLimitOnly(FbxNode::eSourcePivot));
+    EXPECT_TRUE(node->GetPivots().HasRecord(FbxNode::eSourcePivot));
+    // The destination set holds no pivot values afterwards.
+    EXPECT_TRUE(Near(node->GetRotationPivot(FbxNode::eDestinationPivot), FbxVector4(0, 0, 0, 1), 0, 4));
+    const fbx::FbxLimits& limits = node->GetTransform().GetTranslationLimits();
+    EXPECT_TRUE(limits.GetActive());
+    bool x, y, z;
+    limits.GetMinActive(x, y, z);
+    EXPECT_TRUE(!x && y && !z);
+    EXPECT_TRUE(limits.GetMin() == FbxDouble3(0, -1, 0));
+}
+
+TEST_F(NodeServices, QuaternionInterpolationReachesTheRotationCurveNodes) {
+    fbx::FbxAnimStack* first = fbx::FbxAnimStack::CreateInObject(scene, "first");
+    fbx::FbxAnimLayer* layer = fbx::FbxAnimLayer::CreateInObject(scene, "layer");
+    first->ConnectSrcObject(layer);
+    fbx::FbxAnimStack::CreateInObject(scene, "second");
+    FbxNode* node = AddNode("node");
+    fbx::FbxAnimCurveNode* rotation = layer->CreateCurveNode(node->LclRotation);
+    ASSERT_NE(rotation, nullptr);
+    node->QuaternionInterpolate.Set<fbx::FbxInt>(3);
+    node->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_EQ(rotation->GetQuaternionInterpolation(), 3);
+    EXPECT_EQ(node->GetQuaternionInterpolation(FbxNode::eSourcePivot), 3);
+}
+
+TEST_F(NodeServices, CopyAndEvaluationShortcuts) {
+    FbxNode* source = AddNode("source");
+    source->SetRotationPivot(FbxNode::eSourcePivot, FbxVector4(1, 0, 0));
+    source->SetShadingMode(5);
+    source->SetCulling(FbxNode::eCullingOnCW);
+    source->LclRotation.Set<FbxDouble3>(FbxDouble3(0, 0, 90));
+    FbxNode* target = AddNode("target");
+    target->Copy(*source);
+    EXPECT_TRUE(Near(target->GetRotationPivot(FbxNode::eSourcePivot), FbxVector4(1, 0, 0)));
+    EXPECT_EQ(target->GetShadingMode(), 5);
+    EXPECT_EQ(target->GetCulling(), FbxNode::eCullingOnCW);
+    EXPECT_TRUE(Near(target->EvaluateGlobalTransform(), source->EvaluateGlobalTransform()));
+    EXPECT_TRUE(Near(target->EvaluateGlobalTransform().GetT(), FbxVector4(1, -1, 0)));
+    // Not into itself, nor into another class.
+    target->Copy(*target);
+    fbx::FbxObject* plainObject = fbx::FbxObject::Create(manager, "object");
+    EXPECT_EQ(&target->Copy(*plainObject), target);
+    // A fresh copy target of a node without pivot records stays without.
+    FbxNode* bare = AddNode("bare");
+    FbxNode* fresh = AddNode("fresh");
+    fresh->Copy(*bare);
+    EXPECT_FALSE(fresh->GetPivots().HasRecord(FbxNode::eSourcePivot));
+    EXPECT_FALSE(fresh->GetPivots().HasRecord(FbxNode::eDestinationPivot));
+
+    // Outside any scene the shortcuts answer one identity.
+    FbxNode* loose = FbxNode::Create(manager, "loose");
+    loose->LclTranslation.Set<FbxDouble3>(FbxDouble3(1, 2, 3));
+    EXPECT_EQ(&loose->EvaluateGlobalTransform(), &loose->EvaluateGlobalTransform());
+    EXPECT_TRUE(Near(loose->EvaluateGlobalTransform(), FbxAMatrix()));
+
+    fbx::FbxTimeSpan span;
+    EXPECT_FALSE(source->GetAnimationInterval(span));
+    EXPECT_EQ(span.GetStart().Get(), fbx::FbxTime::kInfinite);
+    EXPECT_EQ(span.GetStop().Get(), fbx::FbxTime::kMinusInfinite);
+}
+
+TEST_F(NodeServices, AnimationIntervalOfAChild) {
+    fbx::FbxAnimStack* stack = fbx::FbxAnimStack::CreateInObject(scene, "take");
+    fbx::FbxAnimLayer* layer = fbx::FbxAnimLayer::CreateInObject(scene, "layer");
+    stack->ConnectSrcObject(layer);
+    FbxNode* parent = AddNode("parent");
+    FbxNode* child = AddNode("child", parent);
+    fbx::FbxAnimCurveNode* curveNode = layer->CreateCurveNode(child->LclTranslation);
+    fbx::FbxAnimCurve* curve = fbx::FbxAnimCurve::CreateInObject(scene, "curve");
+    curve->KeySet(curve->KeyAdd(fbx::FbxTime(100)), fbx::FbxTime(100), 1.0f);
+    curve->KeySet(curve->KeyAdd(fbx::FbxTime(900)), fbx::FbxTime(900), 2.0f);
+    curveNode->ConnectToChannel(curve, 0);
+    fbx::FbxTimeSpan span;
+    EXPECT_TRUE(parent->GetAnimationInterval(span));
+    EXPECT_EQ(span.GetStart().Get(), 100);
+    EXPECT_EQ(span.GetStop().Get(), 900);
+}
+
+TEST_F(NodeServices, LimitsUtilities) {
+    FbxNode* node = AddNode("node");
+    fbx::FbxLimitsUtilities utilities(node);
+    EXPECT_DOUBLE_EQ(utilities.GetAxisLength(), 1.0);
+    utilities.SetAuto(fbx::FbxLimitsUtilities::eRotation, false);
+    EXPECT_TRUE(node->GetTransform().GetRotationLimits().GetActive());
+    EXPECT_TRUE(node->GetRotationSpaceForLimitOnly(FbxNode::eSourcePivot));
+    utilities.SetAuto(fbx::FbxLimitsUtilities::eTranslation, true);
+    EXPECT_FALSE(node->GetTransform().GetTranslationLimits().GetActive());
+
+    // Enabling: all six switches, unless some already are.
+    fbx::FbxLimits& translation = node->GetTranslationLimits();
+    translation.SetMinActive(true, false, false);
+    utilities.SetEnable(fbx::FbxLimitsUtilities::eTranslation, false);
+    EXPECT_FALSE(translation.GetAnyMinMaxActive());
+    utilities.SetEnable(fbx::FbxLimitsUtilities::eTranslation, false);
+    EXPECT_FALSE(translation.GetAnyMinMaxActive());
+    utilities.SetEnable(fbx::FbxLimitsUtilities::eScaling, true);
+    bool x, y, z;
+    node->GetTransform().GetScalingLimits().GetMaxActive(x, y, z);
+    EXPECT_TRUE(x && y && z);
+
+    utilities.SetDefault(fbx::FbxLimitsUtilities::eTranslation, FbxVector4(1, 2, 3));
+    EXPECT_TRUE(Near(utilities.GetMin(0), FbxVector4(1, 2, 3, 1), 0, 4));
+    EXPECT_TRUE(Near(utilities.GetMax(0), FbxVector4(1, 2, 3, 1), 0, 4));
+    utilities.SetDefault(fbx::FbxLimitsUtilities::eRotation, FbxVector4(0, 0, 45));
+    EXPECT_TRUE(Near(node->GetPreRotation(FbxNode::eSourcePivot), FbxVector4(0, 0, 45)));
+    utilities.SetRotationAxis(FbxVector4(10, 0, 0));
+    EXPECT_TRUE(Near(node->GetPostRotation(FbxNode::eSourcePivot), FbxVector4(10, 0, 0)));
+    utilities.SetRotationType(fbx::FbxLimitsUtilities::eQuaternion);
+    EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), 12);
+    utilities.SetRotationType(fbx::FbxLimitsUtilities::eEuler);
+    EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), 0);
+    // A kind outside 0..2: nothing set, zeros read.
+    utilities.SetMax(3, FbxVector4(7, 7, 7));
+    EXPECT_TRUE(Near(utilities.GetMax(3), FbxVector4(0, 0, 0, 0), 0, 4));
+}
+
+TEST_F(NodeServices, OldSkeletonInheritance) {
+    struct Case {
+        bool oldModel, skeletonParent;
+        int expected;
+    };
+    const Case cases[] = {{true, false, 1}, {true, true, 2}, {false, false, 2}};
+    for (const Case& c : cases) {
+        FbxNode* parent = AddNode("parent");
+        if (c.skeletonParent)
+            parent->SetNodeAttribute(fbx::FbxSkeleton::CreateInObject(scene, "parentBone"));
+        FbxNode* bone = AddNode("bone", parent);
+        bone->SetNodeAttribute(fbx::FbxSkeleton::CreateInObject(scene, "bone"));
+        bone->SetOldModel(c.oldModel);
+        bone->SetTransformationInheritType(fbx::eInheritRrs);
+        scene->FixInheritType(root);
+        int inheritType = -1;
+        bone->GetTransformationInheritType(inheritType);
+        EXPECT_EQ(inheritType, c.expected);
+        EXPECT_EQ(bone->GetTransform().GetInheritType(), c.expected);
+    }
+}
+
+TEST_F(NodeServices, LegacyMaterialIndices) {
+    FbxNode* node = AddNode("node");
+    fbx::FbxSurfaceMaterial* a = fbx::FbxSurfaceMaterial::CreateInObject(scene, "A");
+    fbx::FbxSurfaceMaterial* b = fbx::FbxSurfaceMaterial::CreateInObject(scene, "B");
+    fbx::FbxMesh* mesh = fbx::FbxMesh::CreateInObject(scene, "mesh");
+    node->SetNodeAttribute(mesh);
+    node->AddMaterial(a);
+    node->AddMaterial(b);
+    mesh->CreateLayer();
+    fbx::FbxLayerElementMaterial* element = fbx::FbxLayerElementMaterial::Create(mesh, "materials");
+    mesh->GetLayer(0)->SetMaterials(element);
+    element->SetReferenceMode(fbx::FbxLayerElement::eIndex);
+    for (int i : {1, 0, 1, 2, -1})
+        element->GetIndexArray().Add(i);
+    scene->ConvertLegacyMaterialIndices();
+    EXPECT_EQ(element->GetReferenceMode(), fbx::FbxLayerElement::eIndexToDirect);
+    std::vector<int> indices;
+    for (int j = 0; j < element->GetIndexArray().GetCount(); ++j)
+        indices.push_back(element->GetIndexArray().GetAt(j));
+    ASSERT_EQ(indices.size(), 5u);
+    EXPECT_EQ(indices[3], -1);
+    EXPECT_EQ(indices[4], -1);
+    // Each index now names the same material through the direct array.
+    EXPECT_EQ(element->GetDirectArray().GetAt(indices[0]), b);
+    EXPECT_EQ(element->GetDirectArray().GetAt(indices[1]), a);
+    EXPECT_EQ(element->GetDirectArray().GetAt(indices[2]), b);
+}
+
+} // namespace
