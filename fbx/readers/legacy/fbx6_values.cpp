@@ -56,30 +56,46 @@ template <typename T, typename From> void CopyArray(const From* values, int coun
 template <typename T> void ReadArray(FbxIO& io, std::vector<T>& out) {
     int count = 0;
     switch (io.FieldReadGetType()) {
-    case 'f':
-        CopyArray(io.FieldReadArrayF(count), count, out);
+    case 'f': {
+        const float* values = io.FieldReadArrayF(count);
+        CopyArray(values, count, out);
         return;
-    case 'i':
-        CopyArray(io.FieldReadArrayI(count), count, out);
+    }
+    case 'i': {
+        const int* values = io.FieldReadArrayI(count);
+        CopyArray(values, count, out);
         return;
-    case 'l':
-        CopyArray(io.FieldReadArrayLL(count), count, out);
+    }
+    case 'l': {
+        const int64_t* values = io.FieldReadArrayLL(count);
+        CopyArray(values, count, out);
         return;
-    case 'b':
-        CopyArray(io.FieldReadArrayOfBool(count), count, out);
+    }
+    case 'b': {
+        const bool* values = io.FieldReadArrayOfBool(count);
+        CopyArray(values, count, out);
         return;
-    case 'c':
-        CopyArray(io.FieldReadArrayOfByte(count), count, out);
+    }
+    case 'c': {
+        const uint8_t* values = io.FieldReadArrayOfByte(count);
+        CopyArray(values, count, out);
         return;
-    case 'd':
-        CopyArray(io.FieldReadArrayD(count), count, out);
+    }
+    case 'd': {
+        const double* values = io.FieldReadArrayD(count);
+        CopyArray(values, count, out);
         return;
-    default: // an ASCII array block: its values as the wanted type
-        if (std::is_floating_point<T>::value)
-            CopyArray(io.FieldReadArrayD(count), count, out);
-        else
-            CopyArray(io.FieldReadArrayI(count), count, out);
+    }
+    default: { // an ASCII array block: its values as the wanted type
+        if (std::is_floating_point<T>::value) {
+            const double* values = io.FieldReadArrayD(count);
+            CopyArray(values, count, out);
+        } else {
+            const int* values = io.FieldReadArrayI(count);
+            CopyArray(values, count, out);
+        }
         return;
+    }
     }
 }
 
