@@ -138,6 +138,21 @@ TEST_F(Converter, ATextureOfTheWholeMeshGoesOnACopyOfItsMaterial) {
         << "the material element mirrors the node's materials";
 }
 
+TEST_F(Converter, TexturesOnTheMaterialItselfStayWithItsCopy) {
+    FbxNode* node = AddMeshNode("Glass");
+    FbxSurfaceMaterial* original = AddMaterial(node, "Pane");
+    FbxFileTexture* tint = Texture("tint");
+    FbxFileTexture* frost = Texture("frost");
+    original->FindProperty("TransparentColor", true).ConnectSrcObject(frost);
+    Materials(node, {0}, false);
+    Textures(node, 0, {tint}, {0}, false);
+
+    EXPECT_TRUE(Convert());
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_EQ(On(node->GetMaterial(0), "DiffuseColor"), tint);
+    EXPECT_EQ(On(node->GetMaterial(0), "TransparentColor"), frost);
+}
+
 TEST_F(Converter, ATexturedMeshWithoutMaterialsGetsOneOfItsOwn) {
     FbxNode* node = AddMeshNode("Crate");
     FbxFileTexture* planks = Texture("planks");

@@ -131,8 +131,11 @@ bool FbxMaterialConverter::ConnectTexturesToMaterials(FbxScene& scene) {
             result = false;
     }
     for (FbxSurfaceMaterial* material : originals)
-        if (material->GetDstObjectCount<FbxNode>() == 0)
+        if (material->GetDstObjectCount<FbxNode>() == 0) {
+            if (destroyNotice_)
+                destroyNotice_(material);
             material->Destroy();
+        }
     return result;
 }
 
@@ -430,6 +433,25 @@ FbxSurfaceMaterial* FbxMaterialConverter::CopyOf(const Key& key) {
     for (int c = 0; c < kChannels; ++c)
         if (FbxTexture* texture = key.textures[static_cast<size_t>(c)])
             ConnectTextureToChannel(copy, texture, kFirstChannel + c);
+    // The textures the file connects to the material's own properties stay
+    // with its copy, after those of the layers.
+    for (FbxProperty from = key.material->GetFirstProperty(); from.IsValid();
+         from = key.material->GetNextProperty(from)) {
+        const int sources = from.GetSrcObjectCount();
+        if (sources == 0)
+            continue;
+        const std::string path = from.GetHierarchicalName();
+        FbxProperty to = copy->FindPropertyHierarchical(path, true);
+        if (!to.IsValid())
+            to = copy->FindProperty(path, true);
+        if (!to.IsValid())
+            continue;
+        for (int i = 0; i < sources; ++i) {
+            FbxTexture* texture = FbxCast<FbxTexture>(from.GetSrcObject(i));
+            if (texture && !to.IsConnectedSrcObject(texture))
+                to.ConnectSrcObject(texture);
+        }
+    }
     materialCopies_.emplace(key, copy);
     return copy;
 }
