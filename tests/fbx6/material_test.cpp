@@ -13,9 +13,13 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/path_utils.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/layer.h"
 #include "fbx/geometry/layered_texture.h"
+#include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
 
 using namespace fbx;
@@ -309,5 +313,66 @@ TEST_F(Surfaces, EmbeddedContentStaysInTheFileWhenExtractionIsOff) {
         ASSERT_NE(video, nullptr);
         EXPECT_EQ(video->GetFileName(), "/nowhere/kept.png");
         EXPECT_FALSE(FbxFileUtils::Exist((MediaFolder() + "/kept.png").c_str()));
+    }
+}
+
+TEST_F(Surfaces, TexturesOfLayerElementsEndOnTheNodeMaterial) {
+    // An older file: the texture hangs on the model, the mesh's texture
+    // elements name it by the model's texture index, per polygon.
+    std::vector<Record> mesh = {
+        {"Vertices",
+         {Value::F64(0), Value::F64(0), Value::F64(0), Value::F64(1), Value::F64(0), Value::F64(0),
+          Value::F64(1), Value::F64(1), Value::F64(0), Value::F64(0), Value::F64(1), Value::F64(0)}},
+        {"PolygonVertexIndex",
+         {Value::I32(0), Value::I32(1), Value::I32(-3), Value::I32(0), Value::I32(2), Value::I32(-4)}},
+        Record{"LayerElementMaterial",
+               {Value::I32(0)},
+               {{"Version", {Value::I32(101)}},
+                {"MappingInformationType", {Value::String("AllSame")}},
+                {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                {"Materials", {Value::I32(0)}}}},
+        Record{"LayerElementTexture",
+               {Value::I32(0)},
+               {{"Version", {Value::I32(101)}},
+                {"MappingInformationType", {Value::String("ByPolygon")}},
+                {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                {"BlendMode", {Value::String("Translucent")}},
+                {"TextureId", {Value::I32(0), Value::I32(1)}}}},
+        Record{"Layer",
+               {Value::I32(0)},
+               {{"Version", {Value::I32(100)}},
+                Record{"LayerElement",
+                       {},
+                       {{"Type", {Value::String("LayerElementMaterial")}}, {"TypedIndex", {Value::I32(0)}}}},
+                Record{"LayerElement",
+                       {},
+                       {{"Type", {Value::String("LayerElementTexture")}}, {"TypedIndex", {Value::I32(0)}}}}}},
+    };
+    for (Encoding encoding : kEncodings) {
+        std::vector<Record> top = WithObjects(
+            {"Model", "Material", "Texture"},
+            {ObjectRecord("Model", "Quad", "Mesh", mesh), ObjectRecord("Material", "Paint", "Phong"),
+             ObjectRecord("Texture", "Brick", "", {{"FileName", {Value::String("/maps/brick.png")}}}),
+             ObjectRecord("Texture", "Tile", "", {{"FileName", {Value::String("/maps/tile.png")}}})},
+            {Connections({Connect({"OO", "Model::Quad", "Model::Scene"}),
+                          Connect({"OO", "Material::Paint", "Model::Quad"}),
+                          Connect({"OO", "Texture::Brick", "Model::Quad"}),
+                          Connect({"OO", "Texture::Tile", "Model::Quad"})})});
+        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+        ASSERT_TRUE(Read(WriteFile("layer_textures", top, encoding), scene));
+        const FbxNode* node = FbxCast<FbxNode>(Find("Model::Quad"));
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->GetMaterialCount(), 2) << Name(encoding);
+        const FbxMesh* quad = node->GetMesh();
+        const auto& indices = quad->GetLayer(0)->GetMaterials()->GetIndexArray();
+        ASSERT_EQ(indices.GetCount(), 2);
+        const FbxSurfaceMaterial* first = node->GetMaterial(indices.GetAt(0));
+        const FbxSurfaceMaterial* second = node->GetMaterial(indices.GetAt(1));
+        EXPECT_STREQ(first->GetName(), "Paint");
+        EXPECT_EQ(first->FindProperty("DiffuseColor", true).GetSrcObject(0), Find("Texture::Brick"));
+        EXPECT_EQ(second->FindProperty("DiffuseColor", true).GetSrcObject(0), Find("Texture::Tile"));
+        EXPECT_EQ(quad->GetLayer(0)->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
+        EXPECT_EQ(Find("Material::Paint"), nullptr) << "the replaced material leaves the object map";
+        EXPECT_EQ(scene->GetMaterialCount(), 2);
     }
 }
