@@ -84,9 +84,10 @@ TEST_F(Surfaces, TheShadingModelChoosesTheMaterialClass) {
             EXPECT_EQ(material->GetClassId(), *c.expected) << what;
             EXPECT_STREQ(material->GetName(), "M");
             EXPECT_TRUE(material->FindProperty("MultiLayer", true).Get<FbxBool>()) << what;
-            if (c.storedModel)
+            if (c.storedModel) {
                 EXPECT_EQ(material->FindProperty("ShadingModel", true).Get<FbxString>(), c.storedModel)
                     << what;
+            }
             EXPECT_TRUE(document->IsConnectedSrcObject(material)) << what;
         }
 }
