@@ -7,6 +7,7 @@
 #include "fbx/geometry/geometry.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/anim_eval_classic.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
@@ -137,14 +138,7 @@ FbxAnimEvaluator* FbxScene::GetAnimationEvaluator() {
         evaluator_ = FbxCast<FbxAnimEvaluator>(GetSrcObject(evaluators, 0));
         return evaluator_;
     }
-    // The default evaluator's class registers under this name; a scene made
-    // while it is not registered has no evaluator.
-    const FbxClassId classic = FbxClassRegistry::Find("FbxAnimEvalClassic");
-    FbxManager* manager = GetFbxManager();
-    if (!manager || !classic.IsValid() || !classic.Is(FbxAnimEvaluator::ClassId))
-        return nullptr;
-    evaluator_ =
-        FbxCast<FbxAnimEvaluator>(manager->CreateNewObjectFromClassId(classic, "FbxDefaultEvaluator", this));
+    evaluator_ = FbxAnimEvalClassic::CreateInObject(this, "FbxDefaultEvaluator");
     return evaluator_;
 }
 
