@@ -10,6 +10,7 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
@@ -172,16 +173,6 @@ TEST_F(Deformers, MeshLinksJoinTheSkinOfTheirGeometry) {
 
 namespace {
 
-// The blend-shape classes by name, as a library that holds them registers them.
-void RegisterShapeClasses(FbxManager& manager) {
-    manager.RegisterRuntimeFbxClass("FbxBlendShape", FbxDeformer::ClassId, &FbxDeformer::Allocate, "Deformer",
-                                    "BlendShape");
-    manager.RegisterRuntimeFbxClass("FbxBlendShapeChannel", FbxSubDeformer::ClassId,
-                                    &FbxSubDeformer::Allocate, "Deformer", "BlendShapeChannel");
-    manager.RegisterRuntimeFbxClass("FbxShape", FbxGeometryBase::ClassId, &FbxGeometryBase::Allocate,
-                                    "Geometry", "Shape");
-}
-
 Record ShapeField(const char* name, std::vector<int> indices, std::vector<double> offsets,
                   std::vector<double> normals = {}) {
     Record shape{
@@ -195,7 +186,6 @@ Record ShapeField(const char* name, std::vector<int> indices, std::vector<double
 
 TEST_F(Deformers, ShapesMoveTheirOwnPointsAndNormals) {
     for (Encoding encoding : kEncodings) {
-        RegisterShapeClasses(*model.manager);
         std::vector<Record> fields = TwoPolygons();
         // Three normals for five points: offsets move the normals the shape has.
         fields.push_back(ElementBlock("LayerElementNormal", 101, "", "ByVertice", "Direct",
@@ -211,8 +201,10 @@ TEST_F(Deformers, ShapesMoveTheirOwnPointsAndNormals) {
         FbxDeformer* blendShape = mesh->GetDeformer(0);
         EXPECT_STREQ(blendShape->GetName(), "Face");
         ASSERT_EQ(blendShape->GetSrcObjectCount<FbxSubDeformer>(), 2);
-        FbxSubDeformer* smile = blendShape->GetSrcObject<FbxSubDeformer>(0);
+        auto* smile = FbxCast<FbxBlendShapeChannel>(blendShape->GetSrcObject<FbxSubDeformer>(0));
+        ASSERT_NE(smile, nullptr);
         EXPECT_STREQ(smile->GetName(), "Smile");
+        EXPECT_EQ(smile->GetTargetShapeFullWeights(), std::vector<double>{100.0});
         EXPECT_STREQ(blendShape->GetSrcObject<FbxSubDeformer>(1)->GetName(), "Frown");
         FbxGeometryBase* shape = smile->GetSrcObject<FbxGeometryBase>(0);
         ASSERT_NE(shape, nullptr);
@@ -237,7 +229,6 @@ TEST_F(Deformers, ShapesMoveTheirOwnPointsAndNormals) {
 }
 
 TEST_F(Deformers, ShapeNamesWithoutAGroupLeaveTheBlendShapeUnnamed) {
-    RegisterShapeClasses(*model.manager);
     std::vector<Record> fields = TwoPolygons();
     fields.push_back(ShapeField("Shape::Open", {1}, {0, 1, 0}));
     FbxMesh* mesh = ReadMesh(fields, Encoding::Ascii, "shapes");
