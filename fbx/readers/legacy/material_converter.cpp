@@ -52,8 +52,16 @@ int IndexAt(const FbxLayerElementArrayTemplate<int>& indices, int position) {
     return position >= 0 && position < indices.GetCount() ? indices.GetAt(position) : -1;
 }
 
-std::vector<int> IndicesOf(const FbxLayerElementArrayTemplate<int>& indices) {
-    std::vector<int> values(static_cast<size_t>(std::max(0, indices.GetCount())));
+std::vector<int> IndicesOf(FbxLayerElementArrayTemplate<int>& indices) {
+    const int count = indices.GetCount();
+    if (count <= 0)
+        return std::vector<int>();
+    if (int* data = indices.GetLocked(FbxLayerElementArray::eReadLock)) {
+        std::vector<int> values(data, data + count);
+        indices.Release(&data);
+        return values;
+    }
+    std::vector<int> values(static_cast<size_t>(count));
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = indices.GetAt(static_cast<int>(i));
     return values;
@@ -84,6 +92,52 @@ struct FbxMaterialConverter::Attribute {
     // they read from the layers, and the key it gave.
     std::map<std::vector<int>, int> keysBySignature;
     std::vector<FbxLayeredTexture*> madeForPolygon;
+    // The elements' indices, read once: per layer, the material entry and
+    // per channel the texture entry a polygon reads (-2 without element;
+    // a direct element reads the polygon's own position).
+    struct Entries {
+        bool present = false;
+        bool indexed = false;
+        std::vector<int> indices;
+        int At(int polygon) const {
+            if (!present)
+                return -2;
+            if (!indexed)
+                return polygon;
+            return polygon >= 0 && static_cast<size_t>(polygon) < indices.size()
+                       ? indices[static_cast<size_t>(polygon)]
+                       : -1;
+        }
+    };
+    std::vector<Entries> entries;        // (1 + channels) per layer
+    std::vector<const Entries*> present; // those of the elements there are
+    std::vector<int> signature;          // the polygon's entries, reused
+    std::vector<int> lastSignature;
+    int lastKey = -1;
+    void ReadEntries() {
+        const int layers = geometry->GetLayerCount();
+        entries.assign(static_cast<size_t>(layers) * (kChannels + 1), Entries());
+        for (int l = 0; l < layers; ++l) {
+            const FbxLayer* layer = geometry->GetLayer(l);
+            Entries* row = &entries[static_cast<size_t>(l) * (kChannels + 1)];
+            auto take = [](Entries& e, const FbxLayerElement* element,
+                           FbxLayerElementArrayTemplate<int>& ix) {
+                e.present = true;
+                e.indexed = element->GetReferenceMode() == FbxLayerElement::eIndexToDirect;
+                if (e.indexed)
+                    e.indices = IndicesOf(ix);
+            };
+            if (const FbxLayerElementMaterial* materials = layer->GetMaterials())
+                take(row[0], materials, materials->GetIndexArray());
+            for (int c = 0; c < kChannels; ++c)
+                if (const FbxLayerElementTexture* textures = layer->GetTextures(kFirstChannel + c))
+                    take(row[1 + c], textures, textures->GetIndexArray());
+        }
+        present.clear();
+        for (const Entries& e : entries)
+            if (e.present)
+                present.push_back(&e);
+    }
 };
 
 std::size_t FbxMaterialConverter::KeyHash::operator()(const Key& key) const {
@@ -201,6 +255,7 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
     }
 
     // 6. The key of every polygon (one for all when nothing varies).
+    attribute.ReadEntries();
     attribute.polygonKeys.resize(static_cast<size_t>(std::max(0, attribute.polygonCount)));
     for (int p = 0; p < attribute.polygonCount; ++p)
         attribute.polygonKeys[static_cast<size_t>(p)] = PolygonKeyOf(attribute, p);
@@ -258,27 +313,20 @@ int FbxMaterialConverter::PolygonKeyOf(Attribute& attribute, int polygon) {
     FbxLayerContainer* geometry = attribute.geometry;
     const int layers = geometry->GetLayerCount();
 
-    // What the polygon reads from the layers.
-    std::vector<int> signature;
-    signature.reserve(static_cast<size_t>(layers) * (kChannels + 1));
-    for (int l = 0; l < layers; ++l) {
-        FbxLayer* layer = geometry->GetLayer(l);
-        const FbxLayerElementMaterial* materials = layer->GetMaterials();
-        signature.push_back(!materials ? -2
-                            : materials->GetReferenceMode() == FbxLayerElement::eIndexToDirect
-                                ? IndexAt(materials->GetIndexArray(), polygon)
-                                : polygon);
-        for (int c = kFirstChannel; c <= kLastChannel; ++c) {
-            const FbxLayerElementTexture* textures = layer->GetTextures(c);
-            signature.push_back(!textures ? -2
-                                : textures->GetReferenceMode() == FbxLayerElement::eIndexToDirect
-                                    ? IndexAt(textures->GetIndexArray(), polygon)
-                                    : polygon);
-        }
-    }
+    // What the polygon reads from the layers; most polygons read what the
+    // one before them did.
+    std::vector<int>& signature = attribute.signature;
+    signature.clear();
+    for (const Attribute::Entries* e : attribute.present)
+        signature.push_back(e->At(polygon));
+    if (attribute.lastKey >= 0 && signature == attribute.lastSignature)
+        return attribute.lastKey;
     const auto known = attribute.keysBySignature.find(signature);
-    if (known != attribute.keysBySignature.end())
+    if (known != attribute.keysBySignature.end()) {
+        attribute.lastSignature = signature;
+        attribute.lastKey = known->second;
         return known->second;
+    }
 
     // A key per layer with a material; the textures of layers without one
     // join the key before them.
@@ -329,7 +377,9 @@ int FbxMaterialConverter::PolygonKeyOf(Attribute& attribute, int polygon) {
             attribute.keys.push_back(keys.front());
         id = entered.first->second;
     }
-    attribute.keysBySignature.emplace(std::move(signature), id);
+    attribute.keysBySignature.emplace(signature, id);
+    attribute.lastSignature = signature;
+    attribute.lastKey = id;
     return id;
 }
 
@@ -481,6 +531,9 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
     const bool mesh = FbxCast<FbxMesh>(geometry) != nullptr;
     const int polygons = PolygonCountOf(geometry);
     const int materialCount = node->GetMaterialCount();
+    std::vector<bool> surfaceMaterials(static_cast<size_t>(materialCount));
+    for (int m = 0; m < materialCount; ++m)
+        surfaceMaterials[static_cast<size_t>(m)] = FbxCastToSurfaceMaterial(node->GetMaterial(m)) != nullptr;
     for (int l = 0; l < geometry->GetLayerCount(); ++l) {
         FbxLayer* layer = geometry->GetLayer(l);
         const FbxLayerElementMaterial* materials = layer->GetMaterials();
@@ -497,7 +550,7 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
                 return false;
             for (int index : indices)
                 if (index >= materialCount ||
-                    (index != -1 && !FbxCastToSurfaceMaterial(node->GetMaterial(index))))
+                    (index != -1 && (index < 0 || !surfaceMaterials[static_cast<size_t>(index)])))
                     return false;
         }
         for (int c = kFirstChannel; c <= kLastChannel; ++c) {
@@ -518,9 +571,13 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
                 }
             }
             const auto& direct = textures->GetDirectArray();
-            const int directCount = direct.GetCount();
+            std::vector<bool> isTexture(static_cast<size_t>(std::max(0, direct.GetCount())));
+            for (size_t i = 0; i < isTexture.size(); ++i)
+                isTexture[i] = FbxCast<FbxTexture>(direct.GetAt(static_cast<int>(i))) != nullptr;
+            const int directCount = static_cast<int>(isTexture.size());
             for (int index : IndicesOf(textures->GetIndexArray()))
-                if (index >= directCount || (index != -1 && !FbxCast<FbxTexture>(direct.GetAt(index))))
+                if (index >= directCount ||
+                    (index != -1 && (index < 0 || !isTexture[static_cast<size_t>(index)])))
                     return false;
         }
     }
