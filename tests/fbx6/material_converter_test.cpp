@@ -375,3 +375,28 @@ TEST_F(Converter, LaterAttributesOfANodeAreConvertedToo) {
     ASSERT_EQ(node->GetMaterialCount(), 1);
     EXPECT_EQ(On(node->GetMaterial(0), "DiffuseColor"), freckles);
 }
+
+TEST_F(Converter, TheWorkIsBoundedByTheLayersAndPolygons) {
+    // A few bytes of a file can bind one by-polygon texture element to
+    // hundreds of layers of a large mesh: such a mesh is left as it is, at
+    // once, rather than keyed layer by layer for every polygon.
+    FbxNode* node = AddMeshNode("Huge", 100000);
+    AddMaterial(node, "Plain");
+    Materials(node, std::vector<int>(100000, 0), true);
+    FbxLayerElementTexture* shared = Textures(node, 0, {Texture("t")}, std::vector<int>(100000, 0), true);
+    for (int l = 1; l < 700; ++l)
+        Layer(node, l)->SetTextures(FbxLayerElement::eTextureDiffuse, shared);
+
+    EXPECT_FALSE(Convert());
+    EXPECT_EQ(MeshOf(node)->GetLayer(699)->GetTextures(FbxLayerElement::eTextureDiffuse), shared);
+
+    // The same element on a few layers is converted.
+    for (int l = 3; l < 700; ++l)
+        Layer(node, l)->SetTextures(FbxLayerElement::eTextureDiffuse, nullptr);
+    EXPECT_TRUE(Convert());
+    EXPECT_TRUE(NoTextureElements(node));
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    FbxLayeredTexture* layered = FbxCast<FbxLayeredTexture>(On(node->GetMaterial(0), "DiffuseColor"));
+    ASSERT_NE(layered, nullptr);
+    EXPECT_EQ(layered->GetSrcTextureCount(), 3) << "one input per layer";
+}

@@ -1,8 +1,10 @@
 #include "fbx/readers/legacy/material_converter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "fbx/core/fbx_object.h"
@@ -98,20 +100,21 @@ struct FbxMaterialConverter::Attribute {
     struct Entries {
         bool present = false;
         bool indexed = false;
-        std::vector<int> indices;
+        const std::vector<int>* indices = nullptr; // an element's indices, read once
         int At(int polygon) const {
             if (!present)
                 return -2;
             if (!indexed)
                 return polygon;
-            return polygon >= 0 && static_cast<size_t>(polygon) < indices.size()
-                       ? indices[static_cast<size_t>(polygon)]
+            return polygon >= 0 && static_cast<size_t>(polygon) < indices->size()
+                       ? (*indices)[static_cast<size_t>(polygon)]
                        : -1;
         }
     };
     std::vector<Entries> entries;        // (1 + channels) per layer
     std::vector<const Entries*> present; // those of the elements there are
-    std::vector<int> signature;          // the polygon's entries, reused
+    std::map<const FbxLayerElement*, std::vector<int>> indicesOf;
+    std::vector<int> signature; // the polygon's entries, reused
     std::vector<int> lastSignature;
     int lastKey = -1;
     void ReadEntries() {
@@ -120,12 +123,16 @@ struct FbxMaterialConverter::Attribute {
         for (int l = 0; l < layers; ++l) {
             const FbxLayer* layer = geometry->GetLayer(l);
             Entries* row = &entries[static_cast<size_t>(l) * (kChannels + 1)];
-            auto take = [](Entries& e, const FbxLayerElement* element,
-                           FbxLayerElementArrayTemplate<int>& ix) {
+            auto take = [this](Entries& e, const FbxLayerElement* element,
+                               FbxLayerElementArrayTemplate<int>& ix) {
                 e.present = true;
                 e.indexed = element->GetReferenceMode() == FbxLayerElement::eIndexToDirect;
-                if (e.indexed)
-                    e.indices = IndicesOf(ix);
+                if (!e.indexed)
+                    return;
+                auto found = indicesOf.find(element);
+                if (found == indicesOf.end())
+                    found = indicesOf.emplace(element, IndicesOf(ix)).first;
+                e.indices = &found->second;
             };
             if (const FbxLayerElementMaterial* materials = layer->GetMaterials())
                 take(row[0], materials, materials->GetIndexArray());
@@ -238,7 +245,11 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
         }
     }
 
-    // 2. and 3.
+    // 2. and 3. (Per-polygon data within the budget, before anything
+    // is sized by the polygons.)
+    if (const FbxMesh* mesh = FbxCast<FbxMesh>(geometry))
+        if (HasPerPolygonMapping(*geometry) && !WithinBudget(*mesh))
+            return false;
     if (!ValidateLayerElements(node, geometry))
         return false;
     if (!textured)
@@ -265,6 +276,7 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
 
     // 8. The texture elements go, and the node's own textures with them.
     std::vector<FbxLayerElementTexture*> textureElements;
+    std::set<const FbxLayerElementTexture*> destroyed;
     for (int l = 0; l < geometry->GetLayerCount(); ++l) {
         FbxLayer* layer = geometry->GetLayer(l);
         for (int c = kFirstChannel; c <= kLastChannel; ++c) {
@@ -273,7 +285,7 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
                 continue;
             layer->SetTextures(c, nullptr);
             // An element that several layers bind goes once.
-            if (std::find(textureElements.begin(), textureElements.end(), element) == textureElements.end())
+            if (destroyed.insert(element).second)
                 textureElements.push_back(element);
         }
     }
@@ -506,6 +518,30 @@ FbxSurfaceMaterial* FbxMaterialConverter::CopyOf(const Key& key) {
     return copy;
 }
 
+// Every polygon reads one entry per layer slot holding a material or
+// texture element, and every element of those becomes an index per polygon:
+// a geometry whose layers would make more than the budget of entries is
+// left as it is (a file's few bytes of layers must not cost without bound).
+bool FbxMaterialConverter::WithinBudget(const FbxMesh& mesh) const {
+    constexpr uint64_t kMaxEntries = uint64_t(1) << 26;
+    uint64_t slots = 0;
+    std::set<const FbxLayerElement*> elements;
+    for (int l = 0; l < mesh.GetLayerCount(); ++l) {
+        const FbxLayer* layer = mesh.GetLayer(l);
+        if (const FbxLayerElementMaterial* materials = layer->GetMaterials()) {
+            ++slots;
+            elements.insert(materials);
+        }
+        for (int c = kFirstChannel; c <= kLastChannel; ++c)
+            if (const FbxLayerElementTexture* textures = layer->GetTextures(c)) {
+                ++slots;
+                elements.insert(textures);
+            }
+    }
+    const uint64_t polygons = static_cast<uint64_t>(std::max(0, mesh.GetPolygonCount()));
+    return (slots + elements.size()) * polygons <= kMaxEntries;
+}
+
 bool FbxMaterialConverter::HasLayerTextures(const FbxLayerContainer& geometry) const {
     for (int l = 0; l < geometry.GetLayerCount(); ++l)
         for (int c = kFirstChannel; c <= kLastChannel; ++c)
@@ -534,6 +570,7 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
     std::vector<bool> surfaceMaterials(static_cast<size_t>(materialCount));
     for (int m = 0; m < materialCount; ++m)
         surfaceMaterials[static_cast<size_t>(m)] = FbxCastToSurfaceMaterial(node->GetMaterial(m)) != nullptr;
+    std::set<const FbxLayerElementTexture*> checked;
     for (int l = 0; l < geometry->GetLayerCount(); ++l) {
         FbxLayer* layer = geometry->GetLayer(l);
         const FbxLayerElementMaterial* materials = layer->GetMaterials();
@@ -555,8 +592,8 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
         }
         for (int c = kFirstChannel; c <= kLastChannel; ++c) {
             FbxLayerElementTexture* textures = layer->GetTextures(c);
-            if (!textures)
-                continue;
+            if (!textures || !checked.insert(textures).second)
+                continue; // an element that several layers bind is checked once
             const int mapping = textures->GetMappingMode();
             if (textures->GetReferenceMode() != FbxLayerElement::eIndexToDirect || !SupportedMapping(mapping))
                 return false;

@@ -86,6 +86,7 @@ private:
     bool ConvertAttribute(FbxNode* node, FbxLayerContainer* geometry);
     int PolygonKeyOf(Attribute& attribute, int polygon);
     void MergeInto(Attribute& attribute, Key& into, const Key& from);
+    bool WithinBudget(const FbxMesh& mesh) const;
     FbxLayeredTexture* Recorded(FbxLayeredTexture* layered);
     void RebuildNodeMaterials(FbxNode* node, FbxLayerContainer* geometry, Attribute& attribute);
     FbxSurfaceMaterial* CopyOf(const Key& key);
