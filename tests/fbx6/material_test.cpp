@@ -182,7 +182,8 @@ TEST_F(Surfaces, TextureFields) {
         FbxFileTexture* texture = FbxCast<FbxFileTexture>(Find("Texture::Declared"));
         ASSERT_NE(texture, nullptr) << Name(encoding);
         EXPECT_STREQ(texture->GetName(), "Shown");
-        EXPECT_STREQ(texture->GetFileName(), "/no/such/folder/wood.png");
+        // Absolute names are cleaned after the object section, as the system cleans paths.
+        EXPECT_EQ(texture->GetFileName(), FbxPathUtils::Clean("/no/such/folder/wood.png"));
         EXPECT_STREQ(texture->GetRelativeFileName(), "wood.png");
         EXPECT_STREQ(texture->GetMediaName(), "WoodClip");
         EXPECT_EQ(texture->Alpha.Get<FbxDouble>(), 0.5);
@@ -217,7 +218,7 @@ TEST_F(Surfaces, TextureFileNamesFindTheFileBesideTheSceneAndGetARelativeForm) {
         const FbxFileTexture* unrelated = FbxCast<FbxFileTexture>(Find("Texture::Unrelated"));
         ASSERT_TRUE(found && missing && unrelated);
         EXPECT_EQ(FbxPathUtils::Clean(found->GetFileName()), FbxPathUtils::Clean(beside));
-        EXPECT_STREQ(missing->GetFileName(), "/nowhere/gone.png");
+        EXPECT_EQ(missing->GetFileName(), FbxPathUtils::Clean("/nowhere/gone.png"));
         // Without a relative name, one is made from the cleaned absolute name.
         EXPECT_EQ(FbxPathUtils::Clean(unrelated->GetFileName()), FbxPathUtils::Clean(folder + "other.png"));
         EXPECT_STREQ(unrelated->GetRelativeFileName(), "other.png");
