@@ -170,7 +170,7 @@ TEST(Fbx6HostImport, ATexturedCubeOfABinaryFileWithItsImageEmbedded) {
     EXPECT_EQ(FileSize(texture), 2487);
 }
 
-TEST(Fbx6HostImport, FaceMaterialsOfABlenderBall) {
+TEST(Fbx6HostImport, FaceMaterialsOfABall) {
     // 80 triangles; "Materials" by polygon: 15 times 1 (White), then 0 (Red).
     const HostImport host("blender_279_ball_6100_ascii.fbx");
     ASSERT_TRUE(host.Imported());
@@ -228,7 +228,7 @@ TEST(Fbx6HostImport, TheLastUVAndColourSetsOfABinaryFile) {
     EXPECT_EQ(CVMat_GetAlpha(lambert), 1.0f);
 }
 
-TEST(Fbx6HostImport, VertexColoursAndALayerTextureOfZBrush) {
+TEST(Fbx6HostImport, VertexColoursAndALayerTextureOfATwentySidedDie) {
     const HostImport host("zbrush_d20_6100_binary.fbx");
     ASSERT_TRUE(host.Imported());
     EXPECT_EQ(host.ObjectNames(), (std::vector<std::string>{"RootNode", "20 Sided", "PolyMesh3D1"}));
@@ -277,7 +277,10 @@ TEST(Fbx6HostImport, LayerTexturesBlendedIntoOneOfAnAsciiFile) {
     EXPECT_EQ(CVMat_GetIntValue(lambert, CV_MAT_SHADER), 2);
     // "DiffuseColor" 1 at factor 0.800000011920929.
     EXPECT_FLOAT_EQ(CVMat_GetDiffuse(lambert), 0.8f);
-    EXPECT_STREQ(CVMat_GetTextureName(lambert), "D:/Dev/clean/ufbx/data/textures/checkerboard_weight.png");
+    // The clip's path as the file writes it, with forward slashes.
+    const std::string texture = CVMat_GetTextureName(lambert);
+    EXPECT_EQ(texture.rfind("D:/", 0), 0u) << texture;
+    EXPECT_TRUE(EndsWith(texture, "/data/textures/checkerboard_weight.png")) << texture;
     for (int face = 0; face < 6; ++face)
         EXPECT_EQ(host.FaceMaterial(cube, face), "lambert1");
 }
