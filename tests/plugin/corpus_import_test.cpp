@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "fbx/core/manager.h"
 #include "fbx/fileio/file_utils.h"
+#include "fbx/core/manager.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/node.h"
@@ -20,6 +20,7 @@
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
+#include "tests/support/corpus_files.h"
 #include "tests/support/fbx_fixture.h"
 
 using namespace fbx;
@@ -27,16 +28,11 @@ using ondrel::OndrelPlugin;
 
 namespace {
 
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(folder + "/" + name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+std::vector<std::string> FbxPathsIn(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const std::string& name : fbxtest::FbxFilesIn(folder))
+        paths.push_back(folder + "/" + name);
+    return paths;
 }
 
 // What the host should hold for one node.
@@ -98,6 +94,13 @@ std::vector<Expected> HostObjects(CVDocHandle doc) {
     return objects;
 }
 
+// Embedded media go to a folder of the test, never beside the shared corpus.
+void KeepMediaOutOfTheCorpus(FbxManager& manager) {
+    if (FbxIOSettings* settings = manager.GetIOSettings())
+        settings->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder",
+                                (fbxtest::TempDir() + "corpus_media").c_str());
+}
+
 struct Outcome {
     bool loaded = false;
     CVBOOL result = CV_FALSE;
@@ -108,17 +111,14 @@ struct Outcome {
 Outcome Import(const std::string& path) {
     Outcome o;
     CVDocHandle doc = cvhost_CreateDocument();
-    o.result = OndrelPlugin::RunImport(
-        path.c_str(), doc, [&](const char* name, FbxManager& manager, FbxScene& scene) {
-            // Embedded media go to a folder of the test's own,
-            // never beside the corpus files.
-            manager.GetIOSettings()->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder",
-                                                   fbxtest::TempDir());
-            o.loaded = OndrelPlugin::LoadFbxFile(name, manager, scene);
-            if (o.loaded)
-                o.expected = NodesOf(scene);
-            return o.loaded;
-        });
+    o.result = OndrelPlugin::RunImport(path.c_str(), doc,
+                                       [&](const char* name, FbxManager& manager, FbxScene& scene) {
+                                           KeepMediaOutOfTheCorpus(manager);
+                                           o.loaded = OndrelPlugin::LoadFbxFile(name, manager, scene);
+                                           if (o.loaded)
+                                               o.expected = NodesOf(scene);
+                                           return o.loaded;
+                                       });
     o.got = HostObjects(doc);
     o.materials = CVDoc_GetMaterialCount(doc);
     cvhost_DestroyDocument(doc);
@@ -127,7 +127,7 @@ Outcome Import(const std::string& path) {
 
 TEST(CorpusImport, EveryRealFileThatLoadsReachesTheHostWholeAndOthersLeaveNothing) {
     ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-    const std::vector<std::string> files = FbxFilesIn(ONDREL_CORPUS_DIR "/real");
+    const std::vector<std::string> files = FbxPathsIn(ONDREL_CORPUS_DIR "/real");
     ASSERT_FALSE(files.empty());
     int loaded = 0;
     for (const std::string& file : files) {
@@ -148,7 +148,7 @@ TEST(CorpusImport, EveryRealFileThatLoadsReachesTheHostWholeAndOthersLeaveNothin
 
 TEST(CorpusImport, NoBrokenFileBreaksTheImport) {
     ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-    const std::vector<std::string> files = FbxFilesIn(ONDREL_CORPUS_DIR "/broken");
+    const std::vector<std::string> files = FbxPathsIn(ONDREL_CORPUS_DIR "/broken");
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
