@@ -82,10 +82,8 @@ bool FbxFormat7ReaderImpl::ReadDeformerSkin(FbxSkin* skin) {
     return true;
 }
 
-bool FbxFormat7ReaderImpl::ReadCluster(FbxCluster* cluster) {
+void FbxFormat7ReaderImpl::ReadClusterWeights(FbxCluster* cluster) {
     FbxIO& io = IO();
-    io.FieldReadIByName("Version", 100);
-    ReadGenericObject(cluster);
     cluster->SetLinkMode(FbxCluster::eNormalize);
     if (io.FieldReadBegin("Mode")) {
         cluster->SetLinkMode(LinkMode(io.FieldReadS()));
@@ -110,6 +108,13 @@ bool FbxFormat7ReaderImpl::ReadCluster(FbxCluster* cluster) {
         ReadDoubleArrayToBuffer(count, cluster->GetControlPointWeights());
         io.FieldReadEnd();
     }
+}
+
+bool FbxFormat7ReaderImpl::ReadCluster(FbxCluster* cluster) {
+    FbxIO& io = IO();
+    io.FieldReadIByName("Version", 100);
+    ReadGenericObject(cluster);
+    ReadClusterWeights(cluster);
     const FbxMatrix identity;
     const FbxMatrix transform = MatrixOr(io, "Transform", identity);
     const FbxMatrix link = MatrixOr(io, "TransformLink", identity);

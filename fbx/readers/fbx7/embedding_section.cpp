@@ -22,8 +22,6 @@ namespace fbx {
 
 namespace {
 
-constexpr const char kExtractOption[] = "Import|AdvOptGrp|FileFormat|Fbx|ExtractEmbeddedData";
-constexpr const char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 // Numbered folders tried for one name before the extraction gives up.
 constexpr int kMaxNumberedFolders = 1000;
 
@@ -119,7 +117,7 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
     FbxIO& io = IO();
     if (!io.FieldReadBegin("Embedding"))
         return true;
-    if (!BoolOption(kExtractOption, true) || !EnterBlock()) {
+    if (!ExtractsEmbeddedData() || !EnterBlock()) {
         io.FieldReadEnd();
         return true;
     }
@@ -129,8 +127,7 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
         if (!io.FieldReadBeginIndex("File", i))
             break;
         if (mediaFolder.empty()) {
-            const FbxString parent = settings ? settings->GetStringProp(kMediaFolderOption, "") : FbxString();
-            mediaFolder = io.GetMediaDirectory(true, parent.empty() ? nullptr : parent.c_str());
+            mediaFolder = MediaFolder(true);
             if (mediaFolder.empty()) {
                 io.FieldReadEnd();
                 status.SetCodeMessage(FbxStatus::eFailure,

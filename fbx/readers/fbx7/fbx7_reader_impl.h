@@ -19,6 +19,9 @@
 
 namespace fbx {
 
+// The import option that turns the reading of shapes on or off.
+constexpr const char kFbx7ShapeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Shape";
+
 class FbxAnimCurve;
 class FbxAnimCurveNode;
 class FbxAnimLayer;
@@ -108,6 +111,12 @@ public:
     void ProgressStep(const char* text);
     // The import option at the path; the default without settings.
     bool BoolOption(const char* path, bool defaultValue) const;
+    // Whether the import options let embedded files be written out.
+    bool ExtractsEmbeddedData() const;
+    // The folder embedded files go to, below the folder the import options
+    // name when they name one; made first when `create` asks for it. Empty
+    // when there is none.
+    std::string MediaFolder(bool create) const;
 
     // --- Header options and prescans ---------------------------------------
 
@@ -224,8 +233,14 @@ public:
     void ReadMeshShapes(FbxMesh* mesh);
     // A "Link" record of a mesh block into the cluster.
     void ReadLink(FbxCluster* cluster);
+    // The link mode, user data, control point indices and weights of the
+    // current cluster block or "Link" block.
+    void ReadClusterWeights(FbxCluster* cluster);
     // "Indexes", "Vertices" and "Normals" of the current block into the shape.
     void ReadShapeData(FbxShape* shape);
+    // The normals of the shape's first layer, by control point and direct,
+    // made (with the layer) when missing; null when they cannot be.
+    static FbxLayerElementNormal* ShapeNormals(FbxShape* shape);
 
     // --- Layer elements (layer_element_readers.cpp) ----------------------------
 

@@ -22,9 +22,6 @@ namespace fbx {
 
 namespace {
 
-constexpr const char kExtractOption[] = "Import|AdvOptGrp|FileFormat|Fbx|ExtractEmbeddedData";
-constexpr const char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
-
 // The older material properties into the current ones, for materials of
 // versions below 102.
 void ConvertOldMaterialProperties(FbxSurfaceLambert& lambert) {
@@ -123,7 +120,7 @@ bool FbxFormat7ReaderImpl::ReadTexture(FbxFileTexture* texture) {
         texture->SetRelativeFileName(io.FieldReadS());
         io.FieldReadEnd();
     }
-    if (BoolOption(kExtractOption, true)) {
+    if (ExtractsEmbeddedData()) {
         const std::string found =
             FoundThroughRelative(io, texture->GetFileName(), texture->GetRelativeFileName());
         if (!found.empty())
@@ -197,7 +194,7 @@ bool FbxFormat7ReaderImpl::ReadVideo(FbxVideo* video) {
     std::string relative = io.FieldReadSByName("RelativeFilename", "");
     video->SetStoredFileNameFlag(true);
     video->SetStoredFileName(absolute.c_str());
-    const bool extract = BoolOption(kExtractOption, true);
+    const bool extract = ExtractsEmbeddedData();
     if (extract && io.FieldReadBegin("Content")) {
         // Most clips carry an empty content: only one with bytes asks for
         // (and so creates) the media folder.
@@ -208,9 +205,7 @@ bool FbxFormat7ReaderImpl::ReadVideo(FbxVideo* video) {
             bytes += size;
         }
         if (bytes > 0 && io.FieldReadBegin("Content")) {
-            const FbxString parent = settings ? settings->GetStringProp(kMediaFolderOption, "") : FbxString();
-            const std::string folder = io.GetMediaDirectory(true, parent.empty() ? nullptr : parent.c_str());
-            io.FieldExtractEmbeddedFile(absolute, relative, folder.c_str());
+            io.FieldExtractEmbeddedFile(absolute, relative, MediaFolder(true).c_str());
         }
         io.FieldReadEnd();
     }

@@ -24,20 +24,11 @@ namespace fbx {
 namespace {
 
 constexpr const char kLinkOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Link";
-constexpr const char kShapeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Shape";
 
 // Text after the last '.', or all of it.
 std::string AfterLastDot(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(dot + 1);
-}
-
-int LinkMode(const char* text) {
-    if (FbxEqualsNoCase(text, "Additive"))
-        return FbxCluster::eAdditive;
-    if (FbxEqualsNoCase(text, "Total1"))
-        return FbxCluster::eTotalOne;
-    return FbxCluster::eNormalize;
 }
 
 } // namespace
@@ -52,7 +43,7 @@ bool FbxFormat7ReaderImpl::ReadMesh(FbxMesh* mesh) {
     ReadLayers(mesh);
     if (BoolOption(kLinkOption, true))
         ReadMeshLinks(mesh);
-    if (BoolOption(kShapeOption, true))
+    if (BoolOption(kFbx7ShapeOption, true))
         ReadMeshShapes(mesh);
     return true;
 }
@@ -174,32 +165,7 @@ void FbxFormat7ReaderImpl::ReadLink(FbxCluster* cluster) {
     cluster->SetLinkName(io.FieldReadS());
     if (!EnterBlock())
         return;
-    cluster->SetLinkMode(FbxCluster::eNormalize);
-    if (io.FieldReadBegin("Mode")) {
-        cluster->SetLinkMode(LinkMode(io.FieldReadS()));
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("UserData")) {
-        const std::string id = io.FieldReadS();
-        cluster->SetUserData(id.c_str(), io.FieldReadS());
-        io.FieldReadEnd();
-    }
-    int indexCount = 0;
-    if (io.FieldReadBegin("Indexes")) {
-        const FbxValues<int> read = FbxIntValues(io);
-        const int* indices = read.data;
-        indexCount = read.count;
-        if (cluster->SetControlPointIWCount(indexCount) && indexCount > 0)
-            std::memcpy(cluster->GetControlPointIndices(), indices,
-                        sizeof(int) * static_cast<size_t>(indexCount));
-        else
-            indexCount = 0;
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Weights")) {
-        ReadDoubleArrayToBuffer(indexCount, cluster->GetControlPointWeights());
-        io.FieldReadEnd();
-    }
+    ReadClusterWeights(cluster);
     FbxAMatrix transform;
     if (io.FieldReadBegin("Transform")) {
         transform = FbxAffineOf(FbxReadMatrixRecord(io));
@@ -310,17 +276,7 @@ void FbxFormat7ReaderImpl::ReadShapeData(FbxShape* shape) {
         const FbxValues<double> read = FbxDoubleValues(io);
         const double* values = read.data;
         int count = read.count;
-        if (!shape->GetLayer(0))
-            shape->CreateLayer();
-        FbxLayer* layer = shape->GetLayer(0);
-        FbxLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
-        if (layer && !normals) {
-            normals = FbxLayerElementNormal::Create(shape, "");
-            layer->SetNormals(normals);
-        }
-        if (normals) {
-            normals->SetMappingMode(FbxLayerElement::eByControlPoint);
-            normals->SetReferenceMode(FbxLayerElement::eDirect);
+        if (FbxLayerElementNormal* normals = ShapeNormals(shape)) {
             FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();
             const int vectors = std::min(count / 3, direct.GetCount());
             FbxVector4* target =
@@ -330,6 +286,22 @@ void FbxFormat7ReaderImpl::ReadShapeData(FbxShape* shape) {
         }
         io.FieldReadEnd();
     }
+}
+
+FbxLayerElementNormal* FbxFormat7ReaderImpl::ShapeNormals(FbxShape* shape) {
+    if (!shape->GetLayer(0))
+        shape->CreateLayer();
+    FbxLayer* layer = shape->GetLayer(0);
+    FbxLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
+    if (layer && !normals) {
+        normals = FbxLayerElementNormal::Create(shape, "");
+        layer->SetNormals(normals);
+    }
+    if (normals) {
+        normals->SetMappingMode(FbxLayerElement::eByControlPoint);
+        normals->SetReferenceMode(FbxLayerElement::eDirect);
+    }
+    return normals;
 }
 
 void FbxFormat7ReaderImpl::ReadDoubleArrayToBuffer(int count, double* target) {

@@ -22,9 +22,6 @@ namespace fbx {
 
 namespace {
 
-constexpr const char kExtractOption[] = "Import|AdvOptGrp|FileFormat|Fbx|ExtractEmbeddedData";
-constexpr const char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
-
 // A class a node attribute may be made of: one an object read from a file
 // may have, and a node attribute.
 FbxClassId AttributeClass(const FbxClassId& classId) {
@@ -340,7 +337,7 @@ void FbxFormat7ReaderImpl::ReadNodeAttributeFields(const std::string& subType, F
 
 void FbxFormat7ReaderImpl::ReadPrecomputedFile(FbxObject* camera) {
     FbxIO& io = IO();
-    if (!BoolOption(kExtractOption, true))
+    if (!ExtractsEmbeddedData())
         return;
     const FbxProperty fileName = camera->FindProperty("PrecompFileName");
     const FbxProperty relativeName = camera->FindProperty("RelativePrecompFileName");
@@ -350,10 +347,8 @@ void FbxFormat7ReaderImpl::ReadPrecomputedFile(FbxObject* camera) {
     std::string relative = relativeName.Get<FbxString>();
     if (absolute.empty() || relative.empty() || !io.FieldReadBegin("PrecompFileContent"))
         return;
-    const FbxString parent = settings ? settings->GetStringProp(kMediaFolderOption, "") : FbxString();
-    const std::string folder = io.GetMediaDirectory(true, parent.empty() ? nullptr : parent.c_str());
     // The copies of the names take the written file's; the camera keeps its own.
-    io.FieldExtractEmbeddedFile(absolute, relative, folder.c_str());
+    io.FieldExtractEmbeddedFile(absolute, relative, MediaFolder(true).c_str());
     io.FieldReadEnd();
 }
 

@@ -28,12 +28,6 @@
 
 namespace fbx {
 
-namespace {
-
-constexpr const char kShapeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Shape";
-
-} // namespace
-
 bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& type,
                                       const std::string& subType, const std::string& name, int64_t id,
                                       FbxObject* referenced, const FbxReferenceRecordList& /*references*/) {
@@ -93,7 +87,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
             ReadGeometry(geometry);
             return registered(geometry);
         }
-        if (subType == "Shape" && BoolOption(kShapeOption, true)) {
+        if (subType == "Shape" && BoolOption(kFbx7ShapeOption, true)) {
             FbxShape* shape = CreateOrReuseObject<FbxShape>(objectName, referenced, "");
             if (shape)
                 ReadShape(shape);
@@ -165,7 +159,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
             return registered(deformer);
         }
         if (subType == "BlendShape" || subType == "BlendShapeChannel") {
-            if (!BoolOption(kShapeOption, true))
+            if (!BoolOption(kFbx7ShapeOption, true))
                 return true;
             if (subType == "BlendShape") {
                 FbxBlendShape* blendShape = CreateOrReuseObject<FbxBlendShape>(objectName, referenced, "");

@@ -15,7 +15,6 @@ namespace fbx {
 
 namespace {
 
-constexpr const char kExtractOption[] = "Import|AdvOptGrp|FileFormat|Fbx|ExtractEmbeddedData";
 constexpr const char kConstraintOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Constraint";
 
 bool EndsWithOffsetRotation(const std::string& name) {
@@ -64,7 +63,7 @@ bool FbxFormat7ReaderImpl::ReadContainer(FbxContainer* container) {
     FbxIO& io = IO();
     io.FieldReadIByName("Version", 100);
     ReadGenericObject(container);
-    if (!BoolOption(kExtractOption, true) || !io.FieldReadBegin("Content"))
+    if (!ExtractsEmbeddedData() || !io.FieldReadBegin("Content"))
         return true;
     const FbxProperty nameProperty = container->FindProperty("templateName");
     const std::string templateName = nameProperty.IsValid() ? nameProperty.Get<FbxString>() : std::string();

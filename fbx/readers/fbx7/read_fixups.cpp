@@ -169,17 +169,7 @@ void FbxFormat7ReaderImpl::ConvertRelativeShapes(FbxScene* target) {
             geometry->GetAttributeType() == FbxNodeAttribute::eMesh ? geometry->GetLayer(0) : nullptr;
         const FbxLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
         if (baseNormals) {
-            if (!shape->GetLayer(0))
-                shape->CreateLayer();
-            FbxLayer* layer = shape->GetLayer(0);
-            FbxLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
-            if (layer && !normals) {
-                normals = FbxLayerElementNormal::Create(shape, "");
-                layer->SetNormals(normals);
-            }
-            if (normals) {
-                normals->SetMappingMode(FbxLayerElement::eByControlPoint);
-                normals->SetReferenceMode(FbxLayerElement::eDirect);
+            if (FbxLayerElementNormal* normals = ShapeNormals(shape)) {
                 FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();
                 std::vector<FbxVector4> saved(static_cast<size_t>(std::max(0, direct.GetCount())));
                 for (size_t j = 0; j < saved.size(); ++j)

@@ -23,8 +23,6 @@ namespace {
 constexpr const char kPassword[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
 constexpr const char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
 constexpr const char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
-constexpr const char kShapeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Shape";
-constexpr const char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 
 // Every curve node that drives exactly one property learns its transform
 // kind from that property.
@@ -149,7 +147,7 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
         d.RemapCameraSwitcherIndices(d.scene);
         // Trim surfaces are carried as objects without boundaries: they have
         // no regions to rebuild.
-        if (d.BoolOption(kShapeOption, true))
+        if (d.BoolOption(kFbx7ShapeOption, true))
             d.ConvertRelativeShapes(d.scene);
         d.FixLayeredTextureAlphas(d.scene);
         const int version = d.FileVersion();
@@ -176,8 +174,7 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     if (result) {
         // The file's media folder, when it has one, is recorded in the
         // document information.
-        const FbxString parent = d.settings ? d.settings->GetStringProp(kMediaFolderOption, "") : FbxString();
-        const std::string folder = io->GetMediaDirectory(false, parent.empty() ? nullptr : parent.c_str());
+        const std::string folder = d.MediaFolder(false);
         if (!folder.empty()) {
             FbxDocumentInfo* info = document->GetDocumentInfo();
             if (!info) {
