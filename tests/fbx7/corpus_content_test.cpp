@@ -17,6 +17,7 @@
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
 #include "tests/fbx7/fbx7_helpers.h"
+#include "tests/support/corpus_files.h"
 
 using namespace fbx;
 
@@ -24,16 +25,13 @@ namespace {
 
 std::vector<std::string> SevenFilesIn(const std::string& folder) {
     std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
+    for (const std::string& name : fbxtest::FbxFilesIn(folder)) {
         const bool seven =
             name.find("_7") != std::string::npos && (name.find("00_binary.fbx") != std::string::npos ||
                                                      name.find("00_ascii.fbx") != std::string::npos);
-        if (!search.IsFolder() && seven && name.find("_fail") == std::string::npos)
+        if (seven && name.find("_fail") == std::string::npos)
             files.push_back(name);
     }
-    std::sort(files.begin(), files.end());
     return files;
 }
 

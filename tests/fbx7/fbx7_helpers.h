@@ -4,7 +4,9 @@
 // importer does: a settings tree, an importer stand-in, the reader and a scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,14 @@ using fbxtest::Record;
 using fbxtest::Value;
 
 enum class Encoding { Binary, Ascii };
+
+// The bytes of the file, as text; empty when it cannot be read.
+inline std::string Contents(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 inline const char* Name(Encoding encoding) { return encoding == Encoding::Binary ? "binary" : "ascii"; }
 
