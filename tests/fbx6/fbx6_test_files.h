@@ -100,11 +100,15 @@ struct DocumentRead : ReaderFixture {
         reader = NewReader();
         if (!reader->FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics))
             return false;
+        // Embedded media go to a folder of the test, never beside the file
+        // read (corpus files lie in a shared folder).
+        reader->SetEmbeddingExtractionFolder(MediaFolder().c_str());
         reader->GetReadOptions(true);
         const bool ok = reader->ReadDocument(document);
         reader->FileClose();
         return ok;
     }
+    static std::string MediaFolder() { return fbxtest::TempDir() + "fbx6_media"; }
     FbxObject* Find(const std::string& fullName) const {
         const auto& map = reader->GetObjectMap();
         const auto it = map.find(fullName);

@@ -15,6 +15,7 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
 #include "fbx/scene/document.h"
+#include "tests/support/fbx_fixture.h"
 
 using namespace fbx;
 
@@ -52,6 +53,8 @@ Outcome ImportFile(const std::string& path) {
     manager->SetIOSettings(settings);
     FbxDocument* document = FbxDocument::Create(manager, "My Scene");
     FbxImporter* importer = FbxImporter::Create(manager, "");
+    // Embedded media go to a folder of the test, never beside the corpus file.
+    importer->SetEmbeddingExtractionFolder((fbxtest::TempDir() + "corpus_media").c_str());
     Outcome o;
     o.initialized = importer->Initialize(path.c_str(), -1, manager->GetIOSettings());
     importer->GetFileVersion(o.major, o.minor, o.revision);

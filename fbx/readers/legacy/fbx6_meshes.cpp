@@ -150,8 +150,8 @@ bool FbxFormat6Reader::ReadMesh(FbxMesh* mesh) {
     ReadMeshPolygonVertexIndex(mesh);
     ReadMeshEdges(mesh);
     ReadLayers(mesh);
-    // The mesh's skin links ("Link") and shapes ("Shape") are read here with
-    // the deformer and shape readers.
+    ReadLinks(mesh);
+    ReadShapes(mesh);
     return true;
 }
 
@@ -219,10 +219,23 @@ void FbxFormat6Reader::ReadMeshEdges(FbxMesh* mesh) {
 void FbxFormat6Reader::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
     Fbx6LayerElementLists lists;
-    // The element lists of every kind are read here with the layer-element
-    // readers, in the order material, normal, binormal, tangent, colour,
-    // polygon group, smoothing, user data, visibility, edge crease, vertex
-    // crease, hole, then per texture channel its textures and UVs.
+    ReadLayerElementMaterial(mesh, lists.materials);
+    ReadLayerElementNormal(mesh, lists.normals);
+    ReadLayerElementBinormal(mesh, lists.binormals);
+    ReadLayerElementTangent(mesh, lists.tangents);
+    ReadLayerElementColor(mesh, lists.colors);
+    ReadLayerElementPolygonGroup(mesh, lists.polygonGroups);
+    ReadLayerElementSmoothing(mesh, lists.smoothing);
+    ReadLayerElementUserData(mesh, lists.userData);
+    ReadLayerElementVisibility(mesh, lists.visibility);
+    ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
+    ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
+    ReadLayerElementHole(mesh, lists.holes);
+    for (int c = 0; c < Fbx6LayerElementLists::kChannels; ++c) {
+        const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
+        ReadLayerElementTexture(mesh, lists.textures[static_cast<size_t>(c)], channel);
+        ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)], channel);
+    }
 
     // Each "LayerElement" binds to the layer its "Layer" names, creating the
     // layers up to it. A file creates at most as many layers as it has

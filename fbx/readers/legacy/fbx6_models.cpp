@@ -151,8 +151,7 @@ bool FbxFormat6Reader::ReadModel(FbxObject* object, const std::string& subType) 
     if (camera && IsViewerCameraName(node->GetName()))
         kept.emplace(*camera);
     ReadPropertiesWithProgress(node, io, nodeAttributeEntries);
-    // The node's pivot sets and limits are updated from its properties here
-    // (FbxNode::UpdatePivotsAndLimitsFromProperties) once nodes have it.
+    node->UpdatePivotsAndLimitsFromProperties();
 
     if (FbxNodeAttribute* attribute = node->GetNodeAttribute()) {
         const FbxProperty& nodeRoot = node->RootProperty();

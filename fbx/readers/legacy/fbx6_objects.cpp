@@ -14,6 +14,7 @@
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
@@ -21,6 +22,8 @@
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
+#include "fbx/scene/pose.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -233,15 +236,14 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
     } else if (typeName == "Material") {
         if (objectMap_.count(fullName))
             return; // the first material of a name wins
-        // Materials are read here with the material reader, which creates
-        // the material of the shading model (or copies the referenced one)
-        // and registers it.
+        Register(document, fullName,
+                 ReadMaterial(shortName, subType.c_str(), FbxCastToSurfaceMaterial(referencedObject)));
     } else if (typeName == "Texture") {
         FbxObject* texture =
             CreateOrReuse(FbxFileTexture::ClassId, shortName, referencedObject, "TextureDefinition");
         if (!texture)
             return;
-        // The texture's fields are read here with the texture reader.
+        ReadTexture(FbxCast<FbxFileTexture>(texture));
         Register(document, fullName, texture);
     } else if (typeName == "Thumbnail") {
         // Thumbnails do not reach the host and have no class in the library.
@@ -249,7 +251,7 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
         FbxObject* video = CreateOrReuse(FbxVideo::ClassId, shortName, referencedObject);
         if (!video)
             return;
-        // The video's fields are read here with the video reader.
+        ReadVideo(FbxCast<FbxVideo>(video));
         Register(document, fullName, video);
     } else if (typeName == "Deformer") {
         if (!scene)
@@ -259,7 +261,10 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
                                                 shortName, referencedObject);
             if (!deformer)
                 return;
-            // The skin's and cluster's fields are read here with the deformer reader.
+            if (FbxSkin* skin = FbxCast<FbxSkin>(deformer))
+                ReadSkin(skin);
+            else if (FbxCluster* cluster = FbxCast<FbxCluster>(deformer))
+                ReadCluster(cluster);
             Register(document, fullName, deformer);
         } else {
             ReadGenericObject(document,
@@ -267,7 +272,18 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
                               name, fullName, referencedObject);
         }
     } else if (typeName == "Pose") {
-        // Bind and rest poses are read here with the pose reader (scenes only).
+        FbxScene* poseScene = FbxCast<FbxScene>(document);
+        if (!poseScene || (subType != "BindPose" && subType != "RestPose"))
+            return; // character poses belong to characters, which the library does not hold
+        FbxPose* pose = FbxPose::Create(&manager, shortName);
+        if (!pose)
+            return;
+        const bool bindPose = subType == "BindPose";
+        pose->SetIsBindPose(bindPose);
+        if (ReadPose(poseScene, pose, bindPose))
+            poseScene->AddPose(pose);
+        else
+            pose->Destroy();
     } else if (scene &&
                OneOf(typeName, {"Container", "GenericNode", "Constraint", "ControlSetPlug", "Cache"})) {
         // Objects that do not reach the host: made as the resolved class so
@@ -303,7 +319,7 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
         FbxObject* texture = CreateOrReuse(FbxLayeredTexture::ClassId, shortName, referencedObject);
         if (!texture)
             return;
-        // The layered texture's fields are read here with the texture reader.
+        ReadLayeredTexture(FbxCast<FbxLayeredTexture>(texture));
         Register(document, fullName, texture);
     } else if (typeName == "ObjectMetaData") {
         FbxObject* object = CreateOrReuseObject(

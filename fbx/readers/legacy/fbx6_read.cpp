@@ -125,10 +125,8 @@ bool FbxFormat6Reader::Read(FbxDocument* document, FbxIO* parser) {
             if (FbxObject* root = Fbx6SceneRootNode(document))
                 objectMap_["Model::Scene"] = root;
         }
-        if (ok && Option(settings, kTextureOption, true)) {
-            // The file names of textures and videos are fixed up with their
-            // reader (materials, textures and video).
-        }
+        if (ok && Option(settings, kTextureOption, true))
+            FixTextureFileNames(document);
         if (scene && ok && Option(settings, kGlobalSettingsOption, true))
             ReadVersion5Section(document);
         if (ok) {

@@ -22,11 +22,34 @@
 
 namespace fbx {
 
+class FbxCluster;
+class FbxGeometry;
+class FbxGeometryBase;
 class FbxIO;
 class FbxIOBase;
+class FbxLayerElementBinormal;
+class FbxLayerElementCrease;
+class FbxLayerElementHole;
+class FbxLayerElementMaterial;
+class FbxLayerElementNormal;
+class FbxLayerElementPolygonGroup;
+class FbxLayerElementSmoothing;
+class FbxLayerElementTangent;
+class FbxLayerElementTexture;
+class FbxLayerElementUserData;
+class FbxLayerElementUV;
+class FbxLayerElementVertexColor;
+class FbxLayerElementVisibility;
+class FbxLayeredTexture;
 class FbxMesh;
 class FbxNode;
+class FbxPose;
 class FbxProperty;
+class FbxScene;
+class FbxSkin;
+class FbxSurfaceMaterial;
+class FbxFileTexture;
+class FbxVideo;
 
 class FbxFormat6Reader : public FbxReader {
 public:
@@ -87,6 +110,11 @@ public:
     static bool ApplyPropertyTemplate(const FbxClassTemplateMap& templates, FbxObject* object);
     // Whether any of the 23 flag bits is set on the property itself.
     static bool HasLocalFlags(const FbxProperty& property);
+
+    // The mapping-mode and blend-mode names of 6.x layer elements: mapping
+    // mode 0 and blend mode 5 ("Normal") for names they do not know.
+    static int ConvertMappingModeName(const char* name);
+    static int ConvertBlendModeName(const char* name);
 
     FbxIO* GetParser() const { return parser_.get(); }
     // Objects of the last read under their full file names ("Model::Cube").
@@ -175,6 +203,52 @@ private:
     void ReadMeshPolygonVertexIndex(FbxMesh* mesh);
     void ReadMeshEdges(FbxMesh* mesh);
     void ReadLayers(FbxMesh* mesh);
+
+    // Layer elements: each reads every field of its block name in the mesh
+    // block, in file order, into new elements of the mesh, and appends them
+    // to `list`. An element that cannot bind leaves a null entry, so later
+    // elements keep their positions. The parser stays in the mesh block.
+    bool ReadLayerElementMaterial(FbxMesh* mesh, std::vector<FbxLayerElementMaterial*>& list);
+    bool ReadLayerElementNormal(FbxMesh* mesh, std::vector<FbxLayerElementNormal*>& list);
+    bool ReadLayerElementBinormal(FbxMesh* mesh, std::vector<FbxLayerElementBinormal*>& list);
+    bool ReadLayerElementTangent(FbxMesh* mesh, std::vector<FbxLayerElementTangent*>& list);
+    bool ReadLayerElementColor(FbxMesh* mesh, std::vector<FbxLayerElementVertexColor*>& list);
+    // Channels 14 to 30.
+    bool ReadLayerElementTexture(FbxMesh* mesh, std::vector<FbxLayerElementTexture*>& list, int channel);
+    bool ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerElementUV*>& list, int channel);
+    bool ReadLayerElementPolygonGroup(FbxMesh* mesh, std::vector<FbxLayerElementPolygonGroup*>& list);
+    bool ReadLayerElementSmoothing(FbxMesh* mesh, std::vector<FbxLayerElementSmoothing*>& list);
+    bool ReadLayerElementUserData(FbxMesh* mesh, std::vector<FbxLayerElementUserData*>& list);
+    bool ReadLayerElementVisibility(FbxMesh* mesh, std::vector<FbxLayerElementVisibility*>& list);
+    bool ReadLayerElementEdgeCrease(FbxMesh* mesh, std::vector<FbxLayerElementCrease*>& list);
+    bool ReadLayerElementVertexCrease(FbxMesh* mesh, std::vector<FbxLayerElementCrease*>& list);
+    bool ReadLayerElementHole(FbxMesh* mesh, std::vector<FbxLayerElementHole*>& list);
+
+    // Materials, textures and video. A material is made of the shading
+    // model's class (or copied from `materialToCopy`); null when none can be.
+    FbxSurfaceMaterial* ReadMaterial(const char* name, const char* shadingModel,
+                                     FbxSurfaceMaterial* materialToCopy);
+    void ReadTexture(FbxFileTexture* texture);
+    bool ReadLayeredTexture(FbxLayeredTexture* layeredTexture);
+    // True when the clip ends with a file name; embedded content is written
+    // to the media folder.
+    bool ReadVideo(FbxVideo* video);
+    // After the object section: file names of textures made clean and given
+    // a relative form.
+    bool FixTextureFileNames(FbxDocument* document);
+
+    // Deformers and poses.
+    void ReadSkin(FbxSkin* skin);
+    void ReadCluster(FbxCluster* cluster);
+    // The skin clusters ("Link") and shapes ("Shape") of a geometry block.
+    bool ReadLinks(FbxGeometry* geometry);
+    bool ReadLinkCluster(FbxCluster* cluster);
+    bool ReadShapes(FbxGeometry* geometry);
+    bool ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry);
+    bool ReadPose(FbxScene* scene, FbxPose* pose, bool isBindPose);
+
+    // An import option of the reader's settings, the default without them.
+    bool OptionOn(const char* path, bool defaultValue) const;
 
     // Connections.
     void ReadConnectionsSection(FbxDocument* document);

@@ -10,6 +10,7 @@
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/material_converter.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/global_settings.h"
@@ -82,9 +83,15 @@ void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
         previous = node;
     }
 
-    // The conversions of legacy material indices and texture elements, the
-    // inherit-type fix from the root node and the legacy material converter
-    // run here once the scene offers them.
+    scene->ConvertLegacyMaterialIndices();
+    scene->ConvertLegacyTextureElements();
+    scene->FixInheritType(scene->GetRootNode());
+
+    // Textures of layer elements become textures of material properties.
+    {
+        FbxMaterialConverter converter(GetManager());
+        converter.ConnectTexturesToMaterials(*scene);
+    }
 
     // Layered textures take the alpha of each input texture.
     for (int i = 0; i < scene->GetSrcObjectCount<FbxLayeredTexture>(); ++i) {

@@ -1,6 +1,9 @@
 // Whole-field value reads of the 6.x reader: binary 6.x files keep long
 // lists (control points, polygon vertices) as separate values of one record,
 // later writers as one array value; ASCII files as a list or an array block.
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "fbx/core/class_id.h"
@@ -29,17 +32,28 @@ template <typename T, typename Read> void ReadValues(FbxIO& io, std::vector<T>& 
         out.push_back(read(io));
 }
 
-template <typename T, typename From> void CopyArray(const From* values, int count, std::vector<T>& out) {
-    out.assign(values, values + (count > 0 ? count : 0));
+// A value converted to T; a floating value outside T's range (or NaN)
+// becomes 0 for an integer T.
+template <typename T, typename From> T Convert(From value) {
+    if constexpr (std::is_integral<T>::value && std::is_floating_point<From>::value) {
+        if (!(value >= static_cast<From>(std::numeric_limits<T>::min()) &&
+              value <= static_cast<From>(std::numeric_limits<T>::max())))
+            return T(0);
+    }
+    return static_cast<T>(value);
 }
 
-} // namespace
-
-void Fbx6ReadDoubles(FbxIO& io, std::vector<double>& out) {
-    if (!AtArray(io)) {
-        ReadValues(io, out, [](FbxIO& p) { return p.FieldReadD(); });
+template <typename T, typename From> void CopyArray(const From* values, int count, std::vector<T>& out) {
+    out.clear();
+    if (!values || count <= 0)
         return;
-    }
+    out.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out.push_back(Convert<T>(values[i]));
+}
+
+// The array value at the cursor, whatever its element type, converted.
+template <typename T> void ReadArray(FbxIO& io, std::vector<T>& out) {
     int count = 0;
     switch (io.FieldReadGetType()) {
     case 'f': {
@@ -52,35 +66,53 @@ void Fbx6ReadDoubles(FbxIO& io, std::vector<double>& out) {
         CopyArray(values, count, out);
         return;
     }
-    default: {
+    case 'l': {
+        const int64_t* values = io.FieldReadArrayLL(count);
+        CopyArray(values, count, out);
+        return;
+    }
+    case 'b': {
+        const bool* values = io.FieldReadArrayOfBool(count);
+        CopyArray(values, count, out);
+        return;
+    }
+    case 'c': {
+        const uint8_t* values = io.FieldReadArrayOfByte(count);
+        CopyArray(values, count, out);
+        return;
+    }
+    case 'd': {
         const double* values = io.FieldReadArrayD(count);
         CopyArray(values, count, out);
+        return;
+    }
+    default: { // an ASCII array block: its values as the wanted type
+        if (std::is_floating_point<T>::value) {
+            const double* values = io.FieldReadArrayD(count);
+            CopyArray(values, count, out);
+        } else {
+            const int* values = io.FieldReadArrayI(count);
+            CopyArray(values, count, out);
+        }
         return;
     }
     }
 }
 
+} // namespace
+
+void Fbx6ReadDoubles(FbxIO& io, std::vector<double>& out) {
+    if (AtArray(io))
+        ReadArray(io, out);
+    else
+        ReadValues(io, out, [](FbxIO& p) { return p.FieldReadD(); });
+}
+
 void Fbx6ReadInts(FbxIO& io, std::vector<int>& out) {
-    if (!AtArray(io)) {
+    if (AtArray(io))
+        ReadArray(io, out);
+    else
         ReadValues(io, out, [](FbxIO& p) { return p.FieldReadI(); });
-        return;
-    }
-    int count = 0;
-    switch (io.FieldReadGetType()) {
-    case 'l': {
-        const int64_t* values = io.FieldReadArrayLL(count);
-        out.clear();
-        out.reserve(static_cast<size_t>(count > 0 ? count : 0));
-        for (int i = 0; i < count; ++i)
-            out.push_back(static_cast<int>(values[i]));
-        return;
-    }
-    default: {
-        const int* values = io.FieldReadArrayI(count);
-        CopyArray(values, count, out);
-        return;
-    }
-    }
 }
 
 } // namespace fbx
