@@ -131,10 +131,8 @@ bool FbxFormat6Reader::Read(FbxDocument* document, FbxIO* parser) {
             ReadVersion5Section(document);
         if (ok) {
             ReadConnectionsSection(document);
-            if (Option(settings, kAnimationOption, true) && !takeInfos_.empty()) {
-                // The takes are read here with the take reader; their result
-                // joins `ok`.
-            }
+            if (Option(settings, kAnimationOption, true) && !takeInfos_.empty())
+                ok = ReadTakesSection(document);
         }
         if (scene && ok)
             RunSceneFixUps(document);

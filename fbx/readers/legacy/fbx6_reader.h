@@ -25,6 +25,8 @@ namespace fbx {
 class FbxCluster;
 class FbxGeometry;
 class FbxGeometryBase;
+class FbxAnimCurveNode;
+class FbxAnimStack;
 class FbxIO;
 class FbxIOBase;
 class FbxLayerElementBinormal;
@@ -50,6 +52,7 @@ class FbxSkin;
 class FbxSurfaceMaterial;
 class FbxFileTexture;
 class FbxVideo;
+class KFCurveNode;
 
 class FbxFormat6Reader : public FbxReader {
 public:
@@ -253,6 +256,20 @@ private:
     // Connections.
     void ReadConnectionsSection(FbxDocument* document);
     FbxObject* FindObject(const std::string& fullName) const;
+
+    // Takes: each selected take of the "Takes" section becomes an animation
+    // stack. A take that cannot be read is skipped and reported in the
+    // status; the section, and so the read, still succeeds.
+    struct TakeState; // the take being read: its stack, layers, record and time warps
+    bool ReadTakesSection(FbxDocument* document);
+    bool ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo);
+    bool ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeInfo& takeInfo);
+    void ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo);
+    void ReadTakeObject(FbxIO& parser, TakeState& take, const char* typeName);
+    void ReadObjectChannels(FbxIO& parser, FbxObject* object, TakeState& take, bool inTransform, int depth);
+    void ReadPropertyChannel(FbxIO& parser, FbxProperty& property, TakeState& take);
+    void TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurveNode* curveNode, TakeState& take);
+    bool ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo);
 
     std::unique_ptr<FbxIO> parser_;
     FbxIO* activeParser_ = nullptr;

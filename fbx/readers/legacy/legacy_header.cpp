@@ -7,6 +7,8 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/reader.h"
+#include "fbx/fileio/status.h"
+#include "platform/file_system.h"
 
 namespace fbx {
 
@@ -67,6 +69,8 @@ void ReadTakeValues(FbxIO& io, FbxTakeInfo& take) {
 
 } // namespace
 
+std::string LegacyTakeFilePath(const FbxIO& io, const std::string& name) { return TakeFilePath(io, name); }
+
 void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, FbxTakeInfoArray& takes) {
     takes.clear();
     auto setCurrent = [settings](const std::string& name) {
@@ -88,10 +92,17 @@ void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, F
                     const std::string fileName = io.FieldReadS();
                     io.FieldReadEnd();
                     const std::string path = TakeFilePath(io, fileName);
-                    FbxIO takeFile(status);
-                    if (!path.empty() && takeFile.ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
+                    // A take file that cannot be opened is no failure: its
+                    // take falls back on the block or stays empty. Only an
+                    // ordinary file is opened (a pipe might never answer).
+                    FbxStatus fileStatus;
+                    FbxIO takeFile(fileStatus);
+                    if (!path.empty() && platform::IsRegularFile(path) &&
+                        takeFile.ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
                         ReadTakeValues(takeFile, *take);
                         takeFile.ProjectClose();
+                        if (fileStatus.Error())
+                            status = fileStatus; // a take file that is corrupted
                     } else if (io.IsVersion2000OrLater()) {
                         ReadTakeValues(io, *take);
                     }

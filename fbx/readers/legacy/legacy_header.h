@@ -39,6 +39,11 @@ std::string BindToCurrentDirectory(const char* fileName);
 // header has a complete one.
 void KeepHeaderRenderResolution(FbxReader& reader, const FbxIOFileHeaderInfo& header);
 
+// The file a take keeps its content in ("FileName"), in the folder of the
+// open file or below it; empty for a name that is absolute, leaves that
+// folder or names a device.
+std::string LegacyTakeFilePath(const FbxIO& io, const std::string& name);
+
 // Reads the "Takes" block of the current block into `takes` (emptied first)
 // and sets the current take name option: the block's "Current" when a take
 // has that name, else the first take's name, else empty. A take kept in a

@@ -1,0 +1,404 @@
+// The "Takes" section of a 6.x file: every selected take becomes an
+// animation stack whose layers hold a curve node per animated property. A
+// take's object blocks hold legacy "Channel" blocks, read into the legacy
+// node of each property's curve node and moved from there into its curves.
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fbx/animation/anim_curve.h"
+#include "fbx/animation/anim_curve_node.h"
+#include "fbx/animation/anim_layer.h"
+#include "fbx/animation/anim_stack.h"
+#include "fbx/animation/kfcurve_node.h"
+#include "fbx/core/class_id.h"
+#include "fbx/core/manager.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/fileio/status.h"
+#include "fbx/geometry/node_attribute.h"
+#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_header.h"
+#include "fbx/readers/legacy/legacy_take_reader.h"
+#include "fbx/scene/camera_switcher.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
+#include "platform/file_system.h"
+
+namespace fbx {
+
+namespace {
+
+constexpr char kMergeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Merge_Layer_and_Timewarp";
+
+// The kinds of objects a take animates, in the order their blocks are read;
+// the FBX type names of the registered classes follow.
+const char* const kTakeObjectTypes[] = {"Model",      "Shader",     "Renderer",   "Texture",
+                                        "Material",   "Constraint", "Video",      "Device",
+                                        "Instrument", "Set",        "Story Take", "GenericObject"};
+
+// "Transform" channels nest once in real files; deeper nesting is not read.
+constexpr int kMaxTransformDepth = 64;
+
+bool EnterBlock(FbxIO& io) {
+    const FbxIOFieldInstance* field = io.FieldReadGetInstance();
+    if (io.FieldReadBlockBegin())
+        return true;
+    // A block that failed its check was entered all the same.
+    if (io.FieldReadGetInstance() != field)
+        io.FieldReadBlockEnd();
+    return false;
+}
+
+const char* TransformPropertyName(const std::string& channel) {
+    if (channel == "T")
+        return "Lcl Translation";
+    if (channel == "R")
+        return "Lcl Rotation";
+    if (channel == "S")
+        return "Lcl Scaling";
+    return nullptr;
+}
+
+// Every channel of another curve node that the curve drives stops counting
+// the curve as its legacy node's own, so that no release destroys it.
+void ForgetCurveInOtherNodes(FbxAnimCurve* curve, const FbxAnimCurveNode* self) {
+    for (int d = 0; d < curve->GetDstPropertyCount(); ++d) {
+        const FbxProperty channel = curve->GetDstProperty(d);
+        FbxAnimCurveNode* other = FbxCast<FbxAnimCurveNode>(channel.GetFbxObject());
+        if (!other || other == self)
+            continue;
+        for (int c = 0; c < other->GetChannelsCount(); ++c)
+            if (other->GetChannel(c) == channel)
+                other->ResetChannelFlag(c);
+    }
+}
+
+// The object's extrapolation settings from the legacy curve it took over.
+void TakeExtrapolation(FbxAnimCurve* curve, const KFCurve& legacy) {
+    const int preType = legacy.GetPreExtrapolation();
+    const uint32_t preCount = legacy.GetPreExtrapolationCount();
+    const int postType = legacy.GetPostExtrapolation();
+    const uint32_t postCount = legacy.GetPostExtrapolationCount();
+    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
+    curve->SetPreExtrapolationCount(preCount);
+    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
+    curve->SetPostExtrapolationCount(postCount);
+}
+
+} // namespace
+
+struct FbxFormat6Reader::TakeState {
+    FbxScene* scene = nullptr;
+    FbxAnimStack* stack = nullptr;
+    FbxAnimLayer* baseLayer = nullptr; // the stack's first layer
+    FbxSceneTakeRecord* record = nullptr;
+    LegacyTimeWarpSet timeWarps;
+    // The stack's layer for each layer id of the take's channels.
+    std::map<int, FbxAnimLayer*> layers;
+    bool mergeLayers = false;
+};
+
+bool FbxFormat6Reader::ReadTakesSection(FbxDocument* document) {
+    FbxScene* scene = FbxCast<FbxScene>(document);
+    if (!scene)
+        return true;
+    FbxIO& io = Io();
+    // The first take information of each name.
+    std::unordered_map<std::string, FbxTakeInfo*> byName;
+    for (const std::unique_ptr<FbxTakeInfo>& info : takeInfos_)
+        if (info)
+            byName.emplace(info->mName, info.get());
+
+    if (io.FieldReadBegin("Takes")) {
+        if (EnterBlock(io)) {
+            while (io.FieldReadBegin("Take")) {
+                const std::string name = io.FieldReadS();
+                const auto found = name.empty() ? byName.end() : byName.find(name);
+                FbxTakeInfo* takeInfo = found == byName.end() ? nullptr : found->second;
+                if (takeInfo && takeInfo->mSelect && EnterBlock(io)) {
+                    if (ReadTake(scene, *takeInfo))
+                        scene->SetTakeInfo(*takeInfo);
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    const FbxIOSettings* settings = GetIOSettings();
+    const FbxString current =
+        settings ? settings->GetStringProp(legacy_options::kCurrentTakeName, "") : FbxString();
+    if (scene->GetTakeInfo(current))
+        scene->ActiveAnimStackName.Set<FbxString>(current);
+    // A take that could not be read was skipped and its failure is in the
+    // status; what the file holds besides stays read.
+    return true;
+}
+
+bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
+    FbxIO& io = Io();
+    TakeState take;
+    take.scene = scene;
+    const FbxIOSettings* settings = GetIOSettings();
+    take.mergeLayers = settings && settings->GetBoolProp(kMergeOption, false);
+
+    const char* name = takeInfo.mName.c_str();
+    take.stack = scene->FindSrcObject<FbxAnimStack>(name);
+    const bool newStack = !take.stack;
+    if (newStack)
+        take.stack = FbxAnimStack::CreateInObject(scene, name);
+    if (!take.stack) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure,
+                                   "Take \"%s\" skipped: its animation stack could not be made", name);
+        return false;
+    }
+    take.stack->ResetFromTakeInfo(&takeInfo);
+    take.baseLayer = take.stack->GetSrcObject<FbxAnimLayer>(0);
+    FbxAnimLayer* newLayer = nullptr;
+    if (!take.baseLayer) {
+        newLayer = FbxAnimLayer::CreateInObject(scene, "Layer0");
+        if (newLayer)
+            take.stack->AddMember(newLayer);
+        take.baseLayer = newLayer;
+    }
+    take.layers[0] = take.baseLayer;
+
+    bool read = false;
+    std::string reason;
+    if (io.FieldReadBegin("FileName")) {
+        const std::string fileName = io.FieldReadS();
+        io.FieldReadEnd();
+        const std::string path = LegacyTakeFilePath(io, fileName);
+        // A take file that cannot be opened is no failure of its own: a
+        // later file keeps the take in its block as well.
+        FbxStatus fileStatus;
+        std::unique_ptr<FbxIO> takeFile = NewLegacyParser(fileStatus, settings);
+        if (!path.empty() && platform::IsRegularFile(path) &&
+            takeFile->ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
+            read = ReadTakeContent(*takeFile, take, takeInfo);
+            takeFile->ProjectClose();
+        } else if (io.IsVersion2000OrLater()) {
+            read = ReadTakeContent(io, take, takeInfo);
+        } else {
+            reason = "its take file \"" + fileName + "\" could not be opened";
+        }
+    } else {
+        read = ReadTakeContent(io, take, takeInfo);
+    }
+
+    if (!read) {
+        // Nothing of the take was read: what was made for it goes again.
+        if (newLayer)
+            newLayer->Destroy();
+        if (newStack)
+            take.stack->Destroy();
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Take \"%s\" skipped: %s", name,
+                                   reason.empty() ? "its content could not be read" : reason.c_str());
+        return false;
+    }
+    return ApplyTakeTimeOffset(scene, take.stack, takeInfo);
+}
+
+bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeInfo& takeInfo) {
+    ReadLayerNames(parser, takeInfo);
+    take.record = take.scene->AddTakeRecord(takeInfo.mImportName.c_str());
+    take.timeWarps.Clear();
+    ReadLegacyTimeWarps(parser, take.timeWarps, take.scene, take.record);
+    {
+        const LegacyTimeWarpScope installed(take.timeWarps);
+        // The take's "Thumbnail" belongs to a class the library does not have.
+        for (const char* type : kTakeObjectTypes)
+            ReadTakeObject(parser, take, type);
+        for (int i = 0; i < FbxClassRegistry::GetCount(); ++i) {
+            const FbxClassId classId = FbxClassRegistry::GetInAddOrder(i);
+            const char* type = classId.IsValid() ? classId.GetFbxFileTypeName() : nullptr;
+            if (type && *type)
+                ReadTakeObject(parser, take, type);
+        }
+    }
+    take.timeWarps.Clear();
+    return true;
+}
+
+void FbxFormat6Reader::ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo) {
+    if (!parser.FieldReadBegin("LayerNames"))
+        return;
+    if (EnterBlock(parser)) {
+        // Read again, the layers replace those of an earlier read.
+        takeInfo.mLayerInfoList.clear();
+        parser.FieldReadIByName("Version", 0);
+        while (parser.FieldReadBegin("LN")) {
+            FbxTakeLayerInfo layer;
+            layer.mId = parser.FieldReadI();
+            layer.mName = parser.FieldReadS();
+            takeInfo.mLayerInfoList.push_back(std::move(layer));
+            parser.FieldReadEnd();
+        }
+        takeInfo.mCurrentLayer = parser.FieldReadIByName("CurrentLayer", -1);
+        parser.FieldReadBlockEnd();
+    }
+    parser.FieldReadEnd();
+}
+
+void FbxFormat6Reader::ReadTakeObject(FbxIO& parser, TakeState& take, const char* typeName) {
+    while (parser.FieldReadBegin(typeName)) {
+        const std::string fullName = parser.FieldReadS();
+        FbxObject* target = nullptr;
+        if (fullName == "Camera Switcher" || fullName == "Model::Camera Switcher") {
+            // The switcher's node, or, while the scene holds no switcher
+            // yet, the model read under that name.
+            if (FbxCameraSwitcher* switcher = take.scene->GlobalCameraSettings().GetCameraSwitcher())
+                target = switcher->GetNode(0);
+            if (!target)
+                target = FbxCast<FbxNode>(FindObject(fullName));
+        } else if (fullName.find("Constraint::") == std::string::npos &&
+                   fullName.find("GenericNode::") == std::string::npos &&
+                   fullName.find("Texture::") == std::string::npos &&
+                   fullName.find("Material::") == std::string::npos) {
+            target = FbxCast<FbxNode>(FindObject(fullName));
+        } else {
+            target = FindObject(fullName);
+        }
+        if (target && EnterBlock(parser)) {
+            ReadObjectChannels(parser, target, take, false, 0);
+            if (take.mergeLayers)
+                KFCurveNodeTakeRead(target, take.baseLayer);
+            parser.FieldReadBlockEnd();
+        }
+        parser.FieldReadEnd();
+    }
+}
+
+void FbxFormat6Reader::ReadObjectChannels(FbxIO& parser, FbxObject* object, TakeState& take, bool inTransform,
+                                          int depth) {
+    const FbxProperty& lookup = object->RootProperty();
+    lookup.BeginPropertyLookupCache();
+    while (parser.FieldReadBegin("Channel")) {
+        const char* read = parser.FieldReadC();
+        const std::string channel = read ? read : "";
+        if (channel == "Transform") {
+            if (depth < kMaxTransformDepth && EnterBlock(parser)) {
+                ReadObjectChannels(parser, object, take, true, depth + 1);
+                parser.FieldReadBlockEnd();
+            }
+        } else {
+            const char* transformName = inTransform ? TransformPropertyName(channel) : nullptr;
+            const std::string name = transformName ? transformName : channel;
+            FbxProperty property = object->FindProperty(name, true);
+            if (!property.IsValid())
+                if (const FbxNode* node = FbxCast<FbxNode>(object))
+                    if (const FbxNodeAttribute* attribute = node->GetNodeAttribute())
+                        property = attribute->FindProperty(name, true);
+            ReadPropertyChannel(parser, property, take);
+        }
+        parser.FieldReadEnd();
+    }
+    lookup.EndPropertyLookupCache();
+}
+
+void FbxFormat6Reader::ReadPropertyChannel(FbxIO& parser, FbxProperty& property, TakeState& take) {
+    FbxAnimCurveNode* curveNode = property.GetCurveNode(take.baseLayer, true);
+    if (!curveNode || curveNode->GetChannelsCount() == 0)
+        return;
+    KFCurveNode* legacy = curveNode->GetKFCurveNode(false);
+    if (!legacy)
+        return;
+    legacy->RetrieveLayerInfo(&parser, false, false, false);
+    TransferLegacyCurves(legacy, curveNode, take);
+
+    // Each further layer of the channel goes to the stack's layer of its id:
+    // the layer of that index, or a new one named after the id, made once.
+    for (KFCurveNode* layerNode = legacy->GetNextLayer(); layerNode; layerNode = layerNode->GetNextLayer()) {
+        const int id = layerNode->GetLayerID();
+        if (id < 1)
+            continue;
+        FbxAnimLayer*& layer = take.layers[id];
+        if (!layer) {
+            FbxAnimLayer* atIndex = id < take.stack->GetSrcObjectCount<FbxAnimLayer>()
+                                        ? take.stack->GetSrcObject<FbxAnimLayer>(id)
+                                        : nullptr;
+            for (const auto& entry : take.layers)
+                if (atIndex && entry.second == atIndex)
+                    atIndex = nullptr;
+            layer = atIndex;
+            if (!layer) {
+                layer = FbxAnimLayer::CreateInObject(take.scene, ("Layer" + std::to_string(id)).c_str());
+                if (layer)
+                    take.stack->AddMember(layer);
+            }
+        }
+        FbxAnimCurveNode* layerCurveNode = property.GetCurveNode(layer, true);
+        if (layerCurveNode && layerCurveNode->GetChannelsCount() > 0)
+            TransferLegacyCurves(layerNode, layerCurveNode, take);
+    }
+    curveNode->ReleaseKFCurveNode();
+}
+
+void FbxFormat6Reader::TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurveNode* curveNode,
+                                            TakeState& take) {
+    if (KFCurveNode* warp = legacyNode->GetTimeWarp()) {
+        int32_t id = 0;
+        if (take.record && take.timeWarps.FindId(warp, id))
+            if (FbxAnimCurve* warpCurve = take.timeWarps.CurveOf(warp))
+                if (!curveNode->IsConnectedSrcObject(warpCurve))
+                    curveNode->ConnectSrcObject(warpCurve);
+    }
+    const int count = curveNode->GetChannelsCount();
+    std::vector<FbxString> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(curveNode->GetChannelName(i));
+    for (int i = 0; i < count; ++i) {
+        // A channel the legacy node has no child for stays as it is.
+        KFCurveNode* holder = count == 1 ? legacyNode : LegacyChildForChannel(legacyNode, names, i);
+        if (!holder)
+            continue;
+        KFCurve* legacyCurve = holder->GetCurve();
+        curveNode->SetChannelDouble(i, legacyCurve ? legacyCurve->GetValue() : 0.0);
+        if (!legacyCurve)
+            continue;
+        FbxAnimCurve* curve = curveNode->GetCurve(i);
+        const bool existed = curve != nullptr;
+        if (!curve) {
+            if (legacyCurve->KeyGetCount() == 0)
+                continue;
+            curve = curveNode->CreateCurve(curveNode->GetName(), i);
+            if (!curve)
+                continue;
+        }
+        if (FbxAnimCurveKFCurve* owner = FbxAnimCurveKFCurve::FromObject(curve)) {
+            owner->SetKFCurve(legacyCurve);
+            holder->SetCurve(nullptr, false);
+            curveNode->ResetChannelFlag(i);
+            if (existed)
+                ForgetCurveInOtherNodes(curve, curveNode);
+        }
+        TakeExtrapolation(curve, *legacyCurve);
+    }
+}
+
+bool FbxFormat6Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo) {
+    // An offset of another kind moves the take to start at the offset: it
+    // needs the start of the nodes' animation interval, which the node
+    // class does not answer yet. Such take infos come from no file read.
+    if (takeInfo.mImportOffsetType != FbxTakeInfo::eRelative)
+        return true;
+    const FbxTime shift = takeInfo.mImportOffset;
+    if (shift.Get() == 0)
+        return true;
+    std::vector<FbxAnimCurve*> curves;
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxNode>(); ++i) {
+        FbxGetObjectAnimCurves(scene->GetSrcObject<FbxNode>(i), stack, curves);
+        ShiftLegacyTakeCurves(curves, shift);
+    }
+    // The take's own span moves too: storing the take resets the stack from it.
+    const FbxTimeSpan span = stack->GetLocalTimeSpan();
+    const FbxTimeSpan moved(span.GetStart() + shift, span.GetStop() + shift);
+    stack->SetLocalTimeSpan(moved);
+    takeInfo.mLocalTimeSpan = moved;
+    return true;
+}
+
+} // namespace fbx

@@ -1,0 +1,488 @@
+#include "fbx/readers/legacy/legacy_take_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fbx/animation/anim_curve.h"
+#include "fbx/animation/anim_curve_node.h"
+#include "fbx/animation/anim_layer.h"
+#include "fbx/animation/kfcurve.h"
+#include "fbx/core/ascii_case.h"
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/property.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/readers/legacy/legacy_take_filters.h"
+#include "fbx/scene/scene.h"
+
+namespace fbx {
+
+namespace {
+
+// One frame at 30 frames per second: the sampling period of merged layers.
+constexpr FbxLongLong kMergePeriod = 1539538600LL;
+
+// The object's extrapolation settings taken from its core, which a copy or
+// an adoption changed behind the object's back. All four are read first:
+// each setter writes all four back into the core.
+void TakeCoreExtrapolation(FbxAnimCurve* curve, const KFCurve& core) {
+    const int preType = core.GetPreExtrapolation();
+    const uint32_t preCount = core.GetPreExtrapolationCount();
+    const int postType = core.GetPostExtrapolation();
+    const uint32_t postCount = core.GetPostExtrapolationCount();
+    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
+    curve->SetPreExtrapolationCount(preCount);
+    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
+    curve->SetPostExtrapolationCount(postCount);
+}
+
+// Enters the current field's block; a block that failed its check was
+// entered all the same and is left again.
+bool EnterBlock(FbxIO& io) {
+    const FbxIOFieldInstance* field = io.FieldReadGetInstance();
+    if (io.FieldReadBlockBegin())
+        return true;
+    if (io.FieldReadGetInstance() != field)
+        io.FieldReadBlockEnd();
+    return false;
+}
+
+// How many doubles a value of the type holds.
+int ComponentCount(EFbxType type) {
+    switch (type) {
+    case eFbxDouble2:
+        return 2;
+    case eFbxDouble3:
+        return 3;
+    case eFbxDouble4:
+        return 4;
+    case eFbxDouble4x4:
+        return 16;
+    default:
+        return 1;
+    }
+}
+
+EFbxType DoublesType(int components) {
+    switch (components) {
+    case 2:
+        return eFbxDouble2;
+    case 3:
+        return eFbxDouble3;
+    case 4:
+        return eFbxDouble4;
+    case 16:
+        return eFbxDouble4x4;
+    default:
+        return eFbxDouble;
+    }
+}
+
+// The channel names a typed curve node of the property would have.
+std::vector<FbxString> TypedChannelNames(const FbxProperty& property, int components) {
+    static const char* const kVector[] = {"X", "Y", "Z", "W"};
+    static const char kMatrix[] = "0123456789ABCDEF";
+    std::vector<FbxString> names;
+    if (components == 16) {
+        for (int i = 0; i < 16; ++i)
+            names.emplace_back(1, kMatrix[i]);
+    } else if (components > 1) {
+        for (int i = 0; i < components; ++i)
+            names.emplace_back(kVector[i]);
+    } else {
+        names.push_back(property.GetName());
+    }
+    return names;
+}
+
+std::vector<FbxString> ChannelNames(const FbxAnimCurveNode& node) {
+    std::vector<FbxString> names;
+    const int count = node.GetChannelsCount();
+    for (int i = 0; i < count; ++i)
+        names.push_back(node.GetChannelName(i));
+    return names;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// KFCurveNodeHandle
+
+KFCurveNodeHandle KFCurveNodeHandle::Create(const char* name) {
+    return KFCurveNodeHandle(KFCurveNode::Create(name, nullptr, 0, 0));
+}
+
+KFCurveNodeHandle KFCurveNodeHandle::CreateAndRetrieve(FbxIO* parser) {
+    return KFCurveNodeHandle(parser ? KFCurveNode::CreateAndRetrieve(parser, false, false) : nullptr);
+}
+
+KFCurveNodeHandle KFCurveNodeHandle::Retrieve(FbxIO* parser, KFCurveNodeHandle node, bool onlyDefault) {
+    if (!parser || !node)
+        return KFCurveNodeHandle();
+    return KFCurveNodeHandle(KFCurveNode::Retrieve(parser, node.Get(), onlyDefault, true, false));
+}
+
+void KFCurveNodeHandle::RetrieveLayerInfo(FbxIO* parser) const {
+    if (node_ && parser)
+        node_->RetrieveLayerInfo(parser, false, false, false);
+}
+
+KFCurveNodeHandle KFCurveNodeHandle::FromCurveNode(FbxAnimCurveNode* curveNode) {
+    return KFCurveNodeHandle(curveNode ? curveNode->GetKFCurveNode(false) : nullptr);
+}
+
+void KFCurveNodeHandle::ReleaseCurveNodeLink(FbxAnimCurveNode* curveNode) {
+    if (curveNode)
+        curveNode->ReleaseKFCurveNode();
+}
+
+void KFCurveNodeHandle::Destroy() {
+    if (!node_)
+        return;
+    if (node_->GetChildCount() == 0)
+        node_->SetCurve(nullptr, false);
+    KFCurveNode::Destroy(node_);
+    node_ = nullptr;
+}
+
+const char* KFCurveNodeHandle::GetUserName() const { return node_ ? node_->GetUserName() : nullptr; }
+
+KFCurveNodeHandle KFCurveNodeHandle::GetTimeWarp() const {
+    return KFCurveNodeHandle(node_ ? node_->GetTimeWarp() : nullptr);
+}
+
+KFCurveNodeHandle KFCurveNodeHandle::FindLayer(int layerId) const {
+    return KFCurveNodeHandle(node_ ? node_->FindLayer(layerId) : nullptr);
+}
+
+KFCurveNodeHandle KFCurveNodeHandle::FindRecursive(const char* name) const {
+    return KFCurveNodeHandle(node_ && name ? node_->FindRecursive(name) : nullptr);
+}
+
+int KFCurveNodeHandle::GetChildCount() const { return node_ ? node_->GetChildCount() : 0; }
+
+KFCurveNodeHandle KFCurveNodeHandle::GetChild(int index) const {
+    return KFCurveNodeHandle(node_ ? node_->GetChild(index) : nullptr);
+}
+
+KFCurve* KFCurveNodeHandle::GetCurve(int index) const {
+    if (!node_)
+        return nullptr;
+    if (index == -1)
+        return node_->GetCurve();
+    const KFCurveNode* child = node_->GetChild(index);
+    return child ? child->GetCurve() : nullptr;
+}
+
+void KFCurveNodeHandle::SetCurve(KFCurve* curve, int index) const {
+    if (!node_)
+        return;
+    KFCurveNode* holder = index == -1 ? node_ : node_->GetChild(index);
+    if (holder)
+        holder->SetCurve(curve, false);
+}
+
+bool KFCurveNodeHandle::MergeLayers(KFCurveNodeHandle node, KFCurveNodeHandle timeWarp) {
+    if (!node)
+        return false;
+    FbxTime start(FbxTime::kInfinite), stop(FbxTime::kMinusInfinite);
+    const KFCurveNode* span = timeWarp ? timeWarp.Get() : node.Get();
+    span->GetAnimationInterval(start, stop);
+    return KFCurveNodeMergeLayers(node.Get(), start, stop, FbxTime(kMergePeriod));
+}
+
+// ---------------------------------------------------------------------------
+// KFCurveHandle
+
+KFCurveHandle KFCurveHandle::FromKFCurve(KFCurve* curve) {
+    KFCurveHandle handle;
+    handle.core_ = curve;
+    return handle;
+}
+
+KFCurveHandle KFCurveHandle::FromAnimCurve(FbxAnimCurve* curve) {
+    KFCurveHandle handle;
+    handle.animCurve_ = FbxAnimCurveKFCurve::FromObject(curve);
+    return handle;
+}
+
+KFCurve* KFCurveHandle::Core() const {
+    if (core_)
+        return core_;
+    FbxAnimCurveKFCurve* wrapper = FbxAnimCurveKFCurve::FromObject(animCurve_);
+    return wrapper ? wrapper->GetKFCurve() : nullptr;
+}
+
+float KFCurveHandle::GetValue() const {
+    const KFCurve* core = Core();
+    return core ? core->GetValue() : 0.0f;
+}
+
+void KFCurveHandle::SetValue(float value) const {
+    if (KFCurve* core = Core())
+        core->SetValue(value);
+}
+
+int KFCurveHandle::KeyGetCount() const {
+    if (core_)
+        return core_->KeyGetCount();
+    return animCurve_ ? animCurve_->KeyGetCount() : 0;
+}
+
+void KFCurveHandle::AdoptKFCurve(KFCurve* curve) const {
+    FbxAnimCurveKFCurve* wrapper = FbxAnimCurveKFCurve::FromObject(animCurve_);
+    // No core to take leaves the curve's own in place.
+    if (!wrapper || !curve)
+        return;
+    wrapper->SetKFCurve(curve);
+    TakeCoreExtrapolation(wrapper, *curve);
+}
+
+int KFCurveHandle::GetPreExtrapolation() const {
+    if (core_)
+        return core_->GetPreExtrapolation();
+    return animCurve_ ? animCurve_->GetPreExtrapolation() : 1;
+}
+
+uint32_t KFCurveHandle::GetPreExtrapolationCount() const {
+    if (core_)
+        return core_->GetPreExtrapolationCount();
+    return animCurve_ ? animCurve_->GetPreExtrapolationCount() : 0;
+}
+
+int KFCurveHandle::GetPostExtrapolation() const {
+    if (core_)
+        return core_->GetPostExtrapolation();
+    return animCurve_ ? animCurve_->GetPostExtrapolation() : 1;
+}
+
+uint32_t KFCurveHandle::GetPostExtrapolationCount() const {
+    if (core_)
+        return core_->GetPostExtrapolationCount();
+    return animCurve_ ? animCurve_->GetPostExtrapolationCount() : 0;
+}
+
+void KFCurveHandle::CopyKeysInto(FbxAnimCurve* target) const {
+    FbxAnimCurveKFCurve* wrapper = FbxAnimCurveKFCurve::FromObject(target);
+    KFCurve* targetCore = wrapper ? wrapper->Core() : nullptr;
+    const KFCurve* source = Core();
+    if (!targetCore || !source || source == targetCore)
+        return;
+    targetCore->CopyFrom(*source, true);
+    TakeCoreExtrapolation(wrapper, *targetCore);
+}
+
+// ---------------------------------------------------------------------------
+// Time warps
+
+LegacyTimeWarpSet::LegacyTimeWarpSet() {
+    entries_.reserve(20);
+    curves_.reserve(20);
+}
+
+void LegacyTimeWarpSet::Insert(int32_t id, KFCurveNode* warp, FbxAnimCurve* curve) {
+    if (!warp)
+        return;
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                     [](const auto& entry, int32_t key) { return entry.first < key; });
+    const std::ptrdiff_t index = at - entries_.begin();
+    entries_.insert(at, {id, warp});
+    curves_.insert(curves_.begin() + index, curve);
+    warp->IncReferenceCount();
+}
+
+bool LegacyTimeWarpSet::FindId(const KFCurveNode* warp, int32_t& id) const {
+    for (const auto& entry : entries_)
+        if (entry.second == warp) {
+            id = entry.first;
+            return true;
+        }
+    return false;
+}
+
+FbxAnimCurve* LegacyTimeWarpSet::CurveOf(const KFCurveNode* warp) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].second == warp)
+            return curves_[i];
+    return nullptr;
+}
+
+void LegacyTimeWarpSet::Clear() {
+    // Last first, the order in which they were made undone.
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        KFCurveNode* warp = it->second;
+        warp->DecReferenceCount();
+        // A warp whose curve moved into an animation curve no longer holds
+        // it; one that kept its curve destroys it with itself.
+        if (warp->GetReferenceCount() < 1)
+            KFCurveNode::Destroy(warp);
+    }
+    entries_.clear();
+    curves_.clear();
+}
+
+void ReadLegacyTimeWarps(FbxIO& parser, LegacyTimeWarpSet& set, FbxScene* scene, FbxSceneTakeRecord* record) {
+    if (!parser.FieldReadBegin("TimeWarps"))
+        return;
+    if (!EnterBlock(parser)) {
+        parser.FieldReadEnd();
+        return;
+    }
+    KFCurveNode::SetTimeWarpSet(nullptr);
+    parser.FieldReadIByName("Version", 0);
+    while (parser.FieldReadBegin("TW")) {
+        const int32_t id = parser.FieldReadI();
+        if (EnterBlock(parser)) {
+            if (KFCurveNode* warp = KFCurveNode::CreateAndRetrieve(&parser, false, false)) {
+                FbxAnimCurve* curve =
+                    scene ? FbxAnimCurve::CreateInObject(scene, warp->GetUserName()) : nullptr;
+                if (curve && warp->GetCurve()) {
+                    const KFCurveHandle target = KFCurveHandle::FromAnimCurve(curve);
+                    if (target) {
+                        target.AdoptKFCurve(warp->GetCurve());
+                        warp->SetCurve(nullptr, false);
+                    }
+                }
+                if (curve && record)
+                    record->Insert(id, curve);
+                set.Insert(id, warp, curve);
+            }
+            parser.FieldReadBlockEnd();
+        }
+        parser.FieldReadEnd();
+    }
+    parser.FieldReadBlockEnd();
+    parser.FieldReadEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Channels of one object of a 5.x take
+
+KFCurveNode* LegacyChildForChannel(const KFCurveNode* legacy, const std::vector<FbxString>& channelNames,
+                                   int channel) {
+    if (!legacy || channel < 0 || static_cast<size_t>(channel) >= channelNames.size())
+        return nullptr;
+    if (KFCurveNode* named = legacy->GetChild(legacy->FindChildIndexByName(channelNames[channel].c_str())))
+        return named;
+    KFCurveNode* atIndex = legacy->GetChild(channel);
+    if (!atIndex)
+        return nullptr;
+    for (const FbxString& name : channelNames)
+        if (FbxEqualsNoCase(name.c_str(), atIndex->GetName()))
+            return nullptr;
+    return atIndex;
+}
+
+namespace {
+
+// The keys of the legacy curve copied into channel i's first curve of the
+// node, made when the channel has none.
+void CopyChannelKeys(const KFCurve* legacyCurve, FbxAnimCurveNode* curveNode, int channel) {
+    if (!legacyCurve || legacyCurve->KeyGetCount() == 0 || !curveNode)
+        return;
+    FbxAnimCurve* curve = curveNode->GetCurve(channel);
+    if (!curve)
+        curve = curveNode->CreateCurve(curveNode->GetName(), channel);
+    if (curve)
+        KFCurveHandle::FromKFCurve(const_cast<KFCurve*>(legacyCurve)).CopyKeysInto(curve);
+}
+
+void ReadPropertyFromChannels(FbxProperty& property, const KFCurveNode* legacy, FbxAnimLayer* layer,
+                              bool onlyDefault) {
+    FbxAnimCurveNode* curveNode = onlyDefault ? nullptr : property.GetCurveNode(layer, true);
+    const int components = ComponentCount(property.GetType());
+    std::vector<double> values(static_cast<size_t>(components), 0.0);
+
+    if (legacy->GetChildCount() > 0) {
+        const std::vector<FbxString> names = curveNode && curveNode->GetChannelsCount() > 0
+                                                 ? ChannelNames(*curveNode)
+                                                 : TypedChannelNames(property, components);
+        const int n = static_cast<int>(names.size());
+        for (int i = 0; i < n; ++i) {
+            const KFCurveNode* child = LegacyChildForChannel(legacy, names, i);
+            const KFCurve* curve = child ? child->GetCurve() : nullptr;
+            if (i < components)
+                values[static_cast<size_t>(i)] = curve ? curve->GetValue() : 0.0;
+            CopyChannelKeys(curve, curveNode, i);
+        }
+    } else {
+        const KFCurve* curve = legacy->GetCurve();
+        if (!curve)
+            return;
+        values[0] = curve->GetValue();
+        CopyChannelKeys(curve, curveNode, 0);
+    }
+    property.SetValue(values.data(), DoublesType(components), true);
+}
+
+} // namespace
+
+void ReadLegacyObjectChannels(FbxIO& parser, FbxObject* object, FbxAnimLayer* layer, bool onlyDefault) {
+    if (!object)
+        return;
+    KFCurveNodeHandle temp = KFCurveNodeHandle::Create("temp");
+    if (!temp)
+        return;
+    while (KFCurveNodeHandle::Retrieve(&parser, temp, onlyDefault)) {
+    }
+    if (temp.GetChildCount() > 0) {
+        const FbxProperty& root = object->RootProperty();
+        root.BeginPropertyLookupCache();
+        for (FbxProperty property = object->GetFirstProperty(); property.IsValid();
+             property = object->GetNextProperty(property)) {
+            const FbxString name = FbxAnimCurveNode::ShortenTRSName(property.GetName().c_str());
+            const KFCurveNodeHandle legacy = temp.FindRecursive(name.c_str());
+            if (legacy)
+                ReadPropertyFromChannels(property, legacy.Get(), layer, onlyDefault);
+        }
+        root.EndPropertyLookupCache();
+    }
+    temp.Destroy();
+}
+
+// ---------------------------------------------------------------------------
+// The optional merge step
+
+void KFCurveNodeTakeRead(FbxObject* object, FbxAnimLayer* layer) {
+    if (!object || !layer)
+        return;
+    const FbxProperty& root = object->RootProperty();
+    root.BeginPropertyLookupCache();
+    for (FbxProperty property = object->GetFirstProperty(); property.IsValid();
+         property = object->GetNextProperty(property)) {
+        FbxAnimCurveNode* curveNode = property.GetCurveNode(layer, false);
+        const KFCurveNodeHandle legacy = KFCurveNodeHandle::FromCurveNode(curveNode);
+        if (!legacy || !legacy.Get()->GetNextLayer())
+            continue;
+        KFCurveNodeHandle::MergeLayers(legacy, legacy.GetTimeWarp());
+        KFCurveNodeUnrollEuler(legacy.Get(), FbxTime(FbxTime::kMinusInfinite), FbxTime(FbxTime::kInfinite));
+        ReduceConstantKeys(curveNode);
+    }
+    root.EndPropertyLookupCache();
+}
+
+// ---------------------------------------------------------------------------
+// Take offsets
+
+void ShiftLegacyTakeCurves(const std::vector<FbxAnimCurve*>& curves, FbxTime shift) {
+    if (shift.Get() == 0)
+        return;
+    const FbxLongLong by = shift.Get();
+    for (FbxAnimCurve* curve : curves) {
+        KFCurve* core = curve ? curve->Core() : nullptr;
+        if (!core)
+            continue;
+        core->KeyModifyBegin();
+        for (int i = 0; i < core->KeyGetCount(); ++i) {
+            const FbxLongLong t = core->KeyGetTime(i).Get();
+            FbxLongLong moved = 0;
+            if (by > 0)
+                moved = t > FbxTime::kInfinite - by ? FbxTime::kInfinite : t + by;
+            else
+                moved = t < FbxTime::kMinusInfinite - by ? FbxTime::kMinusInfinite : t + by;
+            core->KeySetTime(i, FbxTime(moved));
+        }
+        core->KeyModifyEnd();
+    }
+}
+
+} // namespace fbx
