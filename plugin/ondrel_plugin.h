@@ -1,7 +1,18 @@
 #pragma once
 // The plug-in object: an import plug-in offering one file type, "FBX (*.fbx)".
 // It holds no state; every import builds and destroys its own working objects.
+#include <functional>
+#include <string>
+
 #include "plugin/cv_plugin.h"
+
+namespace fbx {
+class FbxManager;
+class FbxNode;
+class FbxScene;
+class FbxSurfaceMaterial;
+struct FbxDouble3;
+} // namespace fbx
 
 namespace ondrel {
 
@@ -15,7 +26,41 @@ public:
     int GetPlugInType() override;
     const char* EnumFileType(int index) override;
     const char* EnumFileExt(int index) override;
+    // The whole import: RunImport with LoadFbxFile.
     CVBOOL ImportFile(int index, const char* fileName, CVDocHandle doc) override;
+
+    // ---- Import driver (import_driver.cpp) ----
+    // Fills the scene from a file; LoadFbxFile on the import road.
+    using SceneLoader =
+        std::function<bool(const char* fileName, fbx::FbxManager& manager, fbx::FbxScene& scene)>;
+    // One import with its own manager, settings and scene: load, bring the
+    // scene to the host's axes and millimetres, convert it into the document,
+    // destroy the manager. FALSE when loading failed or anything threw
+    // (memory); the manager is destroyed in every case.
+    static CVBOOL RunImport(const char* fileName, CVDocHandle doc, const SceneLoader& loader);
+    // Through an importer; on a failed open the diagnostic lines go to
+    // standard output.
+    static bool LoadFbxFile(const char* fileName, fbx::FbxManager& manager, fbx::FbxScene& scene);
+    // Y up, front +Z, right-handed when the scene differs in any field; then
+    // millimetres unless the scene is in centimetres (or its unit is no
+    // usable factor).
+    static void ConvertToHostConventions(fbx::FbxScene& scene);
+
+    // ---- Node conversion (node_conversion.cpp) ----
+    // One host object per node of the tree below `node` (itself included),
+    // depth first, pre-order; meshes with their materials, vertices, faces,
+    // face materials, texture coordinates and vertex colours.
+    static void ConvertNode(CVDocHandle doc, CVObjHandle parent, fbx::FbxScene& scene, fbx::FbxNode* node);
+
+    // ---- Material conversion (material_conversion.cpp) ----
+    // The host material's values from the FBX material's named properties
+    // and the textures connected to them.
+    static void SetMaterialProperties(CVMatHandle hostMaterial, const fbx::FbxSurfaceMaterial& material);
+    // The colour times its factor, (0, 0, 0) without the colour property;
+    // the file name of the last texture found on the colour property (a
+    // layered texture's after the direct ones) overwrites `textureName`.
+    static fbx::FbxDouble3 GetMaterialColor(const fbx::FbxSurfaceMaterial& material, const char* colorName,
+                                            const char* factorName, std::string& textureName);
 };
 
 // The one plug-in object, created on first use and kept until unload.

@@ -1,0 +1,403 @@
+// The scene's node tree into host objects: one object per node, depth
+// first, pre-order; for a mesh node also its materials, the control points
+// placed in world space, the polygons with reversed winding, face materials,
+// texture coordinates with v flipped and vertex colours. Every object but
+// the root's takes three values from its node's local transform.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "fbx/core/fbx_color.h"
+#include "fbx/core/fbx_time.h"
+#include "fbx/core/string_list.h"
+#include "fbx/core/surface_material.h"
+#include "fbx/geometry/layer.h"
+#include "fbx/geometry/layer_element.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/scene/anim_evaluator.h"
+#include "fbx/scene/fbx_matrix.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
+#include "plugin/host_binding.h"
+#include "plugin/ondrel_plugin.h"
+
+namespace ondrel {
+
+using fbx::FbxAMatrix;
+using fbx::FbxLayerElement;
+using fbx::FbxMesh;
+using fbx::FbxNode;
+using fbx::FbxScene;
+
+namespace {
+
+const fbx::FbxTime kDefaultTime(fbx::FbxTime::kInfinite);
+
+// One channel of a colour as a byte: c · 255 rounded, clamped to 0..255
+// before the conversion; a channel that is no number gives 0.
+std::uint32_t ChannelByte(double c) {
+    const double t = c * 255.0 + 0.5;
+    if (!(t >= 1.0))
+        return 0;
+    if (t >= 255.0)
+        return 255;
+    return static_cast<std::uint32_t>(t);
+}
+
+// 0xAABBGGRR.
+std::uint32_t PackColor(const fbx::FbxColor& color) {
+    return ChannelByte(color.mAlpha) << 24 | ChannelByte(color.mBlue) << 16 | ChannelByte(color.mGreen) << 8 |
+           ChannelByte(color.mRed);
+}
+
+fbx::FbxVector4 VectorOf(const fbx::FbxProperty& property) {
+    const fbx::FbxDouble3 v = property.Get<fbx::FbxDouble3>();
+    return fbx::FbxVector4(v[0], v[1], v[2], 0.0);
+}
+
+// The node's geometric transform: translation × rotation × scaling, which
+// places the geometry within the node and which children do not inherit.
+FbxAMatrix GeometricTransform(const FbxNode& node) {
+    FbxAMatrix geometric;
+    geometric.SetTRS(VectorOf(node.GeometricTranslation), VectorOf(node.GeometricRotation),
+                     VectorOf(node.GeometricScaling));
+    return geometric;
+}
+
+// A layer element array read as one block for the conversion of a mesh:
+// the read lock keeps writers out while it is held. An array without
+// elements gives no block and a count of 0.
+template <class T> class ReadBlock {
+public:
+    explicit ReadBlock(const fbx::FbxLayerElementArrayTemplate<T>& array)
+        : array_(const_cast<fbx::FbxLayerElementArrayTemplate<T>&>(array)),
+          data_(array_.GetCount() > 0 ? array_.GetLocked(fbx::FbxLayerElementArray::eReadLock) : nullptr),
+          count_(data_ != nullptr ? array_.GetCount() : 0) {}
+    ~ReadBlock() {
+        if (data_ != nullptr)
+            array_.Release(&data_);
+    }
+    ReadBlock(const ReadBlock&) = delete;
+    ReadBlock& operator=(const ReadBlock&) = delete;
+
+    int Count() const { return count_; }
+    bool Has(long long index) const { return index >= 0 && index < count_; }
+    const T& operator[](long long index) const { return data_[index]; }
+
+private:
+    fbx::FbxLayerElementArrayTemplate<T>& array_;
+    T* data_;
+    int count_;
+};
+
+// How one material element gives a polygon its material index.
+struct MaterialSource {
+    explicit MaterialSource(const fbx::FbxLayerElementMaterial& element)
+        : indices(element.GetIndexArray()), allSame(element.GetMappingMode() == FbxLayerElement::eAllSame) {}
+
+    // The element's index for the polygon; -1 when it has none.
+    int IndexFor(int polygon) const {
+        const int position = allSame ? 0 : polygon;
+        return indices.Has(position) ? indices[position] : -1;
+    }
+
+    ReadBlock<int> indices;
+    bool allSame;
+};
+
+// The vertex colour element that decides the host's colours: every
+// usable element overwrites all colours of the ones before, so the last
+// usable one is the only one whose colours stay.
+const fbx::FbxLayerElementVertexColor* DecidingColorElement(const FbxMesh& mesh) {
+    const fbx::FbxLayerElementVertexColor* deciding = nullptr;
+    for (int l = 0; l < mesh.GetLayerCount(); ++l) {
+        const fbx::FbxLayer* layer = mesh.GetLayer(l);
+        const fbx::FbxLayerElementVertexColor* colors = layer ? layer->GetVertexColors() : nullptr;
+        if (colors == nullptr)
+            continue;
+        const int mapping = colors->GetMappingMode();
+        const int reference = colors->GetReferenceMode();
+        if ((mapping == FbxLayerElement::eByControlPoint || mapping == FbxLayerElement::eByPolygonVertex) &&
+            (reference == FbxLayerElement::eDirect || reference == FbxLayerElement::eIndexToDirect))
+            deciding = colors;
+    }
+    return deciding;
+}
+
+// Where a layer element maps a polygon vertex: its direct-array index, or
+// -1 for none. The same rules as the mesh's own lookup, on blocks read once.
+template <class T> struct ElementLookup {
+    explicit ElementLookup(const fbx::FbxLayerElementTemplate<T>& element)
+        : mapping(element.GetMappingMode()), indexed(element.GetReferenceMode() != FbxLayerElement::eDirect),
+          direct(element.GetDirectArray()), indices(element.GetIndexArray()) {}
+
+    // `vertex` is the polygon vertex's place in the mesh's polygon-vertex
+    // array, `point` its control point (already known to be one).
+    int IndexFor(int polygon, long long vertex, int point) const {
+        long long item;
+        switch (mapping) {
+        case FbxLayerElement::eByControlPoint:
+            item = point;
+            break;
+        case FbxLayerElement::eByPolygonVertex:
+            item = vertex;
+            break;
+        case FbxLayerElement::eByPolygon:
+            item = polygon;
+            break;
+        default:
+            return -1;
+        }
+        if (indexed) {
+            if (!indices.Has(item))
+                return -1;
+            item = indices[item];
+        }
+        return direct.Has(item) ? static_cast<int>(item) : -1;
+    }
+
+    int mapping;
+    bool indexed;
+    ReadBlock<T> direct;
+    ReadBlock<int> indices;
+};
+
+class MeshConverter {
+public:
+    MeshConverter(CVDocHandle doc, CVObjHandle object, const FbxNode& node, const FbxMesh& mesh,
+                  const FbxAMatrix& global)
+        : host_(Host()), doc_(doc), object_(object), node_(node), mesh_(mesh), global_(global) {}
+
+    void Run() {
+        MakeMaterials();
+        AddVertices();
+        PrepareFaceData();
+        AddFaces();
+    }
+
+private:
+    // Host material k is made for the node's material k; a position that
+    // yields no material stays -1, so later indices keep their meaning.
+    void MakeMaterials() {
+        const int count = node_.GetMaterialCount();
+        hostMaterials_.assign(static_cast<std::size_t>(count > 0 ? count : 0), -1);
+        for (int k = 0; k < count; ++k) {
+            const fbx::FbxSurfaceMaterial* material = node_.GetMaterial(k);
+            if (material == nullptr)
+                continue;
+            CVMatHandle hostMaterial = host_.CV_CreateMaterial();
+            host_.CVMat_SetName(hostMaterial, material->GetName());
+            OndrelPlugin::SetMaterialProperties(hostMaterial, *material);
+            hostMaterials_[static_cast<std::size_t>(k)] = host_.CVDoc_AddMaterial(doc_, hostMaterial);
+        }
+    }
+
+    // Host vertex k is control point k, through the geometric transform
+    // and then the global one; the point's w is not used.
+    void AddVertices() {
+        const FbxAMatrix placed = global_ * GeometricTransform(node_);
+        const fbx::FbxVector4* points = mesh_.GetControlPoints();
+        const int count = mesh_.GetControlPointsCount();
+        for (int k = 0; k < count && points != nullptr; ++k) {
+            const fbx::FbxVector4& p = points[k];
+            const float vertex[3] = {static_cast<float>(p[0] * placed.Get(0, 0) + p[1] * placed.Get(1, 0) +
+                                                        p[2] * placed.Get(2, 0) + placed.Get(3, 0)),
+                                     static_cast<float>(p[0] * placed.Get(0, 1) + p[1] * placed.Get(1, 1) +
+                                                        p[2] * placed.Get(2, 1) + placed.Get(3, 1)),
+                                     static_cast<float>(p[0] * placed.Get(0, 2) + p[1] * placed.Get(1, 2) +
+                                                        p[2] * placed.Get(2, 2) + placed.Get(3, 2))};
+            host_.CVObj_AddVertex(object_, vertex);
+        }
+    }
+
+    void PrepareFaceData() {
+        for (int e = 0; e < mesh_.GetElementMaterialCount(); ++e) {
+            const fbx::FbxLayerElementMaterial* element = mesh_.GetElementMaterial(e);
+            // Materials by polygon, or one for all; other mappings give none.
+            if (element != nullptr && (element->GetMappingMode() == FbxLayerElement::eByPolygon ||
+                                       element->GetMappingMode() == FbxLayerElement::eAllSame))
+                materialSources_.push_back(std::make_unique<MaterialSource>(*element));
+        }
+
+        // Each UV set replaces the coordinates of the one before on every
+        // face, so the set named last decides them.
+        fbx::FbxStringList names;
+        mesh_.GetUVSetNames(names);
+        hasUVs_ = names.GetCount() > 0;
+        if (hasUVs_)
+            if (const fbx::FbxLayerElementUV* uvs =
+                    mesh_.GetElementUVByName(names.GetStringAt(names.GetCount() - 1)))
+                uvs_ = std::make_unique<ElementLookup<fbx::FbxVector2>>(*uvs);
+
+        if (const fbx::FbxLayerElementVertexColor* colors = DecidingColorElement(mesh_)) {
+            colors_ = std::make_unique<ElementLookup<fbx::FbxColor>>(*colors);
+            // A key outside the colours reads what the array answers for
+            // one: transparent black, or opaque white for an array without storage.
+            outsideColor_ = PackColor(fbx::FbxLayerElementArray::GetColorAt(colors->GetDirectArray(), -1));
+        }
+    }
+
+    void AddFaces() {
+        const int controlPoints = mesh_.GetControlPointsCount();
+        const int* polygonVertices = mesh_.GetPolygonVertices();
+        const long long polygonVertexCount = mesh_.GetPolygonVertexCount();
+        const int polygons = mesh_.GetPolygonCount();
+        long long colorVertex = 0; // the running polygon-vertex number of by-polygon-vertex colours
+        for (int i = 0; i < polygons; ++i) {
+            const int n = mesh_.GetPolygonSize(i);
+            const long long start = mesh_.GetPolygonVertexIndex(i);
+            if (n <= 0)
+                continue;
+            const long long firstColorVertex = colorVertex;
+            colorVertex += n;
+            // A face the host cannot draw, or that names a vertex it does
+            // not have, is left out with its coordinates, colours and material.
+            if (n < 3 || start < 0 || start + n > polygonVertexCount)
+                continue;
+            const int* polygon = polygonVertices + start;
+            if (!std::all_of(polygon, polygon + n,
+                             [&](int point) { return point >= 0 && point < controlPoints; }))
+                continue;
+
+            points_.assign(std::make_reverse_iterator(polygon + n), std::make_reverse_iterator(polygon));
+            const int face = host_.CVObj_AddFace(object_, n, points_.data());
+            SetFaceMaterial(face, i);
+            if (hasUVs_)
+                SetFaceCoordinates(face, i, start, polygon, n);
+            if (colors_ != nullptr)
+                SetFaceColors(face, polygon, n, firstColorVertex);
+        }
+    }
+
+    // A later element overrides an earlier one wherever it yields a made material.
+    void SetFaceMaterial(int face, int polygon) {
+        int material = -1;
+        for (const std::unique_ptr<MaterialSource>& source : materialSources_) {
+            const int index = source->IndexFor(polygon);
+            if (index >= 0 && static_cast<std::size_t>(index) < hostMaterials_.size() &&
+                hostMaterials_[static_cast<std::size_t>(index)] >= 0)
+                material = hostMaterials_[static_cast<std::size_t>(index)];
+        }
+        if (material >= 0)
+            host_.CVObj_SetFaceMaterial(object_, face, material);
+    }
+
+    // Face position m holds polygon vertex n - 1 - m, v flipped; a vertex
+    // without a UV gets (0, 1).
+    void SetFaceCoordinates(int face, int polygonIndex, long long start, const int* polygon, int n) {
+        coords_.resize(static_cast<std::size_t>(2 * n));
+        for (int v = 0; v < n; ++v) {
+            fbx::FbxVector2 uv(0.0, 0.0);
+            const int index = uvs_ != nullptr ? uvs_->IndexFor(polygonIndex, start + v, polygon[v]) : -1;
+            if (index >= 0)
+                uv = uvs_->direct[index];
+            const std::size_t m = static_cast<std::size_t>(n - 1 - v);
+            coords_[2 * m] = static_cast<float>(uv[0]);
+            coords_[2 * m + 1] = 1.0f - static_cast<float>(uv[1]);
+        }
+        host_.CVObj_SetFaceCoordinateArray(object_, face, coords_.data());
+    }
+
+    // By control point the key is the corner's control point, by polygon
+    // vertex the running number; through the index array when indexed (a
+    // place outside it reads 0).
+    void SetFaceColors(int face, const int* polygon, int n, long long firstPolygonVertex) {
+        const bool byControlPoint = colors_->mapping == FbxLayerElement::eByControlPoint;
+        for (int k = 0; k < n; ++k) {
+            long long key = byControlPoint ? polygon[k] : firstPolygonVertex + k;
+            if (colors_->indexed)
+                key = colors_->indices.Has(key) ? colors_->indices[key] : 0;
+            const std::uint32_t color =
+                colors_->direct.Has(key) ? PackColor(colors_->direct[key]) : outsideColor_;
+            host_.CVObj_SetFaceVertexColor(object_, face, n - 1 - k, color);
+        }
+    }
+
+    const HostFunctionTable& host_;
+    CVDocHandle doc_;
+    CVObjHandle object_;
+    const FbxNode& node_;
+    const FbxMesh& mesh_;
+    const FbxAMatrix& global_;
+
+    std::vector<int> hostMaterials_;
+    std::vector<std::unique_ptr<MaterialSource>> materialSources_;
+    bool hasUVs_ = false;
+    std::unique_ptr<ElementLookup<fbx::FbxVector2>> uvs_;
+    std::unique_ptr<ElementLookup<fbx::FbxColor>> colors_;
+    std::uint32_t outsideColor_ = 0;
+    // Reused from polygon to polygon.
+    std::vector<int> points_;
+    std::vector<float> coords_;
+};
+
+// The three values the host takes from a local transform: the float matrix
+// through the host's selectors 0x101 to 0x103 into the ids 0x301 to 0x303.
+void SetLocalValues(const HostFunctionTable& host, CVObjHandle object, const FbxAMatrix& local) {
+    float matrix[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            matrix[r * 4 + c] = static_cast<float>(local.Get(r, c));
+    const std::pair<int, int> values[] = {{CV_MATRIX_SCALE, CV_OBJ_SCALE},
+                                          {CV_MATRIX_ROTATION, CV_OBJ_ROTATION},
+                                          {CV_MATRIX_TRANSLATION, CV_OBJ_TRANSLATION}};
+    for (const auto& [selector, id] : values) {
+        float three[3] = {0.0f, 0.0f, 0.0f};
+        host.CVMatrix_FloatValue(matrix, selector, three);
+        host.CVObj_SetFloatArray(object, id, three);
+    }
+}
+
+// One node's own host object and content; its children are the walk's.
+CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode& node) {
+    const HostFunctionTable& host = Host();
+    CVObjHandle object = host.CV_CreateObject();
+    host.CVObj_SetName(object, node.GetName());
+    host.CVDoc_AddObject(doc, object);
+    if (parent != nullptr)
+        host.CVObj_SetIntValue(object, CV_OBJ_DEPTH, host.CVObj_GetIntValue(parent, CV_OBJ_DEPTH) + 1);
+
+    fbx::FbxAnimEvaluator* evaluator = scene.GetAnimationEvaluator();
+    if (const FbxMesh* mesh = node.GetMesh()) {
+        FbxAMatrix global;
+        if (evaluator != nullptr)
+            global = evaluator->GetNodeGlobalTransform(&node, kDefaultTime, 0, false, false);
+        MeshConverter(doc, object, node, *mesh, global).Run();
+    }
+    if (&node != scene.GetRootNode()) {
+        FbxAMatrix local;
+        if (evaluator != nullptr)
+            local = evaluator->GetNodeLocalTransform(&node, kDefaultTime, 0, false, false);
+        SetLocalValues(host, object, local);
+    }
+    return object;
+}
+
+} // namespace
+
+void OndrelPlugin::ConvertNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode* node) {
+    if (node == nullptr)
+        return;
+    // An explicit stack keeps deep trees off the call stack; a node reached
+    // a second time (connected below two parents) is not converted again.
+    std::vector<std::pair<FbxNode*, CVObjHandle>> pending{{node, parent}};
+    std::unordered_set<const FbxNode*> visited;
+    while (!pending.empty()) {
+        auto [current, currentParent] = pending.back();
+        pending.pop_back();
+        if (!visited.insert(current).second)
+            continue;
+        CVObjHandle object = ConvertOneNode(doc, currentParent, scene, *current);
+        for (int i = current->GetChildCount() - 1; i >= 0; --i)
+            if (FbxNode* child = current->GetChild(i))
+                pending.emplace_back(child, object);
+    }
+}
+
+} // namespace ondrel

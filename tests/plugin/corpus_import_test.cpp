@@ -1,0 +1,152 @@
+// Real and broken files of the corpus along the whole import road into the
+// stand-in host. A file that loads gives one host object per node, in
+// pre-order, each mesh with all its control points and one face per polygon
+// the host can take; a file that does not load leaves the document empty.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fbx/fileio/file_utils.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
+#include "host/cv_api.h"
+#include "host/module/cvhost_document_api.h"
+#include "plugin/host_binding.h"
+#include "plugin/ondrel_plugin.h"
+
+using namespace fbx;
+using ondrel::OndrelPlugin;
+
+namespace {
+
+std::vector<std::string> FbxFilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    FbxFolder search;
+    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
+        const std::string name = search.GetEntryName();
+        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
+            files.push_back(folder + "/" + name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What the host should hold for one node.
+struct Expected {
+    std::string name;
+    int vertices = 0, faces = 0;
+    bool operator==(const Expected& o) const {
+        return name == o.name && vertices == o.vertices && faces == o.faces;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Expected& e) {
+    return out << '"' << e.name << "\" " << e.vertices << " vertices, " << e.faces << " faces";
+}
+
+int UsablePolygons(const FbxMesh& mesh) {
+    int usable = 0;
+    for (int i = 0; i < mesh.GetPolygonCount(); ++i) {
+        const int n = mesh.GetPolygonSize(i);
+        bool ok = n >= 3;
+        for (int v = 0; ok && v < n; ++v) {
+            const int point = mesh.GetPolygonVertex(i, v);
+            ok = point >= 0 && point < mesh.GetControlPointsCount();
+        }
+        usable += ok ? 1 : 0;
+    }
+    return usable;
+}
+
+// The scene's nodes in pre-order, read after loading.
+std::vector<Expected> NodesOf(FbxScene& scene) {
+    std::vector<Expected> nodes;
+    std::vector<FbxNode*> pending{scene.GetRootNode()};
+    while (!pending.empty()) {
+        FbxNode* node = pending.back();
+        pending.pop_back();
+        Expected e{node->GetName()};
+        if (const FbxMesh* mesh = node->GetMesh()) {
+            e.vertices = mesh->GetControlPointsCount();
+            e.faces = UsablePolygons(*mesh);
+        }
+        nodes.push_back(e);
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            pending.push_back(node->GetChild(i));
+    }
+    return nodes;
+}
+
+std::vector<Expected> HostObjects(CVDocHandle doc) {
+    std::vector<Expected> objects;
+    for (int i = 0; i < CVDoc_GetObjectCount(doc); ++i) {
+        CVObjHandle object = CVDoc_GetObject(doc, i);
+        objects.push_back({CVObj_GetName(object), CVObj_GetVertexCount(object), CVObj_GetFaceCount(object)});
+    }
+    return objects;
+}
+
+struct Outcome {
+    bool loaded = false;
+    CVBOOL result = CV_FALSE;
+    std::vector<Expected> expected, got;
+    int materials = 0;
+};
+
+Outcome Import(const std::string& path) {
+    Outcome o;
+    CVDocHandle doc = cvhost_CreateDocument();
+    o.result = OndrelPlugin::RunImport(path.c_str(), doc,
+                                       [&](const char* name, FbxManager& manager, FbxScene& scene) {
+                                           o.loaded = OndrelPlugin::LoadFbxFile(name, manager, scene);
+                                           if (o.loaded)
+                                               o.expected = NodesOf(scene);
+                                           return o.loaded;
+                                       });
+    o.got = HostObjects(doc);
+    o.materials = CVDoc_GetMaterialCount(doc);
+    cvhost_DestroyDocument(doc);
+    return o;
+}
+
+TEST(CorpusImport, EveryRealFileThatLoadsReachesTheHostWholeAndOthersLeaveNothing) {
+    ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
+    const std::vector<std::string> files = FbxFilesIn(ONDREL_CORPUS_DIR "/real");
+    ASSERT_FALSE(files.empty());
+    int loaded = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const Outcome o = Import(file);
+        EXPECT_EQ(o.result, o.loaded ? CV_TRUE : CV_FALSE);
+        if (o.loaded) {
+            ++loaded;
+            EXPECT_EQ(o.got, o.expected);
+        } else {
+            EXPECT_TRUE(o.got.empty());
+            EXPECT_EQ(o.materials, 0);
+        }
+    }
+    // The files of the generations that have a reader load.
+    EXPECT_GT(loaded, 0);
+}
+
+TEST(CorpusImport, NoBrokenFileBreaksTheImport) {
+    ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
+    const std::vector<std::string> files = FbxFilesIn(ONDREL_CORPUS_DIR "/broken");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const Outcome o = Import(file);
+        EXPECT_EQ(o.result, o.loaded ? CV_TRUE : CV_FALSE);
+        if (o.loaded)
+            EXPECT_EQ(o.got, o.expected);
+        else
+            EXPECT_TRUE(o.got.empty());
+    }
+}
+
+} // namespace
