@@ -17,6 +17,8 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/anim_eval_classic.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
@@ -55,30 +57,30 @@ struct ClassRow {
 // row in. Steps that run between two rows stand after the row they follow.
 const ClassRow kBuiltInClasses[] = {
     {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId}, // 1
-    // {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate,  // 2
-    //     "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
+    {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate, // 2
+     "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
     {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate, // 3
      "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
     // {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate,  // 4
     //     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
     {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate, // 5
      "Pose", nullptr, "Pose::", &FbxPose::ClassId},
-    // {"FbxControlSetPlug", &FbxObject::ClassId, &FbxControlSetPlug::Allocate,  // 6
-    //     "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
+    {"FbxControlSetPlug", &FbxObject::ClassId, &FbxControlSetPlug::Allocate, // 6
+     "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
     // {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate,  // 7
     //     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
     {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate, // 8
      nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
-    // {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate,  // 9
-    //     "Cache", nullptr, "Cache::", &FbxCache::ClassId},
+    {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate, // 9
+     "Cache", nullptr, "Cache::", &FbxCache::ClassId},
     {"FbxGlobalSettings", &FbxObject::ClassId, &FbxGlobalSettings::Allocate, // 10
      "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
     {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate, // 11
      nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
     // {"FbxEnvironment", &FbxObject::ClassId, &FbxEnvironment::Allocate,  // 12
     //     "KFbxEnvironment", nullptr, "KFbxEnvironment::", &FbxEnvironment::ClassId},
-    // {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate,  // 13
-    //     "ObjectMetaData", "ObjectMetaData", "ObjectMetaData::", &FbxObjectMetaData::ClassId},
+    {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate, // 13
+     "ObjectMetaData", "ObjectMetaData", "ObjectMetaData::", &FbxObjectMetaData::ClassId},
     {"FbxCollection", &FbxObject::ClassId, &FbxCollection::Allocate, // 14
      "Collection", nullptr, "Collection::", &FbxCollection::ClassId},
     // {"FbxCollectionExclusive", &FbxCollection::ClassId, &FbxCollectionExclusive::Allocate,  // 15
@@ -89,16 +91,16 @@ const ClassRow kBuiltInClasses[] = {
      "Scene", nullptr, "Scene::", &FbxScene::ClassId},
     {"FbxLibrary", &FbxDocument::ClassId, &FbxLibrary::Allocate, // 18
      nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
-    // {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate,  // 19
-    //     "Container", "Container", "Container::", &FbxContainer::ClassId},
+    {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate, // 19
+     "Container", "Container", "Container::", &FbxContainer::ClassId},
     // {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate,  // 20
     //     "Container", "ContainerTemplate", nullptr, &FbxContainerTemplate::ClassId},
-    // {"FbxSceneReference", &FbxObject::ClassId, &FbxSceneReference::Allocate,  // 21
-    //     "SceneReference", "SceneReference", "SceneReference::", &FbxSceneReference::ClassId},
-    // {"FbxSelectionSet", &FbxCollection::ClassId, &FbxSelectionSet::Allocate,  // 22
-    //     "Collection", "SelectionSet", "SelectionSet::", &FbxSelectionSet::ClassId},
-    // {"FbxSelectionNode", &FbxObject::ClassId, &FbxSelectionNode::Allocate,  // 23
-    //     "SelectionNode", nullptr, "SelectionNode::", &FbxSelectionNode::ClassId},
+    {"FbxSceneReference", &FbxObject::ClassId, &FbxSceneReference::Allocate, // 21
+     "SceneReference", "SceneReference", "SceneReference::", &FbxSceneReference::ClassId},
+    {"FbxSelectionSet", &FbxCollection::ClassId, &FbxSelectionSet::Allocate, // 22
+     "Collection", "SelectionSet", "SelectionSet::", &FbxSelectionSet::ClassId},
+    {"FbxSelectionNode", &FbxObject::ClassId, &FbxSelectionNode::Allocate, // 23
+     "SelectionNode", nullptr, "SelectionNode::", &FbxSelectionNode::ClassId},
     // {"FbxDisplayLayer", &FbxCollectionExclusive::ClassId, &FbxDisplayLayer::Allocate,  // 24
     //     "CollectionExclusive", "DisplayLayer", "DisplayLayer::", &FbxDisplayLayer::ClassId},
     {"FbxAnimStack", &FbxCollection::ClassId, &FbxAnimStack::Allocate, // 25
@@ -128,14 +130,14 @@ const ClassRow kBuiltInClasses[] = {
     //     nullptr, nullptr, nullptr, &FbxExporter::ClassId},
     {"FbxNode", &FbxObject::ClassId, &FbxNode::Allocate, // 35
      "Model", nullptr, "Model::", &FbxNode::ClassId},
-    // {"FbxGenericNode", &FbxObject::ClassId, &FbxGenericNode::Allocate,  // 36
-    //     "GenericNode", "GenericNode", nullptr, &FbxGenericNode::ClassId},
+    {"FbxGenericNode", &FbxObject::ClassId, &FbxGenericNode::Allocate, // 36
+     "GenericNode", "GenericNode", nullptr, &FbxGenericNode::ClassId},
     {"FbxDeformer", &FbxObject::ClassId, &FbxDeformer::Allocate, // 37
      "Deformer", nullptr, "Deformer::", &FbxDeformer::ClassId},
     {"FbxSubDeformer", &FbxObject::ClassId, &FbxSubDeformer::Allocate, // 38
      "SubDeformer", nullptr, "SubDeformer::", &FbxSubDeformer::ClassId},
-    // {"FbxConstraint", &FbxObject::ClassId, &FbxConstraint::Allocate,  // 39
-    //     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
+    {"FbxConstraint", &FbxObject::ClassId, &FbxConstraint::Allocate, // 39
+     "Constraint", "Constraint", "Constraint::", &FbxConstraint::ClassId},
     {"FbxVideo", &FbxObject::ClassId, &FbxVideo::Allocate, // 40
      "Video", "Clip", "Video::", &FbxVideo::ClassId},
     {"FbxSurfaceMaterial", &FbxObject::ClassId, &FbxSurfaceMaterial::Allocate, // 41
@@ -144,14 +146,14 @@ const ClassRow kBuiltInClasses[] = {
      "NodeAttribute", "NodeAttribute", "NodeAttribute::", &FbxNodeAttribute::ClassId},
     {"FbxSkin", &FbxDeformer::ClassId, &FbxSkin::Allocate, // 43
      "Deformer", "Skin", nullptr, &FbxSkin::ClassId},
-    // {"FbxBlendShape", &FbxDeformer::ClassId, &FbxBlendShape::Allocate,  // 44
-    //     "Deformer", "BlendShape", nullptr, &FbxBlendShape::ClassId},
-    // {"FbxVertexCacheDeformer", &FbxDeformer::ClassId, &FbxVertexCacheDeformer::Allocate,  // 45
-    //     "Deformer", "VertexCacheDeformer", nullptr, &FbxVertexCacheDeformer::ClassId},
+    {"FbxBlendShape", &FbxDeformer::ClassId, &FbxBlendShape::Allocate, // 44
+     "Deformer", "BlendShape", nullptr, &FbxBlendShape::ClassId},
+    {"FbxVertexCacheDeformer", &FbxDeformer::ClassId, &FbxVertexCacheDeformer::Allocate, // 45
+     "Deformer", "VertexCacheDeformer", nullptr, &FbxVertexCacheDeformer::ClassId},
     {"FbxCluster", &FbxSubDeformer::ClassId, &FbxCluster::Allocate, // 46
      "Deformer", "Cluster", nullptr, &FbxCluster::ClassId},
-    // {"FbxBlendShapeChannel", &FbxSubDeformer::ClassId, &FbxBlendShapeChannel::Allocate,  // 47
-    //     "Deformer", "BlendShapeChannel", nullptr, &FbxBlendShapeChannel::ClassId},
+    {"FbxBlendShapeChannel", &FbxSubDeformer::ClassId, &FbxBlendShapeChannel::Allocate, // 47
+     "Deformer", "BlendShapeChannel", nullptr, &FbxBlendShapeChannel::ClassId},
     // {"FbxConstraintAim", &FbxConstraint::ClassId, &FbxConstraintAim::Allocate,  // 48
     //     "Constraint", "Aim", nullptr, &FbxConstraintAim::ClassId},
     // {"FbxConstraintParent", &FbxConstraint::ClassId, &FbxConstraintParent::Allocate,  // 49
@@ -162,8 +164,8 @@ const ClassRow kBuiltInClasses[] = {
     //     "Constraint", "Rotation From Rotations", nullptr, &FbxConstraintRotation::ClassId},
     // {"FbxConstraintScale", &FbxConstraint::ClassId, &FbxConstraintScale::Allocate,  // 52
     //     "Constraint", "Scale From Scales", nullptr, &FbxConstraintScale::ClassId},
-    // {"FbxCharacter", &FbxConstraint::ClassId, &FbxCharacter::Allocate,  // 53
-    //     "Constraint", "Character", nullptr, &FbxCharacter::ClassId},
+    {"FbxCharacter", &FbxConstraint::ClassId, &FbxCharacter::Allocate, // 53
+     "Constraint", "Character", nullptr, &FbxCharacter::ClassId},
     // {"FbxConstraintSingleChainIK", &FbxConstraint::ClassId, &FbxConstraintSingleChainIK::Allocate,  // 54
     //     "Constraint", "Single Chain IK", nullptr, &FbxConstraintSingleChainIK::ClassId},
     // {"FbxConstraintCustom", &FbxConstraint::ClassId, &FbxConstraintCustom::Allocate,  // 55
@@ -192,38 +194,38 @@ const ClassRow kBuiltInClasses[] = {
      nullptr, nullptr, nullptr, &FbxLayerContainer::ClassId},
     {"FbxGeometryBase", &FbxLayerContainer::ClassId, &FbxGeometryBase::Allocate, // 67
      "Geometry", nullptr, "Geometry::", &FbxGeometryBase::ClassId},
-    // {"FbxShape", &FbxGeometryBase::ClassId, &FbxShape::Allocate,  // 68
-    //     "Geometry", "Shape", nullptr, &FbxShape::ClassId},
+    {"FbxShape", &FbxGeometryBase::ClassId, &FbxShape::Allocate, // 68
+     "Geometry", "Shape", nullptr, &FbxShape::ClassId},
     {"FbxGeometry", &FbxGeometryBase::ClassId, &FbxGeometry::Allocate, // 69
      nullptr, nullptr, nullptr, &FbxGeometry::ClassId},
     {"FbxMesh", &FbxGeometry::ClassId, &FbxMesh::Allocate, // 70
      "Geometry", "Mesh", nullptr, &FbxMesh::ClassId},
-    // {"FbxPatch", &FbxGeometry::ClassId, &FbxPatch::Allocate,  // 71
-    //     "Geometry", "Patch", nullptr, &FbxPatch::ClassId},
-    // {"FbxNurbs", &FbxGeometry::ClassId, &FbxNurbs::Allocate,  // 72
-    //     "Geometry", "Nurb", nullptr, &FbxNurbs::ClassId},
-    // {"FbxNurbsSurface", &FbxGeometry::ClassId, &FbxNurbsSurface::Allocate,  // 73
-    //     "Geometry", "NurbsSurface", nullptr, &FbxNurbsSurface::ClassId},
-    // {"FbxNurbsCurve", &FbxGeometry::ClassId, &FbxNurbsCurve::Allocate,  // 74
-    //     "Geometry", "NurbsCurve", nullptr, &FbxNurbsCurve::ClassId},
-    // {"FbxLine", &FbxGeometry::ClassId, &FbxLine::Allocate,  // 75
-    //     "Geometry", "Line", nullptr, &FbxLine::ClassId},
-    // {"FbxTrimNurbsSurface", &FbxGeometry::ClassId, &FbxTrimNurbsSurface::Allocate,  // 76
-    //     "Geometry", "TrimNurbsSurface", nullptr, &FbxTrimNurbsSurface::ClassId},
-    // {"FbxBoundary", &FbxGeometry::ClassId, &FbxBoundary::Allocate,  // 77
-    //     "Geometry", "Boundary", nullptr, &FbxBoundary::ClassId},
+    {"FbxPatch", &FbxGeometry::ClassId, &FbxPatch::Allocate, // 71
+     "Geometry", "Patch", nullptr, &FbxPatch::ClassId},
+    {"FbxNurbs", &FbxGeometry::ClassId, &FbxNurbs::Allocate, // 72
+     "Geometry", "Nurb", nullptr, &FbxNurbs::ClassId},
+    {"FbxNurbsSurface", &FbxGeometry::ClassId, &FbxNurbsSurface::Allocate, // 73
+     "Geometry", "NurbsSurface", nullptr, &FbxNurbsSurface::ClassId},
+    {"FbxNurbsCurve", &FbxGeometry::ClassId, &FbxNurbsCurve::Allocate, // 74
+     "Geometry", "NurbsCurve", nullptr, &FbxNurbsCurve::ClassId},
+    {"FbxLine", &FbxGeometry::ClassId, &FbxLine::Allocate, // 75
+     "Geometry", "Line", nullptr, &FbxLine::ClassId},
+    {"FbxTrimNurbsSurface", &FbxGeometry::ClassId, &FbxTrimNurbsSurface::Allocate, // 76
+     "Geometry", "TrimNurbsSurface", nullptr, &FbxTrimNurbsSurface::ClassId},
+    {"FbxBoundary", &FbxGeometry::ClassId, &FbxBoundary::Allocate, // 77
+     "Geometry", "Boundary", nullptr, &FbxBoundary::ClassId},
     // {"FbxProceduralGeometry", &FbxGeometry::ClassId, &FbxProceduralGeometry::Allocate,  // 78
     //     "Geometry", nullptr, nullptr, &FbxProceduralGeometry::ClassId},
     // {"FbxSubDiv", &FbxGeometry::ClassId, &FbxSubDiv::Allocate,  // 79
     //     "Geometry", "Subdiv", nullptr, &FbxSubDiv::ClassId},
-    // {"FbxImplementation", &FbxObject::ClassId, &FbxImplementation::Allocate,  // 80
-    //     "Implementation", nullptr, "Implementation::", &FbxImplementation::ClassId},
-    // {"FbxBindingTableBase", &FbxObject::ClassId, nullptr,  // 81
-    //     nullptr, nullptr, nullptr, &FbxBindingTableBase::ClassId},
-    // {"FbxBindingTable", &FbxBindingTableBase::ClassId, &FbxBindingTable::Allocate,  // 82
-    //     "BindingTable", nullptr, "BindingTable::", &FbxBindingTable::ClassId},
-    // {"FbxBindingOperator", &FbxBindingTableBase::ClassId, &FbxBindingOperator::Allocate,  // 83
-    //     "BindingOperator", nullptr, "BindingOperator::", &FbxBindingOperator::ClassId},
+    {"FbxImplementation", &FbxObject::ClassId, &FbxImplementation::Allocate, // 80
+     "Implementation", nullptr, "Implementation::", &FbxImplementation::ClassId},
+    {"FbxBindingTableBase", &FbxObject::ClassId, nullptr, // 81
+     nullptr, nullptr, nullptr, &FbxBindingTableBase::ClassId},
+    {"FbxBindingTable", &FbxBindingTableBase::ClassId, &FbxBindingTable::Allocate, // 82
+     "BindingTable", nullptr, "BindingTable::", &FbxBindingTable::ClassId},
+    {"FbxBindingOperator", &FbxBindingTableBase::ClassId, &FbxBindingOperator::Allocate, // 83
+     "BindingOperator", nullptr, "BindingOperator::", &FbxBindingOperator::ClassId},
     // then: the binding-operator functions, if kept
     {"FbxTexture", &FbxObject::ClassId, &FbxTexture::Allocate, // 84
      nullptr, nullptr, nullptr, &FbxTexture::ClassId},
@@ -231,8 +233,8 @@ const ClassRow kBuiltInClasses[] = {
      "Texture", nullptr, "Texture::", &FbxFileTexture::ClassId},
     {"FbxLayeredTexture", &FbxTexture::ClassId, &FbxLayeredTexture::Allocate, // 86
      "LayeredTexture", nullptr, "LayeredTexture::", &FbxLayeredTexture::ClassId},
-    // {"FbxProceduralTexture", &FbxTexture::ClassId, &FbxProceduralTexture::Allocate,  // 87
-    //     "ProceduralTexture", nullptr, "ProceduralTexture::", &FbxProceduralTexture::ClassId},
+    {"FbxProceduralTexture", &FbxTexture::ClassId, &FbxProceduralTexture::Allocate, // 87
+     "ProceduralTexture", nullptr, "ProceduralTexture::", &FbxProceduralTexture::ClassId},
     {"FbxSurfaceLambert", &FbxSurfaceMaterial::ClassId, &FbxSurfaceLambert::Allocate, // 88
      "Material", nullptr, nullptr, &FbxSurfaceLambert::ClassId},
     {"FbxSurfacePhong", &FbxSurfaceLambert::ClassId, &FbxSurfacePhong::Allocate, // 89

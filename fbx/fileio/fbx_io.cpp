@@ -259,6 +259,7 @@ bool FbxIO::GetFbx7Support() const { return impl_->fbx7Support; }
 void FbxIO::SetOldFormatFlag(bool flag) { impl_->oldFormat = flag; }
 bool FbxIO::GetOldFormatFlag() const { return impl_->oldFormat; }
 const char* FbxIO::GetFullPath() const { return impl_->fullPath.c_str(); }
+uint64_t FbxIO::GetFileSize() const { return impl_->fileSize; }
 uint64_t FbxIO::GetDecodedBytesLimit() const { return impl_->decodeBudget.GetLimit(); }
 uint64_t FbxIO::GetDecodedBytesPeak() const { return impl_->decodeBudget.GetPeak(); }
 void FbxIO::SetXRefManager(const FbxXRefManager* manager) { impl_->xrefManager = manager; }

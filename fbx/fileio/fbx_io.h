@@ -70,6 +70,8 @@ public:
     void SetOldFormatFlag(bool flag);
     bool GetOldFormatFlag() const;
     const char* GetFullPath() const;
+    // The size in bytes of the open file; 0 when none is open.
+    uint64_t GetFileSize() const;
     // Decoded arrays held alive at once: at most the limit (set from the
     // file's size at open), and the most held since the open.
     uint64_t GetDecodedBytesLimit() const;

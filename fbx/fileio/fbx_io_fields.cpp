@@ -98,6 +98,10 @@ bool FbxIO::FieldReadBlockBegin() {
     }
     d.currentList = child;
     if (!child->ReadBlock()) {
+        // A block that fails to load is left at once: the parser stays at the
+        // level of the record, so the caller reads on with its siblings.
+        d.currentList = child->GetParent();
+        d.currentList->EndChild();
         status_.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s", d.fullPath.c_str());
         return false;
     }

@@ -10,6 +10,7 @@
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 
@@ -32,10 +33,10 @@ FbxReader* NewFormat6Reader(FbxManager& manager, FbxIOBase& importer, int id, Fb
     return new (std::nothrow) FbxFormat6Reader(manager, &importer, id, status);
 }
 
-// The 7.x reader is not part of the library yet: until it is, no probe runs
-// for it and a 7.x file has no reader. It joins here: construct it (it
-// enables 7.x files in its field parser), and the probe below does the rest.
-FbxReader* NewFormat7Reader(FbxManager&, FbxIOBase&, int, FbxStatus&) { return nullptr; }
+// The 7.x reader enables 7.x files in its field parser at every open.
+FbxReader* NewFormat7Reader(FbxManager& manager, FbxIOBase& importer, int id, FbxStatus& status) {
+    return new (std::nothrow) FbxFormat7Reader(manager, &importer, id, status);
+}
 
 struct Generation {
     ReaderFactory make;
@@ -92,8 +93,12 @@ FbxReader* Choose(FbxManager& manager, FbxIOBase& importer, int id, Source sourc
             continue;
         read = v;
         if (v.major >= generation.minMajor && v.major <= generation.maxMajor)
-            if (FbxReader* reader = generation.make(manager, importer, id, status))
+            if (FbxReader* reader = generation.make(manager, importer, id, status)) {
+                // The refusals of earlier probes (a 7.x file is too new for
+                // the 5.x and 6.x ones) are no failure of the file.
+                status.Clear();
                 return reader;
+            }
     }
     if (read.known) {
         importer.SetProbedFileVersion(read.major, read.minor, read.revision);

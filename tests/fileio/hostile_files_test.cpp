@@ -86,26 +86,31 @@ std::vector<std::string> Texts(Parser& p, const char* name) {
 
 } // namespace
 
-// A child block that fails to load leaves its failed record without values:
-// reading on inside the failed block finds nothing past the property list.
-TEST(HostileFiles, AFailedListHoldsNoValues) {
+// A child block that fails to load is left at once: the parser stays at the
+// level of the record that holds it, so its siblings and the records after it
+// still read, and entering it again fails again.
+TEST(HostileFiles, AFailedBlockLeavesTheParserAtItsRecordsLevel) {
     const Record bad{"Bad",
                      {Value::I32(7), Value::Custom('S', {0xFF, 0xFF, 0x00, 0x00, 'a'}), Value::I32(9)}};
     for (uint32_t version : {7400u, 7500u}) {
         BinaryOptions options;
         options.version = version;
-        auto p =
-            OpenMain(fileiotest::WriteBinary({{"Outer", {}, {{"Good", {Value::I32(1)}}, bad}}}, options));
+        auto p = OpenMain(fileiotest::WriteBinary(
+            {{"Outer", {}, {{"Good", {Value::I32(1)}}, bad}}, {"After", {Value::I32(5)}}}, options));
         ASSERT_TRUE(p->io.FieldReadBegin("Outer"));
         EXPECT_FALSE(p->io.FieldReadBlockBegin());
         EXPECT_EQ(p->status.code, 7);
-        // The failed block stays current; what it holds reads as nothing.
-        ASSERT_TRUE(p->io.FieldReadBegin("Bad")) << version;
-        EXPECT_EQ(p->io.FieldReadGetCount(), 0) << version;
-        EXPECT_EQ(p->io.FieldReadGetType(), 'S');
-        EXPECT_EQ(p->io.FieldReadI(), 0);
-        EXPECT_STREQ(p->io.FieldReadS(), "");
-        EXPECT_EQ(p->io.FieldReadIByName("Good", -1), 1);
+        // Nothing of the failed block is current.
+        EXPECT_FALSE(p->io.FieldReadBegin("Bad")) << version;
+        EXPECT_EQ(p->io.FieldReadIByName("Good", -1), -1) << version;
+        // Leaving a block that was never entered does not leave the top level.
+        p->io.FieldReadBlockEnd();
+        p->io.FieldReadEnd();
+        EXPECT_EQ(p->io.FieldReadIByName("After", -1), 5) << version;
+        ASSERT_TRUE(p->io.FieldReadBeginIndex("Outer", 0));
+        EXPECT_FALSE(p->io.FieldReadBlockBegin()) << version;
+        ASSERT_TRUE(p->io.FieldReadBeginIndex("After", 0)) << version;
+        EXPECT_EQ(p->io.FieldReadI(), 5) << version;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
+#include "fbx/readers/fbx7/object_classes.h"
 
 using namespace fbx;
 
@@ -116,10 +117,12 @@ TEST_F(Resolution, ResolversMakeRuntimeClassesUnderTheirParent) {
     }
 }
 
-TEST_F(Resolution, ResolversWithoutTheirParentMakeNoRuntimeClass) {
-    EXPECT_FALSE(FbxReaderResolveConstraintClassId("Odd", "Kind", *manager).IsValid());
+TEST_F(Resolution, ConstraintResolverMakesRuntimeClassesUnderTheConstraintClass) {
+    const FbxClassId odd = FbxReaderResolveConstraintClassId("Odd", "Kind", *manager);
+    ASSERT_TRUE(odd.IsValid());
+    EXPECT_TRUE(odd.Is(FbxConstraint::ClassId));
+    EXPECT_EQ(manager->FindClass("Odd_Kind"), odd);
     EXPECT_EQ(FbxReaderResolveConstraintClassId("Material", "", *manager), FbxSurfaceMaterial::ClassId);
-    EXPECT_FALSE(manager->FindClass("Odd_Kind").IsValid());
 }
 
 TEST_F(Resolution, TemplateMapKeepsTheFirstTemplateAndDestroysThem) {

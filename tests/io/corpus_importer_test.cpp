@@ -43,6 +43,7 @@ int VersionInName(const std::string& name) {
 
 struct Outcome {
     bool initialized = false;
+    bool imported = false;
     int code = 0;
     int major = 0, minor = 0, revision = 0;
 };
@@ -60,7 +61,7 @@ Outcome ImportFile(const std::string& path) {
     importer->GetFileVersion(o.major, o.minor, o.revision);
     o.code = importer->GetStatus().GetCode();
     if (o.initialized)
-        importer->Import(document);
+        o.imported = importer->Import(document);
     importer->Destroy();
     manager->Destroy();
     return o;
@@ -88,7 +89,9 @@ TEST(CorpusImporter, RealFilesReportTheirVersion) {
         if (major <= 6) {
             EXPECT_TRUE(o.initialized) << name;
         } else if (major == 7) {
-            EXPECT_EQ(o.code, FbxStatus::eFailure) << name; // no 7.x reader yet
+            EXPECT_TRUE(o.initialized) << name;
+            EXPECT_EQ(o.code, 0) << name;
+            EXPECT_TRUE(o.imported) << name;
         } else {
             EXPECT_EQ(o.code, FbxStatus::eInvalidFileVersion) << name;
         }

@@ -1,7 +1,6 @@
 // Every file of the corpus through the reader choice: the real files get the
-// reader of their generation (7.x files are recognised and wait for their
-// reader), and no file, broken ones included, crashes it. A chosen reader
-// then opens its file with the prescans the importer asks for.
+// reader of their generation, and no file, broken ones included, crashes it.
+// A chosen reader then opens its file with the prescans the importer asks for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "fbx/fileio/io_plugin_registry.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "tests/support/io_test_objects.h"
@@ -44,7 +44,7 @@ int VersionInName(const std::string& name) {
 }
 
 struct Result {
-    int generation = 0; // 5 or 6 for a reader, else 0
+    int generation = 0; // 5, 6 or 7 for a reader, else 0
     int major = -1;     // the version the probes read when no reader was chosen
     int code = 0;
     bool reopened = false;
@@ -60,6 +60,8 @@ Result ChooseAndOpen(test::IoTestModel& model, const std::string& path) {
         r.generation = 5;
     else if (dynamic_cast<FbxFormat6Reader*>(reader.get()))
         r.generation = 6;
+    else if (dynamic_cast<FbxFormat7Reader*>(reader.get()))
+        r.generation = 7;
     int minor = 0, revision = 0;
     if (!importer->GetProbedFileVersion(r.major, minor, revision))
         r.major = -1;
@@ -91,7 +93,7 @@ TEST(CorpusReaderChoice, RealFilesGetTheReaderOfTheirGeneration) {
         const Result r = ChooseAndOpen(model, folder + "/" + name);
         const int major = VersionInName(name) / 1000;
         if (r.generation != 0 && r.reopened) {
-            EXPECT_EQ(r.readerMajor < 6 ? 5 : 6, r.generation) << name;
+            EXPECT_EQ(r.readerMajor < 6 ? 5 : r.readerMajor, r.generation) << name;
         }
         if (name.find("_fail") != std::string::npos)
             continue; // files a careful reader may refuse, or whose name tells another version
@@ -101,9 +103,9 @@ TEST(CorpusReaderChoice, RealFilesGetTheReaderOfTheirGeneration) {
             EXPECT_EQ(r.readerMajor, major) << name;
             ++legacy;
         } else if (major == 7) {
-            EXPECT_EQ(r.generation, 0) << name;
-            EXPECT_EQ(r.major, 7) << name;
-            EXPECT_EQ(r.code, FbxStatus::eFailure) << name;
+            EXPECT_EQ(r.generation, 7) << name;
+            EXPECT_TRUE(r.reopened) << name;
+            EXPECT_EQ(r.readerMajor, 7) << name;
             ++seven;
         } else if (major >= 8) {
             EXPECT_EQ(r.generation, 0) << name;

@@ -16,6 +16,7 @@
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/scene/document.h"
@@ -105,7 +106,7 @@ TEST(Importer, InitializeAnswersEveryKindOfFileWithItsStatus) {
         int code;
         std::string message;
         Version version;
-        const char* reader; // "5", "6" or "" for none
+        const char* reader; // "5", "6", "7" or "" for none
     };
     const std::string unexpected = "Unexpected file type";
     const Case cases[] = {
@@ -131,9 +132,8 @@ TEST(Importer, InitializeAnswersEveryKindOfFileWithItsStatus) {
         {"3000 reads as 5.0.0", WriteFixture(3000), true, 0, "", {5, 0, 0}, "5"},
         {"6100", WriteFixture(6100), true, 0, "", {6, 1, 0}, "6"},
         {"6100 ascii", WriteFixture(6100, Encoding::Ascii), true, 0, "", {6, 1, 0}, "6"},
-        // No 7.x reader is part of the library yet: the truthful answer.
-        {"7400", WriteFixture(7400), false, 1, unexpected, {7, 4, 0}, ""},
-        {"7400 ascii", WriteFixture(7400, Encoding::Ascii), false, 1, unexpected, {7, 4, 0}, ""},
+        {"7400", WriteFixture(7400), true, 0, "", {7, 4, 0}, "7"},
+        {"7400 ascii", WriteFixture(7400, Encoding::Ascii), true, 0, "", {7, 4, 0}, "7"},
         {"8000",
          WriteFixture(8000),
          false,
@@ -166,6 +166,7 @@ TEST(Importer, InitializeAnswersEveryKindOfFileWithItsStatus) {
         FbxReader* reader = importer->GetReader();
         const std::string kind = dynamic_cast<FbxFormat5Reader*>(reader)   ? "5"
                                  : dynamic_cast<FbxFormat6Reader*>(reader) ? "6"
+                                 : dynamic_cast<FbxFormat7Reader*>(reader) ? "7"
                                                                            : (reader ? "?" : "");
         EXPECT_EQ(kind, c.reader) << c.what;
         if (reader) {

@@ -14,6 +14,7 @@
 #include "fbx/fileio/io_plugin_registry.h"
 #include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "tests/support/fbx_fixture.h"
@@ -45,7 +46,7 @@ std::string WriteFixture(uint32_t version, Encoding encoding, std::vector<Record
 
 // What the choice made of one file.
 struct Outcome {
-    std::string reader; // "5", "6" or "" for none
+    std::string reader; // "5", "6", "7" or "" for none
     bool open = false;  // the chosen reader left open
     int code = 0;
     std::string message;
@@ -62,6 +63,8 @@ Outcome Choose(test::IoTestModel& model, const std::string& path) {
         o.reader = "5";
     else if (dynamic_cast<FbxFormat6Reader*>(reader.get()))
         o.reader = "6";
+    else if (dynamic_cast<FbxFormat7Reader*>(reader.get()))
+        o.reader = "7";
     o.open = reader && reader->IsFileOpen();
     o.code = importer->GetStatus().GetCode();
     o.message = importer->GetStatus().GetErrorString();
@@ -92,18 +95,18 @@ TEST(ReaderChoice, TheMajorVersionDecidesTheReader) {
         }
 }
 
-TEST(ReaderChoice, SevenFilesAreRecognisedAndHaveNoReaderYet) {
+TEST(ReaderChoice, SevenFilesGetTheSevenReader) {
     test::IoTestModel model;
     for (Encoding encoding : {Encoding::Binary, Encoding::Ascii})
-        for (uint32_t version : {7100u, 7400u, 7500u}) {
+        for (uint32_t version : {7100u, 7400u, 7500u, 7700u}) {
             const Outcome o = Choose(model, WriteFixture(version, encoding));
             const std::string what =
                 std::to_string(version) + (encoding == Encoding::Ascii ? " ascii" : " binary");
-            EXPECT_EQ(o.reader, "") << what;
-            EXPECT_EQ(o.code, FbxStatus::eFailure) << what;
-            EXPECT_EQ(o.message, "Unexpected file type") << what;
-            ASSERT_TRUE(o.versionKnown) << what;
-            EXPECT_EQ(o.major * 1000 + o.minor * 100 + o.revision, static_cast<int>(version)) << what;
+            EXPECT_EQ(o.reader, "7") << what;
+            EXPECT_FALSE(o.open) << what; // the probe closed its file; the reader opens its own
+            // The 5.x and 6.x probes refused the version; that is no failure once a reader is chosen.
+            EXPECT_EQ(o.code, 0) << what << ": " << o.message;
+            EXPECT_FALSE(o.versionKnown) << what;
         }
 }
 
@@ -194,13 +197,25 @@ private:
 
 } // namespace
 
+namespace {
+
+std::string Generation(FbxReader* reader) {
+    if (dynamic_cast<FbxFormat5Reader*>(reader))
+        return "5";
+    if (dynamic_cast<FbxFormat6Reader*>(reader))
+        return "6";
+    return dynamic_cast<FbxFormat7Reader*>(reader) ? "7" : "";
+}
+
+} // namespace
+
 TEST(ReaderChoice, WithoutANameTheProbesReadTheImportersStreamOrFile) {
     test::IoTestModel model;
     struct Case {
         uint32_t version;
         const char* reader;
     };
-    const Case cases[] = {{5800, "5"}, {6100, "6"}, {7400, ""}};
+    const Case cases[] = {{5800, "5"}, {6100, "6"}, {7400, "7"}};
     for (const Case& c : cases) {
         fbxtest::BinaryOptions options;
         options.version = c.version;
@@ -211,9 +226,7 @@ TEST(ReaderChoice, WithoutANameTheProbesReadTheImportersStreamOrFile) {
         test::TestImporter* importer = model.NewImporter();
         importer->stream = &stream;
         std::unique_ptr<FbxReader> reader(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
-        EXPECT_EQ(reader ? (dynamic_cast<FbxFormat5Reader*>(reader.get()) ? "5" : "6") : "",
-                  std::string(c.reader))
-            << c.version << " from a stream";
+        EXPECT_EQ(Generation(reader.get()), std::string(c.reader)) << c.version << " from a stream";
         reader.reset();
 
         const std::string path =
@@ -223,14 +236,14 @@ TEST(ReaderChoice, WithoutANameTheProbesReadTheImportersStreamOrFile) {
         importer->stream = nullptr;
         importer->file = &file;
         reader.reset(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
-        EXPECT_EQ(reader ? (dynamic_cast<FbxFormat5Reader*>(reader.get()) ? "5" : "6") : "",
-                  std::string(c.reader))
-            << c.version << " from a file object";
+        EXPECT_EQ(Generation(reader.get()), std::string(c.reader)) << c.version << " from a file object";
         EXPECT_TRUE(file.IsOpen()) << c.version << ": the chosen reader still has the file to read";
         reader.reset();
         importer->Destroy();
     }
-    // With neither a name nor a file nor a stream there is only the 7.x reader, which is not there yet.
+    // With neither a name nor a file nor a stream there is only the 7.x reader, to open later.
     test::TestImporter* importer = model.NewImporter();
-    EXPECT_EQ(FbxReaderFbxCreate(*model.manager, *importer, 0, 0), nullptr);
+    std::unique_ptr<FbxReader> seven(FbxReaderFbxCreate(*model.manager, *importer, 0, 0));
+    EXPECT_NE(dynamic_cast<FbxFormat7Reader*>(seven.get()), nullptr);
+    EXPECT_FALSE(seven && seven->IsFileOpen());
 }

@@ -1,0 +1,258 @@
+#include "fbx/readers/fbx7/fbx7_reader.h"
+
+#include <algorithm>
+
+#include "fbx/core/manager.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/field_instance.h"
+#include "fbx/fileio/io_base.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/fileio/path_utils.h"
+#include "fbx/fileio/status.h"
+#include "fbx/readers/fbx7/fbx7_reader_impl.h"
+#include "fbx/scene/document.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/global_settings.h"
+#include "fbx/scene/scene.h"
+
+namespace fbx {
+
+// ---------------------------------------------------------------------------
+// Working state
+
+FbxFormat7ReaderImpl::FbxFormat7ReaderImpl(FbxManager& manager_, FbxIOBase* importer_,
+                                           FbxFormat7Reader& reader_, FbxStatus& status_)
+    : manager(manager_), importer(importer_), reader(reader_), status(status_) {
+    tempGlobalSettings = FbxGlobalSettings::Create(&manager, "TempGlobalSettings");
+    settings = importer ? importer->GetIOSettings() : nullptr;
+}
+
+FbxFormat7ReaderImpl::~FbxFormat7ReaderImpl() {
+    typeCounts.reset();
+    if (tempGlobalSettings)
+        tempGlobalSettings->Destroy();
+    if (sceneInfo)
+        sceneInfo->Destroy();
+    takeInfos.clear();
+    ClearTemplates();
+    if (headerSceneInfo)
+        headerSceneInfo->Destroy();
+}
+
+bool FbxFormat7ReaderImpl::EnterBlock() {
+    FbxIO& io = IO();
+    const FbxIOFieldInstance* record = io.FieldReadGetInstance();
+    const bool hasBlock = record != nullptr && record->GetChildPosition() != 0;
+    if (io.FieldReadBlockBegin())
+        return true;
+    if (hasBlock)
+        ++failedBlocks;
+    return false;
+}
+
+void FbxFormat7ReaderImpl::ProgressStep(const char* text) {
+    if (progress && !progressPaused)
+        progress->Update(1.0f, text);
+}
+
+bool FbxFormat7ReaderImpl::BoolOption(const char* path, bool defaultValue) const {
+    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+// ---------------------------------------------------------------------------
+// Header record
+
+FbxFormat7HeaderInfo::~FbxFormat7HeaderInfo() { DestroyHeld(); }
+
+void FbxFormat7HeaderInfo::Reset() {
+    FbxIOFileHeaderInfo::Reset();
+    DestroyHeld();
+}
+
+bool FbxFormat7HeaderInfo::ReadHeaderExtras(FbxIO* /*io*/) {
+    // The container calls this while the extension block is current in the
+    // reader's own parser, which the scene information reader uses.
+    FbxDocumentInfo* info = impl_ ? impl_->ReadSceneInfo() : nullptr;
+    DestroyHeld();
+    held_ = info;
+    return true;
+}
+
+FbxDocumentInfo* FbxFormat7HeaderInfo::Exchange(FbxDocumentInfo* info) {
+    FbxDocumentInfo* held = held_;
+    held_ = info;
+    return held;
+}
+
+void FbxFormat7HeaderInfo::DestroyHeld() {
+    if (held_)
+        held_->Destroy();
+    held_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+FbxFormat7Reader::FbxFormat7Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
+    : FbxReader(manager, readerId, status),
+      impl_(std::make_unique<FbxFormat7ReaderImpl>(manager, importer, *this, status)) {
+    SetIOSettings(impl_->settings);
+}
+
+FbxFormat7Reader::~FbxFormat7Reader() {
+    if (impl_->parser)
+        FileClose();
+}
+
+bool FbxFormat7Reader::GetVersion(int& major, int& minor, int& revision) {
+    major = minor = revision = 0;
+    if (!impl_->parser)
+        return false;
+    const int version = impl_->parser->ProjectGetSectionVersion(0);
+    FbxIO::SplitVersionNumber(version, major, minor, revision);
+    return version != 0;
+}
+
+bool FbxFormat7Reader::FileOpenWithFlags(const char* fileName, int flags) {
+    impl_->prescanGlobalSettings = (flags & eParseForGlobalSettings) != 0;
+    impl_->prescanDefinitionCounts = (flags & eParseForStatistics) != 0;
+    return FileOpen(fileName);
+}
+
+bool FbxFormat7Reader::FileOpen(const char* fileName) {
+    const std::string path =
+        FbxPathUtils::Bind(FbxPathUtils::GetCurrentDirectory(), fileName ? fileName : "", true);
+    return Open(Source::Name, path.c_str(), nullptr, nullptr, nullptr);
+}
+
+bool FbxFormat7Reader::FileOpenStream(FbxFileBase* file) {
+    return Open(Source::File, nullptr, file, nullptr, nullptr);
+}
+
+bool FbxFormat7Reader::FileOpenStreamData(FbxStream* stream, void* streamData) {
+    return Open(Source::Stream, nullptr, nullptr, stream, streamData);
+}
+
+bool FbxFormat7Reader::Open(Source source, const char* path, FbxFileBase* file, FbxStream* stream,
+                            void* streamData) {
+    FbxFormat7ReaderImpl& d = *impl_;
+    d.fileOpen = false;
+    if (!d.parser) {
+        d.parser = std::make_unique<FbxIO>(GetStatus());
+        const int cacheSize = d.settings ? d.settings->GetIntProp("Import|AdvOptGrp|Cache|CacheSize", 8) : 8;
+        d.parser->SetCacheSize(static_cast<uint32_t>(std::max(cacheSize, 0)));
+    }
+    FbxIO& io = *d.parser;
+    io.SetFbx7Support(true);
+    FbxFormat7HeaderInfo header(&d);
+    bool opened = false;
+    switch (source) {
+    case Source::Name:
+        opened = io.ProjectOpen(path, this, false, false, &header);
+        break;
+    case Source::File:
+        opened = io.ProjectOpenFile(file, this, false, false, &header);
+        break;
+    case Source::Stream:
+        opened = io.ProjectOpenStream(stream, streamData, this, false, false, &header);
+        break;
+    }
+    if (!opened)
+        return false;
+    d.fileOpen = true;
+    // The header's scene information comes to the reader; the one held
+    // before goes with the local record.
+    d.headerSceneInfo = header.Exchange(d.headerSceneInfo);
+
+    if (d.prescanGlobalSettings)
+        d.PrescanGlobalSettings(d.tempGlobalSettings, true);
+    if (d.prescanDefinitionCounts)
+        d.PrescanDefinitionCounts();
+
+    if (FbxIOFileHeaderInfo* info = d.importer ? d.importer->GetFileHeaderInfo() : nullptr) {
+        info->mDefaultRenderResolution = header.mDefaultRenderResolution;
+        info->mCreationTimeStampPresent = header.mCreationTimeStampPresent;
+        info->mCreationTimeStamp = header.mCreationTimeStamp;
+        info->mCreator = header.mCreator;
+        info->mFileVersion = header.mFileVersion;
+    }
+    return true;
+}
+
+bool FbxFormat7Reader::FileClose() {
+    FbxFormat7ReaderImpl& d = *impl_;
+    if (!d.parser) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
+        return false;
+    }
+    const bool closed = d.parser->ProjectClose();
+    d.parser.reset();
+    d.fileOpen = false;
+    return closed;
+}
+
+bool FbxFormat7Reader::IsFileOpen() { return impl_->parser && impl_->fileOpen; }
+
+bool FbxFormat7Reader::GetReadOptions(bool parseFileAsNeeded) {
+    return ReadHeaderOptions(nullptr, parseFileAsNeeded);
+}
+
+bool FbxFormat7Reader::ReadDocument(FbxDocument* document) {
+    if (!document) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    // The process's numeric locale is left alone: other threads of the host
+    // share it, and the field parser reads numbers without regard to it.
+    FbxScene* scene = FbxCast<FbxScene>(document);
+    if (scene)
+        PluginsReadBegin(document);
+    const bool result = Read(document, nullptr);
+    if (scene)
+        PluginsReadEnd(document);
+    return result;
+}
+
+void FbxFormat7Reader::ReadObjectProperties(FbxObject* object) {
+    if (!object || !impl_->parser)
+        return;
+    impl_->ProgressStep(object->GetName());
+    impl_->ReadProperties70(object);
+}
+
+bool FbxFormat7Reader::GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* systemUnit) {
+    if (!axisSystem || !systemUnit || !impl_->tempGlobalSettings)
+        return false;
+    *axisSystem = impl_->tempGlobalSettings->GetAxisSystem();
+    *systemUnit = impl_->tempGlobalSettings->GetSystemUnit();
+    return true;
+}
+
+bool FbxFormat7Reader::GetStatistics(FbxIOObjectTypeCounts* counts) {
+    if (!counts)
+        return false;
+    if (!impl_->typeCounts) {
+        counts->Clear();
+        return false;
+    }
+    counts->Assign(*impl_->typeCounts);
+    return true;
+}
+
+bool FbxFormat7Reader::GetFrameRate(int& timeMode) {
+    timeMode = impl_->tempGlobalSettings ? static_cast<int>(impl_->tempGlobalSettings->GetTimeMode()) : 0;
+    return timeMode != 0;
+}
+
+FbxDocumentInfo* FbxFormat7Reader::GetSceneInfo() { return impl_->sceneInfo; }
+
+const FbxTakeInfoArray* FbxFormat7Reader::GetTakeInfo() { return &impl_->takeInfos; }
+
+void FbxFormat7Reader::SetProgress(FbxProgress* progress) { impl_->progress = progress; }
+
+void FbxFormat7Reader::SetEmbeddingExtractionFolder(const char* folder) {
+    if (impl_->parser)
+        impl_->parser->SetEmbeddingExtractionFolder(folder);
+}
+
+} // namespace fbx

@@ -1,0 +1,291 @@
+#pragma once
+// The working state of the 7.x reader and the readers of its sections and
+// objects. One record lives as long as its reader; every section reader
+// works on the reader's field parser, positioned by the caller on the block
+// that holds the section, and leaves the parser at that block's level.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fbx/animation/take_info.h"
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/manager.h"
+#include "fbx/fileio/progress.h"
+#include "fbx/fileio/reader_class_resolution.h"
+
+namespace fbx {
+
+class FbxAnimCurve;
+class FbxAnimCurveNode;
+class FbxAnimLayer;
+class FbxAnimStack;
+class FbxBlendShape;
+class FbxBlendShapeChannel;
+class FbxCluster;
+class FbxConstraint;
+class FbxContainer;
+class FbxDocument;
+class FbxDocumentInfo;
+class FbxFileTexture;
+class FbxFormat7Reader;
+class FbxGenericNode;
+class FbxGlobalSettings;
+class FbxIO;
+class FbxIOBase;
+class FbxIOSettings;
+class FbxLayeredTexture;
+class FbxMesh;
+class FbxNode;
+class FbxPose;
+class FbxScene;
+class FbxShape;
+class FbxSkin;
+class FbxStatus;
+class FbxSurfaceMaterial;
+class FbxThumbnail;
+class FbxVertexCacheDeformer;
+class FbxVideo;
+
+// One "Reference" record of the "References" section: a name for an object of
+// another document, and the object once it is resolved.
+struct FbxReferenceRecord {
+    bool external = false;
+    std::string referenceName;
+    std::string objectName;
+    std::string firstDocument;
+    std::string fullDocumentPath;
+    FbxObject* resolvedObject = nullptr;
+    int64_t objectId = -1;
+};
+using FbxReferenceRecordList = std::vector<FbxReferenceRecord>;
+
+// File ids to objects; ascending signed ids, the first object of an id stays.
+using FbxIdObjectMap = std::map<int64_t, FbxObject*>;
+
+// Receives the bytes of a "BinaryData" chunk sequence.
+class FbxBinaryDataSink {
+public:
+    virtual ~FbxBinaryDataSink() = default;
+    virtual bool Begin(int64_t totalSize) = 0;
+    virtual bool Write(const void* bytes, size_t length) = 0;
+};
+
+class FbxFormat7ReaderImpl {
+public:
+    FbxFormat7ReaderImpl(FbxManager& manager, FbxIOBase* importer, FbxFormat7Reader& reader,
+                         FbxStatus& status);
+    ~FbxFormat7ReaderImpl();
+    FbxFormat7ReaderImpl(const FbxFormat7ReaderImpl&) = delete;
+    FbxFormat7ReaderImpl& operator=(const FbxFormat7ReaderImpl&) = delete;
+
+    // --- Field parser helpers -------------------------------------------
+
+    // The parser in use: one a caller passed for the current call, else the reader's own.
+    FbxIO& IO() const { return externalParser ? *externalParser : *parser; }
+    bool HasParser() const { return externalParser || parser; }
+    // Enters the current record's child block. A block that is there but
+    // fails to load counts as damage of the file (the read goes on and
+    // fails at its end); a record without a block does not.
+    bool EnterBlock();
+    // One progress step with the text, while "Objects" is read.
+    void ProgressStep(const char* text);
+    // The import option at the path; the default without settings.
+    bool BoolOption(const char* path, bool defaultValue) const;
+
+    // --- Header options and prescans ---------------------------------------
+
+    void ReadHeaderInfo();
+    void PrescanGlobalSettings(FbxGlobalSettings* settingsObject, bool openAndClose);
+    void PrescanDefinitionCounts();
+
+    // --- Documents and scene information -----------------------------------
+
+    bool ReadDocumentsSection(FbxDocument* document);
+    FbxDocument* CreateSubDocument(const char* className, const char* name, bool hasRootNode);
+    void RegisterRootNode(FbxDocument* document, int64_t rootId);
+    FbxDocumentInfo* ReadSceneInfo();
+    FbxDocumentInfo* ReadDocumentInfo(const std::string& type);
+    FbxThumbnail* ReadThumbnailBlock();
+    // Sets the thumbnail's size code unless the image it needs is larger
+    // than the file; false when no image was sized.
+    bool SetThumbnailSize(FbxThumbnail& thumbnail, int sizeCode);
+    void StripDocumentPrefixes(FbxDocument* document);
+
+    // --- Definitions and property templates ---------------------------------
+
+    bool ReadDefinitionsSection(FbxDocument* document, std::vector<std::string>& typeList);
+    bool ApplyPropertyTemplate(FbxObject* object);
+    // Destroys the templates of the last read.
+    void ClearTemplates();
+
+    // --- Objects and the id maps --------------------------------------------
+
+    bool ReadObjectsSection(FbxDocument* document, std::vector<std::string>& typeList,
+                            const FbxReferenceRecordList& references);
+    static void OrderObjectTypes(std::vector<std::string>& typeList);
+    // An object of class T named `name`: a clone of the referenced object,
+    // or a new one (of the registered class `className` when there is one),
+    // with its class's property template applied.
+    template <class T> T* CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className);
+    FbxObject* CreateOrReuseGenericObject(const char* name, FbxObject* referenced, const FbxClassId& classId);
+    void RegisterObject(int64_t id, FbxObject* object);
+    void RegisterObjectInDocument(int64_t id, FbxObject* object, FbxDocument* document);
+    void UnregisterObject(FbxObject* object);
+    // 0 is the scene's root node while a scene is read; other ids are looked up.
+    FbxObject* ResolveId(int64_t id) const;
+
+    // --- Connections ----------------------------------------------------------
+
+    bool ReadConnectionsSection(FbxDocument* document);
+
+    // --- Takes ----------------------------------------------------------------
+
+    void ReadTakeInfo();
+    bool ReadTakesSection(FbxDocument* document);
+
+    // --- Property blocks and binary data --------------------------------------
+
+    bool ReadProperties70(FbxObject* object);
+    // Decodes the current record's total size and the "BinaryData" records
+    // of its block into the sink.
+    bool ReadBinaryDataProperty(FbxBinaryDataSink& sink);
+
+    // --- Object dispatch ------------------------------------------------------
+
+    bool ReadObject(FbxDocument* document, const std::string& type, const std::string& subType,
+                    const std::string& name, int64_t id, FbxObject* referenced,
+                    const FbxReferenceRecordList& references);
+    bool ReadGenericObject(FbxObject* object);
+    bool ReadGlobalSettings(FbxGlobalSettings* settingsObject);
+    bool ReadAnimationStack(FbxAnimStack* stack);
+    bool ReadAnimationLayer(FbxAnimLayer* layer);
+    bool ReadAnimationCurveNode(FbxAnimCurveNode* curveNode);
+    bool ReadAnimationCurve(FbxAnimCurve* curve);
+    bool ReadSceneReference(FbxObject* reference);
+    bool ReadGenericNode(FbxGenericNode* node);
+    bool ReadDocumentObject(FbxDocument* document);
+    bool ReadVertexCacheDeformer(FbxVertexCacheDeformer* deformer);
+    bool ReadBlendShape(FbxBlendShape* blendShape);
+    bool ReadBlendShapeChannel(FbxBlendShapeChannel* channel);
+
+    // The readers of objects with fields of their own (object_readers.cpp).
+    bool ReadModel(FbxNode* node);
+    FbxObject* ReadNodeAttribute(const std::string& subType, const std::string& name, int64_t id,
+                                 FbxObject* referenced);
+    bool ReadMesh(FbxMesh* mesh);
+    bool ReadGeometry(FbxObject* geometry);
+    bool ReadShape(FbxShape* shape);
+    FbxSurfaceMaterial* ReadMaterial(const std::string& name, FbxSurfaceMaterial* referenced);
+    bool ReadTexture(FbxFileTexture* texture);
+    bool ReadLayeredTexture(FbxLayeredTexture* texture);
+    bool ReadVideo(FbxVideo* video);
+    bool ReadSkin(FbxSkin* skin);
+    bool ReadCluster(FbxCluster* cluster);
+    bool ReadPose(FbxPose* pose);
+    bool ReadThumbnail(FbxThumbnail* thumbnail);
+    bool ReadContainer(FbxContainer* container);
+    bool ReadConstraint(FbxConstraint* constraint);
+
+    // --- State ----------------------------------------------------------------
+
+    std::unique_ptr<FbxIO> parser; // the open file's field parser; null while none is open
+    bool fileOpen = false;         // the last open succeeded
+    FbxIO* externalParser = nullptr;
+    FbxManager& manager;
+    FbxIOBase* importer;
+    FbxFormat7Reader& reader;
+    FbxStatus& status;
+    // Nodes made from "Model" objects, by name.
+    std::set<std::pair<std::string, FbxNode*>> nodesByName;
+    FbxIdObjectMap idToObject;
+    std::map<const FbxObject*, int64_t> objectToId;
+    FbxDocumentInfo* headerSceneInfo = nullptr; // owned; handed to the document read
+    bool prescanGlobalSettings = false;
+    FbxGlobalSettings* tempGlobalSettings = nullptr; // owned
+    bool prescanDefinitionCounts = true;
+    std::unique_ptr<FbxIOReaderObjectTypeCounts> typeCounts;
+    FbxClassTemplateMap templates;
+    FbxScene* scene = nullptr; // the document read, while Read runs, when it is a scene
+    FbxTakeInfoArray takeInfos;
+    FbxDocumentInfo* sceneInfo = nullptr; // owned
+    FbxIOSettings* settings = nullptr;
+    FbxProgress* progress = nullptr;
+    bool progressPaused = true;
+    bool cancelled = false;
+
+    // Damage met during one read that does not stop it: child blocks that
+    // failed to load, and connections refused because they would make a
+    // node its own ancestor, give the root node a parent or make a document
+    // its own member. Either fails the read at its end.
+    int failedBlocks = 0;
+    int refusedConnections = 0;
+
+private:
+    // What a template gives each object of its class: the properties that
+    // hold a value or flags of their own, worked out once per template.
+    struct TemplateEntry {
+        FbxProperty property;
+        std::string path;
+        std::string parentPath; // empty for a property of the root
+        bool localValue = false;
+        uint32_t localFlags = 0; // the bits the template property holds itself
+    };
+    const std::vector<TemplateEntry>& TemplateEntries(FbxObject* templateObject);
+    std::map<const FbxObject*, std::vector<TemplateEntry>> templateEntries_;
+
+    class NodeLinks;
+    bool ConnectionAllowed(FbxObject* source, FbxObject* destination, NodeLinks& links);
+};
+
+// Stands a caller's parser in for the reader's own until the scope ends.
+class FbxFormat7ExternalParserScope {
+public:
+    FbxFormat7ExternalParserScope(FbxFormat7ReaderImpl& impl, FbxIO* parser)
+        : impl_(impl), saved_(impl.externalParser) {
+        if (parser)
+            impl_.externalParser = parser;
+    }
+    ~FbxFormat7ExternalParserScope() { impl_.externalParser = saved_; }
+    FbxFormat7ExternalParserScope(const FbxFormat7ExternalParserScope&) = delete;
+    FbxFormat7ExternalParserScope& operator=(const FbxFormat7ExternalParserScope&) = delete;
+
+private:
+    FbxFormat7ReaderImpl& impl_;
+    FbxIO* saved_;
+};
+
+// ---------------------------------------------------------------------------
+
+template <class T>
+T* FbxFormat7ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className) {
+    if (T* source = FbxCast<T>(referenced)) {
+        T* result = source; // content that cannot be loaded: the referenced object stands for itself
+        if (source->ContentIsLoaded()) {
+            FbxObject* clone = source->Clone(FbxObject::eInstanceClone, nullptr);
+            result = FbxCast<T>(clone);
+            if (clone && !result)
+                clone->Destroy();
+            if (result)
+                result->SetInitialName(name);
+        }
+        if (result) {
+            ApplyPropertyTemplate(result);
+            return result;
+        }
+    }
+    const FbxClassId registered = manager.FindClass(className ? className : "");
+    FbxObject* made = registered.IsValid() ? manager.CreateNewObjectFromClassId(registered, name)
+                                           : T::Create(&manager, name);
+    T* object = FbxCast<T>(made);
+    if (made && !object)
+        made->Destroy(); // a registered class that is no T gives none
+    if (object)
+        ApplyPropertyTemplate(object);
+    return object;
+}
+
+} // namespace fbx
