@@ -97,6 +97,12 @@ public:
     // Texture elements of every channel likewise.
     void ConvertLegacyTextureElements();
     void ConvertLegacyTextureChannel(FbxGeometry* geometry, int channel);
+    // Materials that only name an entry of an asset library are replaced,
+    // on every node that uses them, by a plain object of the same name that
+    // carries only that entry's text; the material elements of every
+    // geometry are made index-to-direct and bound to the geometry's nodes
+    // on the way (scene_asset_references.cpp).
+    void ResolveAssetReferenceIds();
 
     // Destroys every member but the root node, which stays without
     // children; resets the light and camera settings, the active stack name
