@@ -116,6 +116,19 @@ inline Record Channel(const std::string& name, std::vector<Record> children) {
     return Block("Channel", {S(name)}, std::move(children));
 }
 inline Record Leaf(const std::string& name, double value) { return Channel(name, {{"Default", {D(value)}}}); }
+// A channel with a default value and linear keys (seconds, value).
+inline Record KeyedLeaf(const std::string& name, double value,
+                        const std::vector<std::pair<double, double>>& keys) {
+    std::vector<Record> body = {{"Default", {D(value)}}, {"KeyVer", {I(4005)}}};
+    body.push_back({"KeyCount", {I(static_cast<int>(keys.size()))}});
+    Record list{"Key"};
+    for (const auto& key : keys)
+        list.Add(Value::I64(static_cast<int64_t>(key.first * 46186158000.0)))
+            .Add(Value::F64(key.second))
+            .Add(Value::Char('L'));
+    body.push_back(list);
+    return Channel(name, std::move(body));
+}
 // "Transform" with the T, R and S channels.
 inline Record TransformChannels(const std::vector<double>& t, const std::vector<double>& r,
                                 const std::vector<double>& s) {
