@@ -73,6 +73,15 @@ private:
     std::unordered_map<const FbxNode*, const FbxNode*> link_;
 };
 
+// The node below the root of that name, else of its part after "::"
+// (links name their models either way).
+FbxNode* FindNamedNode(const FbxNode* root, const std::string& name) {
+    if (FbxNode* node = root->FindChild(name.c_str(), true, false))
+        return node;
+    const std::string plain = FbxObject::StripPrefix(name);
+    return plain != name ? root->FindChild(plain.c_str(), true, false) : nullptr;
+}
+
 } // namespace
 
 std::string FbxFormat5Reader::ConvertViewerCameraName(const std::string& name) {
@@ -285,11 +294,11 @@ void FbxFormat5Reader::ResolveClusterLinks(FbxNode* root) {
             FbxCluster* cluster = skin->GetCluster(c);
             if (!cluster)
                 continue;
-            if (FbxNode* link = root->FindChild(cluster->GetLinkName(), true, false))
+            if (FbxNode* link = FindNamedNode(root, cluster->GetLinkName()))
                 cluster->SetLink(link);
             const std::string associate = cluster->GetAssociateModelName();
             if (!associate.empty())
-                if (FbxNode* model = root->FindChild(associate.c_str(), true, false))
+                if (FbxNode* model = FindNamedNode(root, associate))
                     cluster->SetAssociateModel(model);
         }
         for (int i = node->GetChildCount() - 1; i >= 0; --i)
