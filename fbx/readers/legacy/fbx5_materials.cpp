@@ -169,7 +169,7 @@ void MoveConnections(FbxObject& duplicate, FbxObject& kept) {
         FbxProperty theirs = mine.IsRoot() ? kept.RootProperty() : kept.FindProperty(mine.GetName(), true);
         if (!theirs.IsValid())
             continue;
-        std::vector<FbxProperty> sources, destinations;
+        std::vector<FbxProperty> sources, destinations, keptDestinations;
         for (int i = 0; i < mine.GetSrcCount(); ++i)
             sources.push_back(mine.GetSrc(i));
         for (int i = 0; i < mine.GetDstCount(); ++i)
@@ -177,9 +177,14 @@ void MoveConnections(FbxObject& duplicate, FbxObject& kept) {
         for (const FbxProperty& source : sources)
             if (source.IsValid() && source.GetFbxObject() != &kept && !theirs.IsConnectedSrc(source))
                 theirs.ConnectSrc(source);
+        // Looked for among the kept object's destinations, which are few (a
+        // scene has many members).
+        for (int i = 0; i < theirs.GetDstCount(); ++i)
+            keptDestinations.push_back(theirs.GetDst(i));
         for (FbxProperty& destination : destinations)
             if (destination.IsValid() && destination.GetFbxObject() != &kept &&
-                !destination.IsConnectedSrc(theirs))
+                std::find(keptDestinations.begin(), keptDestinations.end(), destination) ==
+                    keptDestinations.end())
                 destination.ConnectSrc(theirs);
     }
 }
@@ -356,6 +361,16 @@ bool FbxFormat5Reader::ReadVideo(FbxVideo* video) {
 // ---------------------------------------------------------------------------
 // Duplicates
 
+template <class T>
+void FbxFormat5Reader::RedirectObjectNames(const std::unordered_map<const T*, T*>& replacement) {
+    // Later connections and poses that name a duplicate find the object kept.
+    for (auto& entry : objectNameMap_) {
+        const auto found = replacement.find(static_cast<const T*>(FbxCast<T>(entry.second)));
+        if (found != replacement.end())
+            entry.second = found->second;
+    }
+}
+
 void FbxFormat5Reader::RemoveDuplicateTextures(FbxScene* scene) {
     std::vector<FbxFileTexture*> textures;
     for (int i = 0; i < scene->GetTextureCount(); ++i)
@@ -387,16 +402,13 @@ void FbxFormat5Reader::RemoveDuplicateTextures(FbxScene* scene) {
             }
         }
     }
-    for (const auto& pair : duplicates) {
-        for (auto& entry : objectNameMap_)
-            if (entry.second == pair.first)
-                entry.second = pair.second;
-        for (FbxFileTexture*& listed : geometryTextures_)
-            if (listed == pair.first)
-                listed = pair.second;
-        MoveConnections(*pair.first, *pair.second);
-        scene->RemoveTexture(pair.first);
-        pair.first->Destroy();
+    RedirectObjectNames(replacement);
+    // From the last to the first, so that each leaves from the end of the
+    // scene's lists.
+    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
+        MoveConnections(*it->first, *it->second);
+        scene->RemoveTexture(it->first);
+        it->first->Destroy();
     }
     mergedDuplicates_ = true;
 }
@@ -456,13 +468,11 @@ void FbxFormat5Reader::RemoveDuplicateMaterials(FbxScene* scene) {
             direct.Assign(values);
         }
     }
-    for (const auto& pair : duplicates) {
-        for (auto& entry : objectNameMap_)
-            if (entry.second == pair.first)
-                entry.second = pair.second;
-        MoveConnections(*pair.first, *pair.second);
-        scene->RemoveMaterial(pair.first);
-        pair.first->Destroy();
+    RedirectObjectNames(replacement);
+    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
+        MoveConnections(*it->first, *it->second);
+        scene->RemoveMaterial(it->first);
+        it->first->Destroy();
     }
     mergedDuplicates_ = true;
 }

@@ -10,12 +10,14 @@
 
 #include "fbx/core/fbx_color.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/surface_material.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
+#include "fbx/geometry/texture.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/scene/scene.h"
@@ -216,15 +218,40 @@ void FbxFormat5Reader::ReadGeometryMaterials(FbxMesh* mesh) {
         return;
     FbxIO& io = Io();
     FbxManager& manager = GetManager();
+    std::vector<FbxSurfaceMaterial*> materials;
     while (io.FieldReadBegin("Material")) {
         if (FbxSurfacePhong* material = FbxSurfacePhong::Create(&manager, "")) {
             ReadMaterial(material);
-            if (mesh->AddMaterialToLayer(material, 0, nullptr, true) < 0)
-                if (FbxScene* scene = mesh->GetScene())
-                    scene->AddMaterial(material);
+            materials.push_back(material);
         }
         io.FieldReadEnd();
     }
+    if (materials.empty())
+        return;
+    // Each goes to the end of layer 0's material element, as adding them
+    // one by one would place them; new materials are in it already, so no
+    // material is looked for there.
+    FbxLayer* layer = Layer0(mesh);
+    FbxLayerElementMaterial* element = layer->GetMaterials();
+    if (!element) {
+        element = FbxLayerElementMaterial::Create(mesh, "");
+        if (!element)
+            return;
+        layer->SetMaterials(element);
+    }
+    auto& direct = element->GetDirectArray();
+    std::vector<FbxSurfaceMaterial*> all(static_cast<size_t>(std::max(0, direct.GetCount())));
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = direct.GetAt(static_cast<int>(i));
+    if (element->GetMappingMode() == FbxLayerElement::eAllSame && all.size() + materials.size() > 1)
+        element->SetMappingMode(FbxLayerElement::eByPolygon);
+    FbxScene* scene = mesh->GetScene();
+    for (FbxSurfaceMaterial* material : materials) {
+        if (scene)
+            scene->AddMaterial(material);
+        all.push_back(material);
+    }
+    direct.Assign(all);
 }
 
 void FbxFormat5Reader::ReadGeometryTextures(FbxMesh* mesh) {
@@ -248,8 +275,19 @@ void FbxFormat5Reader::ReadGeometryTextures(FbxMesh* mesh) {
 void FbxFormat5Reader::ReadGeometryLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!Fbx5HasField(io, "GeometryLayer")) {
-        for (FbxFileTexture* texture : geometryTextures_)
-            mesh->AddTextureToLayer(texture, 0, kDiffuse);
+        if (geometryTextures_.empty())
+            return;
+        // The list's textures, each new, at the end of layer 0's diffuse
+        // element (the scene holds them already).
+        FbxLayerElementTexture* textures = DiffuseTextures(mesh, Layer0(mesh));
+        if (!textures)
+            return;
+        auto& direct = textures->GetDirectArray();
+        std::vector<FbxTexture*> all(static_cast<size_t>(std::max(0, direct.GetCount())));
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = direct.GetAt(static_cast<int>(i));
+        all.insert(all.end(), geometryTextures_.begin(), geometryTextures_.end());
+        direct.Assign(all);
         return;
     }
     while (io.FieldReadBegin("GeometryLayer")) {

@@ -220,8 +220,11 @@ void FbxFormat5Reader::ReadNodeAttribute(FbxScene* scene, FbxNode* node) {
 
 void FbxFormat5Reader::ReadUserProperties(FbxNode* node) {
     FbxIO& io = Io();
-    if (!OldLayout())
+    if (!OldLayout() || !Fbx5HasField(io, "UserProperty"))
         return;
+    // Many properties in a row: the node's lookup index is built once.
+    const FbxProperty& lookup = node->RootProperty();
+    lookup.BeginPropertyLookupCache();
     while (io.FieldReadBegin("UserProperty")) {
         if (!io.FieldReadBlockBegin()) {
             io.FieldReadEnd();
@@ -286,6 +289,7 @@ void FbxFormat5Reader::ReadUserProperties(FbxNode* node) {
         io.FieldReadBlockEnd();
         io.FieldReadEnd();
     }
+    lookup.EndPropertyLookupCache();
 }
 
 void FbxFormat5Reader::ReadLimits(FbxNode* node) {

@@ -1,8 +1,10 @@
 // The read of a whole 5.x file: the order of its sections, the links that
 // old-layout files make by name, the viewer cameras, the global settings
 // and the fix-ups after the read.
+#include <iterator>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fbx/core/fbx_color.h"
@@ -73,16 +75,46 @@ private:
     std::unordered_map<const FbxNode*, const FbxNode*> link_;
 };
 
-// The node below the root of that name, else of its part after "::"
-// (links name their models either way).
-FbxNode* FindNamedNode(const FbxNode* root, const std::string& name) {
-    if (FbxNode* node = root->FindChild(name.c_str(), true, false))
-        return node;
-    const std::string plain = FbxObject::StripPrefix(name);
-    return plain != name ? root->FindChild(plain.c_str(), true, false) : nullptr;
-}
-
 } // namespace
+
+// The nodes below a root by name: for each name the first node a depth-first
+// search finds (each child before its subtree, each subtree before the next
+// child), so that every lookup is one step however many nodes there are.
+class Fbx5NodesByName {
+public:
+    explicit Fbx5NodesByName(FbxNode* root) {
+        std::vector<std::pair<FbxNode*, int>> pending{{root, 0}};
+        std::unordered_map<const FbxNode*, bool> seen{{root, true}};
+        while (!pending.empty()) {
+            FbxNode* node = pending.back().first;
+            const int index = pending.back().second++;
+            if (index >= node->GetChildCount()) {
+                pending.pop_back();
+                continue;
+            }
+            FbxNode* child = node->GetChild(index);
+            if (!child || !seen.emplace(child, true).second)
+                continue;
+            byName_.emplace(child->GetName(), child);
+            pending.emplace_back(child, 0);
+        }
+    }
+    FbxNode* Find(const std::string& name) const {
+        const auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : it->second;
+    }
+    // The node of that name, else of its part after "::" (links name their
+    // models either way).
+    FbxNode* FindEitherWay(const std::string& name) const {
+        if (FbxNode* node = Find(name))
+            return node;
+        const std::string plain = FbxObject::StripPrefix(name);
+        return plain != name ? Find(plain) : nullptr;
+    }
+
+private:
+    std::unordered_map<std::string, FbxNode*> byName_;
+};
 
 std::string FbxFormat5Reader::ConvertViewerCameraName(const std::string& name) {
     static const std::string kPrefix = "Model::";
@@ -237,10 +269,11 @@ void FbxFormat5Reader::ResolveOldLayoutLinks(FbxScene* scene) {
     if (!OldLayout() || !root)
         return;
     BuildHierarchyFromChildNames(root);
+    const Fbx5NodesByName nodes(root);
     if (OptionOn(fbx5_options::kLink, true))
-        ResolveClusterLinks(root);
-    ResolveTargets(root, lookAtTable_, false);
-    ResolveTargets(root, upVectorTable_, true);
+        ResolveClusterLinks(root, nodes);
+    ResolveTargets(nodes, lookAtTable_, false);
+    ResolveTargets(nodes, upVectorTable_, true);
 }
 
 void FbxFormat5Reader::BuildHierarchyFromChildNames(FbxNode* root) {
@@ -278,7 +311,7 @@ void FbxFormat5Reader::BuildHierarchyFromChildNames(FbxNode* root) {
     }
 }
 
-void FbxFormat5Reader::ResolveClusterLinks(FbxNode* root) {
+void FbxFormat5Reader::ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName& nodes) {
     std::vector<FbxNode*> pending{root};
     std::unordered_map<const FbxNode*, bool> seen;
     while (!pending.empty()) {
@@ -294,11 +327,11 @@ void FbxFormat5Reader::ResolveClusterLinks(FbxNode* root) {
             FbxCluster* cluster = skin->GetCluster(c);
             if (!cluster)
                 continue;
-            if (FbxNode* link = FindNamedNode(root, cluster->GetLinkName()))
+            if (FbxNode* link = nodes.FindEitherWay(cluster->GetLinkName()))
                 cluster->SetLink(link);
             const std::string associate = cluster->GetAssociateModelName();
             if (!associate.empty())
-                if (FbxNode* model = FindNamedNode(root, associate))
+                if (FbxNode* model = nodes.FindEitherWay(associate))
                     cluster->SetAssociateModel(model);
         }
         for (int i = node->GetChildCount() - 1; i >= 0; --i)
@@ -307,9 +340,9 @@ void FbxFormat5Reader::ResolveClusterLinks(FbxNode* root) {
     }
 }
 
-void FbxFormat5Reader::ResolveTargets(FbxNode* root, const NameTable& table, bool upVector) {
+void FbxFormat5Reader::ResolveTargets(const Fbx5NodesByName& nodes, const NameTable& table, bool upVector) {
     for (const auto& entry : table) {
-        FbxNode* target = root->FindChild(entry.first.c_str(), true, false);
+        FbxNode* target = nodes.Find(entry.first);
         if (upVector)
             entry.second->SetTargetUp(target);
         else
@@ -320,19 +353,19 @@ void FbxFormat5Reader::ResolveTargets(FbxNode* root, const NameTable& table, boo
 // ---------------------------------------------------------------------------
 // Viewer cameras and camera switchers (later layout)
 
-void FbxFormat5Reader::ForgetNode(FbxNode* node) {
-    for (auto it = nodeTable_.begin(); it != nodeTable_.end();) {
-        if (it->second == node)
-            it = nodeTable_.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = objectNameMap_.begin(); it != objectNameMap_.end();) {
-        if (it->second == node)
-            it = objectNameMap_.erase(it);
-        else
-            ++it;
-    }
+void FbxFormat5Reader::ForgetNodes(const std::vector<FbxNode*>& nodes) {
+    if (nodes.empty())
+        return;
+    const std::unordered_map<const FbxObject*, bool> gone = [&] {
+        std::unordered_map<const FbxObject*, bool> set;
+        for (const FbxNode* node : nodes)
+            set.emplace(node, true);
+        return set;
+    }();
+    for (auto it = nodeTable_.begin(); it != nodeTable_.end();)
+        it = gone.count(it->second) ? nodeTable_.erase(it) : std::next(it);
+    for (auto it = objectNameMap_.begin(); it != objectNameMap_.end();)
+        it = gone.count(it->second) ? objectNameMap_.erase(it) : std::next(it);
 }
 
 void FbxFormat5Reader::RemoveViewerCameras(FbxScene* scene) {
@@ -348,19 +381,17 @@ void FbxFormat5Reader::RemoveViewerCameras(FbxScene* scene) {
             switcherNodes.push_back(node);
         }
     }
-    for (auto it = viewerNodes.rbegin(); it != viewerNodes.rend(); ++it) {
-        ForgetNode(*it);
+    // The nodes that go leave the tables first: handing a switcher to the
+    // settings destroys the node of the one they held, and the last
+    // switcher stays.
+    std::vector<FbxNode*> going = viewerNodes;
+    if (!switcherNodes.empty())
+        going.insert(going.end(), switcherNodes.begin(), switcherNodes.end() - 1);
+    ForgetNodes(going);
+    for (auto it = viewerNodes.rbegin(); it != viewerNodes.rend(); ++it)
         (*it)->Destroy();
-    }
-    // Handing a switcher to the settings destroys the node of the one they
-    // held, so that node is forgotten first; the last switcher stays.
-    FbxNode* previous = nullptr;
-    for (FbxNode* node : switcherNodes) {
-        if (previous)
-            ForgetNode(previous);
+    for (FbxNode* node : switcherNodes)
         cameras.SetCameraSwitcher(node->GetCameraSwitcher());
-        previous = node;
-    }
 }
 
 // ---------------------------------------------------------------------------

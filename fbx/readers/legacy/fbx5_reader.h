@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fbx/fileio/reader.h"
@@ -34,6 +35,7 @@ class FbxSurfaceMaterial;
 class FbxTakeInfo;
 class FbxThumbnail;
 class FbxVideo;
+class Fbx5NodesByName;
 
 class FbxFormat5Reader : public FbxReader {
 public:
@@ -138,10 +140,10 @@ private:
     void ReadDefinitions(std::vector<std::string>& definitions);
     void ResolveOldLayoutLinks(FbxScene* scene);
     void BuildHierarchyFromChildNames(FbxNode* root);
-    void ResolveClusterLinks(FbxNode* root);
-    void ResolveTargets(FbxNode* root, const NameTable& table, bool upVector);
+    void ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName& nodes);
+    void ResolveTargets(const Fbx5NodesByName& nodes, const NameTable& table, bool upVector);
     void RemoveViewerCameras(FbxScene* scene);
-    void ForgetNode(FbxNode* node);
+    void ForgetNodes(const std::vector<FbxNode*>& nodes);
     void ConnectNestedMaterials();
     void ReadGlobalSettingsSections(FbxScene* scene);
     void ReadAmbientSettings(FbxScene* scene);
@@ -210,6 +212,7 @@ private:
     void ReadMaterial(FbxSurfaceMaterial* material);
     void ReadTexture(FbxFileTexture* texture);
     bool ReadVideo(FbxVideo* video);
+    template <class T> void RedirectObjectNames(const std::unordered_map<const T*, T*>& replacement);
     void RemoveDuplicateTextures(FbxScene* scene);
     void RemoveDuplicateMaterials(FbxScene* scene);
     void ReadMedia(FbxScene* scene);

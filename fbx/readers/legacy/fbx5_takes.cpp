@@ -17,6 +17,7 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/texture.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
@@ -46,7 +47,27 @@ struct FbxFormat5Reader::TakeContext {
     FbxScene* scene = nullptr;
     FbxAnimLayer* layer = nullptr;
     bool mergeLayers = false;
+    // The scene's first member of each name, per kind, as the lookups by
+    // name would find it; made once per take.
+    std::unordered_map<std::string, FbxObject*> textures, materials, genericNodes, constraints;
 };
+
+namespace {
+
+template <class T>
+void IndexByName(const FbxScene& scene, std::unordered_map<std::string, FbxObject*>& index) {
+    const int count = scene.GetSrcObjectCount<T>();
+    for (int i = 0; i < count; ++i)
+        if (T* member = scene.GetSrcObject<T>(i))
+            index.emplace(member->GetName(), member);
+}
+
+FbxObject* Named(const std::unordered_map<std::string, FbxObject*>& index, const std::string& name) {
+    const auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
+} // namespace
 
 void FbxFormat5Reader::ReadTakes(FbxScene* scene) {
     FbxIO& io = Io();
@@ -147,6 +168,10 @@ bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, FbxScene* scene, FbxTakeIn
     take.scene = scene;
     take.layer = layer;
     take.mergeLayers = OptionOn(fbx5_options::kMergeLayers, false);
+    IndexByName<FbxTexture>(*scene, take.textures);
+    IndexByName<FbxSurfaceMaterial>(*scene, take.materials);
+    IndexByName<FbxGenericNode>(*scene, take.genericNodes);
+    IndexByName<FbxConstraint>(*scene, take.constraints);
     for (const char* kind : {"Model", "GenericNode", "Texture", "Material", "Constraint"})
         ReadTakeObjects(parser, take, kind);
     return true;
@@ -173,13 +198,13 @@ void FbxFormat5Reader::ReadTakeObjects(FbxIO& parser, const TakeContext& take, c
         if (type == "Model")
             object = FindTakeModel(take.scene, fullName);
         else if (type == "GenericNode")
-            object = take.scene->FindSrcObject<FbxGenericNode>(name.c_str());
+            object = Named(take.genericNodes, name);
         else if (type == "Texture")
-            object = FbxCast<FbxFileTexture>(take.scene->GetTextureByName(name.c_str()));
+            object = FbxCast<FbxFileTexture>(Named(take.textures, name));
         else if (type == "Material")
-            object = take.scene->GetMaterialByName(name.c_str());
+            object = Named(take.materials, name);
         else
-            object = take.scene->FindSrcObject<FbxConstraint>(name.c_str());
+            object = Named(take.constraints, name);
         if (object && parser.FieldReadBlockBegin()) {
             ReadLegacyObjectChannels(parser, object, take.layer, false);
             // Meshes, the only geometry of these files, keep their shape
