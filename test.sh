@@ -19,8 +19,19 @@ run_suite() {
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 600
 }
 
+# Tests read the shared corpus and must leave it as they found it (media
+# extracted from a corpus file goes to a temporary folder, never beside it).
+corpus=../shared/corpus
+corpus_listing() { [ -d "$corpus" ] && find "$corpus" -mindepth 1 | sort; }
+corpus_before=$(corpus_listing || true)
+
 run_suite build -DCMAKE_BUILD_TYPE=Release -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCH=OFF
 ./build-windows.sh --test -DONDREL_NATIVE_CVHOST="$PWD/build/cvhost"
+if [ "$(corpus_listing || true)" != "$corpus_before" ]; then
+    echo "The tests changed $corpus:" >&2
+    diff <(echo "$corpus_before") <(corpus_listing) >&2 || true
+    exit 1
+fi
 echo "All tests passed."

@@ -211,6 +211,74 @@ void BM_WalkSharedBinaryFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkSharedBinaryFile)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
+// How the readers take a file: the arrays whole, through the typed array
+// getters (ints for index arrays, doubles for the rest), without entering
+// their ASCII element blocks; other records value by value; child blocks
+// entered. Answers the array bytes read.
+uint64_t ReadLikeReaders(fbx::FbxIO& io) {
+    uint64_t bytes = 0;
+    std::vector<std::string> names;
+    for (int i = 0, n = io.FieldGetNameCount(); i < n; ++i)
+        names.emplace_back(io.FieldGetName(i));
+    for (const std::string& name : names) {
+        const bool indices = name.find("Index") != std::string::npos;
+        for (int k = 0, n = io.FieldGetCount(name.c_str()); k < n; ++k) {
+            if (!io.FieldReadBeginIndex(name.c_str(), k))
+                continue;
+            const char type = io.FieldReadGetType();
+            int count = 0;
+            if (type == 'a' || type == 'd' || type == 'i') {
+                if (indices) {
+                    benchmark::DoNotOptimize(io.FieldReadArrayI(count));
+                    bytes += static_cast<uint64_t>(count) * 4;
+                } else {
+                    benchmark::DoNotOptimize(io.FieldReadArrayD(count));
+                    bytes += static_cast<uint64_t>(count) * 8;
+                }
+            } else {
+                for (int remain = io.FieldReadGetRemain(); remain > 0; --remain)
+                    benchmark::DoNotOptimize(io.FieldReadS());
+                if (io.FieldReadBlockBegin()) {
+                    bytes += ReadLikeReaders(io);
+                    io.FieldReadBlockEnd();
+                }
+            }
+            io.FieldReadEnd();
+        }
+    }
+    return bytes;
+}
+
+void ReadFile(benchmark::State& state, const std::string& path) {
+    if (path.empty()) {
+        state.SkipWithError("benchmark file not found");
+        return;
+    }
+    const uint64_t size = ReadWholeFile(path).size();
+    uint64_t arrays = 0;
+    for (auto _ : state) {
+        fbx::FbxStatus status;
+        fbx::FbxIO io(status);
+        io.SetFbx7Support(true);
+        if (!io.ProjectOpen(path.c_str(), nullptr, false, true)) {
+            state.SkipWithError(status.GetErrorString());
+            return;
+        }
+        arrays = ReadLikeReaders(io);
+    }
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    state.counters["array_MB"] = static_cast<double>(arrays) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void BM_ReadSharedAsciiFileLikeReaders(benchmark::State& state) { ReadFile(state, UnpackedAsciiFile()); }
+BENCHMARK(BM_ReadSharedAsciiFileLikeReaders)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+void BM_ReadSharedBinaryFileLikeReaders(benchmark::State& state) {
+    ReadFile(state, SharedBenchFolder() + kSharedBinary);
+}
+BENCHMARK(BM_ReadSharedBinaryFileLikeReaders)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
 // The zlib arrays of a binary file with 32-bit record headers, found by
 // walking its records: payload and decoded size.
 struct Payload {
@@ -284,6 +352,37 @@ void BM_InflateSharedBinaryArraysOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_InflateSharedBinaryArraysOnly)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// ---- the named getters ---------------------------------------------------------
+
+// How readers take an object's scalars: each by its name, in a block of
+// some forty records with names of every length.
+void BM_ReadScalarsByName(benchmark::State& state) {
+    std::vector<std::string> names;
+    std::string text = "; FBX 7.4.0 project file\nObject: {\n";
+    for (int i = 0; i < 40; ++i) {
+        names.push_back(std::string("Property") + std::string(static_cast<size_t>(i % 12), 'x') +
+                        std::to_string(i));
+        text += "\t" + names.back() + ": " + std::to_string(i * 7) + ", 0.5\n";
+    }
+    text += "}\n";
+    const std::string path = fbxtest::WriteTempFile("scalars_by_name.fbx", text);
+    fbx::FbxStatus status;
+    fbx::FbxIO io(status);
+    io.SetFbx7Support(true);
+    if (!io.ProjectOpen(path.c_str(), nullptr, false, true) || !io.FieldReadBegin("Object") ||
+        !io.FieldReadBlockBegin()) {
+        state.SkipWithError("the file does not open");
+        return;
+    }
+    int64_t sum = 0;
+    for (auto _ : state)
+        for (const std::string& name : names)
+            sum += io.FieldReadIByName(name.c_str(), 0);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+}
+BENCHMARK(BM_ReadScalarsByName);
 
 // ---- crafted inputs that must scale linearly -----------------------------------
 

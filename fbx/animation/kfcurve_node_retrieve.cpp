@@ -1,4 +1,5 @@
 // Reading the nested "Channel" blocks of legacy takes into curve node trees.
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -241,10 +242,10 @@ void KFCurveNode::SetTimeWarpSet(const KFCurveNodeTimeWarpSet* set) { sTimeWarpS
 KFCurveNode* KFCurveNode::FindTimeWarpById(int32_t id) {
     if (!sTimeWarpSet)
         return nullptr;
-    for (const auto& entry : *sTimeWarpSet)
-        if (entry.first == id)
-            return entry.second;
-    return nullptr;
+    // The set is in id order: the first entry of the id is the one found.
+    const auto at = std::lower_bound(sTimeWarpSet->begin(), sTimeWarpSet->end(), id,
+                                     [](const auto& entry, int32_t key) { return entry.first < key; });
+    return at != sTimeWarpSet->end() && at->first == id ? at->second : nullptr;
 }
 
 } // namespace fbx

@@ -30,9 +30,25 @@ struct Registry {
     std::vector<FbxClassIdInfo*> inAddOrder;
 };
 
+// Made on the first registration and freed when the registry is emptied,
+// so that a library unloaded after its last manager leaves no memory behind.
+// Lookups on a registry that does not exist find nothing and make none.
+Registry*& RegistrySlot() {
+    static Registry* registry = nullptr;
+    return registry;
+}
+
 Registry& TheRegistry() {
-    static Registry* registry = new Registry; // outlives every static that may still hold a class
+    Registry*& registry = RegistrySlot();
+    if (!registry)
+        registry = new Registry;
     return *registry;
+}
+
+const Registry& ExistingRegistry() {
+    static const Registry empty;
+    const Registry* registry = RegistrySlot();
+    return registry ? *registry : empty;
 }
 
 } // namespace
@@ -54,11 +70,13 @@ void FbxClassId::Destroy() {
         return;
     // A registered class leaves the registry first, so no lookup finds the
     // freed record.
-    Registry& r = TheRegistry();
-    auto it = r.byName.find(info->name);
-    if (it != r.byName.end() && it->second == info) {
-        r.byName.erase(it);
-        r.inAddOrder.erase(std::remove(r.inAddOrder.begin(), r.inAddOrder.end(), info), r.inAddOrder.end());
+    if (Registry* r = RegistrySlot()) {
+        auto it = r->byName.find(info->name);
+        if (it != r->byName.end() && it->second == info) {
+            r->byName.erase(it);
+            r->inAddOrder.erase(std::remove(r->inAddOrder.begin(), r->inAddOrder.end(), info),
+                                r->inAddOrder.end());
+        }
     }
     if (info->templateRoot.IsValid())
         info->templateRoot.Destroy();
@@ -159,13 +177,13 @@ bool FbxClassRegistry::Add(const FbxClassId& classId, FbxClassId* classHandle) {
 }
 
 FbxClassId FbxClassRegistry::Find(std::string_view name) {
-    const Registry& r = TheRegistry();
+    const Registry& r = ExistingRegistry();
     auto it = r.byName.find(name);
     return FbxClassId(it != r.byName.end() ? it->second : nullptr);
 }
 
 FbxClassId FbxClassRegistry::Next(const FbxClassId& after) {
-    const Registry& r = TheRegistry();
+    const Registry& r = ExistingRegistry();
     if (!after.info_)
         return FbxClassId(r.byName.empty() ? nullptr : r.byName.begin()->second);
     auto it = r.byName.find(after.info_->name);
@@ -174,23 +192,28 @@ FbxClassId FbxClassRegistry::Next(const FbxClassId& after) {
     return FbxClassId(it->second);
 }
 
-int FbxClassRegistry::GetCount() { return static_cast<int>(TheRegistry().byName.size()); }
+int FbxClassRegistry::GetCount() { return static_cast<int>(ExistingRegistry().byName.size()); }
 
 FbxClassId FbxClassRegistry::GetInAddOrder(int index) {
-    const Registry& r = TheRegistry();
+    const Registry& r = ExistingRegistry();
     if (index < 0 || index >= static_cast<int>(r.inAddOrder.size()))
         return FbxClassId();
     return FbxClassId(r.inAddOrder[index]);
 }
 
 void FbxClassRegistry::Clear() {
-    Registry& r = TheRegistry();
+    Registry*& slot = RegistrySlot();
+    if (!slot)
+        return;
+    Registry& r = *slot;
     r.inAddOrder.clear();
     while (!r.byName.empty()) {
         FbxClassId first(r.byName.begin()->second);
         r.byName.erase(r.byName.begin());
         first.Destroy();
     }
+    delete slot;
+    slot = nullptr;
 }
 
 } // namespace fbx

@@ -12,6 +12,8 @@
 #endif
 
 #include "fbx/core/number_text.h"
+#include "fbx/fileio/ascii_array.h"
+#include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
 
@@ -55,6 +57,64 @@ struct CharClasses {
 const CharClasses kClasses;
 
 inline uint8_t ClassOf(char c) { return kClasses.table[static_cast<unsigned char>(c)]; }
+
+// A mask with bit i set when text[i] may end a word: blanks, line breaks and
+// every other control or high byte, and the four separators. Every byte that
+// is no word character is among them; the class table has the last word.
+constexpr size_t kWordEndWindow = 64;
+inline uint64_t WordEndCandidates(const char* text) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x21), comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':'),
+                  quote = _mm_set1_epi8('"'), ampersand = _mm_set1_epi8('&');
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(chunk, low), _mm_cmpeq_epi8(chunk, comma)),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, colon),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, ampersand))));
+        mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * i);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (size_t i = 0; i < kWordEndWindow; ++i)
+        if (ClassOf(text[i]) != kWord)
+            mask |= uint64_t(1) << i;
+    return mask;
+#endif
+}
+
+// The first index from k on, up to limit, whose character is no word
+// character. `size` bytes of `text` are readable.
+inline size_t WordEnd(const char* text, size_t k, size_t limit, size_t size) {
+#if defined(__SSE2__)
+    // Bytes that may end a word: blanks, line breaks and every other control
+    // or high byte, and the four separators; the class table has the last word.
+    const __m128i low = _mm_set1_epi8(0x21), comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':'),
+                  quote = _mm_set1_epi8('"'), ampersand = _mm_set1_epi8('&');
+    while (k < limit && k + 16 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(chunk, low), _mm_cmpeq_epi8(chunk, comma)),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, colon),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, ampersand))));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask == 0) {
+            k += 16;
+            continue;
+        }
+        k += static_cast<size_t>(__builtin_ctz(mask));
+        if (k >= limit || ClassOf(text[k]) != kWord)
+            return k < limit ? k : limit;
+        ++k; // a control character inside a word
+    }
+#endif
+    (void)size;
+    while (k < limit && ClassOf(text[k]) == kWord)
+        ++k;
+    return k < limit ? k : limit;
+}
 
 // The characters that the colon look-ahead stops at.
 struct LookStops {
@@ -145,11 +205,9 @@ constexpr size_t kMostOpenBlocksKept = 1024;
 
 // Appends the block's own text of one line. A continuation is the rest of a
 // line after the closing brace of a nested block that was stepped over.
-FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const std::string& line, uint64_t start, bool continuation,
+FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const char* p, size_t n, uint64_t start, bool continuation,
                                                  bool leadingBlanks) {
     std::string& text = store_.text;
-    const char* p = line.data();
-    const size_t n = line.size();
     size_t first = 0;
     if (!continuation) {
         while (first < n && IsBlank(p[first]))
@@ -194,9 +252,9 @@ FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const std::string& line, uint64
                 markers_.push_back({text.size(), inner});
                 text += '@';
             }
-            if (extents_ != nullptr) {
-                auto known = extents_->byStart.find(inner);
-                if (known != extents_->byStart.end() && known->second.closingBrace >= inner) {
+            if (shared_ != nullptr) {
+                auto known = shared_->byStart.find(inner);
+                if (known != shared_->byStart.end() && known->second.closingBrace >= inner) {
                     // Its braces were counted before: go on after its closing brace.
                     jumpTo_ = known->second.closingBrace + 1;
                     jumpBlanks_ = known->second.closingLineBlanks;
@@ -215,7 +273,7 @@ FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const std::string& line, uint64
                 return LineEnd::Closed;
             }
             --textDepth_;
-            if (extents_ != nullptr) {
+            if (shared_ != nullptr) {
                 if (untrackedBlocks_ > 0) {
                     --untrackedBlocks_;
                 } else if (!openBlocks_.empty()) {
@@ -223,7 +281,7 @@ FbxIOFieldList::LineEnd FbxIOFieldList::TakeLine(const std::string& line, uint64
                     openBlocks_.pop_back();
                     const uint64_t brace = start + i;
                     if (brace - inner >= kExtentWorthKeeping)
-                        extents_->byStart.emplace(inner, FbxIOAsciiExtents::End{brace, leadingBlanks});
+                        shared_->byStart.emplace(inner, FbxIOAsciiShared::End{brace, leadingBlanks});
                 }
             }
         }
@@ -242,26 +300,78 @@ void FbxIOFieldList::GatherAll() {
     }
 }
 
+namespace {
+
+// Blocks at least this long are tried as plain text.
+constexpr uint64_t kPlainWorthTrying = 65536;
+
+} // namespace
+
+// A block whose end is known and whose bytes hold no quote, brace or
+// semicolon is taken whole as its text. Its lines then keep their leading
+// blanks, which the tokeniser passes over as it passes over the one blank
+// that a line's leading blanks become, and its blank lines: the block reads
+// the same. False, with nothing gathered, for any other block.
+bool FbxIOFieldList::GatherPlain() {
+    if (!source_->HasRawBytes() || shared_ == nullptr)
+        return false;
+    auto known = shared_->byStart.find(position_);
+    if (known == shared_->byStart.end() || known->second.closingBrace < position_)
+        return false;
+    const uint64_t size = known->second.closingBrace - position_;
+    if (size < kPlainWorthTrying || size >= std::numeric_limits<uint32_t>::max())
+        return false;
+    std::string& text = store_.text;
+    uint64_t left = size;
+    bool plain = true;
+    while (plain && left > 0) {
+        if (source_->Cursor() == source_->End() && !source_->Refill()) {
+            plain = false;
+            break;
+        }
+        const char* from = source_->Cursor();
+        const size_t available = static_cast<size_t>(source_->End() - from);
+        const size_t n = available < left ? available : static_cast<size_t>(left);
+        if (FindLineSpecial(from, 0, n) != n) {
+            plain = false;
+            break;
+        }
+        text.append(from, n);
+        source_->SetCursor(from + n);
+        left -= n;
+    }
+    if (plain && source_->Cursor() == source_->End())
+        source_->Refill();
+    if (!plain || source_->Cursor() == source_->End() || *source_->Cursor() != '}') {
+        text.clear();
+        source_->Start(position_);
+        return false;
+    }
+    blockEnded_ = textEnded_ = true;
+    return true;
+}
+
 // Reads lines until one adds text or the block's text ends; false when no
 // text was added.
 bool FbxIOFieldList::GatherMore() {
-    std::string line;
     const size_t before = store_.text.size();
     while (!textEnded_ && store_.text.size() == before) {
-        if (!stream_->ReadWholeLine(line)) {
+        const char* line = nullptr;
+        size_t size = 0;
+        if (!source_->NextLine(line, size)) {
             textEnded_ = true; // the end of the file ends the block
             break;
         }
         const uint64_t start = lineStart_;
-        lineStart_ += line.size();
+        lineStart_ += size;
         const bool continuation = pendingContinuation_;
         pendingContinuation_ = false;
-        const LineEnd end = TakeLine(line, start, continuation, jumpBlanks_);
+        const LineEnd end = TakeLine(line, size, start, continuation, jumpBlanks_);
         if (end == LineEnd::Closed) {
             blockEnded_ = true;
             textEnded_ = true;
         } else if (end == LineEnd::Jump) {
-            stream_->Seek(static_cast<int64_t>(jumpTo_), 0);
+            source_->Start(jumpTo_);
             lineStart_ = jumpTo_;
             pendingContinuation_ = true;
         }
@@ -419,10 +529,16 @@ template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
             // cut as CutToken cuts it.
             const size_t r = readIndex_;
             const size_t limit = NextMarkerIndex();
+            if constexpr (Sink::kTakesRuns) {
+                // A run of such tokens in one go.
+                const size_t after = sink.TakeRun(r, limit, previousSeparator_);
+                if (after != r) {
+                    readIndex_ = after;
+                    continue;
+                }
+            }
             const char* p = text.data();
-            size_t k = r;
-            while (k < limit && ClassOf(p[k]) == kWord)
-                ++k;
+            const size_t k = WordEnd(p, r, limit, text.size());
             if (k > r && k < limit && (p[k] == ',' || ClassOf(p[k]) == kLineBreak)) {
                 const bool comma = p[k] == ',';
                 previousSeparator_ = comma ? ',' : ' ';
@@ -467,19 +583,23 @@ template <typename Sink> bool FbxIOFieldList::Tokenise(Sink& sink) {
 bool FbxIOFieldList::BeginAsciiScan() {
     if (stream_ == nullptr || !stream_->IsOpen())
         return false;
-    stream_->Seek(static_cast<int64_t>(position_), 0);
-    lineStart_ = static_cast<uint64_t>(stream_->Tell());
+    source_.reset(new FbxIOAsciiSource(*stream_, shared_ != nullptr ? &shared_->spareChunk : nullptr));
+    source_->Start(position_);
+    lineStart_ = position_;
     blockEnded_ = textEnded_ = false;
     textDepth_ = 0;
     openBlocks_.clear();
     untrackedBlocks_ = 0;
     pendingContinuation_ = false;
     store_.text.clear();
-    if (extents_ != nullptr) {
+    if (shared_ != nullptr) {
         // A block whose end is known needs no more text than its extent.
-        auto known = extents_->byStart.find(position_);
-        if (known != extents_->byStart.end() && known->second.closingBrace >= position_)
-            store_.text.reserve(static_cast<size_t>(known->second.closingBrace - position_ + 1));
+        auto known = shared_->byStart.find(position_);
+        if (known != shared_->byStart.end() && known->second.closingBrace >= position_) {
+            const size_t size = static_cast<size_t>(known->second.closingBrace - position_ + 1);
+            TakeSpareText(size);
+            store_.text.reserve(size);
+        }
     }
     readIndex_ = 0;
     markers_.clear();
@@ -492,8 +612,55 @@ bool FbxIOFieldList::BeginAsciiScan() {
 
 // Fills the list: names make instances, values stand in the text.
 struct FbxIOFieldList::BlockSink {
+    static constexpr bool kTakesRuns = true;
     FbxIOFieldList& list;
     FbxIOField* current = nullptr;
+
+    // Plain words ended by a comma or a line break, each with the blanks
+    // after it, as far as they go from r: each a value, as Value takes it.
+    // Answers where the run ends (r when there is none).
+    size_t TakeRun(size_t r, size_t limit, char& previousSeparator) {
+        FbxIOFieldInstance* fill = Fill();
+        if (fill == nullptr)
+            return r;
+        std::string& text = list.store_.text;
+        std::vector<uint32_t>& offsets = list.store_.offsets;
+        char* p = &text[0];
+        const size_t size = text.size();
+        uint32_t count = 0;
+        size_t token = r; // where the next token or blank starts
+        char separator = previousSeparator;
+        for (size_t window = r; window < limit && window + kWordEndWindow <= size; window = token) {
+            // Every byte that is not a word character is among the candidates.
+            uint64_t candidates = WordEndCandidates(p + window);
+            if (candidates == 0)
+                break; // a long word: left to the general cut
+            bool stop = false;
+            while (candidates != 0) {
+                const size_t j = window + static_cast<size_t>(__builtin_ctzll(candidates));
+                candidates &= candidates - 1;
+                const char c = p[j];
+                if (j >= limit || (j == token && !IsBlank(c)) ||
+                    (j != token && ((c != ',' && c != '\n' && c != '\r') || p[token] == '*'))) {
+                    stop = true;
+                    break;
+                }
+                if (j != token) {
+                    p[j] = '\0';
+                    offsets.push_back(static_cast<uint32_t>(token));
+                    ++count;
+                    separator = c == ',' ? ',' : ' ';
+                }
+                token = j + 1;
+            }
+            if (stop)
+                break;
+            // The next window starts at the word that runs past this one.
+        }
+        fill->CountAsciiValues(count);
+        previousSeparator = separator;
+        return token;
+    }
 
     FbxIOFieldInstance* Fill() { return current != nullptr ? current->GetFillInstance() : nullptr; }
     bool Begin(size_t start, size_t length) {
@@ -515,7 +682,7 @@ struct FbxIOFieldList::BlockSink {
         if (start + length < text.size())
             value[length] = '\0';
         list.store_.offsets.push_back(static_cast<uint32_t>(start));
-        current->GetFillInstance()->CountAsciiValue();
+        current->GetFillInstance()->CountAsciiValue(value[0]);
         return true;
     }
     bool Marker(uint64_t position) {
@@ -526,15 +693,56 @@ struct FbxIOFieldList::BlockSink {
     }
 };
 
+namespace {
+
+// Texts at least this long have the offsets of their values reserved.
+constexpr size_t kLongText = 65536;
+
+// About the number of values a text holds: one for each comma and line
+// break, and never more than there can be (each takes two characters, but
+// the last).
+size_t EstimateValues(const std::string& text) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t count = 1, i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), feed = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r'),
+                  one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+    __m128i sums = zero; // two 64-bit counts
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, carriage)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(hits, one), zero));
+    }
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+    count += static_cast<size_t>(halves[0] + halves[1]);
+#endif
+    for (; i < n; ++i)
+        count += p[i] == ',' || p[i] == '\n' || p[i] == '\r';
+    return count < n / 2 + 1 ? count : n / 2 + 1;
+}
+
+} // namespace
+
 bool FbxIOFieldList::ReadAsciiBlock() {
     if (!BeginAsciiScan())
         return true;
-    GatherAll();
+    if (!GatherPlain())
+        GatherAll();
     // Values are kept as 32-bit offsets into the text.
     if (store_.text.size() >= std::numeric_limits<uint32_t>::max())
         return false;
+    if (store_.text.size() >= kLongText) {
+        const size_t values = EstimateValues(store_.text);
+        TakeSpareOffsets(values);
+        store_.offsets.reserve(values);
+    }
     BlockSink sink{*this};
     const bool ok = Tokenise(sink);
+    source_.reset();
     markers_.clear();
     markers_.shrink_to_fit();
     return ok;
@@ -544,87 +752,13 @@ bool FbxIOFieldList::LoadAsciiText() {
     if (!BeginAsciiScan())
         return false;
     GatherAll();
+    source_.reset();
     return true;
 }
-
-namespace {
-
-// The conversion of one value text, as the instance getters convert it.
-template <typename T> T ConvertText(const char* text) {
-    if constexpr (std::is_same<T, float>::value) {
-        return FbxIOFlushTinyFloat(RoundToFloat(FbxIOParseFloatingText(text)));
-    } else if constexpr (std::is_same<T, double>::value) {
-        return FbxIOFlushTinyDouble(FbxIOParseFloatingText(text));
-    } else if constexpr (std::is_same<T, bool>::value) {
-        return ParseUInt32(text) != 0;
-    } else if constexpr (std::is_same<T, int8_t>::value || std::is_same<T, uint8_t>::value ||
-                         std::is_same<T, int16_t>::value) {
-        return static_cast<T>(ParseInt32(text));
-    } else if constexpr (std::is_same<T, uint16_t>::value || std::is_same<T, int32_t>::value ||
-                         std::is_same<T, uint32_t>::value) {
-        return static_cast<T>(ParseUInt32(text));
-    } else if constexpr (std::is_same<T, int64_t>::value) {
-        return ParseInt64(text);
-    } else {
-        return ParseUInt64(text);
-    }
-}
-
-// Decimal text of at most 19 digits without exponent whose value m / 10^k is
-// exact in one division: the correctly rounded result, as the full
-// conversion gives it. False for anything else.
-bool FastDecimal(const char* p, double& out) {
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
-    const char* start = p;
-    while (IsDigitChar(*p)) {
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-        ++digits;
-    }
-    const bool integral = p != start;
-    if (*p == '.') {
-        ++p;
-        const char* fractionStart = p;
-        while (IsDigitChar(*p)) {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-            ++digits;
-        }
-        fraction = static_cast<int>(p - fractionStart);
-        if (!integral && fraction == 0)
-            return false;
-    } else if (!integral) {
-        return false;
-    }
-    if (digits > 19 || *p == 'e' || *p == 'E' || mantissa > (uint64_t(1) << 53) || fraction > 22)
-        return false;
-    static const double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
-    out = negative ? -magnitude : magnitude;
-    return true;
-}
-
-template <typename T> T ConvertValue(const char* text) {
-    if constexpr (std::is_same<T, float>::value || std::is_same<T, double>::value) {
-        double value;
-        if (FastDecimal(text, value)) {
-            if constexpr (std::is_same<T, float>::value)
-                return FbxIOFlushTinyFloat(RoundToFloat(value));
-            else
-                return FbxIOFlushTinyDouble(value);
-        }
-    }
-    return ConvertText<T>(text);
-}
-
-} // namespace
 
 // Counts the records and values of an array body and converts its values.
 template <typename T> struct FbxIOFieldList::ArraySink {
+    static constexpr bool kTakesRuns = false;
     FbxIOFieldList& list;
     int32_t declared;
     T* out;
@@ -649,7 +783,7 @@ template <typename T> struct FbxIOFieldList::ArraySink {
                 length = ReplaceEscapes(value, length);
             if (start + length < text.size())
                 value[length] = '\0';
-            out[values] = ConvertValue<T>(value);
+            out[values] = FbxIOConvertAsciiValue<T>(value);
         }
         ++values;
         return true;
@@ -684,6 +818,7 @@ FBX_IO_ASCII_ARRAY_TYPE(double)
 
 // Stops at the first record's child block or at the second record's name.
 struct FbxIOFieldList::FindSink {
+    static constexpr bool kTakesRuns = false;
     FbxIOFieldList& list;
     const char* name;
     int names = 0;
@@ -714,6 +849,7 @@ bool FbxIOFieldList::FindAsciiBlock(const char* name) {
     FindSink sink{*this, name, 0, false, std::string()};
     Tokenise(sink);
     lazyText_ = false;
+    source_.reset();
     // ReadBlock starts afresh from the new position.
     store_.text.clear();
     readIndex_ = 0;

@@ -33,8 +33,8 @@ void FbxIO::ProjectReset() {
     d.sectionVersions.clear();
     d.extractedNames.clear();
     d.extraction.Clear();
-    d.asciiExtents.byStart.clear();
-    d.decodeBudget = FbxIODecodeBudget();
+    d.asciiShared.Clear();
+    d.decodeBudget.Reset();
 }
 
 void FbxIO::ProjectResetStream() {
@@ -185,7 +185,7 @@ bool FbxIO::ProjectOpenSection(int section) {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
         list->SetDecodeBudget(&d.decodeBudget);
-        list->SetAsciiExtents(&d.asciiExtents);
+        list->SetAsciiShared(&d.asciiShared);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
         d.rootList = d.currentList = root;
@@ -218,6 +218,8 @@ void FbxIO::ReleaseSection() {
         d.mainList->ResetPosition();
     d.rootList = d.currentList = nullptr;
     d.currentSection = -1;
+    d.decodeBudget.DropSpare();
+    d.asciiShared.DropSpares();
     d.passwordPresent = false;
     d.storedPassword.clear();
 }

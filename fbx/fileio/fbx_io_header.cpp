@@ -298,7 +298,7 @@ bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, b
     FbxIOImpl& d = *impl_;
     FbxIOFieldList list(d.stream.get(), position, d.fileSize, d.Encoding());
     list.SetDecodeBudget(&d.decodeBudget);
-    list.SetAsciiExtents(&d.asciiExtents);
+    list.SetAsciiShared(&d.asciiShared);
     uint64_t after = position;
     if (!list.FindBlock("FBXHeaderExtension", &after))
         return true;

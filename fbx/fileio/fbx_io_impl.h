@@ -18,15 +18,17 @@ struct FbxIOImpl {
     // The stream all reads go through; it owns whatever it wraps.
     std::unique_ptr<FbxIOStreamFilter> stream;
 
+    // Decoded arrays that the open file holds alive at once.
+    FbxIODecodeBudget decodeBudget;
+    // What the lists of an ASCII file share: where large nested blocks end,
+    // and buffers kept for reuse.
+    FbxIOAsciiShared asciiShared;
+
+    // Declared after what they use, so destroyed before it.
     FbxIOFieldList* rootList = nullptr;          // top level of the open section
     FbxIOFieldList* currentList = nullptr;       // the block being read
     std::unique_ptr<FbxIOFieldList> mainList;    // section 0, parsed once per open file
     std::unique_ptr<FbxIOFieldList> sectionList; // any other open section
-
-    // Decoded arrays that the open file holds alive at once.
-    FbxIODecodeBudget decodeBudget;
-    // Where the large nested blocks of an ASCII file end.
-    FbxIOAsciiExtents asciiExtents;
 
     std::vector<uint64_t> sectionStarts;
     std::vector<uint32_t> sectionVersions;

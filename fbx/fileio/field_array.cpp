@@ -5,9 +5,12 @@
 #include <type_traits>
 
 #include "fbx/core/number_text.h"
+#include "fbx/fileio/ascii_array.h"
+#include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/byte_order.h"
 #include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/field_list.h"
+#include "fbx/fileio/stream_filter.h"
 #include "fbx/fileio/zlib_codec.h"
 
 namespace fbx {
@@ -113,14 +116,45 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
     if (end == header + 1 || declared < 1 || childPosition_ == 0)
         return EmptyArray<T>(count);
 
+    FbxIOStreamFilter* stream = list.GetStream();
+    if (stream == nullptr || !stream->IsOpen())
+        return EmptyArray<T>(count);
+    const uint64_t bytes = static_cast<uint64_t>(declared) * sizeof(T);
+    T* out = nullptr;
+    if (stream->ReadsNamedFile()) {
+        // A plain body is converted straight from the file's bytes. The block
+        // text holds at most two characters for every byte of the file after
+        // the body's start, and each value takes two of them but the last:
+        // a count beyond that is refused before anything is allocated.
+        const int64_t size = stream->GetSize();
+        const uint64_t left = size > 0 && static_cast<uint64_t>(size) > childPosition_
+                                  ? static_cast<uint64_t>(size) - childPosition_
+                                  : 0;
+        if (static_cast<uint64_t>(declared) > left + 2)
+            return EmptyArray<T>(count);
+        out = reinterpret_cast<T*>(NewScratch(bytes, true, true));
+        if (out == nullptr)
+            return EmptyArray<T>(count);
+        FbxIOAsciiSource source(*stream, list.GetAsciiShared() != nullptr ? &list.GetAsciiShared()->spareChunk
+                                                                          : nullptr);
+        source.Start(childPosition_);
+        if (FbxIOConvertPlainAsciiArray<T>(source, declared, out)) {
+            count = declared;
+            return out;
+        }
+    }
+
     FbxIOEncoding encoding;
-    FbxIOFieldList body(list.GetStream(), childPosition_, 0, encoding);
-    body.SetAsciiExtents(list.GetAsciiExtents());
+    FbxIOFieldList body(stream, childPosition_, 0, encoding);
+    body.SetAsciiShared(list.GetAsciiShared());
     // Each value takes at least one character and a separator: the count
     // is checked against the text before anything is allocated for it.
-    if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1)
+    if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1) {
+        scratch_.reset();
         return EmptyArray<T>(count);
-    T* out = reinterpret_cast<T*>(NewScratch(static_cast<uint64_t>(declared) * sizeof(T), true));
+    }
+    if (out == nullptr)
+        out = reinterpret_cast<T*>(NewScratch(bytes, true, true));
     if (out == nullptr)
         return EmptyArray<T>(count);
     if (!body.ConvertAsciiArray<T>(declared, out)) {

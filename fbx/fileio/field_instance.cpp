@@ -112,8 +112,33 @@ uint64_t FbxIODecodeBudget::LimitForFileSize(uint64_t fileSize) {
     return kFloor + fileSize * kPerFileByte;
 }
 
+namespace {
+
+// Arrays below this size are freed when they go; a kept block serves an
+// array of at least a quarter of its size.
+constexpr uint64_t kSmallestKeptBlock = 1u << 20;
+constexpr uint64_t kKeptBlockWaste = 4;
+
+} // namespace
+
+void FbxIODecodeBudget::Reset() {
+    DropSpare();
+    limit_ = LimitForFileSize(0);
+    held_ = peak_ = 0;
+}
+
+void FbxIODecodeBudget::DropSpare() {
+    delete[] spare_;
+    spare_ = nullptr;
+    spareCapacity_ = 0;
+}
+
 bool FbxIODecodeBudget::Take(uint64_t bytes) {
-    if (bytes > limit_ || held_ > limit_ - bytes)
+    if (bytes > limit_)
+        return false;
+    if (held_ + spareCapacity_ > limit_ - bytes)
+        DropSpare();
+    if (held_ > limit_ - bytes)
         return false;
     held_ += bytes;
     if (held_ > peak_)
@@ -121,19 +146,54 @@ bool FbxIODecodeBudget::Take(uint64_t bytes) {
     return true;
 }
 
-// A scratch buffer with its size and the budget it is counted in, in one block.
+bool FbxIODecodeBudget::TakeBlock(uint64_t bytes, uint8_t*& block, uint64_t& capacity) {
+    block = nullptr;
+    capacity = bytes;
+    if (spare_ != nullptr && bytes <= spareCapacity_ && spareCapacity_ / kKeptBlockWaste <= bytes) {
+        // Its bytes were counted while it was kept: they are held now.
+        block = spare_;
+        capacity = spareCapacity_;
+        spare_ = nullptr;
+        spareCapacity_ = 0;
+        held_ += capacity;
+        if (held_ > peak_)
+            peak_ = held_;
+        return true;
+    }
+    return Take(bytes);
+}
+
+bool FbxIODecodeBudget::KeepBlock(uint8_t* block, uint64_t capacity) {
+    if (capacity < kSmallestKeptBlock || capacity < spareCapacity_ || held_ + capacity > limit_)
+        return false;
+    DropSpare();
+    spare_ = block;
+    spareCapacity_ = capacity;
+    return true;
+}
+
+// A scratch buffer with its size and the budget it is counted in, in one
+// block; an array's block may be larger than the array.
 struct FbxIOFieldInstance::Scratch {
     uint64_t size;
+    uint64_t capacity;
     FbxIODecodeBudget* budget;
     bool array;
+    bool keepable;
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this) + kHeader; }
     static constexpr size_t kHeader = 32; // keeps the bytes 16-aligned
 };
 
 void FbxIOFieldInstance::ScratchDeleter::operator()(Scratch* scratch) const {
-    if (scratch->budget != nullptr && scratch->array)
-        scratch->budget->Give(scratch->size);
-    delete[] reinterpret_cast<uint8_t*>(scratch);
+    uint8_t* block = reinterpret_cast<uint8_t*>(scratch);
+    if (scratch->budget != nullptr && scratch->array) {
+        FbxIODecodeBudget* budget = scratch->budget;
+        const uint64_t capacity = scratch->capacity;
+        budget->Give(capacity);
+        if (scratch->keepable && budget->KeepBlock(block, capacity))
+            return;
+    }
+    delete[] block;
 }
 
 FbxIOFieldInstance::~FbxIOFieldInstance() {
@@ -160,19 +220,9 @@ const uint8_t* FbxIOFieldInstance::Payload(int index, char& code) const {
     return data_ + offset;
 }
 
-const char* FbxIOFieldInstance::Text(int index) const {
-    if (IsBinary() || index < 0 || static_cast<uint32_t>(index) >= valueCount_)
-        return nullptr;
-    return store_->text.data() + store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
-}
-
-char FbxIOFieldInstance::GetValueType(int index) const {
-    if (IsBinary()) {
-        char code = 0;
-        return Payload(index, code) != nullptr ? code : 'S';
-    }
-    const char* text = Text(index);
-    return (text != nullptr && text[0] == '*') ? 'a' : 'S';
+char FbxIOFieldInstance::BinaryValueType(int index) const {
+    char code = 0;
+    return Payload(index, code) != nullptr ? code : 'S';
 }
 
 void FbxIOFieldInstance::BeginAsciiValues(const FbxIOValueStore& store) {
@@ -353,9 +403,7 @@ double FbxIOFieldInstance::GetDouble(int index, bool byteSwap) const {
     return 0.0;
 }
 
-const char* FbxIOFieldInstance::GetString(int index, bool byteSwap) {
-    if (const char* text = Text(index))
-        return text;
+const char* FbxIOFieldInstance::GetBinaryString(int index, bool byteSwap) {
     char code = 0;
     const uint8_t* payload = Payload(index, code);
     if (payload == nullptr || code != 'S')
@@ -444,14 +492,19 @@ int64_t FbxIOFieldInstance::GetArrayDeclaredCount(int index, bool byteSwap) cons
     return LoadValue<uint32_t>(payload, byteSwap);
 }
 
-uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array) {
+uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array, bool keepable) {
+    static_assert(sizeof(Scratch) <= Scratch::kHeader, "the header holds the scratch record");
     scratch_.reset();
     if (size == 0 || size > std::numeric_limits<size_t>::max() - Scratch::kHeader)
         return nullptr;
     FbxIODecodeBudget* budget = store_ != nullptr ? store_->budget : nullptr;
-    if (array && budget != nullptr && !budget->Take(size))
+    uint8_t* block = nullptr;
+    uint64_t capacity = size;
+    if (array && budget != nullptr &&
+        !(keepable ? budget->TakeBlock(size, block, capacity) : budget->Take(size)))
         return nullptr;
-    uint8_t* block = new (std::nothrow) uint8_t[static_cast<size_t>(size) + Scratch::kHeader];
+    if (block == nullptr)
+        block = new (std::nothrow) uint8_t[static_cast<size_t>(size) + Scratch::kHeader];
     if (block == nullptr) {
         if (array && budget != nullptr)
             budget->Give(size);
@@ -459,8 +512,10 @@ uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array) {
     }
     Scratch* scratch = reinterpret_cast<Scratch*>(block);
     scratch->size = size;
+    scratch->capacity = capacity;
     scratch->budget = budget;
     scratch->array = array;
+    scratch->keepable = keepable;
     scratch_.reset(scratch);
     return scratch->Bytes();
 }

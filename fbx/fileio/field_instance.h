@@ -17,6 +17,10 @@ class FbxIOFieldList;
 // The bytes of decoded values (inflated, converted or copied arrays) that one
 // open file holds alive at once. A decode that would pass the limit is refused,
 // so a small hostile file cannot pin memory out of proportion to its size.
+// The block of a large converted ASCII array that went is kept for the next
+// such array that fits it (fresh memory costs the system a clearing per
+// page); it counts against the limit too and goes first when the limit needs
+// its room.
 class FbxIODecodeBudget {
 public:
     // 32 MiB plus 16 bytes for every byte of the file: real files hold at most
@@ -24,17 +28,36 @@ public:
     static uint64_t LimitForFileSize(uint64_t fileSize);
 
     explicit FbxIODecodeBudget(uint64_t limit = LimitForFileSize(0)) : limit_(limit) {}
+    ~FbxIODecodeBudget() { DropSpare(); }
+    FbxIODecodeBudget(const FbxIODecodeBudget&) = delete;
+    FbxIODecodeBudget& operator=(const FbxIODecodeBudget&) = delete;
+    // Back to nothing held, with the default limit.
+    void Reset();
+
     void SetLimit(uint64_t limit) { limit_ = limit; }
     uint64_t GetLimit() const { return limit_; }
     uint64_t GetHeld() const { return held_; }
     uint64_t GetPeak() const { return peak_; } // the most held at once
+    uint64_t GetKept() const { return spareCapacity_; }
     bool Take(uint64_t bytes);
     void Give(uint64_t bytes) { held_ -= bytes < held_ ? bytes : held_; }
+
+    // Counts `bytes` against the limit like Take; when the kept block fits,
+    // it is handed out in `block` (as KeepBlock took it) and counted at its
+    // capacity instead.
+    bool TakeBlock(uint64_t bytes, uint8_t*& block, uint64_t& capacity);
+    // Offers the block of an array that went (allocated with new[], its
+    // bytes already given back); true when it is kept, false when the caller
+    // frees it. The block's use beyond `capacity` bytes is the caller's.
+    bool KeepBlock(uint8_t* block, uint64_t capacity);
+    void DropSpare();
 
 private:
     uint64_t limit_;
     uint64_t held_ = 0;
     uint64_t peak_ = 0;
+    uint8_t* spare_ = nullptr;
+    uint64_t spareCapacity_ = 0;
 };
 
 // What the instances of one block share: the payload offsets of binary
@@ -57,7 +80,14 @@ public:
     int GetValueCount() const { return static_cast<int>(valueCount_); }
     // Binary: the property's type code; ASCII: 'a' for an array header ("*N"),
     // 'S' for every other text; 'S' for an index out of range.
-    char GetValueType(int index) const;
+    char GetValueType(int index) const {
+        if (IsBinary())
+            return BinaryValueType(index);
+        if ((flags_ & kAsciiArrays) == 0)
+            return 'S'; // no value needs a look at its text
+        const char* text = Text(index);
+        return (text != nullptr && text[0] == '*') ? 'a' : 'S';
+    }
 
     uint64_t GetChildPosition() const { return childPosition_; }
     // Binary children also know where their block must end.
@@ -70,7 +100,14 @@ public:
     // ASCII values stand in the store's text; the loader appends their
     // offsets to the store as it meets them, always for the newest instance.
     void BeginAsciiValues(const FbxIOValueStore& store);
-    void CountAsciiValue() { ++valueCount_; }
+    // `first` is the value's first character once it stands terminated.
+    void CountAsciiValue(char first) {
+        ++valueCount_;
+        if (first == '*')
+            flags_ |= kAsciiArrays;
+    }
+    // Values known not to start with '*'.
+    void CountAsciiValues(uint32_t count) { valueCount_ += count; }
     // Records where each property's payload lies; false when a property runs
     // past the list or has an unknown code, and the instance then holds no
     // values. With ownsList the instance frees the list (allocated with new[],
@@ -87,7 +124,12 @@ public:
     double GetDouble(int index, bool byteSwap) const;
     // Binary strings are built in the scratch buffer: valid until the next
     // getter of this instance that uses it.
-    const char* GetString(int index, bool byteSwap);
+    const char* GetString(int index, bool byteSwap) {
+        if (IsBinary())
+            return GetBinaryString(index, byteSwap);
+        const char* text = Text(index);
+        return text != nullptr ? text : "";
+    }
     const void* GetRaw(int index, bool byteSwap, size_t& size);
 
     // A whole array of the element type, for T among bool, int8_t, uint8_t,
@@ -117,11 +159,19 @@ private:
     struct ScratchDeleter {
         void operator()(Scratch* scratch) const;
     };
-    enum : uint8_t { kBinary = 1, kOwnsList = 2 };
+    enum : uint8_t { kBinary = 1, kOwnsList = 2, kAsciiArrays = 4 /* some ASCII value starts with '*' */ };
 
     const uint8_t* Payload(int index, char& code) const;
-    const char* Text(int index) const;
-    uint8_t* NewScratch(uint64_t size, bool array = false);
+    char BinaryValueType(int index) const;
+    const char* GetBinaryString(int index, bool byteSwap);
+    const char* Text(int index) const {
+        if (IsBinary() || index < 0 || static_cast<uint32_t>(index) >= valueCount_)
+            return nullptr;
+        return store_->text.data() + store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
+    }
+    // An array's scratch counts against the budget; a keepable one may take
+    // over the budget's kept block and leaves its own block there.
+    uint8_t* NewScratch(uint64_t size, bool array = false, bool keepable = false);
     template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
     void DropValues();

@@ -1,5 +1,7 @@
 #include "fbx/fileio/field_list.h"
 
+#include "fbx/fileio/ascii_source.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -37,6 +39,8 @@ int FbxIOField::AddInstance() {
     store_->emplace_back();
     instances_.push_back(static_cast<uint32_t>(store_->size() - 1));
     fillIndex_ = static_cast<int>(instances_.size()) - 1;
+    if (readInstance_ == nullptr)
+        readInstance_ = GetInstance(readIndex_);
     return fillIndex_;
 }
 
@@ -49,7 +53,43 @@ FbxIOFieldList::FbxIOFieldList(FbxIOStreamFilter* stream, uint64_t position, uin
     }
 }
 
-FbxIOFieldList::~FbxIOFieldList() { child_.reset(); }
+namespace {
+
+// Buffers at least this large are kept for the next list that needs as much.
+constexpr size_t kSpareWorthKeeping = 1u << 20;
+
+template <typename Buffer> void OfferSpare(Buffer& buffer, Buffer& spare) {
+    if (buffer.capacity() >= kSpareWorthKeeping && buffer.capacity() > spare.capacity()) {
+        buffer.clear();
+        spare.swap(buffer);
+    }
+}
+
+} // namespace
+
+FbxIOFieldList::~FbxIOFieldList() {
+    child_.reset();
+    if (!encoding_.binary && shared_ != nullptr) {
+        OfferSpare(store_.text, shared_->spareText);
+        OfferSpare(store_.offsets, shared_->spareOffsets);
+    }
+}
+
+void FbxIOFieldList::TakeSpareText(size_t size) {
+    if (shared_ != nullptr && size >= kSpareWorthKeeping && store_.text.capacity() < size &&
+        shared_->spareText.capacity() >= size) {
+        store_.text.clear();
+        store_.text.swap(shared_->spareText);
+    }
+}
+
+void FbxIOFieldList::TakeSpareOffsets(size_t count) {
+    if (shared_ != nullptr && count * sizeof(uint32_t) >= kSpareWorthKeeping &&
+        store_.offsets.capacity() < count && shared_->spareOffsets.capacity() >= count) {
+        store_.offsets.clear();
+        store_.offsets.swap(shared_->spareOffsets);
+    }
+}
 
 bool FbxIOFieldList::ReadBlock() {
     const bool ok = encoding_.binary ? ReadBinaryBlock() : ReadAsciiBlock();
@@ -71,6 +111,7 @@ void FbxIOFieldList::SortNames() {
     for (size_t i = 0; i < sorted_.size(); ++i)
         sorted_[i]->sortedIndex_ = static_cast<int>(i);
     sortedValid_ = true;
+    currentFieldAt_ = SortedAt(currentField_);
 }
 
 FbxIOField* FbxIOFieldList::FindField(const char* name, int* index) {
@@ -79,7 +120,11 @@ FbxIOField* FbxIOFieldList::FindField(const char* name, int* index) {
     if (name == nullptr)
         return nullptr;
     SortNames();
-    auto found = byFoldedName_.find(Folded(name, std::char_traits<char>::length(name)));
+    // The folded form is built in a buffer of the list's own: no allocation per lookup.
+    foldedQuery_.assign(name);
+    for (char& c : foldedQuery_)
+        c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+    auto found = byFoldedName_.find(foldedQuery_);
     if (found == byFoldedName_.end())
         return nullptr;
     if (index != nullptr)
@@ -123,7 +168,7 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     child_.reset();
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
     child_->store_.budget = store_.budget;
-    child_->extents_ = extents_;
+    child_->shared_ = shared_;
     child_->parent_ = this;
     child_->endIsRecordEnd_ = true;
     child_->depth_ = depth_ + 1;
@@ -134,7 +179,7 @@ void FbxIOFieldList::EndChild() { child_.reset(); }
 
 void FbxIOFieldList::ResetPosition() {
     child_.reset();
-    currentField_ = 0;
+    SetCurrentFieldIndex(0);
     for (FbxIOField& field : fields_)
         field.ResetIndices();
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/field_instance.h"
 
 namespace fbx {
@@ -28,16 +29,22 @@ public:
     int AddInstance();
     FbxIOFieldInstance* GetFillInstance() { return GetInstance(fillIndex_); }
     // Null when the read index is out of range.
-    FbxIOFieldInstance* GetReadInstance() { return GetInstance(readIndex_); }
+    FbxIOFieldInstance* GetReadInstance() const { return readInstance_; }
     FbxIOFieldInstance* GetInstance(int index) {
         if (index < 0 || static_cast<size_t>(index) >= instances_.size())
             return nullptr;
         return &(*store_)[instances_[static_cast<size_t>(index)]];
     }
     int GetReadIndex() const { return readIndex_; }
-    void SetReadIndex(int index) { readIndex_ = index; }
-    void NextInstance() { ++readIndex_; }
-    void ResetIndices() { fillIndex_ = readIndex_ = 0; }
+    void SetReadIndex(int index) {
+        readIndex_ = index;
+        readInstance_ = GetInstance(readIndex_);
+    }
+    void NextInstance() { SetReadIndex(readIndex_ + 1); }
+    void ResetIndices() {
+        fillIndex_ = 0;
+        SetReadIndex(0);
+    }
 
 private:
     friend class FbxIOFieldList;
@@ -46,6 +53,7 @@ private:
     std::vector<uint32_t> instances_;       // indices into the store
     int fillIndex_ = -1;
     int readIndex_ = 0;
+    FbxIOFieldInstance* readInstance_ = nullptr; // at readIndex_; instances never move
     int sortedIndex_ = -1;
 };
 
@@ -58,15 +66,29 @@ struct FbxIOEncoding {
     bool largeRecordHeaders = false;
 };
 
-// Where the large nested blocks of an ASCII file end, learnt by the first
-// gather that crossed each: later gathers of enclosing blocks step over them
-// instead of counting their braces again. Shared by the lists of one file.
-struct FbxIOAsciiExtents {
+// What the lists of one ASCII file share. Where the large nested blocks
+// end, learnt by the first gather that crossed each: later gathers of
+// enclosing blocks step over them instead of counting their braces again.
+// And the text and value buffers of the last large list that went, for the
+// next large one: fresh memory costs the system a clearing per page.
+struct FbxIOAsciiShared {
     struct End {
         uint64_t closingBrace;  // file position of the block's closing brace
         bool closingLineBlanks; // the line holding it began with blanks
     };
     std::unordered_map<uint64_t, End> byStart; // by the position after the opening brace
+    std::string spareText;                     // empty, with its capacity
+    std::vector<uint32_t> spareOffsets;        // empty, with its capacity
+    FbxIOAsciiChunk spareChunk;                // for the file's byte sources
+    void DropSpares() {
+        std::string().swap(spareText);
+        std::vector<uint32_t>().swap(spareOffsets);
+        spareChunk = FbxIOAsciiChunk();
+    }
+    void Clear() {
+        byStart.clear();
+        DropSpares();
+    }
 };
 
 class FbxIOFieldList {
@@ -95,20 +117,25 @@ public:
     FbxIOField* GetFieldAt(int index) {
         if (!sortedValid_)
             SortNames();
-        if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
-            return nullptr;
-        return sorted_[static_cast<size_t>(index)];
+        return SortedAt(index);
     }
-    void SetCurrentFieldIndex(int index) { currentField_ = index; }
+    void SetCurrentFieldIndex(int index) {
+        currentField_ = index;
+        currentFieldAt_ = SortedAt(index);
+    }
     int GetCurrentFieldIndex() const { return currentField_; }
-    FbxIOField* GetCurrentField() { return GetFieldAt(currentField_); }
+    FbxIOField* GetCurrentField() {
+        if (!sortedValid_)
+            SortNames();
+        return currentFieldAt_;
+    }
     // Finds or creates the field and appends an instance to it; null on failure.
     FbxIOField* GetOrAddInstance(const char* name, size_t length);
     // The decoded bytes of every list of a file count against one budget;
     // child lists share their parent's.
     void SetDecodeBudget(FbxIODecodeBudget* budget) { store_.budget = budget; }
-    void SetAsciiExtents(FbxIOAsciiExtents* extents) { extents_ = extents; }
-    FbxIOAsciiExtents* GetAsciiExtents() const { return extents_; }
+    void SetAsciiShared(FbxIOAsciiShared* shared) { shared_ = shared; }
+    FbxIOAsciiShared* GetAsciiShared() const { return shared_; }
     FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
     // ASCII array bodies: LoadAsciiText gathers the block's own text (false
     // without an open stream); ConvertAsciiArray then reads it as exactly one
@@ -144,9 +171,10 @@ private:
     bool ReadAsciiBlock();
     bool FindAsciiBlock(const char* name);
     void GatherAll();
+    bool GatherPlain();
     bool GatherMore();
     enum class LineEnd { Open, Closed, Jump };
-    LineEnd TakeLine(const std::string& line, uint64_t start, bool continuation, bool leadingBlanks);
+    LineEnd TakeLine(const char* line, size_t size, uint64_t start, bool continuation, bool leadingBlanks);
     struct Token;
     bool CutToken(Token& token);
     int64_t FindColonAhead(size_t index);
@@ -159,6 +187,14 @@ private:
     struct FindSink;
 
     void SortNames();
+    // Takes the file's spare buffers when they hold what this list needs.
+    void TakeSpareText(size_t size);
+    void TakeSpareOffsets(size_t count);
+    FbxIOField* SortedAt(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= sorted_.size())
+            return nullptr;
+        return sorted_[static_cast<size_t>(index)];
+    }
 
     FbxIOStreamFilter* stream_;
     uint64_t position_;
@@ -166,6 +202,7 @@ private:
     bool endIsRecordEnd_ = false; // a child block may fill its record without a null record
     FbxIOEncoding encoding_;
     int currentField_ = 0;
+    FbxIOField* currentFieldAt_ = nullptr; // sorted_[currentField_] while the order is valid
     int depth_ = 0;
 
     std::deque<FbxIOFieldInstance> instances_; // in file order
@@ -173,6 +210,7 @@ private:
     std::deque<FbxIOField> fields_;            // in order of creation
     std::vector<FbxIOField*> sorted_;          // by case-insensitive name
     std::unordered_map<std::string, FbxIOField*> byFoldedName_;
+    std::string foldedQuery_;         // FindField's buffer
     FbxIOField* lastField_ = nullptr; // loaders often repeat a name
     bool sortedValid_ = true;
 
@@ -190,6 +228,7 @@ private:
         uint64_t childPosition;
     };
     // The text lives in store_.text: ASCII values stand in it.
+    std::unique_ptr<FbxIOAsciiSource> source_; // the file's bytes while the text is gathered
     size_t readIndex_ = 0;
     std::vector<Marker> markers_;
     size_t nextMarker_ = 0;
@@ -199,7 +238,7 @@ private:
     uint64_t lineStart_ = 0; // file position of the next line
     bool lazyText_ = false;  // text is gathered line by line, as tokens need it
     char previousSeparator_ = ' ';
-    FbxIOAsciiExtents* extents_ = nullptr;
+    FbxIOAsciiShared* shared_ = nullptr;
     std::vector<uint64_t> openBlocks_; // starts of the nested blocks being crossed
     uint64_t untrackedBlocks_ = 0;     // nested deeper than the starts kept
     uint64_t jumpTo_ = 0;              // where a known nested block ends

@@ -29,6 +29,7 @@ void FbxIOStreamFilter::ReleaseFile() {
         delete file_;
     file_ = nullptr;
     ownsFile_ = true;
+    namedFile_ = false;
 }
 
 bool FbxIOStreamFilter::OpenStream(FbxStream* stream, void* streamData, const char* modeText) {
@@ -54,6 +55,7 @@ bool FbxIOStreamFilter::Open(const char* fileName, int mode, bool binary, uint32
     }
     bool opened = file_->Open(fileName, mode, binary);
     mode_ = !opened ? eClosed : (mode == FbxFileBase::eReadOnly ? eRead : eWrite);
+    namedFile_ = opened;
     return opened;
 }
 
@@ -166,6 +168,11 @@ const FbxIOStreamFilter* FbxIOStreamFilter::Last() const {
     while (link->inner_ != nullptr)
         link = link->inner_;
     return link;
+}
+
+bool FbxIOStreamFilter::ReadsNamedFile() const {
+    const FbxIOStreamFilter* last = Last();
+    return last->namedFile_ && last->file_ != nullptr && last->file_->IsOpen();
 }
 
 bool FbxIOStreamFilter::IsOpen() const {

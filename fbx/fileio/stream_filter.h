@@ -50,6 +50,9 @@ public:
     int GetMode() const { return mode_; }
     // The file object of the last link; null when there is none.
     FbxFileBase* GetFile() const { return Last()->file_; }
+    // Whether the last link opened a named file itself: its lines are then
+    // exactly its bytes, cut at '\n', '\r' or "\r\n", and may be read raw.
+    bool ReadsNamedFile() const;
     int GetKind() const { return kind_; }
 
 private:
@@ -62,6 +65,7 @@ private:
     FbxFileBase* file_ = nullptr;
     bool ownsInner_;
     bool ownsFile_ = true;
+    bool namedFile_ = false;
 };
 
 } // namespace fbx

@@ -41,6 +41,12 @@ Record Transform(std::vector<Record> channels) { return ChannelRecord("Transform
 // The cube's translation: X and Z keyed, Y with a default only.
 Record CubeTranslation() { return VectorChannel("T", {1, 5, 3}, {{{0, 1}, {1, 2}}, {}, {{0, 3}, {2, 4}}}); }
 
+Record PostRepetition(int count) {
+    Record r{"Post-Extrapolation", {}, {{"Type", {Value::Char('R')}}, {"Repetition", {Value::I32(count)}}}};
+    r.childBlock = true;
+    return r;
+}
+
 } // namespace
 
 TEST_F(Takes, ASelectedTakeBecomesAStackWithItsChannelsAsCurves) {
@@ -54,7 +60,7 @@ TEST_F(Takes, ASelectedTakeBecomesAStackWithItsChannelsAsCurves) {
                                   {Transform({CubeTranslation(),
                                               VectorChannel("R", {0, 0, 0}, {{}, {{0, 0}, {1, 90}}, {}}),
                                               VectorChannel("S", {1, 1, 1}, {{}, {}, {{1, 2}}})}),
-                                   CurveChannel("Visibility", 1, {{0, 1}, {1, 0}})})})},
+                                   CurveChannel("Visibility", 1, {{0, 1}, {1, 0}}, {PostRepetition(2)})})})},
             encoding)))
             << importer->GetStatus().GetErrorString();
 
@@ -91,6 +97,8 @@ TEST_F(Takes, ASelectedTakeBecomesAStackWithItsChannelsAsCurves) {
         FbxAnimCurveNode* visibility = CurveNode(Cube(), "Visibility");
         ASSERT_NE(visibility, nullptr);
         EXPECT_EQ(KeysOf(visibility->GetCurve(0)), (Keys{{0, 1.0f}, {1, 0.0f}}));
+        EXPECT_EQ(visibility->GetCurve(0)->GetPostExtrapolation(), FbxAnimCurveBase::eRepetition);
+        EXPECT_EQ(visibility->GetCurve(0)->GetPostExtrapolationCount(), 2u);
         // The legacy nodes that carried the curves are gone again.
         EXPECT_EQ(t->GetKFCurveNode(true), nullptr);
     }
@@ -197,24 +205,32 @@ TEST_F(Takes, ALayerChannelGoesToTheLayerOfItsIdByChannelName) {
 }
 
 TEST_F(Takes, TimeWarpsBecomeCurvesOfTheTakeRecord) {
+    auto warp = [](int id, const char* name, double end) {
+        Record r{"TW", {Value::I32(id)}, {CurveChannel(name, 0, {{0, 0}, {end, 1}})}};
+        r.childBlock = true;
+        return r;
+    };
+    auto warpId = [](int id) { return Record{"TimeWarpID", {Value::I32(id)}}; };
     for (Encoding encoding : kEncodings) {
         SCOPED_TRACE(Name(encoding));
-        Record warp{"TW", {Value::I32(7)}, {CurveChannel("Warp", 0, {{0, 0}, {2, 1}})}};
-        warp.childBlock = true;
-        const Record timeWarps{"TimeWarps", {}, {{"Version", {Value::I32(100)}}, warp}};
+        // Of two warps of one id the later one counts.
+        const Record timeWarps{
+            "TimeWarps",
+            {},
+            {{"Version", {Value::I32(100)}}, warp(9, "Nine", 3), warp(7, "Old", 4), warp(7, "Warp", 2)}};
         ASSERT_TRUE(Read(CubeFile(
             {TakeRecord(
                 "Take 001",
                 {timeWarps,
                  TakeObject("Model", "Model::Cube",
-                            {CurveChannel("Visibility", 1, {{0, 1}}, {{"TimeWarpID", {Value::I32(7)}}}),
-                             Transform({VectorChannel("T", {0, 0, 0}, {{{0, 1}}, {}, {}},
-                                                      {{"TimeWarpID", {Value::I32(99)}}})})})})},
+                            {CurveChannel("Visibility", 1, {{0, 1}}, {warpId(7)}),
+                             Transform({VectorChannel("T", {0, 0, 0}, {{{0, 1}}, {}, {}}, {warpId(99)}),
+                                        VectorChannel("S", {1, 1, 1}, {{{0, 2}}, {}, {}}, {warpId(9)})})})})},
             encoding)))
             << importer->GetStatus().GetErrorString();
 
         FbxSceneTakeRecord* record = scene->AddTakeRecord("Take 001");
-        ASSERT_EQ(record->GetCount(), 1);
+        ASSERT_EQ(record->GetCount(), 3);
         FbxAnimCurve* warpCurve = static_cast<FbxAnimCurve*>(record->Find(7));
         ASSERT_NE(warpCurve, nullptr);
         EXPECT_STREQ(warpCurve->GetName(), "Warp");
@@ -223,6 +239,10 @@ TEST_F(Takes, TimeWarpsBecomeCurvesOfTheTakeRecord) {
         FbxAnimCurveNode* visibility = CurveNode(Cube(), "Visibility");
         ASSERT_NE(visibility, nullptr);
         EXPECT_TRUE(visibility->IsConnectedSrcObject(warpCurve));
+        EXPECT_EQ(visibility->GetSrcObjectCount<FbxAnimCurve>(), 1);
+        FbxAnimCurveNode* s = CurveNode(Cube(), "Lcl Scaling");
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->IsConnectedSrcObject(static_cast<FbxAnimCurve*>(record->Find(9))));
         // An id the take does not know connects nothing.
         FbxAnimCurveNode* t = CurveNode(Cube(), "Lcl Translation");
         ASSERT_NE(t, nullptr);
@@ -292,22 +312,41 @@ TEST_F(Takes, ATakeThatCannotBeReadIsSkippedAndTheReadSucceeds) {
 }
 
 TEST_F(Takes, AnImportOffsetMovesTheKeysAndTheTakesSpan) {
-    const Record time{"LocalTime", {Value::I64(0), Value::I64(2 * kSecond)}};
-    ASSERT_TRUE(Open(CubeFile(
-        {TakeRecord("Take 001", {time, TakeObject("Model", "Model::Cube",
-                                                  {Transform({CubeTranslation()}),
-                                                   CurveChannel("Visibility", 1, {{0, 1}, {1, 0}})})})},
-        Encoding::Binary)));
-    TakeInfo(0)->mImportOffset = Seconds(1);
-    ASSERT_TRUE(ReadDocument());
-    FbxAnimCurveNode* t = CurveNode(Cube(), "Lcl Translation");
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(KeysOf(t->GetCurve(0)), (Keys{{1, 1.0f}, {2, 2.0f}}));
-    EXPECT_EQ(KeysOf(t->GetCurve(2)), (Keys{{1, 3.0f}, {3, 4.0f}}));
-    EXPECT_EQ(KeysOf(CurveNode(Cube(), "Visibility")->GetCurve(0)), (Keys{{1, 1.0f}, {2, 0.0f}}));
-    const FbxTimeSpan moved(Seconds(1), Seconds(3));
-    EXPECT_EQ(Stack("Take 001")->GetLocalTimeSpan(), moved);
-    EXPECT_EQ(scene->GetTakeInfo("Take 001")->mLocalTimeSpan, moved);
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        double offset;
+        double shift;
+    };
+    // The earliest key of the take lies at 0.5 s.
+    const Case cases[] = {
+        {"the offset is the shift", FbxTakeInfo::eRelative, 1.0, 1.0},
+        {"the take starts at the offset", FbxTakeInfo::eAbsolute, 3.0, 2.5},
+        {"the take starts where it starts", FbxTakeInfo::eAbsolute, 0.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Record time{"LocalTime", {Value::I64(0), Value::I64(2 * kSecond)}};
+        ASSERT_TRUE(Open(
+            CubeFile({TakeRecord("Take 001",
+                                 {time, TakeObject("Model", "Model::Cube",
+                                                   {Transform({VectorChannel(
+                                                        "T", {1, 5, 3}, {{{0.5, 1}, {1, 2}}, {}, {{1, 3}}})}),
+                                                    CurveChannel("Visibility", 1, {{1, 1}, {1.5, 0}})})})},
+                     Encoding::Binary)));
+        TakeInfo(0)->mImportOffsetType = c.kind;
+        TakeInfo(0)->mImportOffset = Seconds(c.offset);
+        ASSERT_TRUE(ReadDocument());
+        FbxAnimCurveNode* t = CurveNode(Cube(), "Lcl Translation");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(KeysOf(t->GetCurve(0)), (Keys{{0.5 + c.shift, 1.0f}, {1 + c.shift, 2.0f}}));
+        EXPECT_EQ(KeysOf(t->GetCurve(2)), (Keys{{1 + c.shift, 3.0f}}));
+        EXPECT_EQ(KeysOf(CurveNode(Cube(), "Visibility")->GetCurve(0)),
+                  (Keys{{1 + c.shift, 1.0f}, {1.5 + c.shift, 0.0f}}));
+        const FbxTimeSpan moved(Seconds(c.shift), Seconds(2 + c.shift));
+        EXPECT_EQ(Stack("Take 001")->GetLocalTimeSpan(), moved);
+        EXPECT_EQ(scene->GetTakeInfo("Take 001")->mLocalTimeSpan, moved);
+    }
 }
 
 TEST_F(Takes, TheMergeOptionKeepsTheLegacyLinkAndTheKeys) {

@@ -7,6 +7,7 @@
 #include "fbx/fileio/file_utils.h"
 #include "fbx/fileio/file_walk.h"
 #include "fbx/fileio/status.h"
+#include "tests/fileio/fileio_helpers.h"
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST(Corpus, BrokenFilesFinish) {
         const bool ok = fbx::FbxIOWalkFile((folder + "/" + name).c_str(), status, summary);
         EXPECT_TRUE(ok || status.code != 0) << name;
     }
+}
+
+// Text files read the same whether opened by name (read in raw chunks, plain
+// array bodies converted from the bytes) or through a file object of the
+// caller's (read line by line through it).
+TEST(Corpus, TextFilesReadAlikeEitherWay) {
+    size_t compared = 0;
+    for (const char* part : {"/real", "/broken"}) {
+        const std::string folder = std::string(ONDREL_CORPUS_DIR) + part;
+        for (const std::string& name : FbxFilesIn(folder)) {
+            const std::string path = folder + "/" + name;
+            fbx::FbxStatus status;
+            fbx::FbxIO probe(status);
+            probe.SetFbx7Support(true);
+            if (!probe.ProjectOpen(path.c_str()) || probe.IsBinary())
+                continue;
+            probe.ProjectClose();
+            const fileiotest::BothWays both = fileiotest::ReadBothWays(path);
+            EXPECT_TRUE(both.byName == both.byFileObject) << name;
+            ++compared;
+        }
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "no corpus at " << ONDREL_CORPUS_DIR;
 }
 
 // The large file of the benchmark folder walks too.

@@ -103,6 +103,24 @@ TEST(BufferedFile, CacheSizeChoosesTheFileObject) {
     EXPECT_FALSE(fbx::FbxFileUtils::Exist((path + ".none").c_str()));
 }
 
+// Only a file the stream opened by name has lines that are exactly its
+// bytes and may be read raw; a caller's file object is read through its lines.
+TEST(BufferedFile, OnlyFilesOpenedByNameAreReadRaw) {
+    const std::string path = fbxtest::WriteTempFile("named.bin", Numbers(10));
+    FbxIOStreamFilter named;
+    ASSERT_TRUE(named.Open(path.c_str(), FbxFileBase::eReadOnly, true, 8));
+    EXPECT_TRUE(named.ReadsNamedFile());
+    named.Close();
+    EXPECT_FALSE(named.ReadsNamedFile());
+
+    FbxBufferedFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), FbxFileBase::eReadOnly, true));
+    FbxIOStreamFilter attached;
+    ASSERT_TRUE(attached.AttachFile(&file));
+    EXPECT_TRUE(attached.IsOpen());
+    EXPECT_FALSE(attached.ReadsNamedFile());
+}
+
 TEST(BufferedFile, SmallReadsAndSeeksInsideTheBuffer) {
     BufferedFixture f;
     FbxBufferedFile file;

@@ -131,6 +131,45 @@ TEST(HostileFiles, ALongLineOfWordsIsCutInOnePass) {
     }
 }
 
+// The same in an array body converted straight from the file's bytes: the
+// look for a ':' after each blank-ended value once ran to the line's end.
+TEST(HostileFiles, ALongLineOfArrayValuesIsReadInOnePass) {
+    // Lines of comma-ended values first, so that the bytes are read in
+    // chunks large enough to hold the long line whole.
+    const int filler = 1100000, values = 300000;
+    std::string body;
+    body.reserve((filler + values) * 2 + 64);
+    for (int i = 0; i < filler; ++i)
+        body += i % 1000 == 999 ? "1,\n" : "1,";
+    for (int i = 0; i < values; ++i)
+        body += i + 1 < values ? "1 " : "2";
+    auto p = OpenMain(fileiotest::WriteText(kHeader + std::string("A: *") + std::to_string(filler + values) +
+                                            " {\n a: " + body + "\n}\n"));
+    ASSERT_TRUE(p->io.FieldReadBegin("A"));
+    int count = 0;
+    const int* ints = p->io.FieldReadArrayI(count);
+    ASSERT_EQ(count, filler + values);
+    EXPECT_EQ(ints[0], 1);
+    EXPECT_EQ(ints[filler + values - 1], 2);
+}
+
+// Lines ended by a carriage return alone are cut in one pass over the
+// chunks they are read in, and a line of many megabytes is read whole.
+TEST(HostileFiles, CarriageReturnLinesAndHugeLinesAreReadInOnePass) {
+    std::string body;
+    const int lines = 400000;
+    for (int i = 0; i < lines; ++i)
+        body += "A: " + std::to_string(i) + "\r";
+    auto p = OpenMain(fileiotest::WriteText(kHeader + body));
+    EXPECT_EQ(p->io.FieldGetCount("A"), lines);
+
+    const std::string huge(24 << 20, '7');
+    auto q = OpenMain(fileiotest::WriteText(kHeader + std::string("B: ") + huge + "\nC: 1\n"));
+    ASSERT_TRUE(q->io.FieldReadBegin("B"));
+    EXPECT_EQ(std::strlen(q->io.FieldReadS()), huge.size());
+    EXPECT_EQ(q->io.FieldReadIByName("C"), 1);
+}
+
 // Each escape once rebuilt the whole value.
 TEST(HostileFiles, ManyEscapesAreReplacedInOnePass) {
     const size_t escapes = 1000000;
@@ -232,6 +271,44 @@ TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
         EXPECT_EQ(static_cast<uint64_t>(read), limit / (zeros.size() * 4));
         EXPECT_LE(p->io.GetDecodedBytesPeak(), limit);
     }
+}
+
+// The kept block of an array that went counts against the limit with the
+// arrays held, goes when they need its room, and serves only an array of a
+// size near its own.
+TEST(HostileFiles, AKeptBlockCountsAgainstTheLimit) {
+    const uint64_t mb = 1u << 20;
+    fbx::FbxIODecodeBudget budget(10 * mb);
+    uint8_t* block = nullptr;
+    uint64_t capacity = 0;
+    ASSERT_TRUE(budget.TakeBlock(4 * mb, block, capacity));
+    ASSERT_EQ(block, nullptr); // nothing kept yet: the caller allocates
+    block = new uint8_t[4 * mb];
+    budget.Give(4 * mb);
+    ASSERT_TRUE(budget.KeepBlock(block, 4 * mb));
+    EXPECT_EQ(budget.GetKept(), 4 * mb);
+
+    uint8_t* reused = nullptr;
+    ASSERT_TRUE(budget.TakeBlock(3 * mb, reused, capacity));
+    EXPECT_EQ(reused, block);
+    EXPECT_EQ(capacity, 4 * mb);
+    EXPECT_EQ(budget.GetHeld(), 4 * mb); // counted at its size, not the array's
+    EXPECT_EQ(budget.GetKept(), 0u);
+    budget.Give(4 * mb);
+    ASSERT_TRUE(budget.KeepBlock(reused, 4 * mb));
+
+    uint8_t* small = nullptr;
+    ASSERT_TRUE(budget.TakeBlock(mb / 2, small, capacity));
+    EXPECT_EQ(small, nullptr) << "a far smaller array takes a block of its own";
+    EXPECT_EQ(budget.GetHeld() + budget.GetKept(), 4 * mb + mb / 2);
+
+    // Held and kept never pass the limit: the kept block goes for the room.
+    EXPECT_TRUE(budget.Take(8 * mb));
+    EXPECT_EQ(budget.GetKept(), 0u);
+    EXPECT_LE(budget.GetHeld(), 10 * mb);
+    uint8_t* another = new uint8_t[2 * mb];
+    EXPECT_FALSE(budget.KeepBlock(another, 2 * mb)) << "no room to keep it";
+    delete[] another;
 }
 
 // A zlib payload cannot expand beyond about 1032 times its size: a count

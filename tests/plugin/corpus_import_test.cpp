@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,13 +63,17 @@ int UsablePolygons(const FbxMesh& mesh) {
     return usable;
 }
 
-// The scene's nodes in pre-order, read after loading.
+// The scene's nodes in pre-order, read after loading; a node below two
+// parents (files may hold such a graph) counts where it is met first.
 std::vector<Expected> NodesOf(FbxScene& scene) {
     std::vector<Expected> nodes;
     std::vector<FbxNode*> pending{scene.GetRootNode()};
+    std::set<const FbxNode*> seen;
     while (!pending.empty()) {
         FbxNode* node = pending.back();
         pending.pop_back();
+        if (!seen.insert(node).second)
+            continue;
         Expected e{node->GetName()};
         if (const FbxMesh* mesh = node->GetMesh()) {
             e.vertices = mesh->GetControlPointsCount();

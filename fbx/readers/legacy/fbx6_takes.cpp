@@ -2,9 +2,9 @@
 // animation stack whose layers hold a curve node per animated property. A
 // take's object blocks hold legacy "Channel" blocks, read into the legacy
 // node of each property's curve node and moved from there into its curves.
-#include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fbx/animation/anim_curve.h"
@@ -41,16 +41,6 @@ const char* const kTakeObjectTypes[] = {"Model",      "Shader",     "Renderer", 
 // "Transform" channels nest once in real files; deeper nesting is not read.
 constexpr int kMaxTransformDepth = 64;
 
-bool EnterBlock(FbxIO& io) {
-    const FbxIOFieldInstance* field = io.FieldReadGetInstance();
-    if (io.FieldReadBlockBegin())
-        return true;
-    // A block that failed its check was entered all the same.
-    if (io.FieldReadGetInstance() != field)
-        io.FieldReadBlockEnd();
-    return false;
-}
-
 const char* TransformPropertyName(const std::string& channel) {
     if (channel == "T")
         return "Lcl Translation";
@@ -75,18 +65,6 @@ void ForgetCurveInOtherNodes(FbxAnimCurve* curve, const FbxAnimCurveNode* self) 
     }
 }
 
-// The object's extrapolation settings from the legacy curve it took over.
-void TakeExtrapolation(FbxAnimCurve* curve, const KFCurve& legacy) {
-    const int preType = legacy.GetPreExtrapolation();
-    const uint32_t preCount = legacy.GetPreExtrapolationCount();
-    const int postType = legacy.GetPostExtrapolation();
-    const uint32_t postCount = legacy.GetPostExtrapolationCount();
-    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
-    curve->SetPreExtrapolationCount(preCount);
-    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
-    curve->SetPostExtrapolationCount(postCount);
-}
-
 } // namespace
 
 struct FbxFormat6Reader::TakeState {
@@ -95,8 +73,11 @@ struct FbxFormat6Reader::TakeState {
     FbxAnimLayer* baseLayer = nullptr; // the stack's first layer
     FbxSceneTakeRecord* record = nullptr;
     LegacyTimeWarpSet timeWarps;
-    // The stack's layer for each layer id of the take's channels.
-    std::map<int, FbxAnimLayer*> layers;
+    // The stack's layers in order, those made for the take included, and
+    // the layer taken for each layer id of the take's channels.
+    std::vector<FbxAnimLayer*> stackLayers;
+    std::unordered_map<int, FbxAnimLayer*> layers;
+    std::unordered_set<const FbxAnimLayer*> layersTaken;
     bool mergeLayers = false;
 };
 
@@ -112,12 +93,12 @@ bool FbxFormat6Reader::ReadTakesSection(FbxDocument* document) {
             byName.emplace(info->mName, info.get());
 
     if (io.FieldReadBegin("Takes")) {
-        if (EnterBlock(io)) {
+        if (LegacyEnterBlock(io)) {
             while (io.FieldReadBegin("Take")) {
                 const std::string name = io.FieldReadS();
                 const auto found = name.empty() ? byName.end() : byName.find(name);
                 FbxTakeInfo* takeInfo = found == byName.end() ? nullptr : found->second;
-                if (takeInfo && takeInfo->mSelect && EnterBlock(io)) {
+                if (takeInfo && takeInfo->mSelect && LegacyEnterBlock(io)) {
                     if (ReadTake(scene, *takeInfo))
                         scene->SetTakeInfo(*takeInfo);
                     io.FieldReadBlockEnd();
@@ -164,7 +145,10 @@ bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
             take.stack->AddMember(newLayer);
         take.baseLayer = newLayer;
     }
+    for (int i = 0; i < take.stack->GetSrcObjectCount<FbxAnimLayer>(); ++i)
+        take.stackLayers.push_back(take.stack->GetSrcObject<FbxAnimLayer>(i));
     take.layers[0] = take.baseLayer;
+    take.layersTaken.insert(take.baseLayer);
 
     bool read = false;
     std::string reason;
@@ -226,7 +210,7 @@ bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeIn
 void FbxFormat6Reader::ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo) {
     if (!parser.FieldReadBegin("LayerNames"))
         return;
-    if (EnterBlock(parser)) {
+    if (LegacyEnterBlock(parser)) {
         // Read again, the layers replace those of an earlier read.
         takeInfo.mLayerInfoList.clear();
         parser.FieldReadIByName("Version", 0);
@@ -262,7 +246,7 @@ void FbxFormat6Reader::ReadTakeObject(FbxIO& parser, TakeState& take, const char
         } else {
             target = FindObject(fullName);
         }
-        if (target && EnterBlock(parser)) {
+        if (target && LegacyEnterBlock(parser)) {
             ReadObjectChannels(parser, target, take, false, 0);
             if (take.mergeLayers)
                 KFCurveNodeTakeRead(target, take.baseLayer);
@@ -280,7 +264,7 @@ void FbxFormat6Reader::ReadObjectChannels(FbxIO& parser, FbxObject* object, Take
         const char* read = parser.FieldReadC();
         const std::string channel = read ? read : "";
         if (channel == "Transform") {
-            if (depth < kMaxTransformDepth && EnterBlock(parser)) {
+            if (depth < kMaxTransformDepth && LegacyEnterBlock(parser)) {
                 ReadObjectChannels(parser, object, take, true, depth + 1);
                 parser.FieldReadBlockEnd();
             }
@@ -317,18 +301,18 @@ void FbxFormat6Reader::ReadPropertyChannel(FbxIO& parser, FbxProperty& property,
             continue;
         FbxAnimLayer*& layer = take.layers[id];
         if (!layer) {
-            FbxAnimLayer* atIndex = id < take.stack->GetSrcObjectCount<FbxAnimLayer>()
-                                        ? take.stack->GetSrcObject<FbxAnimLayer>(id)
-                                        : nullptr;
-            for (const auto& entry : take.layers)
-                if (atIndex && entry.second == atIndex)
-                    atIndex = nullptr;
-            layer = atIndex;
-            if (!layer) {
+            const size_t index = static_cast<size_t>(id);
+            FbxAnimLayer* atIndex = index < take.stackLayers.size() ? take.stackLayers[index] : nullptr;
+            if (atIndex && !take.layersTaken.count(atIndex)) {
+                layer = atIndex;
+            } else {
                 layer = FbxAnimLayer::CreateInObject(take.scene, ("Layer" + std::to_string(id)).c_str());
-                if (layer)
+                if (layer) {
                     take.stack->AddMember(layer);
+                    take.stackLayers.push_back(layer);
+                }
             }
+            take.layersTaken.insert(layer);
         }
         FbxAnimCurveNode* layerCurveNode = property.GetCurveNode(layer, true);
         if (layerCurveNode && layerCurveNode->GetChannelsCount() > 0)
@@ -375,17 +359,28 @@ void FbxFormat6Reader::TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurv
             if (existed)
                 ForgetCurveInOtherNodes(curve, curveNode);
         }
-        TakeExtrapolation(curve, *legacyCurve);
+        LegacyTakeCoreExtrapolation(curve, *legacyCurve);
     }
 }
 
 bool FbxFormat6Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo) {
-    // An offset of another kind moves the take to start at the offset: it
-    // needs the start of the nodes' animation interval, which the node
-    // class does not answer yet. Such take infos come from no file read.
-    if (takeInfo.mImportOffsetType != FbxTakeInfo::eRelative)
-        return true;
-    const FbxTime shift = takeInfo.mImportOffset;
+    FbxTime shift = takeInfo.mImportOffset;
+    if (takeInfo.mImportOffsetType != FbxTakeInfo::eRelative) {
+        // The take is moved to start at the offset: the start of the
+        // animation of every node. Each tree is walked once, from its top;
+        // without animation nothing moves.
+        FbxTimeSpan all(FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite));
+        bool animated = false;
+        for (int i = 0; i < scene->GetSrcObjectCount<FbxNode>(); ++i) {
+            FbxNode* node = scene->GetSrcObject<FbxNode>(i);
+            FbxTimeSpan span;
+            if (node && !node->GetParent() && node->GetAnimationInterval(span, stack)) {
+                all.UnionAssignment(span);
+                animated = true;
+            }
+        }
+        shift = animated ? takeInfo.mImportOffset - all.GetStart() : FbxTime(0);
+    }
     if (shift.Get() == 0)
         return true;
     std::vector<FbxAnimCurve*> curves;

@@ -21,31 +21,6 @@ namespace {
 // One frame at 30 frames per second: the sampling period of merged layers.
 constexpr FbxLongLong kMergePeriod = 1539538600LL;
 
-// The object's extrapolation settings taken from its core, which a copy or
-// an adoption changed behind the object's back. All four are read first:
-// each setter writes all four back into the core.
-void TakeCoreExtrapolation(FbxAnimCurve* curve, const KFCurve& core) {
-    const int preType = core.GetPreExtrapolation();
-    const uint32_t preCount = core.GetPreExtrapolationCount();
-    const int postType = core.GetPostExtrapolation();
-    const uint32_t postCount = core.GetPostExtrapolationCount();
-    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
-    curve->SetPreExtrapolationCount(preCount);
-    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
-    curve->SetPostExtrapolationCount(postCount);
-}
-
-// Enters the current field's block; a block that failed its check was
-// entered all the same and is left again.
-bool EnterBlock(FbxIO& io) {
-    const FbxIOFieldInstance* field = io.FieldReadGetInstance();
-    if (io.FieldReadBlockBegin())
-        return true;
-    if (io.FieldReadGetInstance() != field)
-        io.FieldReadBlockEnd();
-    return false;
-}
-
 // How many doubles a value of the type holds.
 int ComponentCount(EFbxType type) {
     switch (type) {
@@ -103,6 +78,27 @@ std::vector<FbxString> ChannelNames(const FbxAnimCurveNode& node) {
 }
 
 } // namespace
+
+bool LegacyEnterBlock(FbxIO& parser) {
+    const FbxIOFieldInstance* field = parser.FieldReadGetInstance();
+    if (parser.FieldReadBlockBegin())
+        return true;
+    if (parser.FieldReadGetInstance() != field)
+        parser.FieldReadBlockEnd();
+    return false;
+}
+
+void LegacyTakeCoreExtrapolation(FbxAnimCurve* curve, const KFCurve& core) {
+    // All four are read first: each setter writes all four back into the core.
+    const int preType = core.GetPreExtrapolation();
+    const uint32_t preCount = core.GetPreExtrapolationCount();
+    const int postType = core.GetPostExtrapolation();
+    const uint32_t postCount = core.GetPostExtrapolationCount();
+    curve->SetPreExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(preType));
+    curve->SetPreExtrapolationCount(preCount);
+    curve->SetPostExtrapolation(static_cast<FbxAnimCurveBase::EExtrapolationType>(postType));
+    curve->SetPostExtrapolationCount(postCount);
+}
 
 // ---------------------------------------------------------------------------
 // KFCurveNodeHandle
@@ -234,7 +230,7 @@ void KFCurveHandle::AdoptKFCurve(KFCurve* curve) const {
     if (!wrapper || !curve)
         return;
     wrapper->SetKFCurve(curve);
-    TakeCoreExtrapolation(wrapper, *curve);
+    LegacyTakeCoreExtrapolation(wrapper, *curve);
 }
 
 int KFCurveHandle::GetPreExtrapolation() const {
@@ -268,7 +264,7 @@ void KFCurveHandle::CopyKeysInto(FbxAnimCurve* target) const {
     if (!targetCore || !source || source == targetCore)
         return;
     targetCore->CopyFrom(*source, true);
-    TakeCoreExtrapolation(wrapper, *targetCore);
+    LegacyTakeCoreExtrapolation(wrapper, *targetCore);
 }
 
 // ---------------------------------------------------------------------------
@@ -282,32 +278,62 @@ LegacyTimeWarpSet::LegacyTimeWarpSet() {
 void LegacyTimeWarpSet::Insert(int32_t id, KFCurveNode* warp, FbxAnimCurve* curve) {
     if (!warp)
         return;
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                     [](const auto& entry, int32_t key) { return entry.first < key; });
-    const std::ptrdiff_t index = at - entries_.begin();
-    entries_.insert(at, {id, warp});
-    curves_.insert(curves_.begin() + index, curve);
+    entries_.emplace_back(id, warp);
+    curves_.push_back(curve);
+    ordered_ = false;
     warp->IncReferenceCount();
 }
 
+void LegacyTimeWarpSet::Order() const {
+    if (ordered_)
+        return;
+    // By id; of equal ids the one entered later first.
+    std::vector<size_t> order(entries_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return entries_[a].first != entries_[b].first ? entries_[a].first < entries_[b].first : a > b;
+    });
+    KFCurveNodeTimeWarpSet entries;
+    std::vector<FbxAnimCurve*> curves;
+    entries.reserve(std::max<size_t>(order.size(), 20));
+    curves.reserve(entries.capacity());
+    for (size_t i : order) {
+        entries.push_back(entries_[i]);
+        curves.push_back(curves_[i]);
+    }
+    entries_.swap(entries);
+    curves_.swap(curves);
+    index_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        index_.emplace(entries_[i].second, i);
+    ordered_ = true;
+}
+
+const KFCurveNodeTimeWarpSet& LegacyTimeWarpSet::Entries() const {
+    Order();
+    return entries_;
+}
+
+const size_t* LegacyTimeWarpSet::IndexOf(const KFCurveNode* warp) const {
+    Order();
+    const auto found = index_.find(warp);
+    return found == index_.end() ? nullptr : &found->second;
+}
+
 bool LegacyTimeWarpSet::FindId(const KFCurveNode* warp, int32_t& id) const {
-    for (const auto& entry : entries_)
-        if (entry.second == warp) {
-            id = entry.first;
-            return true;
-        }
-    return false;
+    const size_t* at = warp ? IndexOf(warp) : nullptr;
+    if (at)
+        id = entries_[*at].first;
+    return at != nullptr;
 }
 
 FbxAnimCurve* LegacyTimeWarpSet::CurveOf(const KFCurveNode* warp) const {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].second == warp)
-            return curves_[i];
-    return nullptr;
+    const size_t* at = warp ? IndexOf(warp) : nullptr;
+    return at ? curves_[*at] : nullptr;
 }
 
 void LegacyTimeWarpSet::Clear() {
-    // Last first, the order in which they were made undone.
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         KFCurveNode* warp = it->second;
         warp->DecReferenceCount();
@@ -318,12 +344,14 @@ void LegacyTimeWarpSet::Clear() {
     }
     entries_.clear();
     curves_.clear();
+    index_.clear();
+    ordered_ = true;
 }
 
 void ReadLegacyTimeWarps(FbxIO& parser, LegacyTimeWarpSet& set, FbxScene* scene, FbxSceneTakeRecord* record) {
     if (!parser.FieldReadBegin("TimeWarps"))
         return;
-    if (!EnterBlock(parser)) {
+    if (!LegacyEnterBlock(parser)) {
         parser.FieldReadEnd();
         return;
     }
@@ -331,7 +359,7 @@ void ReadLegacyTimeWarps(FbxIO& parser, LegacyTimeWarpSet& set, FbxScene* scene,
     parser.FieldReadIByName("Version", 0);
     while (parser.FieldReadBegin("TW")) {
         const int32_t id = parser.FieldReadI();
-        if (EnterBlock(parser)) {
+        if (LegacyEnterBlock(parser)) {
             if (KFCurveNode* warp = KFCurveNode::CreateAndRetrieve(&parser, false, false)) {
                 FbxAnimCurve* curve =
                     scene ? FbxAnimCurve::CreateInObject(scene, warp->GetUserName()) : nullptr;

@@ -5,6 +5,7 @@
 // the handles below. While one take is read, its time warps form the set
 // that "TimeWarpID" fields are resolved against.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "fbx/animation/kfcurve_node.h"
@@ -103,7 +104,8 @@ private:
 // goes before the entries of an equal id, so that lookups find the latest),
 // each with the animation curve made for it, if any. The set holds a share
 // of every warp: the channel trees that use a warp may come and go, and
-// Clear destroys each warp no tree uses any more.
+// Clear destroys each warp no tree uses any more. Entries are put in order
+// when they are next looked at, so that many warps read in n log n.
 class LegacyTimeWarpSet {
 public:
     LegacyTimeWarpSet();
@@ -113,7 +115,7 @@ public:
 
     void Insert(int32_t id, KFCurveNode* warp, FbxAnimCurve* curve = nullptr);
     int GetCount() const { return static_cast<int>(entries_.size()); }
-    const KFCurveNodeTimeWarpSet& Entries() const { return entries_; }
+    const KFCurveNodeTimeWarpSet& Entries() const;
     // The id the warp is entered under; false when it is not in the set.
     bool FindId(const KFCurveNode* warp, int32_t& id) const;
     // The animation curve made for the warp; null for none.
@@ -121,8 +123,14 @@ public:
     void Clear();
 
 private:
-    KFCurveNodeTimeWarpSet entries_;
-    std::vector<FbxAnimCurve*> curves_; // beside entries_, index for index
+    void Order() const;
+    const size_t* IndexOf(const KFCurveNode* warp) const;
+
+    mutable KFCurveNodeTimeWarpSet entries_;
+    mutable std::vector<FbxAnimCurve*> curves_; // beside entries_, index for index
+    mutable bool ordered_ = true;
+    // The first entry of each warp, once ordered.
+    mutable std::unordered_map<const KFCurveNode*, size_t> index_;
 };
 
 // Makes the set the one "TimeWarpID" fields are looked up in while the
@@ -163,6 +171,14 @@ void KFCurveNodeTakeRead(FbxObject* object, FbxAnimLayer* layer);
 // Moves every key of the curves by the shift; values and key attributes stay.
 // Times beyond the representable range stop at its ends.
 void ShiftLegacyTakeCurves(const std::vector<FbxAnimCurve*>& curves, FbxTime shift);
+
+// Enters the current field's block; a block that failed its check, which
+// the parser enters all the same, is left again. False when not entered.
+bool LegacyEnterBlock(FbxIO& parser);
+
+// The curve's own extrapolation settings taken from the core it holds, which
+// a copy or an adoption changed behind the curve's back.
+void LegacyTakeCoreExtrapolation(FbxAnimCurve* curve, const KFCurve& core);
 
 // The channel of a curve node or property that a legacy child stands for:
 // the child named like the channel (letter case ignored), else the child at

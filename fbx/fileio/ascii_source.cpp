@@ -1,0 +1,162 @@
+#include "fbx/fileio/ascii_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "fbx/fileio/stream_filter.h"
+
+namespace fbx {
+
+namespace {
+
+// Chunks start small, so that a scan that needs only a file's first lines
+// reads little, and double up to the largest while the scan goes on.
+constexpr size_t kFirstChunk = 16384;
+constexpr size_t kLargestChunk = 1u << 20;
+// A buffer that grew larger for a long line is not kept for the next source.
+constexpr size_t kLargestKeptBuffer = 2 * kLargestChunk;
+
+// The first '\n' or '\r' in [from, end), or end.
+const char* FindLineBreak(const char* from, const char* end) {
+    const char* p = from;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, carriage)));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\n' || *p == '\r')
+            return p;
+    return end;
+}
+
+} // namespace
+
+FbxIOAsciiSource::FbxIOAsciiSource(FbxIOStreamFilter& stream, FbxIOAsciiChunk* spare)
+    : stream_(stream), spare_(spare), raw_(stream.ReadsNamedFile()) {
+    if (raw_ && spare_ != nullptr && spare_->bytes) {
+        buffer_ = std::move(spare_->bytes);
+        capacity_ = spare_->capacity;
+        spare_->capacity = 0;
+        cursor_ = end_ = buffer_.get();
+        std::memset(buffer_.get(), 0, kPadding);
+    }
+}
+
+FbxIOAsciiSource::~FbxIOAsciiSource() {
+    if (spare_ != nullptr && buffer_ && capacity_ > spare_->capacity && capacity_ <= kLargestKeptBuffer) {
+        spare_->bytes = std::move(buffer_);
+        spare_->capacity = capacity_;
+    }
+}
+
+void FbxIOAsciiSource::Start(uint64_t position) {
+    if (!raw_) {
+        stream_.Seek(static_cast<int64_t>(position), 0);
+        return;
+    }
+    // Only bytes read since the last seek tell where the stream stands.
+    if (end_ > buffer_.get() && position >= bufferStart_ &&
+        position <= bufferStart_ + static_cast<uint64_t>(end_ - buffer_.get())) {
+        cursor_ = buffer_.get() + (position - bufferStart_);
+        return;
+    }
+    // The stream always stands right after the bytes read.
+    stream_.Seek(static_cast<int64_t>(position), 0);
+    bufferStart_ = position;
+    cursor_ = end_ = buffer_.get();
+    if (buffer_)
+        std::memset(buffer_.get(), 0, kPadding);
+    fileEnded_ = false;
+}
+
+bool FbxIOAsciiSource::ReadChunk() {
+    const size_t keep = static_cast<size_t>(end_ - cursor_);
+    if (chunk_ == 0)
+        chunk_ = kFirstChunk;
+    else if (chunk_ < kLargestChunk)
+        chunk_ *= 2;
+    const size_t most = std::numeric_limits<size_t>::max() - kPadding;
+    if (keep > most - chunk_) // a span beyond any memory
+        return false;
+    const size_t wanted = keep + chunk_;
+    if (capacity_ < wanted) {
+        // A long line grows the buffer by doubling, so it is copied a bounded number of times per byte.
+        const size_t grownCapacity = capacity_ > most / 2 ? most : std::max(wanted, 2 * capacity_);
+        std::unique_ptr<char[]> grown(new char[grownCapacity + kPadding]);
+        if (keep > 0)
+            std::memcpy(grown.get(), cursor_, keep);
+        bufferStart_ += static_cast<uint64_t>(cursor_ - buffer_.get());
+        buffer_ = std::move(grown);
+        capacity_ = grownCapacity;
+    } else {
+        if (keep > 0 && cursor_ != buffer_.get())
+            std::memmove(buffer_.get(), cursor_, keep);
+        bufferStart_ += static_cast<uint64_t>(cursor_ - buffer_.get());
+    }
+    cursor_ = buffer_.get();
+    char* tail = buffer_.get() + keep;
+    const size_t got = stream_.Read(tail, chunk_);
+    end_ = tail + got;
+    std::memset(buffer_.get() + keep + got, 0, kPadding);
+    if (got == 0)
+        fileEnded_ = true;
+    return got > 0;
+}
+
+bool FbxIOAsciiSource::Refill() {
+    if (!raw_ || fileEnded_)
+        return false;
+    return ReadChunk();
+}
+
+bool FbxIOAsciiSource::NextLine(const char*& line, size_t& size) {
+    if (!raw_) {
+        if (!stream_.ReadWholeLine(line_))
+            return false;
+        line = line_.data();
+        size = line_.size();
+        return true;
+    }
+    size_t scanned = 0; // bytes after the cursor known to hold no line break
+    for (;;) {
+        const char* lineEnd = FindLineBreak(cursor_ + scanned, end_);
+        if (lineEnd != end_) {
+            if (*lineEnd == '\r') {
+                if (lineEnd + 1 == end_ && !fileEnded_) {
+                    // Whether a line feed follows is in the next chunk.
+                    scanned = static_cast<size_t>(lineEnd - cursor_);
+                    Refill();
+                    lineEnd = cursor_ + scanned;
+                }
+                if (lineEnd + 1 < end_ && lineEnd[1] == '\n')
+                    ++lineEnd;
+            }
+            line = cursor_;
+            size = static_cast<size_t>(lineEnd + 1 - cursor_);
+            cursor_ = lineEnd + 1;
+            return true;
+        }
+        scanned = static_cast<size_t>(end_ - cursor_);
+        if (!Refill()) {
+            if (cursor_ == end_)
+                return false;
+            line = cursor_;
+            size = static_cast<size_t>(end_ - cursor_);
+            cursor_ = end_;
+            return true;
+        }
+    }
+}
+
+} // namespace fbx

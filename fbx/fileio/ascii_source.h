@@ -1,0 +1,65 @@
+#pragma once
+// The bytes of an ASCII file from a position on, read in large chunks and
+// handed out as whole lines, cut as the file objects cut them (a line ends
+// after '\n', after '\r', or after "\r\n"), or as raw spans for scanners.
+// A file that the stream did not open by name (a caller's stream or file
+// object) is read line by line through ReadWholeLine, and gives no raw spans.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace fbx {
+
+class FbxIOStreamFilter;
+
+// A chunk buffer that the sources of one file hand on to each other.
+struct FbxIOAsciiChunk {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0; // bytes before the padding
+};
+
+class FbxIOAsciiSource {
+public:
+    // Bytes after the end of the raw span that are always readable; they are NUL.
+    static constexpr size_t kPadding = 64;
+
+    // With `spare`, the source starts with its buffer and leaves its own there.
+    explicit FbxIOAsciiSource(FbxIOStreamFilter& stream, FbxIOAsciiChunk* spare = nullptr);
+    ~FbxIOAsciiSource();
+    FbxIOAsciiSource(const FbxIOAsciiSource&) = delete;
+    FbxIOAsciiSource& operator=(const FbxIOAsciiSource&) = delete;
+
+    bool HasRawBytes() const { return raw_; }
+    // Goes to a file position; bytes already read are kept when it lies among them.
+    void Start(uint64_t position);
+
+    // The next line with its line break; false at the end of the file. The
+    // bytes stay valid until the next call.
+    bool NextLine(const char*& line, size_t& size);
+
+    // Raw spans: the bytes read and not yet taken are [Cursor(), End()).
+    const char* Cursor() const { return cursor_; }
+    const char* End() const { return end_; }
+    void SetCursor(const char* cursor) { cursor_ = cursor; }
+    // Reads more after End(), keeping the bytes from Cursor() on (the span
+    // may move); false when the file has no more.
+    bool Refill();
+
+private:
+    bool ReadChunk();
+
+    FbxIOStreamFilter& stream_;
+    FbxIOAsciiChunk* spare_;
+    bool raw_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;      // bytes the buffer holds before its padding
+    size_t chunk_ = 0;         // the next read's size; grows while a scan goes on
+    uint64_t bufferStart_ = 0; // file position of buffer_[0]
+    const char* cursor_ = nullptr;
+    const char* end_ = nullptr;
+    bool fileEnded_ = false;
+    std::string line_; // line mode: the line last read
+};
+
+} // namespace fbx
