@@ -2,7 +2,11 @@
 // 1,000,000 polygon vertices) in a "Model" block, read into a scene: as the
 // 6.x writers store it (every coordinate and index a value of its own, in a
 // binary and an ASCII file) and as later writers store lists (one array
-// value each).
+// value each). A second grid carries layer elements as well (normals by
+// polygon vertex, indexed UVs, colours by point, materials and textures by
+// polygon) with two materials and two textures, so that the read includes
+// the layer elements and the conversion of texture elements into textured
+// materials.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +16,7 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/fileio/io_settings.h"
+#include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/scene/node.h"
@@ -126,6 +131,139 @@ void ReadGrid(benchmark::State& state, Form form) {
         benchmark::Counter(4.0 * kQuads, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The grid with its layer elements, lists as array values.
+std::vector<Record> TexturedGridFile() {
+    std::vector<Record> top = GridFile(kBinaryArrays);
+    Record& model = top[2].children[0];
+    auto element = [](const char* block, const char* mapping, const char* reference,
+                      std::vector<Record> data) {
+        Record r{block,
+                 {Value::I32(0)},
+                 {{"Version", {Value::I32(101)}},
+                  {"Name", {Value::String("")}},
+                  {"MappingInformationType", {Value::String(mapping)}},
+                  {"ReferenceInformationType", {Value::String(reference)}}}};
+        for (Record& d : data)
+            r.children.push_back(std::move(d));
+        return r;
+    };
+    std::vector<double> normals(3 * 4 * static_cast<size_t>(kQuads), 0.0);
+    for (size_t i = 2; i < normals.size(); i += 3)
+        normals[i] = 1.0;
+    std::vector<double> uvs;
+    std::vector<double> colors;
+    for (int y = 0; y <= kSide; ++y)
+        for (int x = 0; x <= kSide; ++x) {
+            uvs.insert(uvs.end(), {x / double(kSide), y / double(kSide)});
+            colors.insert(colors.end(), {x / double(kSide), y / double(kSide), 0.5, 1.0});
+        }
+    std::vector<int32_t> uvIndices, materials, textures;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int a = y * (kSide + 1) + x;
+            uvIndices.insert(uvIndices.end(), {a, a + 1, a + kSide + 2, a + kSide + 1});
+            materials.push_back(y < kSide / 2 ? 0 : 1);
+            textures.push_back((x / 10) % 2);
+        }
+    model.children.push_back(element("LayerElementNormal", "ByPolygonVertex", "Direct",
+                                     {{"Normals", {Value::ArrayF64(normals)}}}));
+    model.children.push_back(
+        element("LayerElementUV", "ByPolygonVertex", "IndexToDirect",
+                {{"UV", {Value::ArrayF64(uvs)}}, {"UVIndex", {Value::ArrayI32(uvIndices)}}}));
+    model.children.push_back(
+        element("LayerElementColor", "ByVertice", "Direct", {{"Colors", {Value::ArrayF64(colors)}}}));
+    model.children.push_back(element("LayerElementMaterial", "ByPolygon", "IndexToDirect",
+                                     {{"Materials", {Value::ArrayI32(materials)}}}));
+    model.children.push_back(element("LayerElementTexture", "ByPolygon", "IndexToDirect",
+                                     {{"BlendMode", {Value::String("Translucent")}},
+                                      {"TextureAlpha", {Value::F64(1.0)}},
+                                      {"TextureId", {Value::ArrayI32(textures)}}}));
+    Record layer{"Layer", {Value::I32(0)}, {{"Version", {Value::I32(100)}}}};
+    for (const char* type : {"LayerElementNormal", "LayerElementUV", "LayerElementColor",
+                             "LayerElementMaterial", "LayerElementTexture"})
+        layer.children.push_back(
+            {"LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(0)}}}});
+    model.children.push_back(layer);
+
+    Record& definitions = top[1];
+    Record& objects = top[2];
+    Record& connections = top[3];
+    for (const char* type : {"Material", "Texture"})
+        definitions.children.push_back({"ObjectType", {Value::String(type)}, {{"Count", {Value::I32(2)}}}});
+    for (const char* name : {"Stone", "Grass"}) {
+        Record material{"Material",
+                        {Value::String(std::string("Material::") + name), Value::String("Phong")}};
+        material.childBlock = true;
+        objects.children.push_back(material);
+        connections.children.push_back({"Connect",
+                                        {Value::String("OO"), Value::String(std::string("Material::") + name),
+                                         Value::String("Model::Grid")}});
+    }
+    for (const char* name : {"Moss", "Sand"}) {
+        objects.children.push_back({"Texture",
+                                    {Value::String(std::string("Texture::") + name), Value::String("")},
+                                    {{"FileName", {Value::String(std::string("/maps/") + name + ".png")}}}});
+        connections.children.push_back({"Connect",
+                                        {Value::String("OO"), Value::String(std::string("Texture::") + name),
+                                         Value::String("Model::Grid")}});
+    }
+    return top;
+}
+
+const std::string& TexturedGridPath(bool ascii) {
+    static std::string paths[2];
+    std::string& path = paths[ascii ? 1 : 0];
+    if (path.empty()) {
+        const std::vector<Record> top = TexturedGridFile();
+        path = fbxtest::TempDir() + (ascii ? "textured_grid6_ascii.fbx" : "textured_grid6_arrays.fbx");
+        fbxtest::BinaryOptions binary;
+        binary.version = 6100;
+        fbxtest::AsciiOptions asciiOptions;
+        asciiOptions.version = 6100;
+        if (ascii)
+            fbxtest::WriteTempFile(path.substr(fbxtest::TempDir().size()),
+                                   fbxtest::WriteAsciiFbx(top, asciiOptions));
+        else
+            fbxtest::WriteBinaryFbxFile(path, top, binary);
+    }
+    return path;
+}
+
+void ReadTexturedGrid(benchmark::State& state, bool ascii) {
+    const std::string& path = TexturedGridPath(ascii);
+    for (auto _ : state) {
+        test::IoTestModel model;
+        test::TestImporter* importer = model.NewImporter(path);
+        FbxFormat6Reader reader(*model.manager, importer, 0, importer->GetStatus());
+        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+        if (!reader.FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics) ||
+            !reader.ReadDocument(scene)) {
+            state.SkipWithError("the grid was not read");
+            return;
+        }
+        const FbxNode* grid = scene->GetRootNode()->GetChild(0);
+        const FbxMesh* mesh = grid ? grid->GetMesh() : nullptr;
+        const FbxLayer* layer = mesh ? mesh->GetLayer(0) : nullptr;
+        // Two materials, each with either texture: four node materials.
+        if (!layer || !layer->GetUVs() || !layer->GetVertexColors() || !layer->GetNormals() ||
+            grid->GetMaterialCount() != 4 || layer->GetTextures(FbxLayerElement::eTextureDiffuse)) {
+            state.SkipWithError("the grid's layers were read wrong");
+            return;
+        }
+        benchmark::DoNotOptimize(layer->GetUVs()->GetDirectArray().GetCount());
+        reader.FileClose();
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    long size = 0;
+    if (file) {
+        std::fseek(file, 0, SEEK_END);
+        size = std::ftell(file);
+        std::fclose(file);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.counters["polygons/s"] = benchmark::Counter(kQuads, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_Fbx6GridBinaryValues(benchmark::State& state) { ReadGrid(state, kBinaryValues); }
 void BM_Fbx6GridAsciiValues(benchmark::State& state) { ReadGrid(state, kAsciiValues); }
 void BM_Fbx6GridBinaryArrays(benchmark::State& state) { ReadGrid(state, kBinaryArrays); }
@@ -133,5 +271,10 @@ void BM_Fbx6GridBinaryArrays(benchmark::State& state) { ReadGrid(state, kBinaryA
 BENCHMARK(BM_Fbx6GridBinaryValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fbx6GridAsciiValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fbx6GridBinaryArrays)->Unit(benchmark::kMillisecond);
+
+void BM_Fbx6TexturedGridBinaryArrays(benchmark::State& state) { ReadTexturedGrid(state, false); }
+void BM_Fbx6TexturedGridAsciiArrays(benchmark::State& state) { ReadTexturedGrid(state, true); }
+BENCHMARK(BM_Fbx6TexturedGridBinaryArrays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fbx6TexturedGridAsciiArrays)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -97,6 +97,9 @@ struct TakeRead : ReaderFixture {
         reader = NewReader();
         if (!reader->FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics))
             return false;
+        // Embedded media go to a folder of the test, never beside the file
+        // read (corpus files lie in a shared folder).
+        reader->SetEmbeddingExtractionFolder((fbxtest::TempDir() + "fbx6_media").c_str());
         reader->GetReadOptions(true);
         return true;
     }

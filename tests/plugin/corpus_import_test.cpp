@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fbx/fileio/file_utils.h"
+#include "fbx/core/manager.h"
+#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -18,6 +20,7 @@
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
+#include "tests/support/fbx_fixture.h"
 
 using namespace fbx;
 using ondrel::OndrelPlugin;
@@ -95,6 +98,13 @@ std::vector<Expected> HostObjects(CVDocHandle doc) {
     return objects;
 }
 
+// Embedded media go to a folder of the test, never beside the shared corpus.
+void KeepMediaOutOfTheCorpus(FbxManager& manager) {
+    if (FbxIOSettings* settings = manager.GetIOSettings())
+        settings->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder",
+                                (fbxtest::TempDir() + "corpus_media").c_str());
+}
+
 struct Outcome {
     bool loaded = false;
     CVBOOL result = CV_FALSE;
@@ -107,6 +117,7 @@ Outcome Import(const std::string& path) {
     CVDocHandle doc = cvhost_CreateDocument();
     o.result = OndrelPlugin::RunImport(path.c_str(), doc,
                                        [&](const char* name, FbxManager& manager, FbxScene& scene) {
+                                           KeepMediaOutOfTheCorpus(manager);
                                            o.loaded = OndrelPlugin::LoadFbxFile(name, manager, scene);
                                            if (o.loaded)
                                                o.expected = NodesOf(scene);

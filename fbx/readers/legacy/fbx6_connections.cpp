@@ -85,6 +85,16 @@ private:
     std::unordered_map<FbxObject*, FbxObject*> link_;
 };
 
+// A property a connection names: by its path from the object's root, or a
+// root property whose own name holds the "|" (the property blocks make one
+// when the path's parent does not exist).
+FbxProperty FindConnectedProperty(const FbxObject* owner, const std::string& name) {
+    FbxProperty property = owner->FindPropertyHierarchical(name, true);
+    if (!property.IsValid() && name.find('|') != std::string::npos)
+        property = owner->FindProperty(name, true);
+    return property;
+}
+
 } // namespace
 
 void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
@@ -110,7 +120,7 @@ void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
         } else if (type == "PO") {
             FbxObject* owner = FindObject(io.FieldReadS());
             if (owner) {
-                sourceProperty = owner->FindPropertyHierarchical(io.FieldReadS(), true);
+                sourceProperty = FindConnectedProperty(owner, io.FieldReadS());
                 if (sourceProperty.IsValid())
                     source = owner;
             }
@@ -124,9 +134,9 @@ void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
                     if (source)
                         RedirectToNodeAttribute(source, owner);
                     destination = owner;
-                    destinationProperty = owner->FindPropertyHierarchical(name, true);
+                    destinationProperty = FindConnectedProperty(owner, name);
                 } else {
-                    destinationProperty = owner->FindPropertyHierarchical(name, true);
+                    destinationProperty = FindConnectedProperty(owner, name);
                     if (destinationProperty.IsValid())
                         destination = owner;
                 }
@@ -134,13 +144,13 @@ void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
         } else if (type == "PP") {
             FbxObject* owner = FindObject(io.FieldReadS());
             if (owner) {
-                sourceProperty = owner->FindPropertyHierarchical(io.FieldReadS(), true);
+                sourceProperty = FindConnectedProperty(owner, io.FieldReadS());
                 if (sourceProperty.IsValid())
                     source = owner;
             }
             FbxObject* destinationOwner = FindObject(io.FieldReadS());
             if (destinationOwner) {
-                destinationProperty = destinationOwner->FindPropertyHierarchical(io.FieldReadS(), true);
+                destinationProperty = FindConnectedProperty(destinationOwner, io.FieldReadS());
                 if (destinationProperty.IsValid())
                     destination = destinationOwner;
             }
@@ -149,7 +159,7 @@ void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
             source = document;
             FbxObject* owner = FindObject(io.FieldReadS());
             if (owner) {
-                destinationProperty = owner->FindPropertyHierarchical(io.FieldReadS(), true);
+                destinationProperty = FindConnectedProperty(owner, io.FieldReadS());
                 if (destinationProperty.IsValid())
                     destination = owner;
             }

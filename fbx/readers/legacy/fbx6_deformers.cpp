@@ -14,6 +14,7 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/scene/fbx_matrix.h"
@@ -191,14 +192,8 @@ bool FbxFormat6Reader::ReadShapes(FbxGeometry* geometry) {
     FbxIO& io = Io();
     if (!OptionOn(kShapeOption, true) || io.FieldGetCount("Shape") == 0)
         return true;
-    // The blend-shape classes are found by name: without them no shape is made.
     FbxManager& manager = GetManager();
-    const FbxClassId blendShapeClass = manager.FindClass("FbxBlendShape");
-    const FbxClassId channelClass = manager.FindClass("FbxBlendShapeChannel");
-    const FbxClassId shapeClass = manager.FindClass("FbxShape");
-    if (!blendShapeClass.IsValid() || !channelClass.IsValid() || !shapeClass.IsValid())
-        return false;
-    FbxDeformer* blendShape = FbxCast<FbxDeformer>(manager.CreateNewObjectFromClassId(blendShapeClass, ""));
+    FbxBlendShape* blendShape = FbxBlendShape::Create(&manager, "");
     if (!blendShape)
         return false;
     geometry->AddDeformer(blendShape);
@@ -215,10 +210,9 @@ bool FbxFormat6Reader::ReadShapes(FbxGeometry* geometry) {
             if (k == 0)
                 blendShapeName = name.substr(0, dot);
         }
-        FbxGeometryBase* shape =
-            FbxCast<FbxGeometryBase>(manager.CreateNewObjectFromClassId(shapeClass, name.c_str()));
-        FbxObject* channel =
-            shape ? manager.CreateNewObjectFromClassId(channelClass, channelName.c_str()) : nullptr;
+        FbxShape* shape = FbxShape::Create(&manager, name.c_str());
+        FbxBlendShapeChannel* channel =
+            shape ? FbxBlendShapeChannel::Create(&manager, channelName.c_str()) : nullptr;
         if (!shape || !channel) {
             if (shape)
                 shape->Destroy();
@@ -227,8 +221,12 @@ bool FbxFormat6Reader::ReadShapes(FbxGeometry* geometry) {
             break;
         }
         ReadShape(shape, geometry);
-        // The channel joins the blend shape and takes the shape as its target.
+        // The channel joins the blend shape and takes the shape as its target,
+        // at full weight 100.
         if (blendShape->ConnectSrcObject(channel) && channel->ConnectSrcObject(shape)) {
+            std::vector<double> weights = channel->GetTargetShapeFullWeights();
+            weights.push_back(100.0);
+            channel->SetTargetShapeFullWeights(weights.data(), static_cast<int>(weights.size()));
             ++channels;
         } else {
             shape->Destroy();

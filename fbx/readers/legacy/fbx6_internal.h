@@ -1,5 +1,6 @@
 #pragma once
 // Helpers the source files of the 6.x reader share.
+#include <cstddef>
 #include <vector>
 
 namespace fbx {
@@ -31,6 +32,11 @@ FbxObject* Fbx6NodeAttributeOf(FbxObject* object);
 // or the field's separate values one after the other. The copy outlives the
 // field.
 void Fbx6ReadDoubles(FbxIO& io, std::vector<double>& out);
+// The same without a copy when the field holds one array of doubles: its
+// values, valid until the field ends; otherwise the values read into
+// `scratch`. `count` is the number of values.
+const double* Fbx6FieldDoubles(FbxIO& io, std::vector<double>& scratch, size_t& count);
+const int* Fbx6FieldInts(FbxIO& io, std::vector<int>& scratch, size_t& count);
 void Fbx6ReadInts(FbxIO& io, std::vector<int>& out);
 
 } // namespace fbx

@@ -3,6 +3,7 @@
 // the mesh, built from the field's whole value lists.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,44 @@ void ReadIntField(FbxIO& io, const char* name, std::vector<int>& out) {
     io.FieldReadEnd();
 }
 
+// `count` values made by `make(i)`, written into the array in place.
+template <class T, class Make>
+void FillArray(FbxLayerElementArrayTemplate<T>& array, size_t count, Make make) {
+    if (count > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return;
+    array.SetCount(static_cast<int>(count));
+    if (count == 0)
+        return;
+    if (T* out = array.GetLocked(FbxLayerElementArray::eReadWriteLock)) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = make(i);
+        array.Release(&out);
+    }
+}
+
+// The direct array from the named field's doubles, `arity` per value; the
+// values past the last whole one are not read.
+template <class T, class Make>
+void ReadDirectField(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<T>& array, size_t arity,
+                     Make make) {
+    if (!io.FieldReadBegin(name))
+        return;
+    std::vector<double> scratch;
+    size_t count = 0;
+    const double* values = Fbx6FieldDoubles(io, scratch, count);
+    FillArray(array, count / arity, [&](size_t i) { return make(values + arity * i); });
+    io.FieldReadEnd();
+}
+
 // The index array of the element from the named field.
 template <class Element> void ReadIndexField(FbxIO& io, const char* name, Element& element) {
-    std::vector<int> indices;
-    ReadIntField(io, name, indices);
-    element.GetIndexArray().Assign(indices);
+    if (!io.FieldReadBegin(name))
+        return;
+    std::vector<int> scratch;
+    size_t count = 0;
+    const int* values = Fbx6FieldInts(io, scratch, count);
+    FillArray(element.GetIndexArray(), count, [&](size_t i) { return values[i]; });
+    io.FieldReadEnd();
 }
 
 // Every field named `block` of the mesh block, in file order. `readData`
@@ -101,13 +135,8 @@ void ReadVectorElements(FbxIO& io, FbxMesh* mesh, const char* block, const char*
                         const char* indexField, std::vector<Element*>& list) {
     ReadElementFields(io, mesh, block, NameRule::FromVersion101, true, list,
                       [&](Element& element, const ElementFrame& frame) {
-                          std::vector<double> values;
-                          ReadDoubleField(io, dataField, values);
-                          std::vector<FbxVector4> vectors(values.size() / 3);
-                          for (size_t i = 0; i < vectors.size(); ++i)
-                              vectors[i] =
-                                  FbxVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
-                          element.GetDirectArray().Assign(vectors);
+                          ReadDirectField(io, dataField, element.GetDirectArray(), 3,
+                                          [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); });
                           if (frame.reference != FbxLayerElement::eDirect)
                               ReadIndexField(io, indexField, element);
                           return true;
@@ -210,13 +239,8 @@ bool FbxFormat6Reader::ReadLayerElementColor(FbxMesh* mesh, std::vector<FbxLayer
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementColor", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementVertexColor& element, const ElementFrame& frame) {
-                          std::vector<double> values;
-                          ReadDoubleField(io, "Colors", values);
-                          std::vector<FbxColor> colors(values.size() / 4);
-                          for (size_t i = 0; i < colors.size(); ++i)
-                              colors[i] = FbxColor(values[4 * i], values[4 * i + 1], values[4 * i + 2],
-                                                   values[4 * i + 3]);
-                          element.GetDirectArray().Assign(colors);
+                          ReadDirectField(io, "Colors", element.GetDirectArray(), 4,
+                                          [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); });
                           if (frame.reference == FbxLayerElement::eIndexToDirect)
                               ReadIndexField(io, "ColorIndex", element);
                           return true;
@@ -251,12 +275,8 @@ bool FbxFormat6Reader::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerEle
     FbxIO& io = Io();
     ReadElementFields(io, mesh, block, NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementUV& element, const ElementFrame& frame) {
-                          std::vector<double> values;
-                          ReadDoubleField(io, "UV", values);
-                          std::vector<FbxVector2> uvs(values.size() / 2);
-                          for (size_t i = 0; i < uvs.size(); ++i)
-                              uvs[i] = FbxVector2(values[2 * i], values[2 * i + 1]);
-                          element.GetDirectArray().Assign(uvs);
+                          ReadDirectField(io, "UV", element.GetDirectArray(), 2,
+                                          [](const double* v) { return FbxVector2(v[0], v[1]); });
                           if (frame.reference == FbxLayerElement::eIndexToDirect)
                               ReadIndexField(io, "UVIndex", element);
                           return true;

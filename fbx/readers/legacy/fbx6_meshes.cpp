@@ -178,14 +178,15 @@ void FbxFormat6Reader::ReadMeshVertices(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Vertices"))
         return;
-    std::vector<double> values;
-    Fbx6ReadDoubles(io, values);
-    io.FieldReadEnd();
-    const size_t count = values.size() / 3;
+    std::vector<double> scratch;
+    size_t valueCount = 0;
+    const double* values = Fbx6FieldDoubles(io, scratch, valueCount);
+    const size_t count = valueCount / 3;
     std::vector<FbxVector4> points;
     points.reserve(count);
     for (size_t i = 0; i < count; ++i)
         points.emplace_back(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
+    io.FieldReadEnd();
     mesh->SetControlPoints(std::move(points));
 }
 

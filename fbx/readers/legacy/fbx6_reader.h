@@ -22,11 +22,11 @@
 
 namespace fbx {
 
+class FbxAnimCurveNode;
+class FbxAnimStack;
 class FbxCluster;
 class FbxGeometry;
 class FbxGeometryBase;
-class FbxAnimCurveNode;
-class FbxAnimStack;
 class FbxIO;
 class FbxIOBase;
 class FbxLayerElementBinormal;

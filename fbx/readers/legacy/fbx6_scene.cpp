@@ -90,6 +90,15 @@ void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
     // Textures of layer elements become textures of material properties.
     {
         FbxMaterialConverter converter(GetManager());
+        // Materials the conversion replaces leave the object map with them.
+        converter.SetDestroyNotice([this](FbxObject* material) {
+            auto it = objectMap_.find(material->GetNameWithNameSpacePrefix());
+            if (it == objectMap_.end() || it->second != material)
+                it = std::find_if(objectMap_.begin(), objectMap_.end(),
+                                  [material](const auto& entry) { return entry.second == material; });
+            if (it != objectMap_.end())
+                objectMap_.erase(it);
+        });
         converter.ConnectTexturesToMaterials(*scene);
     }
 

@@ -108,6 +108,30 @@ void Fbx6ReadDoubles(FbxIO& io, std::vector<double>& out) {
         ReadValues(io, out, [](FbxIO& p) { return p.FieldReadD(); });
 }
 
+const double* Fbx6FieldDoubles(FbxIO& io, std::vector<double>& scratch, size_t& count) {
+    if (io.FieldReadGetType() == 'd') {
+        int n = 0;
+        const double* values = io.FieldReadArrayD(n);
+        count = n > 0 ? static_cast<size_t>(n) : 0;
+        return values;
+    }
+    Fbx6ReadDoubles(io, scratch);
+    count = scratch.size();
+    return scratch.data();
+}
+
+const int* Fbx6FieldInts(FbxIO& io, std::vector<int>& scratch, size_t& count) {
+    if (io.FieldReadGetType() == 'i') {
+        int n = 0;
+        const int* values = io.FieldReadArrayI(n);
+        count = n > 0 ? static_cast<size_t>(n) : 0;
+        return values;
+    }
+    Fbx6ReadInts(io, scratch);
+    count = scratch.size();
+    return scratch.data();
+}
+
 void Fbx6ReadInts(FbxIO& io, std::vector<int>& out) {
     if (AtArray(io))
         ReadArray(io, out);

@@ -1,8 +1,10 @@
 #include "fbx/readers/legacy/material_converter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "fbx/core/fbx_object.h"
@@ -52,8 +54,16 @@ int IndexAt(const FbxLayerElementArrayTemplate<int>& indices, int position) {
     return position >= 0 && position < indices.GetCount() ? indices.GetAt(position) : -1;
 }
 
-std::vector<int> IndicesOf(const FbxLayerElementArrayTemplate<int>& indices) {
-    std::vector<int> values(static_cast<size_t>(std::max(0, indices.GetCount())));
+std::vector<int> IndicesOf(FbxLayerElementArrayTemplate<int>& indices) {
+    const int count = indices.GetCount();
+    if (count <= 0)
+        return std::vector<int>();
+    if (int* data = indices.GetLocked(FbxLayerElementArray::eReadLock)) {
+        std::vector<int> values(data, data + count);
+        indices.Release(&data);
+        return values;
+    }
+    std::vector<int> values(static_cast<size_t>(count));
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = indices.GetAt(static_cast<int>(i));
     return values;
@@ -84,6 +94,57 @@ struct FbxMaterialConverter::Attribute {
     // they read from the layers, and the key it gave.
     std::map<std::vector<int>, int> keysBySignature;
     std::vector<FbxLayeredTexture*> madeForPolygon;
+    // The elements' indices, read once: per layer, the material entry and
+    // per channel the texture entry a polygon reads (-2 without element;
+    // a direct element reads the polygon's own position).
+    struct Entries {
+        bool present = false;
+        bool indexed = false;
+        const std::vector<int>* indices = nullptr; // an element's indices, read once
+        int At(int polygon) const {
+            if (!present)
+                return -2;
+            if (!indexed)
+                return polygon;
+            return polygon >= 0 && static_cast<size_t>(polygon) < indices->size()
+                       ? (*indices)[static_cast<size_t>(polygon)]
+                       : -1;
+        }
+    };
+    std::vector<Entries> entries;        // (1 + channels) per layer
+    std::vector<const Entries*> present; // those of the elements there are
+    std::map<const FbxLayerElement*, std::vector<int>> indicesOf;
+    std::vector<int> signature; // the polygon's entries, reused
+    std::vector<int> lastSignature;
+    int lastKey = -1;
+    void ReadEntries() {
+        const int layers = geometry->GetLayerCount();
+        entries.assign(static_cast<size_t>(layers) * (kChannels + 1), Entries());
+        for (int l = 0; l < layers; ++l) {
+            const FbxLayer* layer = geometry->GetLayer(l);
+            Entries* row = &entries[static_cast<size_t>(l) * (kChannels + 1)];
+            auto take = [this](Entries& e, const FbxLayerElement* element,
+                               FbxLayerElementArrayTemplate<int>& ix) {
+                e.present = true;
+                e.indexed = element->GetReferenceMode() == FbxLayerElement::eIndexToDirect;
+                if (!e.indexed)
+                    return;
+                auto found = indicesOf.find(element);
+                if (found == indicesOf.end())
+                    found = indicesOf.emplace(element, IndicesOf(ix)).first;
+                e.indices = &found->second;
+            };
+            if (const FbxLayerElementMaterial* materials = layer->GetMaterials())
+                take(row[0], materials, materials->GetIndexArray());
+            for (int c = 0; c < kChannels; ++c)
+                if (const FbxLayerElementTexture* textures = layer->GetTextures(kFirstChannel + c))
+                    take(row[1 + c], textures, textures->GetIndexArray());
+        }
+        present.clear();
+        for (const Entries& e : entries)
+            if (e.present)
+                present.push_back(&e);
+    }
 };
 
 std::size_t FbxMaterialConverter::KeyHash::operator()(const Key& key) const {
@@ -131,8 +192,11 @@ bool FbxMaterialConverter::ConnectTexturesToMaterials(FbxScene& scene) {
             result = false;
     }
     for (FbxSurfaceMaterial* material : originals)
-        if (material->GetDstObjectCount<FbxNode>() == 0)
+        if (material->GetDstObjectCount<FbxNode>() == 0) {
+            if (destroyNotice_)
+                destroyNotice_(material);
             material->Destroy();
+        }
     return result;
 }
 
@@ -181,7 +245,11 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
         }
     }
 
-    // 2. and 3.
+    // 2. and 3. (Per-polygon data within the budget, before anything
+    // is sized by the polygons.)
+    if (const FbxMesh* mesh = FbxCast<FbxMesh>(geometry))
+        if (HasPerPolygonMapping(*geometry) && !WithinBudget(*mesh))
+            return false;
     if (!ValidateLayerElements(node, geometry))
         return false;
     if (!textured)
@@ -198,6 +266,7 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
     }
 
     // 6. The key of every polygon (one for all when nothing varies).
+    attribute.ReadEntries();
     attribute.polygonKeys.resize(static_cast<size_t>(std::max(0, attribute.polygonCount)));
     for (int p = 0; p < attribute.polygonCount; ++p)
         attribute.polygonKeys[static_cast<size_t>(p)] = PolygonKeyOf(attribute, p);
@@ -207,6 +276,7 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
 
     // 8. The texture elements go, and the node's own textures with them.
     std::vector<FbxLayerElementTexture*> textureElements;
+    std::set<const FbxLayerElementTexture*> destroyed;
     for (int l = 0; l < geometry->GetLayerCount(); ++l) {
         FbxLayer* layer = geometry->GetLayer(l);
         for (int c = kFirstChannel; c <= kLastChannel; ++c) {
@@ -215,7 +285,7 @@ bool FbxMaterialConverter::ConvertAttribute(FbxNode* node, FbxLayerContainer* ge
                 continue;
             layer->SetTextures(c, nullptr);
             // An element that several layers bind goes once.
-            if (std::find(textureElements.begin(), textureElements.end(), element) == textureElements.end())
+            if (destroyed.insert(element).second)
                 textureElements.push_back(element);
         }
     }
@@ -255,27 +325,20 @@ int FbxMaterialConverter::PolygonKeyOf(Attribute& attribute, int polygon) {
     FbxLayerContainer* geometry = attribute.geometry;
     const int layers = geometry->GetLayerCount();
 
-    // What the polygon reads from the layers.
-    std::vector<int> signature;
-    signature.reserve(static_cast<size_t>(layers) * (kChannels + 1));
-    for (int l = 0; l < layers; ++l) {
-        FbxLayer* layer = geometry->GetLayer(l);
-        const FbxLayerElementMaterial* materials = layer->GetMaterials();
-        signature.push_back(!materials ? -2
-                            : materials->GetReferenceMode() == FbxLayerElement::eIndexToDirect
-                                ? IndexAt(materials->GetIndexArray(), polygon)
-                                : polygon);
-        for (int c = kFirstChannel; c <= kLastChannel; ++c) {
-            const FbxLayerElementTexture* textures = layer->GetTextures(c);
-            signature.push_back(!textures ? -2
-                                : textures->GetReferenceMode() == FbxLayerElement::eIndexToDirect
-                                    ? IndexAt(textures->GetIndexArray(), polygon)
-                                    : polygon);
-        }
-    }
+    // What the polygon reads from the layers; most polygons read what the
+    // one before them did.
+    std::vector<int>& signature = attribute.signature;
+    signature.clear();
+    for (const Attribute::Entries* e : attribute.present)
+        signature.push_back(e->At(polygon));
+    if (attribute.lastKey >= 0 && signature == attribute.lastSignature)
+        return attribute.lastKey;
     const auto known = attribute.keysBySignature.find(signature);
-    if (known != attribute.keysBySignature.end())
+    if (known != attribute.keysBySignature.end()) {
+        attribute.lastSignature = signature;
+        attribute.lastKey = known->second;
         return known->second;
+    }
 
     // A key per layer with a material; the textures of layers without one
     // join the key before them.
@@ -326,7 +389,9 @@ int FbxMaterialConverter::PolygonKeyOf(Attribute& attribute, int polygon) {
             attribute.keys.push_back(keys.front());
         id = entered.first->second;
     }
-    attribute.keysBySignature.emplace(std::move(signature), id);
+    attribute.keysBySignature.emplace(signature, id);
+    attribute.lastSignature = signature;
+    attribute.lastKey = id;
     return id;
 }
 
@@ -430,8 +495,51 @@ FbxSurfaceMaterial* FbxMaterialConverter::CopyOf(const Key& key) {
     for (int c = 0; c < kChannels; ++c)
         if (FbxTexture* texture = key.textures[static_cast<size_t>(c)])
             ConnectTextureToChannel(copy, texture, kFirstChannel + c);
+    // The textures the file connects to the material's own properties stay
+    // with its copy, after those of the layers.
+    for (FbxProperty from = key.material->GetFirstProperty(); from.IsValid();
+         from = key.material->GetNextProperty(from)) {
+        const int sources = from.GetSrcObjectCount();
+        if (sources == 0)
+            continue;
+        const std::string path = from.GetHierarchicalName();
+        FbxProperty to = copy->FindPropertyHierarchical(path, true);
+        if (!to.IsValid())
+            to = copy->FindProperty(path, true);
+        if (!to.IsValid())
+            continue;
+        for (int i = 0; i < sources; ++i) {
+            FbxTexture* texture = FbxCast<FbxTexture>(from.GetSrcObject(i));
+            if (texture && !to.IsConnectedSrcObject(texture))
+                to.ConnectSrcObject(texture);
+        }
+    }
     materialCopies_.emplace(key, copy);
     return copy;
+}
+
+// Every polygon reads one entry per layer slot holding a material or
+// texture element, and every element of those becomes an index per polygon:
+// a geometry whose layers would make more than the budget of entries is
+// left as it is (a file's few bytes of layers must not cost without bound).
+bool FbxMaterialConverter::WithinBudget(const FbxMesh& mesh) const {
+    constexpr uint64_t kMaxEntries = uint64_t(1) << 26;
+    uint64_t slots = 0;
+    std::set<const FbxLayerElement*> elements;
+    for (int l = 0; l < mesh.GetLayerCount(); ++l) {
+        const FbxLayer* layer = mesh.GetLayer(l);
+        if (const FbxLayerElementMaterial* materials = layer->GetMaterials()) {
+            ++slots;
+            elements.insert(materials);
+        }
+        for (int c = kFirstChannel; c <= kLastChannel; ++c)
+            if (const FbxLayerElementTexture* textures = layer->GetTextures(c)) {
+                ++slots;
+                elements.insert(textures);
+            }
+    }
+    const uint64_t polygons = static_cast<uint64_t>(std::max(0, mesh.GetPolygonCount()));
+    return (slots + elements.size()) * polygons <= kMaxEntries;
 }
 
 bool FbxMaterialConverter::HasLayerTextures(const FbxLayerContainer& geometry) const {
@@ -459,6 +567,10 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
     const bool mesh = FbxCast<FbxMesh>(geometry) != nullptr;
     const int polygons = PolygonCountOf(geometry);
     const int materialCount = node->GetMaterialCount();
+    std::vector<bool> surfaceMaterials(static_cast<size_t>(materialCount));
+    for (int m = 0; m < materialCount; ++m)
+        surfaceMaterials[static_cast<size_t>(m)] = FbxCastToSurfaceMaterial(node->GetMaterial(m)) != nullptr;
+    std::set<const FbxLayerElementTexture*> checked;
     for (int l = 0; l < geometry->GetLayerCount(); ++l) {
         FbxLayer* layer = geometry->GetLayer(l);
         const FbxLayerElementMaterial* materials = layer->GetMaterials();
@@ -475,13 +587,13 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
                 return false;
             for (int index : indices)
                 if (index >= materialCount ||
-                    (index != -1 && !FbxCastToSurfaceMaterial(node->GetMaterial(index))))
+                    (index != -1 && (index < 0 || !surfaceMaterials[static_cast<size_t>(index)])))
                     return false;
         }
         for (int c = kFirstChannel; c <= kLastChannel; ++c) {
             FbxLayerElementTexture* textures = layer->GetTextures(c);
-            if (!textures)
-                continue;
+            if (!textures || !checked.insert(textures).second)
+                continue; // an element that several layers bind is checked once
             const int mapping = textures->GetMappingMode();
             if (textures->GetReferenceMode() != FbxLayerElement::eIndexToDirect || !SupportedMapping(mapping))
                 return false;
@@ -496,9 +608,13 @@ bool FbxMaterialConverter::ValidateLayerElements(FbxNode* node, FbxLayerContaine
                 }
             }
             const auto& direct = textures->GetDirectArray();
-            const int directCount = direct.GetCount();
+            std::vector<bool> isTexture(static_cast<size_t>(std::max(0, direct.GetCount())));
+            for (size_t i = 0; i < isTexture.size(); ++i)
+                isTexture[i] = FbxCast<FbxTexture>(direct.GetAt(static_cast<int>(i))) != nullptr;
+            const int directCount = static_cast<int>(isTexture.size());
             for (int index : IndicesOf(textures->GetIndexArray()))
-                if (index >= directCount || (index != -1 && !FbxCast<FbxTexture>(direct.GetAt(index))))
+                if (index >= directCount ||
+                    (index != -1 && (index < 0 || !isTexture[static_cast<size_t>(index)])))
                     return false;
         }
     }

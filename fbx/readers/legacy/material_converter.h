@@ -11,6 +11,7 @@
 // a read.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@ class FbxLayeredTexture;
 class FbxManager;
 class FbxMesh;
 class FbxNode;
+class FbxObject;
 class FbxScene;
 class FbxSurfaceMaterial;
 class FbxTexture;
@@ -38,8 +40,10 @@ public:
     FbxMaterialConverter& operator=(const FbxMaterialConverter&) = delete;
 
     // Every node with a geometry; true when every node converted. Materials
-    // that no node holds afterwards are destroyed.
+    // that no node holds afterwards are destroyed, each after `notice`, when
+    // set, was told of it (a reader forgets the objects it keeps by name).
     bool ConnectTexturesToMaterials(FbxScene& scene);
+    void SetDestroyNotice(std::function<void(FbxObject*)> notice) { destroyNotice_ = std::move(notice); }
     // One node, attribute by attribute; false for a node without geometry
     // and for layer data that fails the checks.
     bool ConvertLayerTextures(FbxNode* node);
@@ -82,6 +86,7 @@ private:
     bool ConvertAttribute(FbxNode* node, FbxLayerContainer* geometry);
     int PolygonKeyOf(Attribute& attribute, int polygon);
     void MergeInto(Attribute& attribute, Key& into, const Key& from);
+    bool WithinBudget(const FbxMesh& mesh) const;
     FbxLayeredTexture* Recorded(FbxLayeredTexture* layered);
     void RebuildNodeMaterials(FbxNode* node, FbxLayerContainer* geometry, Attribute& attribute);
     FbxSurfaceMaterial* CopyOf(const Key& key);
@@ -91,6 +96,7 @@ private:
     // Kept for one run and shared by every node of it.
     std::unordered_map<Key, FbxSurfaceMaterial*, KeyHash> materialCopies_;
     std::vector<FbxLayeredTexture*> layeredTextures_;
+    std::function<void(FbxObject*)> destroyNotice_;
 };
 
 } // namespace fbx
