@@ -521,9 +521,15 @@ void FbxFormat5Reader::RunFixUps(FbxScene* scene) {
         scene->FixInheritType(scene->GetRootNode());
     }
     {
-        // Textures of layer elements become textures of material properties.
+        // Textures of layer elements become textures of material properties;
+        // the materials the conversion replaces leave the object map.
+        std::unordered_map<const FbxObject*, bool> destroyed;
         FbxMaterialConverter converter(GetManager());
+        converter.SetDestroyNotice([&destroyed](FbxObject* material) { destroyed.emplace(material, true); });
         converter.ConnectTexturesToMaterials(*scene);
+        if (!destroyed.empty())
+            for (auto it = objectNameMap_.begin(); it != objectNameMap_.end();)
+                it = destroyed.count(it->second) ? objectNameMap_.erase(it) : std::next(it);
     }
     FbxFormat5NameCodec codec;
     codec.DecodeScene(scene);
