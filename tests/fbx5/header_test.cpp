@@ -207,3 +207,21 @@ TEST(Fbx5Header, AFailureInTheStatusOutlivesAReadThatAddsNone) {
     EXPECT_STREQ(run.Status().GetErrorString(), "earlier trouble");
     EXPECT_NE(run.Node("Cube"), nullptr);
 }
+
+TEST(Fbx5Header, APasswordProtectedFileNeedsItsPassword) {
+    // Binary files carry a password.
+    const std::vector<Record> top = {{"NodeId", {S(FbxIOScramblePassword("secret"))}}, OldModel("Cube")};
+    for (Encoding encoding : {Encoding::Binary})
+        for (const char* password : {"", "wrong", "secret"}) {
+            const bool right = std::string(password) == "secret";
+            SceneRead run;
+            run.model.settings->SetStringProp("Import|AdvOptGrp|FileFormat|Fbx|Password", password);
+            EXPECT_EQ(run.Read(WriteFile("password", top, encoding)), right)
+                << password << " " << Name(encoding);
+            EXPECT_EQ(run.Node("Cube") != nullptr, right) << password;
+            if (!right) {
+                EXPECT_EQ(run.Status().GetCode(), FbxStatus::ePasswordError) << password;
+                EXPECT_STREQ(run.Status().GetErrorString(), "Wrong password") << password;
+            }
+        }
+}
