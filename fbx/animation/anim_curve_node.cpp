@@ -292,38 +292,26 @@ FbxAnimCurve* FbxAnimCurveNode::GetCurveOfNode(int channel, int index, const Fbx
 }
 
 FbxAnimCurve* FbxAnimCurveNode::CreateCurve(const char* nodeName, int channel) {
-    if (!nodeName || !*nodeName)
-        return nullptr;
-    FbxAnimCurveNode* node = Find(nodeName);
-    if (!node)
-        return nullptr;
-    FbxProperty property = node->GetChannel(channel);
-    if (!property.IsValid())
-        return nullptr;
-    FbxScene* scene = GetScene();
-    FbxAnimCurve* curve = scene ? FbxAnimCurve::CreateInObject(scene, "") : nullptr;
-    if (!curve)
-        return nullptr;
-    property.ConnectSrcObject(curve);
-    SetCurveDefaultValue(curve, GetChannelFloat(channel, 0.0f));
-    return curve;
+    FbxAnimCurveNode* node = nodeName && *nodeName ? Find(nodeName) : nullptr;
+    return node ? CreateChannelCurve(node->GetChannel(channel), GetChannelFloat(channel, 0.0f)) : nullptr;
 }
 
 FbxAnimCurve* FbxAnimCurveNode::CreateCurveByName(const char* nodeName, const char* channelName) {
-    if (!nodeName || !*nodeName)
-        return nullptr;
-    FbxAnimCurveNode* node = Find(nodeName);
-    if (!node)
-        return nullptr;
-    FbxProperty property = node->GetChannelByName(channelName);
-    if (!property.IsValid())
+    FbxAnimCurveNode* node = nodeName && *nodeName ? Find(nodeName) : nullptr;
+    return node ? CreateChannelCurve(node->GetChannelByName(channelName),
+                                     GetChannelValueByName(channelName, 0.0f))
+                : nullptr;
+}
+
+FbxAnimCurve* FbxAnimCurveNode::CreateChannelCurve(FbxProperty channel, float defaultValue) {
+    if (!channel.IsValid())
         return nullptr;
     FbxScene* scene = GetScene();
     FbxAnimCurve* curve = scene ? FbxAnimCurve::CreateInObject(scene, "") : nullptr;
     if (!curve)
         return nullptr;
-    property.ConnectSrcObject(curve);
-    SetCurveDefaultValue(curve, GetChannelValueByName(channelName, 0.0f));
+    channel.ConnectSrcObject(curve);
+    SetCurveDefaultValue(curve, defaultValue);
     return curve;
 }
 

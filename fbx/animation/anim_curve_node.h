@@ -120,6 +120,9 @@ protected:
 private:
     // Channel i, strictly: invalid for a negative index too.
     FbxProperty ChannelAt(int index) const;
+    // A new curve of this node's scene connected to the channel, with the
+    // default value; null for an invalid channel or without a scene.
+    FbxAnimCurve* CreateChannelCurve(FbxProperty channel, float defaultValue);
     bool FindDepth(const char* shortened, int depth, FbxAnimCurveNode*& found);
     bool IntervalOf(FbxTimeSpan& span, int depth) const;
     bool AnimatedAt(bool recursive, int depth) const;

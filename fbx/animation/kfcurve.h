@@ -265,6 +265,8 @@ private:
     void ClearSlots(int first, int end);
     void DeliverChanges();
     bool ChangeFlags(int i, uint32_t mask, uint32_t bits);
+    // ChangeFlags on a key index that exists, and the attribute change told when it changed.
+    void SetKeyFlags(int i, uint32_t mask, uint32_t bits);
     void ChangeAllFlags(uint32_t setMask, uint32_t clearMask, bool onlySelected, bool recordEach);
     void SetSideWeight(int holder, uint32_t flag, int slot, float weight, bool adjust);
     void ScaleKeys(bool selectedOnly, float factor, bool values, bool tangents);

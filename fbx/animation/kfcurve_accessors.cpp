@@ -70,17 +70,13 @@ float KFCurve::KeyGetRightTangentVelocity(int i) const {
 void KFCurve::KeySetLeftTangentWeightedMode(int i, bool weighted) {
     if (i <= 0 || i > keyCount_ || !IsCubic(i - 1))
         return;
-    CacheClear();
-    if (ChangeFlags(i - 1, F::WeightedNextLeft, weighted ? F::WeightedNextLeft : 0))
-        NotifyChange(KFCurveChange::KeyAttribute, i - 1);
+    SetKeyFlags(i - 1, F::WeightedNextLeft, weighted ? F::WeightedNextLeft : 0);
 }
 
 void KFCurve::KeySetRightTangentWeightedMode(int i, bool weighted) {
     if (i < 0 || i >= keyCount_ - 1 || !IsCubic(i))
         return;
-    CacheClear();
-    if (ChangeFlags(i, F::WeightedRight, weighted ? F::WeightedRight : 0))
-        NotifyChange(KFCurveChange::KeyAttribute, i);
+    SetKeyFlags(i, F::WeightedRight, weighted ? F::WeightedRight : 0);
 }
 
 // Sets the weighted flag of one side of key `holder` and stores the weight
@@ -88,8 +84,7 @@ void KFCurve::KeySetRightTangentWeightedMode(int i, bool weighted) {
 // small weights. Every write goes to a record private to the key.
 void KFCurve::SetSideWeight(int holder, uint32_t flag, int slot, float weight, bool adjust) {
     KeyModifyBegin();
-    if (ChangeFlags(holder, flag, flag))
-        NotifyChange(KFCurveChange::KeyAttribute, holder);
+    SetKeyFlags(holder, flag, flag);
     if (adjust) {
         uint32_t words[4];
         std::memcpy(words, Key(holder).mAttribute->mData, sizeof words);
@@ -119,25 +114,20 @@ void KFCurve::KeySetRightTangentWeight(int i, float weight, bool adjustTangent) 
 void KFCurve::KeySetLeftTangentVelocityMode(int i, bool on) {
     if (i <= 0 || i > keyCount_ || !IsCubic(i - 1))
         return;
-    CacheClear();
-    if (ChangeFlags(i - 1, F::VelocityNextLeft, on ? F::VelocityNextLeft : 0))
-        NotifyChange(KFCurveChange::KeyAttribute, i - 1);
+    SetKeyFlags(i - 1, F::VelocityNextLeft, on ? F::VelocityNextLeft : 0);
 }
 
 void KFCurve::KeySetRightTangentVelocityMode(int i, bool on) {
     if (i < 0 || i >= keyCount_ - 1 || !IsCubic(i))
         return;
-    CacheClear();
-    if (ChangeFlags(i, F::VelocityRight, on ? F::VelocityRight : 0))
-        NotifyChange(KFCurveChange::KeyAttribute, i);
+    SetKeyFlags(i, F::VelocityRight, on ? F::VelocityRight : 0);
 }
 
 void KFCurve::KeySetLeftTangentVelocity(int i, float velocity) {
     if (i <= 0 || i > keyCount_ || !IsCubic(i - 1) || (Flags(i - 1) & F::TangeantTCB))
         return;
     KeyModifyBegin();
-    if (ChangeFlags(i - 1, F::VelocityNextLeft, F::VelocityNextLeft))
-        NotifyChange(KFCurveChange::KeyAttribute, i - 1);
+    SetKeyFlags(i - 1, F::VelocityNextLeft, F::VelocityNextLeft);
     KeySetDataFloat(i - 1, 5, velocity);
     KeyModifyEnd();
 }
@@ -146,8 +136,7 @@ void KFCurve::KeySetRightTangentVelocity(int i, float velocity) {
     if (i < 0 || i >= keyCount_ - 1 || !IsCubic(i))
         return;
     KeyModifyBegin();
-    if (ChangeFlags(i, F::VelocityRight, F::VelocityRight))
-        NotifyChange(KFCurveChange::KeyAttribute, i);
+    SetKeyFlags(i, F::VelocityRight, F::VelocityRight);
     KeySetDataFloat(i, 4, velocity);
     KeyModifyEnd();
 }

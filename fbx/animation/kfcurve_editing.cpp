@@ -229,46 +229,32 @@ void KFCurve::KeySetInterpolation(int i, uint32_t interpolation) {
     NotifyChange(KFCurveChange::KeyAttribute, i);
 }
 
-void KFCurve::KeySetConstantMode(int i, uint32_t mode) {
+void KFCurve::SetKeyFlags(int i, uint32_t mask, uint32_t bits) {
     if (!ValidIndex(i))
         return;
     CacheClear();
-    if (ChangeFlags(i, F::ConstantNext, mode))
+    if (ChangeFlags(i, mask, bits))
         NotifyChange(KFCurveChange::KeyAttribute, i);
 }
+
+void KFCurve::KeySetConstantMode(int i, uint32_t mode) { SetKeyFlags(i, F::ConstantNext, mode); }
 
 void KFCurve::KeySetTangentMode(int i, uint32_t mode, bool noTimeIndependent) {
     if (!ValidIndex(i))
         return;
     if (IsCubic(i) && (mode & F::TangeantAuto) && !noTimeIndependent)
         mode |= F::GenericTimeIndependent;
-    CacheClear();
-    if (ChangeFlags(i, F::TangentWithGenericMask, mode))
-        NotifyChange(KFCurveChange::KeyAttribute, i);
+    SetKeyFlags(i, F::TangentWithGenericMask, mode);
 }
 
-void KFCurve::KeySetBreak(int i, bool on) {
-    if (!ValidIndex(i))
-        return;
-    CacheClear();
-    if (ChangeFlags(i, F::GenericBreak, on ? F::GenericBreak : 0))
-        NotifyChange(KFCurveChange::KeyAttribute, i);
-}
+void KFCurve::KeySetBreak(int i, bool on) { SetKeyFlags(i, F::GenericBreak, on ? F::GenericBreak : 0); }
 
 void KFCurve::KeySetTangentWeightMode(int i, uint32_t value, uint32_t mask) {
-    if (!ValidIndex(i))
-        return;
-    CacheClear();
-    if (ChangeFlags(i, mask & F::WeightedMask, value))
-        NotifyChange(KFCurveChange::KeyAttribute, i);
+    SetKeyFlags(i, mask & F::WeightedMask, value);
 }
 
 void KFCurve::KeySetTangentVelocityMode(int i, uint32_t value, uint32_t mask) {
-    if (!ValidIndex(i))
-        return;
-    CacheClear();
-    if (ChangeFlags(i, mask & F::VelocityMask, value))
-        NotifyChange(KFCurveChange::KeyAttribute, i);
+    SetKeyFlags(i, mask & F::VelocityMask, value);
 }
 
 void KFCurve::KeySetDataFloat(int i, int slot, float value) {

@@ -28,6 +28,16 @@ double SegmentSlope(const KFCurve& curve, int a, int b) {
     return run == 0.0f ? 0.0 : static_cast<double>(rise / run);
 }
 
+// A conversion of one side's value on the neighbour slopes of key i; 0 for
+// a curve without keys.
+float OnNeighbourSlopes(const KFCurve& curve, int i, float value, float (*convert)(float, double, double)) {
+    if (curve.KeyGetCount() == 0)
+        return 0.0f;
+    double left, right;
+    KFCurveKeyNeighbourSlopes(curve, i, left, right);
+    return convert(value, left, right);
+}
+
 } // namespace
 
 double KFCurveAutoExtension(double autoValue, double own, double other, bool rightSide) {
@@ -119,35 +129,19 @@ void KFCurveKeyNeighbourSlopes(const KFCurve& curve, int i, double& leftSlope, d
 }
 
 float KFCurveLeftAutoToDerivative(const KFCurve& curve, int i, float leftAuto) {
-    if (curve.KeyGetCount() == 0)
-        return 0.0f;
-    double left, right;
-    KFCurveKeyNeighbourSlopes(curve, i, left, right);
-    return KFCurveAutoToDerivative(leftAuto, left, right);
+    return OnNeighbourSlopes(curve, i, leftAuto, KFCurveAutoToDerivative);
 }
 
 float KFCurveRightAutoToDerivative(const KFCurve& curve, int i, float rightAuto) {
-    if (curve.KeyGetCount() == 0)
-        return 0.0f;
-    double left, right;
-    KFCurveKeyNeighbourSlopes(curve, i, left, right);
-    return KFCurveRightAutoToDerivativeFromSlopes(rightAuto, left, right);
+    return OnNeighbourSlopes(curve, i, rightAuto, KFCurveRightAutoToDerivativeFromSlopes);
 }
 
 float KFCurveLeftDerivativeToAuto(const KFCurve& curve, int i, float leftDerivative) {
-    if (curve.KeyGetCount() == 0)
-        return 0.0f;
-    double left, right;
-    KFCurveKeyNeighbourSlopes(curve, i, left, right);
-    return KFCurveLeftDerivativeToAutoFromSlopes(leftDerivative, left, right);
+    return OnNeighbourSlopes(curve, i, leftDerivative, KFCurveLeftDerivativeToAutoFromSlopes);
 }
 
 float KFCurveRightDerivativeToAuto(const KFCurve& curve, int i, float rightDerivative) {
-    if (curve.KeyGetCount() == 0)
-        return 0.0f;
-    double left, right;
-    KFCurveKeyNeighbourSlopes(curve, i, left, right);
-    return KFCurveRightDerivativeToAutoFromSlopes(rightDerivative, left, right);
+    return OnNeighbourSlopes(curve, i, rightDerivative, KFCurveRightDerivativeToAutoFromSlopes);
 }
 
 void KFCurveKeyAutoToDerivatives(const KFCurve& curve, int i, float leftAuto, float rightAuto,

@@ -47,51 +47,20 @@ bool FbxIOFieldList::ReadRecordHeader(uint64_t at, RecordHeader& header) {
 
 namespace {
 
-bool IsArrayCode(uint8_t code) {
-    switch (code) {
-    case 'b':
-    case 'c':
-    case 'd':
-    case 'f':
-    case 'h':
-    case 'i':
-    case 'l':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Where the payload of the list's first array property starts, when it lies
 // within the first `available` bytes; 0 otherwise.
 uint64_t FirstArrayPayload(const uint8_t* list, uint64_t available, bool byteSwap) {
     for (uint64_t p = 0; p < available;) {
-        const uint8_t code = list[p];
-        if (IsArrayCode(code))
+        const char code = static_cast<char>(list[p]);
+        if (FbxIOIsArrayCode(code))
             return p + 13;
-        switch (code) {
-        case 'C':
-        case 'Z':
-            p += 2;
-            break;
-        case 'Y':
-            p += 3;
-            break;
-        case 'I':
-        case 'F':
-            p += 5;
-            break;
-        case 'D':
-        case 'L':
-            p += 9;
-            break;
-        case 'S':
-        case 'R':
+        if (const uint32_t size = FbxIOFixedPropertySize(code)) {
+            p += size;
+        } else if (code == 'S' || code == 'R') {
             if (available - p < 5)
                 return 0;
             p += 5 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 1, byteSwap));
-            break;
-        default:
+        } else {
             return 0;
         }
     }

@@ -47,21 +47,6 @@ namespace {
 
 const char kEmptyText[1] = {'\0'};
 
-bool IsArrayCode(char code) {
-    switch (code) {
-    case 'b':
-    case 'c':
-    case 'd':
-    case 'f':
-    case 'h':
-    case 'i':
-    case 'l':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A scalar payload read at the property's own width: sign-extended integers,
 // the bit patterns of floating-point values. False for non-scalar codes.
 bool ScalarBits(char code, const uint8_t* payload, bool byteSwap, uint64_t& bits) {
@@ -254,38 +239,19 @@ bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, 
             break;
         }
         const char code = static_cast<char>(list[p]);
-        uint64_t size;
-        switch (code) {
-        case 'C':
-        case 'Z':
-            size = 2;
-            break;
-        case 'Y':
-            size = 3;
-            break;
-        case 'I':
-        case 'F':
-            size = 5;
-            break;
-        case 'D':
-        case 'L':
-            size = 9;
-            break;
-        case 'S':
-        case 'R':
+        uint64_t size = FbxIOFixedPropertySize(code);
+        if (size == 0 && (code == 'S' || code == 'R')) {
             if (p + 5 > length) {
                 ok = false;
                 continue;
             }
             size = 5 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 1, byteSwap));
-            break;
-        default:
-            if (!IsArrayCode(code) || p + 13 > length) {
+        } else if (size == 0) {
+            if (!FbxIOIsArrayCode(code) || p + 13 > length) {
                 ok = false;
                 continue;
             }
             size = 13 + static_cast<uint64_t>(LoadValue<uint32_t>(list + p + 9, byteSwap));
-            break;
         }
         if (size > length - p) {
             ok = false;
@@ -487,7 +453,7 @@ int64_t FbxIOFieldInstance::GetArrayDeclaredCount(int index, bool byteSwap) cons
     }
     char code = 0;
     const uint8_t* payload = Payload(index, code);
-    if (payload == nullptr || !IsArrayCode(code))
+    if (payload == nullptr || !FbxIOIsArrayCode(code))
         return -1;
     return LoadValue<uint32_t>(payload, byteSwap);
 }

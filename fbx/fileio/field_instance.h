@@ -188,6 +188,42 @@ private:
     uint8_t listPad_ = 0;
 };
 
+// Binary property codes: whether a code is an array's, and the size of a
+// property (its code byte included) that the code alone gives; 0 for
+// strings, raw data, arrays and unknown codes.
+inline bool FbxIOIsArrayCode(char code) {
+    switch (code) {
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'f':
+    case 'h':
+    case 'i':
+    case 'l':
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline uint32_t FbxIOFixedPropertySize(char code) {
+    switch (code) {
+    case 'C':
+    case 'Z':
+        return 2;
+    case 'Y':
+        return 3;
+    case 'I':
+    case 'F':
+        return 5;
+    case 'D':
+    case 'L':
+        return 9;
+    default:
+        return 0;
+    }
+}
+
 // Decimal text in the "C" locale, as ASCII values convert; infinities and
 // NaN as strtod spells them.
 double FbxIOParseFloatingText(const char* text);

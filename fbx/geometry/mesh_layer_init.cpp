@@ -13,19 +13,28 @@ template <class Element> void ResetIndices(Element& element) {
     element.GetIndexArray().Clear();
 }
 
+// The layer's element that `get` answers; when it has none, one is made for
+// the mesh and put in place with `set`. Null when none can be made.
+template <class Element, class Get, class Set> Element* FoundOrMade(FbxMesh& mesh, Get get, Set set) {
+    if (Element* element = get())
+        return element;
+    Element* element = Element::Create(&mesh, "");
+    if (element)
+        set(element);
+    return element;
+}
+
 } // namespace
 
 void FbxMesh::InitTextureUVIndices(int mappingCode, int channel) {
     if (!FbxLayerElement::IsTextureChannel(channel))
         return;
     FbxLayer* layer = Layer0();
-    FbxLayerElementUV* uvs = layer->GetUVs(channel);
-    if (!uvs) {
-        uvs = FbxLayerElementUV::Create(this, "");
-        if (!uvs)
-            return;
-        layer->SetUVs(uvs, channel);
-    }
+    FbxLayerElementUV* uvs = FoundOrMade<FbxLayerElementUV>(
+        *this, [&] { return layer->GetUVs(channel); },
+        [&](FbxLayerElementUV* made) { layer->SetUVs(made, channel); });
+    if (!uvs)
+        return;
     uvs->Clear();
     switch (mappingCode) {
     case FbxLayerElement::eByControlPoint:
@@ -51,13 +60,11 @@ void FbxMesh::InitTextureUV(int count, int channel) {
     if (!FbxLayerElement::IsTextureChannel(channel))
         return;
     FbxLayer* layer = Layer0();
-    FbxLayerElementUV* uvs = layer->GetUVs(channel);
-    if (!uvs) {
-        uvs = FbxLayerElementUV::Create(this, "");
-        if (!uvs)
-            return;
-        layer->SetUVs(uvs, channel);
-    }
+    FbxLayerElementUV* uvs = FoundOrMade<FbxLayerElementUV>(
+        *this, [&] { return layer->GetUVs(channel); },
+        [&](FbxLayerElementUV* made) { layer->SetUVs(made, channel); });
+    if (!uvs)
+        return;
     uvs->GetDirectArray().Clear();
     uvs->GetDirectArray().Resize(count);
 }
@@ -82,13 +89,11 @@ int FbxMesh::GetTextureUVCount(int channel) const {
 
 void FbxMesh::InitMaterialIndices(int mappingCode) {
     FbxLayer* layer = Layer0();
-    FbxLayerElementMaterial* materials = layer->GetMaterials();
-    if (!materials) {
-        materials = FbxLayerElementMaterial::Create(this, "");
-        if (!materials)
-            return;
-        layer->SetMaterials(materials);
-    }
+    FbxLayerElementMaterial* materials = FoundOrMade<FbxLayerElementMaterial>(
+        *this, [&] { return layer->GetMaterials(); },
+        [&](FbxLayerElementMaterial* made) { layer->SetMaterials(made); });
+    if (!materials)
+        return;
     // The direct array stays: it mirrors the node's materials.
     ResetIndices(*materials);
     FbxLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
@@ -114,13 +119,11 @@ void FbxMesh::InitTextureIndices(int mappingCode, int channel) {
     if (!FbxLayerElement::IsTextureChannel(channel))
         return;
     FbxLayer* layer = Layer0();
-    FbxLayerElementTexture* textures = layer->GetTextures(channel);
-    if (!textures) {
-        textures = FbxLayerElementTexture::Create(this, "");
-        if (!textures)
-            return;
-        layer->SetTextures(channel, textures);
-    }
+    FbxLayerElementTexture* textures = FoundOrMade<FbxLayerElementTexture>(
+        *this, [&] { return layer->GetTextures(channel); },
+        [&](FbxLayerElementTexture* made) { layer->SetTextures(channel, made); });
+    if (!textures)
+        return;
     ResetIndices(*textures);
     FbxLayerElementArrayTemplate<int>& indices = textures->GetIndexArray();
     if (mappingCode == FbxLayerElement::eByPolygon) {

@@ -16,6 +16,22 @@ const FbxMatrix& SharedIdentity() {
     return identity;
 }
 
+// Calls `visit` with every pose of every scene of the manager, in document
+// and pose order, until it answers false; false when it did.
+template <class Visit> bool ForEachPoseOfTheScenes(FbxManager* manager, Visit visit) {
+    if (!manager)
+        return true;
+    for (int d = 0; d < manager->GetDocumentCount(); ++d) {
+        FbxScene* scene = FbxCast<FbxScene>(manager->GetDocument(d));
+        const int poseCount = scene ? scene->GetPoseCount() : 0;
+        for (int p = 0; p < poseCount; ++p)
+            if (FbxPose* pose = scene->GetPose(p))
+                if (!visit(*pose))
+                    return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void FbxPose::Construct(const FbxObject* cloneSource) {
@@ -87,34 +103,29 @@ int FbxPose::Add(FbxNode* node, const FbxMatrix& matrix, bool localMatrix, bool 
     if (multipleBindPose) {
         Match(node, matrix, index);
     } else {
-        if (IsBindPose())
-            if (FbxManager* manager = GetFbxManager())
-                for (int d = 0; d < manager->GetDocumentCount(); ++d) {
-                    FbxScene* scene = FbxCast<FbxScene>(manager->GetDocument(d));
-                    if (!scene)
-                        continue;
-                    const int poseCount = scene->GetPoseCount();
-                    for (int p = 0; p < poseCount; ++p) {
-                        FbxPose* other = scene->GetPose(p);
-                        int otherIndex = -1;
-                        if (other && other != this && other->IsBindPose() &&
-                            !other->Match(node, matrix, otherIndex))
-                            return -1;
-                    }
-                }
-        if (!Match(node, matrix, index))
+        // Another bind pose holding the node with another matrix refuses it.
+        const bool agreed =
+            !IsBindPose() || ForEachPoseOfTheScenes(GetFbxManager(), [&](const FbxPose& other) {
+                int otherIndex = -1;
+                return &other == this || !other.IsBindPose() || other.Match(node, matrix, otherIndex);
+            });
+        if (!agreed || !Match(node, matrix, index))
             return -1;
     }
     if (index >= 0)
         return index;
+    AppendEntry(node, matrix, localMatrix);
+    linksStale_ = false;
+    return GetCount() - 1;
+}
+
+void FbxPose::AppendEntry(FbxNode* node, const FbxMatrix& matrix, bool localMatrix) {
     auto entry = std::make_unique<Entry>();
     entry->matrix = matrix;
     entry->local = localMatrix;
     entry->node = node;
     entries_.push_back(std::move(entry));
     Nodes.ConnectSrcObject(node);
-    linksStale_ = false;
-    return GetCount() - 1;
 }
 
 void FbxPose::ReconnectNodes() {
@@ -141,23 +152,17 @@ FbxPose* FbxScene::GetPose(int index) const { return index < 0 ? nullptr : GetSr
 bool FbxPose::GetPosesContaining(FbxManager* manager, FbxNode* node, std::vector<FbxPose*>& poses,
                                  std::vector<int>& indices) {
     bool any = false;
-    if (!manager || !node)
+    if (!node)
         return false;
-    for (int d = 0; d < manager->GetDocumentCount(); ++d) {
-        FbxScene* scene = FbxCast<FbxScene>(manager->GetDocument(d));
-        if (!scene)
-            continue;
-        const int poseCount = scene->GetPoseCount();
-        for (int p = 0; p < poseCount; ++p) {
-            FbxPose* pose = scene->GetPose(p);
-            const int index = pose ? pose->Find(node) : -1;
-            if (index < 0)
-                continue;
-            poses.push_back(pose);
+    ForEachPoseOfTheScenes(manager, [&](FbxPose& pose) {
+        const int index = pose.Find(node);
+        if (index >= 0) {
+            poses.push_back(&pose);
             indices.push_back(index);
             any = true;
         }
-    }
+        return true;
+    });
     return any;
 }
 
@@ -175,12 +180,7 @@ FbxObject& FbxPose::Copy(const FbxObject& other) {
         Match(node, source.GetMatrix(i), index);
         if (index >= 0)
             continue;
-        auto entry = std::make_unique<Entry>();
-        entry->matrix = source.GetMatrix(i);
-        entry->local = source.IsLocalMatrix(i);
-        entry->node = node;
-        entries_.push_back(std::move(entry));
-        Nodes.ConnectSrcObject(node);
+        AppendEntry(node, source.GetMatrix(i), source.IsLocalMatrix(i));
     }
     linksStale_ = true;
     return *this;

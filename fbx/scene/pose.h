@@ -64,6 +64,8 @@ private:
     // True when the node is absent or held with an equal matrix; `index`
     // is its entry or -1.
     bool Match(const FbxNode* node, const FbxMatrix& matrix, int& index) const;
+    // A new last entry, its node connected to "Nodes".
+    void AppendEntry(FbxNode* node, const FbxMatrix& matrix, bool localMatrix);
     void ReconnectNodes();
 
     char kind_ = 'r';

@@ -49,6 +49,31 @@ void ReindexTextures(FbxLayerElementTexture& element, const FbxNode& node) {
 
 FbxNode* FirstNode(const FbxGeometry& geometry) { return geometry.GetNode(0); }
 
+// Calls `visit` with each material element of each layer of every geometry
+// of the scene that has a first node, and that node.
+template <class Visit> void ForEachMaterialElement(const FbxScene& scene, Visit visit) {
+    const int geometryCount = scene.GetGeometryCount();
+    for (int g = 0; g < geometryCount; ++g) {
+        FbxGeometry* geometry = scene.GetGeometry(g);
+        FbxNode* node = geometry ? FirstNode(*geometry) : nullptr;
+        if (!node)
+            continue;
+        for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+            FbxLayer* layer = geometry->GetLayer(l);
+            if (FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr)
+                visit(*element, *node);
+        }
+    }
+}
+
+// While the direct array holds fewer objects than the node has (`count`),
+// it takes the node's object at its own count (`objectAt`).
+template <class Direct, class ObjectAt> void FillFromNode(Direct& direct, int count, ObjectAt objectAt) {
+    for (int held = direct.GetCount(); held >= 0 && held < count; held = direct.GetCount())
+        if (direct.Add(objectAt(held)) < 0)
+            break;
+}
+
 } // namespace
 
 void FbxScene::FixInheritType(FbxNode* node) {
@@ -76,55 +101,30 @@ void FbxScene::FixInheritType(FbxNode* node) {
 }
 
 void FbxScene::ConvertLegacyMaterialIndices() {
-    const int geometryCount = GetGeometryCount();
-    for (int g = 0; g < geometryCount; ++g) {
-        FbxGeometry* geometry = GetGeometry(g);
-        FbxNode* node = geometry ? FirstNode(*geometry) : nullptr;
-        if (!node)
-            continue;
-        for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-            FbxLayer* layer = geometry->GetLayer(l);
-            FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
-            if (!element || element->GetReferenceMode() != FbxLayerElement::eIndex)
-                continue;
-            element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
-            ReindexMaterials(*element, *node);
-        }
-    }
+    ForEachMaterialElement(*this, [](FbxLayerElementMaterial& element, const FbxNode& node) {
+        if (element.GetReferenceMode() != FbxLayerElement::eIndex)
+            return;
+        element.SetReferenceMode(FbxLayerElement::eIndexToDirect);
+        ReindexMaterials(element, node);
+    });
 }
 
 void FbxScene::ConvertLegacyMaterialElements() {
-    const int geometryCount = GetGeometryCount();
-    for (int g = 0; g < geometryCount; ++g) {
-        FbxGeometry* geometry = GetGeometry(g);
-        FbxNode* node = geometry ? FirstNode(*geometry) : nullptr;
-        if (!node)
-            continue;
-        for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-            FbxLayer* layer = geometry->GetLayer(l);
-            FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
-            if (!element)
-                continue;
-            switch (element->GetReferenceMode()) {
-            case FbxLayerElement::eDirect: {
-                auto& direct = element->GetDirectArray();
-                const int materialCount = node->GetMaterialCount();
-                for (int count = direct.GetCount(); count >= 0 && count < materialCount;
-                     count = direct.GetCount())
-                    if (direct.Add(node->GetMaterial(count)) < 0)
-                        break;
-                break;
-            }
-            case FbxLayerElement::eIndex:
-            case FbxLayerElement::eIndexToDirect:
-                element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
-                ReindexMaterials(*element, *node);
-                break;
-            default:
-                break;
-            }
+    ForEachMaterialElement(*this, [](FbxLayerElementMaterial& element, const FbxNode& node) {
+        switch (element.GetReferenceMode()) {
+        case FbxLayerElement::eDirect:
+            FillFromNode(element.GetDirectArray(), node.GetMaterialCount(),
+                         [&](int i) { return node.GetMaterial(i); });
+            break;
+        case FbxLayerElement::eIndex:
+        case FbxLayerElement::eIndexToDirect:
+            element.SetReferenceMode(FbxLayerElement::eIndexToDirect);
+            ReindexMaterials(element, node);
+            break;
+        default:
+            break;
         }
-    }
+    });
 }
 
 void FbxScene::ConvertLegacyTextureElements() {
@@ -152,11 +152,8 @@ void FbxScene::ConvertLegacyTextureChannel(FbxGeometry* geometry, int channel) {
             ReindexTextures(*element, *node);
             element->SetReferenceMode(FbxLayerElement::eIndexToDirect);
         } else if (mode == FbxLayerElement::eDirect && channel == kFirstTextureChannel) {
-            auto& direct = element->GetDirectArray();
-            const int textureCount = node->GetSrcObjectCount<FbxTexture>();
-            for (int count = direct.GetCount(); count >= 0 && count < textureCount; count = direct.GetCount())
-                if (direct.Add(node->GetSrcObject<FbxTexture>(count)) < 0)
-                    break;
+            FillFromNode(element->GetDirectArray(), node->GetSrcObjectCount<FbxTexture>(),
+                         [&](int i) { return node->GetSrcObject<FbxTexture>(i); });
         }
     }
 }

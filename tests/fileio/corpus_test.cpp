@@ -8,37 +8,11 @@
 #include "fbx/fileio/file_walk.h"
 #include "fbx/fileio/status.h"
 #include "tests/fileio/fileio_helpers.h"
+#include "tests/support/corpus_files.h"
 
-namespace {
-
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    fbx::FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// "name_7400_binary.fbx" and the like: the version stands right before the
-// last encoding word.
-size_t EncodingWordAt(const std::string& name, bool& binary) {
-    const size_t b = name.rfind("_binary");
-    const size_t a = name.rfind("_ascii");
-    binary = b != std::string::npos && (a == std::string::npos || b > a);
-    return binary ? b : a;
-}
-
-int VersionInName(const std::string& name) {
-    bool binary = false;
-    const size_t at = EncodingWordAt(name, binary);
-    return at != std::string::npos && at >= 5 ? std::atoi(name.substr(at - 4, 4).c_str()) : 0;
-}
-
-} // namespace
+using fbxtest::EncodingWordAt;
+using fbxtest::FbxFilesIn;
+using fbxtest::VersionInName;
 
 // Every real file walks cleanly, except those that may be refused.
 TEST(Corpus, RealFilesWalkCompletely) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fbx/fileio/field_instance.h"
-#include "fbx/fileio/stream.h"
 #include "tests/fileio/fileio_helpers.h"
+#include "tests/support/bytes_stream.h"
 
 using fbxtest::ArrayEncoding;
 using fbxtest::BinaryOptions;
@@ -23,49 +23,6 @@ using fileiotest::TryOpenMain;
 namespace {
 
 const char kHeader[] = "; FBX 7.4.0 project file\n";
-
-// A file held in memory that counts the bytes read from it.
-class CountingStream : public fbx::FbxStream {
-public:
-    explicit CountingStream(std::string bytes) : bytes_(std::move(bytes)) {}
-    bool Open(void*) override { return true; }
-    bool Close() override { return true; }
-    void Seek(const int64_t& offset, const int& origin) override {
-        const int64_t base = origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size());
-        at_ = base + offset;
-    }
-    int64_t GetPosition() const override { return at_; }
-    int Read(void* buffer, int count) const override {
-        const int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
-        const int n = left < count ? static_cast<int>(left > 0 ? left : 0) : count;
-        std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
-        at_ += n;
-        read_ += static_cast<uint64_t>(n);
-        return n;
-    }
-    char* ReadString(char* buffer, int size, bool) override {
-        int n = 0;
-        while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
-            const char c = bytes_[static_cast<size_t>(at_++)];
-            ++read_;
-            buffer[n++] = c;
-            if (c == '\n')
-                break;
-        }
-        buffer[n] = '\0';
-        return n > 0 ? buffer : nullptr;
-    }
-    int Write(const void*, int) override { return 0; }
-    int GetReaderID() const override { return -1; }
-    int GetError() const override { return 0; }
-    void ClearError() override {}
-    uint64_t BytesRead() const { return read_; }
-
-private:
-    std::string bytes_;
-    mutable int64_t at_ = 0;
-    mutable uint64_t read_ = 0;
-};
 
 uint32_t LoadU32(const std::vector<uint8_t>& bytes, size_t at) {
     uint32_t v;
@@ -111,6 +68,43 @@ TEST(HostileFiles, AFailedBlockLeavesTheParserAtItsRecordsLevel) {
         EXPECT_FALSE(p->io.FieldReadBlockBegin()) << version;
         ASSERT_TRUE(p->io.FieldReadBeginIndex("After", 0)) << version;
         EXPECT_EQ(p->io.FieldReadI(), 5) << version;
+    }
+}
+
+// A property list that does not index leaves its instance with no values,
+// also when it held values before: none of its getters reaches past the list.
+TEST(HostileFiles, AListThatFailsToIndexHoldsNoValues) {
+    const std::vector<uint8_t> good = {'I', 7, 0, 0, 0};
+    struct Case {
+        const char* what;
+        uint32_t count;
+        std::vector<uint8_t> list; // after one good 'I' property
+    };
+    const Case cases[] = {
+        {"a string longer than the list", 3, {'S', 0xFF, 0xFF, 0, 0, 'a', 'I', 9, 0, 0, 0}},
+        {"a string cut in its length", 2, {'S', 1, 0}},
+        {"an unknown code", 3, {0x51, 'I', 9, 0, 0, 0}},
+        {"more properties than the list holds", 3, {'I', 9, 0, 0, 0}},
+        {"an array payload past the list", 2, {'i', 1, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 1, 2}},
+        {"a count beyond two bytes a property", 0x7FFFFFFF, {'I', 9, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> list = good;
+        list.insert(list.end(), c.list.begin(), c.list.end());
+        fbx::FbxIOValueStore store;
+        fbx::FbxIOFieldInstance instance;
+        ASSERT_TRUE(instance.IndexBinaryProperties(1, 5, good.data(), false, false, store)) << c.what;
+        ASSERT_EQ(instance.GetValueCount(), 1) << c.what;
+        EXPECT_FALSE(instance.IndexBinaryProperties(c.count, static_cast<uint32_t>(list.size()), list.data(),
+                                                    false, false, store))
+            << c.what;
+        EXPECT_EQ(instance.GetValueCount(), 0) << c.what;
+        EXPECT_EQ(store.offsets.size(), 1u) << c.what << ": the failed list leaves no offsets";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(instance.GetInt(i, false), 0u) << c.what << " value " << i;
+            EXPECT_EQ(instance.GetValueType(i), 'S') << c.what << " value " << i;
+            EXPECT_STREQ(instance.GetString(i, false), "") << c.what << " value " << i;
+        }
     }
 }
 
@@ -364,7 +358,7 @@ TEST(HostileFiles, PlainTextIsRefusedAtItsFirstLine) {
     std::string text;
     while (text.size() < (1 << 20))
         text += "plain words and no colon at all\n";
-    CountingStream stream(text);
+    fbxtest::BytesStream stream(text);
     Parser p;
     EXPECT_FALSE(p.io.ProjectOpenStream(&stream, nullptr));
     EXPECT_EQ(p.status.code, 1);

@@ -11,6 +11,7 @@
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/stream.h"
 #include "tests/fileio/fileio_helpers.h"
+#include "tests/support/bytes_stream.h"
 
 using fbxtest::BinaryOptions;
 using fbxtest::Record;
@@ -37,47 +38,6 @@ BinaryOptions Version(uint32_t version, bool bigEndian = false) {
 Record HeaderWith(std::vector<Record> children) {
     return Record{"FBXHeaderExtension", {}, std::move(children)};
 }
-
-// A whole file held in memory, read through the caller-stream interface.
-class MemoryStream : public fbx::FbxStream {
-public:
-    explicit MemoryStream(std::vector<uint8_t> bytes, bool opens = true)
-        : bytes_(std::move(bytes)), opens_(opens) {}
-    bool Open(void*) override { return opens_; }
-    bool Close() override { return true; }
-    void Seek(const int64_t& offset, const int& origin) override {
-        int64_t base = origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size());
-        at_ = base + offset;
-    }
-    int64_t GetPosition() const override { return at_; }
-    int Read(void* buffer, int count) const override {
-        int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
-        int n = left < count ? static_cast<int>(left > 0 ? left : 0) : count;
-        std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
-        at_ += n;
-        return n;
-    }
-    char* ReadString(char* buffer, int size, bool) override {
-        int n = 0;
-        while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
-            char c = static_cast<char>(bytes_[static_cast<size_t>(at_++)]);
-            buffer[n++] = c;
-            if (c == '\n')
-                break;
-        }
-        buffer[n] = '\0';
-        return n > 0 ? buffer : nullptr;
-    }
-    int Write(const void*, int) override { return 0; }
-    int GetReaderID() const override { return -1; }
-    int GetError() const override { return 0; }
-    void ClearError() override {}
-
-private:
-    std::vector<uint8_t> bytes_;
-    mutable int64_t at_ = 0;
-    bool opens_;
-};
 
 } // namespace
 
@@ -216,12 +176,12 @@ TEST(Open, MissingFilesStreamsAndFileObjects) {
     EXPECT_EQ(p.status.message, "Unable to open file " + missing);
 
     const std::vector<uint8_t> bytes = fbxtest::WriteBinaryFbx(Body());
-    MemoryStream stream(bytes);
+    fbxtest::BytesStream stream(bytes);
     Parser s;
     ASSERT_TRUE(s.io.ProjectOpenStream(&stream, nullptr, nullptr, false, true)) << s.status.GetErrorString();
     EXPECT_EQ(s.io.FieldGetCount("Objects"), 1);
 
-    MemoryStream refusing(bytes, false);
+    fbxtest::BytesStream refusing(bytes, false);
     Parser r;
     EXPECT_FALSE(r.io.ProjectOpenStream(&refusing, nullptr));
     char expected[128];

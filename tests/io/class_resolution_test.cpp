@@ -10,9 +10,11 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/importer.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/library.h"
 
 using namespace fbx;
 
@@ -82,6 +84,8 @@ TEST_F(Resolution, NamesOfClassesNoFileMayCreateAreRefused) {
         {"Object", "FbxIOSettings", "Object_FbxIOSettings"},
         {"FbxIOBase", "FbxIOBase", "FbxIOBase_FbxIOBase"},
         {"Model", "FbxAnimCurveBase", "Model_FbxAnimCurveBase"},
+        {"FbxImporter", "", "FbxImporter_"},
+        {"Object", "FbxLibrary", "Object_FbxLibrary"},
     };
     for (const Case& c : cases) {
         const FbxClassId found = FbxReaderResolveClassId(c.type, c.subType, *manager);
@@ -89,9 +93,12 @@ TEST_F(Resolution, NamesOfClassesNoFileMayCreateAreRefused) {
         EXPECT_STREQ(found.GetName(), c.className) << c.type << "/" << c.subType;
         EXPECT_FALSE(found.Is(FbxIOSettings::ClassId));
         EXPECT_FALSE(found.Is(FbxIOBase::ClassId));
+        EXPECT_FALSE(found.Is(FbxLibrary::ClassId));
     }
     EXPECT_FALSE(FbxReaderMayCreateClass(FbxIOSettings::ClassId));
     EXPECT_FALSE(FbxReaderMayCreateClass(FbxIOBase::ClassId));
+    EXPECT_FALSE(FbxReaderMayCreateClass(FbxImporter::ClassId));
+    EXPECT_FALSE(FbxReaderMayCreateClass(FbxLibrary::ClassId));
     EXPECT_TRUE(FbxReaderMayCreateClass(FbxSurfaceMaterial::ClassId));
     EXPECT_TRUE(FbxReaderMayCreateClass(FbxObject::ClassId));
 

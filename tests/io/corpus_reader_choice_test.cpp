@@ -16,32 +16,14 @@
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "tests/support/corpus_files.h"
 #include "tests/support/io_test_objects.h"
 
 using namespace fbx;
+using fbxtest::FbxFilesIn;
+using fbxtest::VersionInName;
 
 namespace {
-
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// "name_7400_binary.fbx", "name_6100_ascii_spin.fbx": the four digits before
-// the last encoding word; 0 when the name has none.
-int VersionInName(const std::string& name) {
-    const size_t b = name.rfind("_binary");
-    const size_t a = name.rfind("_ascii");
-    const size_t at = (b != std::string::npos && (a == std::string::npos || b > a)) ? b : a;
-    return at != std::string::npos && at >= 5 ? std::atoi(name.substr(at - 4, 4).c_str()) : 0;
-}
 
 struct Result {
     int generation = 0; // 5, 6 or 7 for a reader, else 0

@@ -15,6 +15,7 @@
 #include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
 #include "platform/file_system.h"
+#include "tests/support/bytes_stream.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/folder_link.h"
 
@@ -269,53 +270,8 @@ TEST(EmbeddedExtraction, AGivenMediaFolderIsMadeWithItsParents) {
     EXPECT_FALSE(platform::PathExists(scene.Media()));
 }
 
-namespace {
-
-class BytesStream : public FbxStream {
-public:
-    explicit BytesStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    bool Open(void*) override {
-        at_ = 0;
-        return true;
-    }
-    bool Close() override { return true; }
-    void Seek(const int64_t& offset, const int& origin) override {
-        at_ = (origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size())) + offset;
-    }
-    int64_t GetPosition() const override { return at_; }
-    int Read(void* buffer, int count) const override {
-        const int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
-        const int n = static_cast<int>(left < count ? (left > 0 ? left : 0) : count);
-        if (n > 0)
-            std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
-        at_ += n;
-        return n;
-    }
-    char* ReadString(char* buffer, int size, bool) override {
-        int n = 0;
-        while (n + 1 < size && at_ < static_cast<int64_t>(bytes_.size())) {
-            const char c = static_cast<char>(bytes_[static_cast<size_t>(at_++)]);
-            buffer[n++] = c;
-            if (c == '\n')
-                break;
-        }
-        buffer[n] = '\0';
-        return n > 0 ? buffer : nullptr;
-    }
-    int Write(const void*, int) override { return 0; }
-    int GetReaderID() const override { return -1; }
-    int GetError() const override { return 0; }
-    void ClearError() override {}
-
-private:
-    std::vector<uint8_t> bytes_;
-    mutable int64_t at_ = 0;
-};
-
-} // namespace
-
 TEST(EmbeddedExtraction, AFileWithoutANameExtractsIntoAFolderOfItsOwn) {
-    BytesStream stream(SceneBytes({{"payload"}, {"more"}}, Encoding::Binary));
+    fbxtest::BytesStream stream(SceneBytes({{"payload"}, {"more"}}, Encoding::Binary));
     FbxStatus status;
     FbxIO io(status);
     ASSERT_TRUE(io.ProjectOpenStream(&stream, nullptr) && io.ProjectOpenMainSection())

@@ -71,7 +71,48 @@ private:
     int& calls_;
 };
 
+// An object that notes, when it goes, how far the test library's plug-ins
+// had been taken down by then.
+class LibraryWatcher : public FbxObject {
+    FBX_OBJECT_DECLARE(LibraryWatcher, FbxObject)
+
+public:
+    static testplugin::Journal* sJournal;
+    static int sTerminationsSeen;
+    static int sUnregistrationsSeen;
+
+protected:
+    void Destruct(bool recursive) override {
+        sTerminationsSeen = sJournal->terminations;
+        sUnregistrationsSeen = sJournal->unregistrations;
+        ParentClass::Destruct(recursive);
+    }
+};
+
+FBX_OBJECT_IMPLEMENT(LibraryWatcher)
+testplugin::Journal* LibraryWatcher::sJournal = nullptr;
+int LibraryWatcher::sTerminationsSeen = -1;
+int LibraryWatcher::sUnregistrationsSeen = -1;
+
 } // namespace
+
+// The plug-ins end before any object goes; their libraries are let go only
+// after every object, whose code may be theirs, is gone.
+TEST(PluginLibrary, ObjectsGoBetweenTheEndOfThePluginsAndTheReleaseOfTheirLibraries) {
+    HeldLibrary held(VariantPath("ok"));
+    ASSERT_NE(held.journal, nullptr) << held.path;
+    FbxManager* manager = FbxManager::Create();
+    LibraryWatcher::ClassId = manager->RegisterRuntimeFbxClass("LibraryWatcher", FbxObject::ClassId,
+                                                               &LibraryWatcher::Allocate, nullptr, nullptr);
+    ASSERT_TRUE(manager->LoadPluginsDirectory(VariantFolder("ok").c_str(), nullptr));
+    LibraryWatcher::sJournal = held.journal;
+    ASSERT_NE(LibraryWatcher::Create(manager, "watcher"), nullptr);
+    manager->Destroy();
+    LibraryWatcher::ClassId = FbxClassId();
+    EXPECT_EQ(LibraryWatcher::sTerminationsSeen, 1);
+    EXPECT_EQ(LibraryWatcher::sUnregistrationsSeen, 0);
+    EXPECT_EQ(held.journal->unregistrations, 1);
+}
 
 TEST(PluginLibrary, IsLoadedCalledAndReleased) {
     HeldLibrary held(VariantPath("ok"));

@@ -17,6 +17,7 @@
 #include "fbx/fileio/stream.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/system_unit.h"
+#include "tests/support/bytes_stream.h"
 #include "tests/support/fbx_fixture.h"
 
 using namespace fbx;
@@ -36,33 +37,6 @@ public:
     bool GetReadOptions(bool) override { return false; }
     bool ReadDocument(FbxDocument*) override { return false; }
     std::string opened;
-};
-
-class BytesStream : public FbxStream {
-public:
-    explicit BytesStream(std::string bytes) : bytes_(std::move(bytes)) {}
-    bool Open(void*) override { return true; }
-    bool Close() override { return true; }
-    void Seek(const int64_t& offset, const int& origin) override {
-        at_ = (origin == 0 ? 0 : origin == 1 ? at_ : static_cast<int64_t>(bytes_.size())) + offset;
-    }
-    int64_t GetPosition() const override { return at_; }
-    int Read(void* buffer, int count) const override {
-        const int64_t left = static_cast<int64_t>(bytes_.size()) - at_;
-        const int n = static_cast<int>(left < count ? (left > 0 ? left : 0) : count);
-        std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
-        at_ += n;
-        return n;
-    }
-    char* ReadString(char*, int, bool) override { return nullptr; }
-    int Write(const void*, int) override { return 0; }
-    int GetReaderID() const override { return -1; }
-    int GetError() const override { return 0; }
-    void ClearError() override {}
-
-private:
-    std::string bytes_;
-    mutable int64_t at_ = 0;
 };
 
 struct ReaderBase : ::testing::Test {
@@ -129,7 +103,7 @@ TEST_F(ReaderBase, AFileObjectWithoutNameIsCopiedFirst) {
     std::string content(100000, '\0');
     for (size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<char>(i * 7 + i / 300);
-    BytesStream stream(content);
+    fbxtest::BytesStream stream(content);
     FbxFileBase file;
     ASSERT_TRUE(file.OpenStream(&stream, nullptr));
     OpeningReader reader(*manager, 0, status);

@@ -20,6 +20,7 @@
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
+#include "tests/support/corpus_files.h"
 #include "tests/support/fbx_fixture.h"
 
 using namespace fbx;
@@ -27,16 +28,11 @@ using ondrel::OndrelPlugin;
 
 namespace {
 
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(folder + "/" + name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+std::vector<std::string> FbxPathsIn(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const std::string& name : fbxtest::FbxFilesIn(folder))
+        paths.push_back(folder + "/" + name);
+    return paths;
 }
 
 // What the host should hold for one node.
@@ -131,7 +127,7 @@ Outcome Import(const std::string& path) {
 
 TEST(CorpusImport, EveryRealFileThatLoadsReachesTheHostWholeAndOthersLeaveNothing) {
     ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-    const std::vector<std::string> files = FbxFilesIn(ONDREL_CORPUS_DIR "/real");
+    const std::vector<std::string> files = FbxPathsIn(ONDREL_CORPUS_DIR "/real");
     ASSERT_FALSE(files.empty());
     int loaded = 0;
     for (const std::string& file : files) {
@@ -152,7 +148,7 @@ TEST(CorpusImport, EveryRealFileThatLoadsReachesTheHostWholeAndOthersLeaveNothin
 
 TEST(CorpusImport, NoBrokenFileBreaksTheImport) {
     ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-    const std::vector<std::string> files = FbxFilesIn(ONDREL_CORPUS_DIR "/broken");
+    const std::vector<std::string> files = FbxPathsIn(ONDREL_CORPUS_DIR "/broken");
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
         SCOPED_TRACE(file);

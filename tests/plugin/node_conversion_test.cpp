@@ -222,11 +222,21 @@ TEST_F(NodeConversion, ColourChannelsArePackedRoundedAndClamped) {
         FbxColor color;
         std::uint32_t packed;
     };
+    // The constructor clamps what it is given; an element array holds
+    // whatever its writer stored, so the channels are also set as they stand.
+    const auto stored = [](double red, double green, double blue, double alpha) {
+        FbxColor color;
+        color.mRed = red;
+        color.mGreen = green;
+        color.mBlue = blue;
+        color.mAlpha = alpha;
+        return color;
+    };
     const Case cases[] = {
-        {FbxColor(1.0, 0.5, 0.0, 1.0), 0xFF0080FFu},
-        {FbxColor(1.2, -0.3, 0.001, 0.999), 0xFF0000FFu},
-        {FbxColor(nan, 1e300, -1e300, inf), 0xFF00FF00u},
-        {FbxColor(-inf, 0.2, 0.4, 0.0), 0x00663300u},
+        {FbxColor(1.0, 0.5, 0.0, 1.0), 0xFF0080FFu},      {FbxColor(1.2, -0.3, 0.001, 0.999), 0xFF0000FFu},
+        {FbxColor(nan, 1e300, -1e300, inf), 0xFF00FF00u}, {FbxColor(-inf, 0.2, 0.4, 0.0), 0x00663300u},
+        {stored(1.2, -0.3, 0.001, 0.999), 0xFF0000FFu},   {stored(nan, 1e300, -1e300, inf), 0xFF00FF00u},
+        {stored(-inf, 0.2, 0.4, 2.0), 0xFF663300u},       {stored(300.0, -nan, 0.5, 1.0 + 1e-9), 0xFF8000FFu},
     };
     std::vector<FbxColor> values;
     for (const Case& c : cases)

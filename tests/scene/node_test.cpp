@@ -12,6 +12,7 @@
 #include "fbx/core/property_page.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/geometry/skin.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -536,6 +537,15 @@ TEST_F(Nodes, ADestroyedNodeTakesOnlyTheAttributesNoOtherNodeHolds) {
 
     b->Destroy();
     EXPECT_EQ(FbxCamera::ClassId.GetInstanceRef(), cameras - 1);
+}
+
+TEST_F(Nodes, ADestroyedNodeTakesItsDeformersAlong) {
+    FbxNode* node = Node("n");
+    FbxSkin* skin = FbxSkin::Create(manager, "skin");
+    node->ConnectSrcObject(skin);
+    const int skins = FbxSkin::ClassId.GetInstanceRef();
+    node->Destroy();
+    EXPECT_EQ(FbxSkin::ClassId.GetInstanceRef(), skins - 1);
 }
 
 TEST_F(Nodes, RecursiveDestructionTakesTheSubtree) {

@@ -215,4 +215,51 @@ TEST_F(Evaluator, LayersAtAFiniteTime) {
     EXPECT_TRUE(Near(Eval().GetNodeLocalTranslation(node, FbxTime(2000)), FbxVector4(1, 0, 0)));
 }
 
+TEST_F(Evaluator, LaterLayersBlendByTheirOwnSettings) {
+    // A base layer sets (5, 6, 7); a second layer of (2, 4, 0) blends in.
+    fbx::FbxAnimStack* stack = fbx::FbxAnimStack::CreateInObject(scene, "take");
+    fbx::FbxAnimLayer* base = fbx::FbxAnimLayer::CreateInObject(scene, "base");
+    fbx::FbxAnimLayer* second = fbx::FbxAnimLayer::CreateInObject(scene, "second");
+    stack->ConnectSrcObject(base);
+    stack->ConnectSrcObject(second);
+    FbxNode* node = AddNode("animated");
+    fbx::FbxAnimCurveNode* first = base->CreateCurveNode(node->LclTranslation);
+    fbx::FbxAnimCurveNode* added = second->CreateCurveNode(node->LclTranslation);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(added, nullptr);
+    const double baseValues[3] = {5, 6, 7}, addedValues[3] = {2, 4, 0};
+    for (int i = 0; i < 3; ++i) {
+        first->SetChannelDouble(i, baseValues[i]);
+        added->SetChannelDouble(i, addedValues[i]);
+    }
+    // Layer settings are no property of the node: every query asks at a
+    // time of its own, so that no cached state answers.
+    fbx::FbxLongLong tick = 1000;
+    auto translation = [&]() { return Eval().GetNodeLocalTranslation(node, FbxTime(tick += 1000)); };
+
+    second->Weight.Set<fbx::FbxDouble>(50.0);
+    EXPECT_TRUE(Near(translation(), FbxVector4(6, 8, 7)));
+    // A bypassed value type is blended as an override whatever the mode.
+    second->SetBlendModeBypass(fbx::eFbxDouble3, true);
+    EXPECT_TRUE(Near(translation(), FbxVector4(1, 2, 0)));
+    second->SetBlendModeBypass(fbx::eFbxDouble3, false);
+    // An animated weight is the value of the layer's own curve node of "Weight".
+    fbx::FbxAnimCurveNode* weight = second->CreateCurveNode(second->Weight);
+    ASSERT_NE(weight, nullptr);
+    weight->SetChannelDouble(0, 25.0);
+    EXPECT_TRUE(Near(translation(), FbxVector4(5.5, 7, 7)));
+
+    // A third layer's curve node of one channel blends x alone, though the
+    // scratch values of the layer before still hold three.
+    fbx::FbxAnimLayer* third = fbx::FbxAnimLayer::CreateInObject(scene, "third");
+    stack->ConnectSrcObject(third);
+    fbx::FbxAnimCurveNode* single = fbx::FbxAnimCurveNode::CreateTypedCurveNode(node->Visibility, scene);
+    ASSERT_NE(single, nullptr);
+    ASSERT_EQ(single->GetChannelsCount(), 1);
+    single->SetChannelDouble(0, 10.0);
+    third->ConnectSrcObject(single);
+    node->LclTranslation.ConnectSrcObject(single);
+    EXPECT_TRUE(Near(translation(), FbxVector4(15.5, 7, 7)));
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/geometry/texture.h"
 #include "fbx/scene/limits_utilities.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/skeleton.h"
@@ -257,6 +258,112 @@ TEST_F(NodeServices, LegacyMaterialIndices) {
     EXPECT_EQ(element->GetDirectArray().GetAt(indices[0]), b);
     EXPECT_EQ(element->GetDirectArray().GetAt(indices[1]), a);
     EXPECT_EQ(element->GetDirectArray().GetAt(indices[2]), b);
+}
+
+// The older files' pass over material elements in every mode; the direct
+// array of a material element mirrors its node's materials.
+TEST_F(NodeServices, LegacyMaterialElements) {
+    FbxNode* node = AddNode("node");
+    fbx::FbxMesh* mesh = fbx::FbxMesh::CreateInObject(scene, "mesh");
+    node->SetNodeAttribute(mesh);
+    std::vector<fbx::FbxSurfaceMaterial*> materials;
+    for (const char* name : {"A", "B", "C"}) {
+        materials.push_back(fbx::FbxSurfaceMaterial::CreateInObject(scene, name));
+        node->AddMaterial(materials.back());
+    }
+    using E = fbx::FbxLayerElement;
+    struct Case {
+        E::EReferenceMode mode;
+        std::vector<int> indices; // node material indices before
+        E::EReferenceMode expectedMode;
+    };
+    const Case cases[] = {
+        {E::eDirect, {}, E::eDirect},
+        {E::eIndex, {2, 0, 2, 3, -1}, E::eIndexToDirect},
+        {E::eIndexToDirect, {1, 0, 7}, E::eIndexToDirect},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        mesh->CreateLayer();
+        fbx::FbxLayerElementMaterial* element = fbx::FbxLayerElementMaterial::Create(mesh, "materials");
+        mesh->GetLayer(static_cast<int>(i))->SetMaterials(element);
+        element->SetReferenceMode(cases[i].mode);
+        for (int j : cases[i].indices)
+            element->GetIndexArray().Add(j);
+    }
+    scene->ConvertLegacyMaterialElements();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        fbx::FbxLayerElementMaterial* element = mesh->GetLayer(static_cast<int>(i))->GetMaterials();
+        EXPECT_EQ(element->GetReferenceMode(), c.expectedMode) << "case " << i;
+        const auto& direct = element->GetDirectArray();
+        ASSERT_EQ(element->GetIndexArray().GetCount(), static_cast<int>(c.indices.size())) << "case " << i;
+        if (c.mode == E::eDirect) {
+            // The node's materials in node order.
+            ASSERT_EQ(direct.GetCount(), 3);
+            for (int j = 0; j < 3; ++j)
+                EXPECT_EQ(direct.GetAt(j), materials[static_cast<std::size_t>(j)]);
+        }
+        // Every index names the material it named on the node, or is -1.
+        for (std::size_t j = 0; j < c.indices.size(); ++j) {
+            const int before = c.indices[j];
+            const int after = element->GetIndexArray().GetAt(static_cast<int>(j));
+            if (before < 0 || before >= 3)
+                EXPECT_EQ(after, -1) << "case " << i << " index " << j;
+            else
+                EXPECT_EQ(direct.GetAt(after), materials[static_cast<std::size_t>(before)])
+                    << "case " << i << " index " << j;
+        }
+    }
+}
+
+TEST_F(NodeServices, LegacyTextureElements) {
+    FbxNode* node = AddNode("node");
+    fbx::FbxMesh* mesh = fbx::FbxMesh::CreateInObject(scene, "mesh");
+    node->SetNodeAttribute(mesh);
+    fbx::FbxTexture* t[2] = {fbx::FbxTexture::CreateInObject(scene, "t0"),
+                             fbx::FbxTexture::CreateInObject(scene, "t1")};
+    node->ConnectSrcObject(t[0]);
+    node->ConnectSrcObject(t[1]);
+    mesh->CreateLayer();
+    fbx::FbxLayer* layer = mesh->GetLayer(0);
+    using E = fbx::FbxLayerElement;
+    struct Case {
+        int channel;
+        E::EReferenceMode mode;
+        std::vector<int> indices;
+        E::EReferenceMode expectedMode;
+        std::vector<int> expectedDirect;
+        std::vector<int> expectedIndices;
+    };
+    const Case cases[] = {
+        {E::eTextureDiffuse, E::eDirect, {}, E::eDirect, {0, 1}, {}}, // the diffuse channel is filled
+        {E::eTextureDiffuse + 1, E::eDirect, {}, E::eDirect, {}, {}}, // any other is left alone
+        {E::eTextureDiffuse + 2, E::eIndex, {1, 5, -1, 1}, E::eIndexToDirect, {1}, {0, -1, -1, 0}},
+        {30, E::eIndexToDirect, {0}, E::eIndexToDirect, {0}, {0}},
+    };
+    for (const Case& c : cases) {
+        fbx::FbxLayerElementTexture* element = fbx::FbxLayerElementTexture::Create(mesh, "textures");
+        layer->SetTextures(c.channel, element);
+        element->SetReferenceMode(c.mode);
+        for (int j : c.indices)
+            element->GetIndexArray().Add(j);
+    }
+    scene->ConvertLegacyTextureElements();
+    for (const Case& c : cases) {
+        fbx::FbxLayerElementTexture* element = layer->GetTextures(c.channel);
+        ASSERT_NE(element, nullptr) << c.channel;
+        EXPECT_EQ(element->GetReferenceMode(), c.expectedMode) << c.channel;
+        std::vector<fbx::FbxTexture*> expectedDirect, direct;
+        for (int d : c.expectedDirect)
+            expectedDirect.push_back(t[d]);
+        for (int j = 0; j < element->GetDirectArray().GetCount(); ++j)
+            direct.push_back(element->GetDirectArray().GetAt(j));
+        EXPECT_EQ(direct, expectedDirect) << c.channel;
+        std::vector<int> indices;
+        for (int j = 0; j < element->GetIndexArray().GetCount(); ++j)
+            indices.push_back(element->GetIndexArray().GetAt(j));
+        EXPECT_EQ(indices, c.expectedIndices) << c.channel;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "fbx/scene/camera.h"
 #include "fbx/scene/light.h"
 #include "fbx/scene/pose.h"
+#include "fbx/scene/scene_node_collector.h"
 #include "fbx/scene/system_unit.h"
 #include "tests/transforms/scene_fixture.h"
 #include "tests/transforms/transform_math.h"
@@ -31,6 +32,9 @@ using fbx::FbxPose;
 using fbx::FbxSystemUnit;
 
 FbxVector4 V(const fbx::FbxProperty& p) { return FbxVector4(p.Get<FbxDouble3>()); }
+
+// The control point of the skinned meshes below: no conversion moves it.
+const FbxVector4 kVertex(1, 2, 3, 1);
 
 class Conversion : public SceneTest {
 protected:
@@ -58,6 +62,8 @@ protected:
     }
     fbx::FbxCluster* AddSkinnedMesh(FbxNode* node, const FbxAMatrix& m) {
         fbx::FbxMesh* mesh = fbx::FbxMesh::CreateInObject(scene, "mesh");
+        mesh->InitControlPoints(1);
+        mesh->SetControlPointAt(kVertex, 0);
         node->SetNodeAttribute(mesh);
         fbx::FbxSkin* skin = fbx::FbxSkin::CreateInObject(scene, "skin");
         mesh->AddDeformer(skin);
@@ -97,6 +103,11 @@ TEST_F(Conversion, ZUpToYUp) {
     ASSERT_NE(curveNode, nullptr);
     fbx::FbxAnimCurve* yCurve = Keyed(curveNode, 1, 2.0f, 4.0f);
     fbx::FbxAnimCurve* zCurve = Keyed(curveNode, 2, 3.0f, 6.0f);
+    // A user slope on both curves' first keys: the negated curve's turns with it.
+    for (fbx::FbxAnimCurve* curve : {yCurve, zCurve})
+        curve->KeySet(0, fbx::FbxTime(0), curve->KeyGetValue(0), fbx::KFCurveFlags::Cubic,
+                      fbx::KFCurveFlags::TangeantUser, 0.5f, 0.25f);
+    ASSERT_FLOAT_EQ(yCurve->KeyGetRightDerivative(0), 0.5f);
 
     FbxPose* pose = FbxPose::Create(manager, "pose");
     scene->AddPose(pose);
@@ -133,6 +144,8 @@ TEST_F(Conversion, ZUpToYUp) {
     EXPECT_EQ(curveNode->GetCurve(1, 0), zCurve);
     EXPECT_FLOAT_EQ(yCurve->KeyGetValue(1), -4.0f);
     EXPECT_FLOAT_EQ(zCurve->KeyGetValue(1), 6.0f);
+    EXPECT_FLOAT_EQ(yCurve->KeyGetRightDerivative(0), -0.5f);
+    EXPECT_FLOAT_EQ(zCurve->KeyGetRightDerivative(0), 0.5f);
     EXPECT_DOUBLE_EQ(curveNode->GetChannel(1).Get<fbx::FbxDouble>(), 3.0);
     EXPECT_DOUBLE_EQ(curveNode->GetChannel(2).Get<fbx::FbxDouble>(), -2.0);
 
@@ -140,6 +153,7 @@ TEST_F(Conversion, ZUpToYUp) {
     EXPECT_TRUE(Near(V(camera->UpVector), FbxVector4(0, 1, 0)));
     EXPECT_TRUE(Near(cluster->GetTransformLinkMatrix(), c * bind));
     EXPECT_TRUE(Near(cluster->GetTransformParentMatrix(), bind));
+    EXPECT_TRUE(Near(skinned->GetMesh()->GetControlPointAt(0), kVertex, 0, 4));
 
     // Global entries converted and moved behind the local one, in reverse.
     ASSERT_EQ(pose->GetCount(), 3);
@@ -206,6 +220,7 @@ TEST_F(Conversion, MetresToMillimetres) {
     EXPECT_TRUE(child->GetTransform().GetTranslationLimits().GetMax() == FbxDouble3(1000, 2000, 3000));
     EXPECT_TRUE(Near(cluster->GetTransformMatrix(),
                      Scaling(FbxVector4(1000, 1000, 1000)) * Translation(FbxVector4(1, 0, 0))));
+    EXPECT_TRUE(Near(skinned->GetMesh()->GetControlPointAt(0), kVertex, 0, 4));
 
     ASSERT_EQ(pose->GetCount(), 2);
     EXPECT_EQ(pose->GetNode(0), child);
@@ -264,11 +279,102 @@ TEST_F(Conversion, TheEvaluatorForgetsTheOldTransforms) {
     child->LclTranslation.Set<FbxDouble3>(FbxDouble3(1, 0, 0));
     top->LclTranslation.Set<FbxDouble3>(FbxDouble3(1, 0, 0));
     EXPECT_TRUE(Near(Global(child).GetT(), FbxVector4(2, 0, 0)));
+    const fbx::FbxAnimEvalStateCache& cache = scene->GetAnimationEvaluator()->GetCache();
     FbxSystemUnit::Millimeter.ConvertScene(scene);
+    EXPECT_EQ(cache.GetNodeCount(), 0); // every state dropped
     EXPECT_TRUE(Near(Global(child).GetT(), FbxVector4(2000, 0, 0), 1e-9));
     Settings().SetAxisSystem(kZUp);
     FbxAxisSystem::YUpRightHanded.ConvertScene(scene);
+    EXPECT_EQ(cache.GetNodeCount(), 0);
     EXPECT_TRUE(Near(Global(child).GetT(), FbxVector4(2000, 0, 0), 1e-9));
+    // A conversion to the system the scene has already does nothing at all.
+    const int states = cache.GetNodeCount();
+    ASSERT_GT(states, 0);
+    FbxAxisSystem::YUpRightHanded.ConvertScene(scene);
+    EXPECT_EQ(cache.GetNodeCount(), states);
+}
+
+TEST_F(Conversion, TheCollectorGathersNodesByModeAndCurveNodesOfEveryStack) {
+    // root: a (b (c (cc))), d (e); b, cc and d are "Rrs".
+    FbxNode* a = AddNode("a");
+    FbxNode* b = AddNode("b", a);
+    FbxNode* c = AddNode("c", b);
+    FbxNode* cc = AddNode("cc", c);
+    FbxNode* d = AddNode("d");
+    FbxNode* e = AddNode("e", d);
+    for (FbxNode* node : {b, cc, d})
+        node->InheritType.Set<fbx::FbxInt>(fbx::eInheritRrs);
+
+    // Curve nodes of the first layer of each stack count, of a later layer not.
+    fbx::FbxAnimLayer* firstOfOne = MakeLayer();
+    fbx::FbxAnimStack* two = fbx::FbxAnimStack::CreateInObject(scene, "two");
+    fbx::FbxAnimLayer* firstOfTwo = fbx::FbxAnimLayer::CreateInObject(scene, "first");
+    fbx::FbxAnimLayer* laterOfTwo = fbx::FbxAnimLayer::CreateInObject(scene, "later");
+    two->ConnectSrcObject(firstOfTwo);
+    two->ConnectSrcObject(laterOfTwo);
+    fbx::FbxAnimCurveNode* t1 = firstOfOne->CreateCurveNode(a->LclTranslation);
+    fbx::FbxAnimCurveNode* t2 = firstOfTwo->CreateCurveNode(a->LclTranslation);
+    fbx::FbxAnimCurveNode* r2 = firstOfTwo->CreateCurveNode(a->LclRotation);
+    laterOfTwo->CreateCurveNode(d->LclScaling);
+
+    struct Case {
+        int mode;
+        std::vector<FbxNode*> nodes;
+    };
+    const Case cases[] = {
+        {fbx::FbxSceneNodeCollector::eChildren, {a, d}},
+        {fbx::FbxSceneNodeCollector::eDescendants, {a, b, c, cc, d, e}},
+        {fbx::FbxSceneNodeCollector::eNonInheriting, {b, cc}},
+    };
+    for (const Case& k : cases) {
+        fbx::FbxSceneNodeCollector collector;
+        collector.Collect(root, k.mode);
+        EXPECT_EQ(collector.mRoot, root);
+        EXPECT_EQ(collector.mNodes, k.nodes) << "mode " << k.mode;
+        if (k.mode == fbx::FbxSceneNodeCollector::eChildren) {
+            EXPECT_EQ(collector.mTranslationCurveNodes, (std::vector<fbx::FbxAnimCurveNode*>{t1, t2}));
+            EXPECT_EQ(collector.mRotationCurveNodes, (std::vector<fbx::FbxAnimCurveNode*>{r2}));
+            EXPECT_TRUE(collector.mScalingCurveNodes.empty());
+        }
+        collector.Clear();
+        EXPECT_TRUE(collector.mNodes.empty() && collector.mTranslationCurveNodes.empty());
+        EXPECT_EQ(collector.mRoot, nullptr);
+    }
+}
+
+TEST_F(Conversion, LightIntensityCurvesFollowTheDecay) {
+    // Centimetres to millimetres: f = 10; the keys take f to the decay's power.
+    struct Case {
+        int decay;
+        float factor;
+    };
+    const Case cases[] = {{fbx::FbxLight::eNone, 1.0f},
+                          {fbx::FbxLight::eLinear, 10.0f},
+                          {fbx::FbxLight::eQuadratic, 100.0f},
+                          {fbx::FbxLight::eCubic, 1000.0f}};
+    fbx::FbxAnimLayer* layer = MakeLayer();
+    std::vector<fbx::FbxAnimCurve*> curves;
+    std::vector<fbx::FbxAnimCurveNode*> curveNodes;
+    std::vector<fbx::FbxLight*> lights;
+    for (const Case& c : cases) {
+        fbx::FbxLight* light = fbx::FbxLight::CreateInObject(scene, "light");
+        AddNode("lamp")->SetNodeAttribute(light);
+        light->DecayType.Set<fbx::FbxInt>(c.decay);
+        fbx::FbxAnimCurveNode* intensity = layer->CreateCurveNode(light->Intensity);
+        ASSERT_NE(intensity, nullptr);
+        curveNodes.push_back(intensity);
+        curves.push_back(Keyed(intensity, 0, 1.0f, 2.0f));
+        lights.push_back(light);
+    }
+    Settings().SetSystemUnit(FbxSystemUnit::Centimeter);
+    FbxSystemUnit::Millimeter.ConvertScene(scene);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const float g = cases[i].factor;
+        EXPECT_FLOAT_EQ(curves[i]->KeyGetValue(0), g) << "decay " << cases[i].decay;
+        EXPECT_FLOAT_EQ(curves[i]->KeyGetValue(1), 2.0f * g) << "decay " << cases[i].decay;
+        EXPECT_FLOAT_EQ(curveNodes[i]->GetChannelFloat(0, 0.0f), 100.0f * g) << "decay " << cases[i].decay;
+        EXPECT_DOUBLE_EQ(lights[i]->Intensity.Get<fbx::FbxDouble>(), 100.0); // the static value stays
+    }
 }
 
 } // namespace
