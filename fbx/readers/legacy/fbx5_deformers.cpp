@@ -96,7 +96,7 @@ void ReadTransformParent(FbxIO& io, FbxCluster& cluster) {
 
 } // namespace
 
-void FbxFormat5Reader::ReadSkin(FbxSkin* skin) {
+void FbxFormat5Reader::ReadDeformerSkin(FbxSkin* skin) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 100);
     skin->SetMultiLayer(io.FieldReadIByName("MultiLayer", 0) != 0);

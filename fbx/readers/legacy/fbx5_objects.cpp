@@ -116,7 +116,7 @@ void FbxFormat5Reader::ReadObject(FbxScene* scene, const std::string& type, cons
         }
     } else if (type == "Deformer" && subType == "Skin") {
         if (FbxSkin* skin = CreateMember<FbxSkin>(manager, scene, name)) {
-            ReadSkin(skin);
+            ReadDeformerSkin(skin);
             EnterInObjectMap(fullName, skin);
         }
     } else if (type == "Deformer" && subType == "Cluster") {

@@ -221,7 +221,7 @@ private:
     std::string MediaFolderOption() const;
 
     // Deformers, shapes and poses (fbx5_deformers.cpp).
-    void ReadSkin(FbxSkin* skin);
+    void ReadDeformerSkin(FbxSkin* skin);
     void ReadCluster(FbxCluster* cluster);
     void ReadLinks(FbxGeometry* geometry);
     void ReadLinkCluster(FbxCluster* cluster);

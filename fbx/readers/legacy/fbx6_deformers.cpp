@@ -101,7 +101,7 @@ void ReadTransformParent(FbxIO& io, FbxCluster& cluster) {
 
 } // namespace
 
-void FbxFormat6Reader::ReadSkin(FbxSkin* skin) {
+void FbxFormat6Reader::ReadDeformerSkin(FbxSkin* skin) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     ReadPropertiesWithProgress(skin, io, true);
