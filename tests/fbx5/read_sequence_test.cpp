@@ -3,6 +3,7 @@
 // connections, viewer cameras, global settings, and a damaged file.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/mesh.h"
 #include "fbx/geometry/node_attribute.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/global_settings.h"
 #include "tests/fbx5/fbx5_test_files.h"
+#include "tests/support/locale_watching_scene.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -239,4 +242,41 @@ TEST(Fbx5Read, ADamagedBlockFailsTheReadAfterWhatCouldBeRead) {
     EXPECT_FALSE(run.Read(WriteFile("damaged", top, Encoding::Binary)));
     EXPECT_EQ(run.Status().GetCode(), FbxStatus::eInvalidFile);
     EXPECT_NE(run.Node("Good"), nullptr);
+}
+
+TEST(Fbx5Read, NumbersAreReadWithoutChangingTheLocale) {
+    testsupport::HostNumericLocale host;
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const std::vector<Record> top = {
+        OldModel("Cube", {{"Vertices", Doubles({1.5, -0.25, 2.75, 0, 0, 0, 0, 1, 0})},
+                          {"PolygonVertexIndex", Ints({0, 1, -3})}}),
+        Takes("Walk", {Block("Take", {S("Walk")},
+                             {Block("Model", {S("Model::Cube")},
+                                    {{"Version", {D(1.1)}},
+                                     TransformChannels({0.5, -1.25, 0}, {0, 0, 0}, {1, 1, 1})})})})};
+    for (Encoding encoding : kEncodings) {
+        SceneRead run;
+        run.scene->Destroy();
+        test::LocaleWatchingScene* scene =
+            test::LocaleWatchingScene::CreateWatched(run.model.manager, "My Scene");
+        ASSERT_NE(scene, nullptr);
+        run.scene = scene;
+        ASSERT_TRUE(run.Read(WriteFile("locale", top, encoding))) << run.Status().GetErrorString();
+        ASSERT_FALSE(scene->locales.empty()) << Name(encoding);
+        for (const std::string& during : scene->locales)
+            EXPECT_EQ(during, before) << "the locale while reading, " << Name(encoding);
+        EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), before) << Name(encoding);
+        if (!host.DecimalComma())
+            continue; // no decimal-comma locale here: the numbers' half is left out
+        FbxNode* cube = run.Node("Cube");
+        ASSERT_NE(cube, nullptr) << Name(encoding);
+        ASSERT_NE(cube->GetMesh(), nullptr) << Name(encoding);
+        const FbxVector4 point = cube->GetMesh()->GetControlPointAt(0);
+        EXPECT_EQ(point[0], 1.5) << Name(encoding);
+        EXPECT_EQ(point[1], -0.25) << Name(encoding);
+        EXPECT_EQ(point[2], 2.75) << Name(encoding);
+        const FbxDouble3 translation = cube->LclTranslation.Get<FbxDouble3>();
+        EXPECT_EQ(translation[0], 0.5) << Name(encoding);
+        EXPECT_EQ(translation[1], -1.25) << Name(encoding);
+    }
 }

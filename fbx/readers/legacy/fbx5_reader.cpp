@@ -1,7 +1,6 @@
 #include "fbx/readers/legacy/fbx5_reader.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstring>
 
 #include "fbx/core/fbx_object.h"
@@ -20,29 +19,6 @@
 #include "fbx/scene/scene.h"
 
 namespace fbx {
-
-namespace {
-
-// The numeric locale is "C" while a file is read, and back as it was after.
-class NumericLocaleScope {
-public:
-    NumericLocaleScope() {
-        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
-            saved_.assign(current, strnlen(current, 100));
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleScope() {
-        if (!saved_.empty())
-            std::setlocale(LC_NUMERIC, saved_.c_str());
-    }
-    NumericLocaleScope(const NumericLocaleScope&) = delete;
-    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
-
-private:
-    std::string saved_;
-};
-
-} // namespace
 
 void Fbx5ReadDoubleField(FbxIO& io, const char* name, std::vector<double>& out) {
     out.clear();
@@ -208,7 +184,6 @@ bool FbxFormat5Reader::ReadDocument(FbxDocument* document) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Document not supported");
         return false;
     }
-    NumericLocaleScope locale;
     return Read(document, nullptr);
 }
 

@@ -53,7 +53,9 @@ public:
     // Whether a file is open: a failed open leaves none.
     bool IsFileOpen() override;
     bool GetReadOptions(bool parseFileAsNeeded) override;
-    // Reads the open file into a scene, in the "C" numeric locale.
+    // Reads the open file into a scene. The process's numeric locale is left
+    // alone: the host's other threads share it, and numbers are read without
+    // regard to it.
     bool ReadDocument(FbxDocument* document) override;
     bool GetFrameRate(int& timeMode) override;
     FbxDocumentInfo* GetSceneInfo() override { return sceneInfo_; }

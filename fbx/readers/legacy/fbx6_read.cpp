@@ -1,6 +1,5 @@
 // The read of a whole 6.x file: the order of its sections, the references,
 // the definitions with their property templates and the "Version5" pieces.
-#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,25 +28,6 @@ constexpr char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
 constexpr char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
 constexpr char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 
-// The numeric locale is "C" while a file is read, and back as it was after.
-class NumericLocaleScope {
-public:
-    NumericLocaleScope() {
-        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
-            saved_.assign(current, strnlen(current, 100));
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleScope() {
-        if (!saved_.empty())
-            std::setlocale(LC_NUMERIC, saved_.c_str());
-    }
-    NumericLocaleScope(const NumericLocaleScope&) = delete;
-    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
-
-private:
-    std::string saved_;
-};
-
 bool Option(const FbxIOSettings* settings, const char* path, bool defaultValue) {
     return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
@@ -60,7 +40,6 @@ bool FbxFormat6Reader::Read(FbxDocument* document, FbxIO* parser) {
         return false;
     }
     bool ok = true;
-    NumericLocaleScope locale;
     const bool scene = Fbx6IsScene(document);
     FbxManager& manager = GetManager();
     manager.EmitPluginsEvent(FbxEventPreImport(document));
