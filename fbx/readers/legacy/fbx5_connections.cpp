@@ -15,42 +15,13 @@
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/legacy/legacy_node_forest.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {
 
 namespace {
-
-// A node keeps its first parent, the root gets none and no node becomes
-// its own ancestor; the trees are tracked by their tops.
-class ConnectedForest {
-public:
-    explicit ConnectedForest(const FbxObject* root) : root_(root) {}
-
-    bool MayParent(const FbxObject* child, const FbxObject* parent) {
-        if (child == root_ || child == parent || link_.count(child))
-            return false;
-        return Top(parent) != child;
-    }
-    void Parent(const FbxObject* child, const FbxObject* parent) { link_[child] = parent; }
-
-private:
-    const FbxObject* Top(const FbxObject* node) {
-        for (;;) {
-            auto it = link_.find(node);
-            if (it == link_.end())
-                return node;
-            auto next = link_.find(it->second);
-            if (next != link_.end())
-                it->second = next->second;
-            node = it->second;
-        }
-    }
-
-    const FbxObject* root_;
-    std::unordered_map<const FbxObject*, const FbxObject*> link_;
-};
 
 // Positions of the node's sources of one class, by object.
 template <class T> std::unordered_map<const FbxObject*, int> PositionsOf(const FbxNode& node) {
@@ -90,7 +61,7 @@ void FbxFormat5Reader::ReadConnections(FbxScene* scene) {
         io.FieldReadEnd();
         return;
     }
-    ConnectedForest forest(scene->GetRootNode());
+    LegacyNodeForest forest(scene->GetRootNode());
     // The names of the materials and textures the file connects to each
     // node, in file order.
     std::unordered_map<FbxNode*, std::vector<std::string>> materials, textures;

@@ -23,6 +23,7 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/legacy/legacy_node_forest.h"
 #include "fbx/readers/legacy/material_converter.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -45,35 +46,6 @@ bool IsViewerCameraName(const std::string& name) {
             return true;
     return false;
 }
-
-// Node parentage made from names stays a tree: the root gets no parent and
-// no node becomes its own ancestor. The trees are tracked as a forest of
-// their tops, so each test is short whatever the depth of the hierarchy.
-class NodeForest {
-public:
-    explicit NodeForest(const FbxNode* root) : root_(root) {}
-
-    bool MayParent(const FbxNode* child, const FbxNode* parent) {
-        return child != root_ && child != parent && Top(parent) != child;
-    }
-    void Parent(const FbxNode* child, const FbxNode* parent) { link_[child] = parent; }
-
-private:
-    const FbxNode* Top(const FbxNode* node) {
-        for (;;) {
-            auto it = link_.find(node);
-            if (it == link_.end())
-                return node;
-            auto next = link_.find(it->second);
-            if (next != link_.end())
-                it->second = next->second; // halve the path on the way up
-            node = it->second;
-        }
-    }
-
-    const FbxNode* root_;
-    std::unordered_map<const FbxNode*, const FbxNode*> link_;
-};
 
 } // namespace
 
@@ -296,7 +268,7 @@ void FbxFormat5Reader::BuildHierarchyFromChildNames(FbxNode* root) {
             links.push_back({parent, child});
         }
     }
-    NodeForest forest(root);
+    LegacyNodeForest forest(root);
     for (size_t i = 0; i < links.size(); ++i) {
         const Link& link = links[i];
         if (lastLinkOf[link.child] != i || !forest.MayParent(link.child, link.parent))
