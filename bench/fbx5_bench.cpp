@@ -5,10 +5,10 @@
 // later-layout model with layer elements whose lists are arrays.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/legacy_grid.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/scene/node.h"
@@ -22,35 +22,12 @@ using fbxtest::Value;
 
 namespace {
 
-constexpr int kSide = 500;
-constexpr int kPoints = (kSide + 1) * (kSide + 1);
-constexpr int kQuads = kSide * kSide;
+using legacybench::kPoints;
+using legacybench::kQuads;
+using legacybench::kSide;
+using legacybench::ListRecord;
 
 enum Form { kOldBinary, kOldAscii, kLaterArrays };
-
-Record List(const char* name, const std::vector<double>& values, bool array) {
-    Record r{name};
-    if (array) {
-        r.values.push_back(Value::ArrayF64(values));
-        return r;
-    }
-    r.values.reserve(values.size());
-    for (double v : values)
-        r.values.push_back(Value::F64(v));
-    return r;
-}
-
-Record List(const char* name, const std::vector<int32_t>& values, bool array) {
-    Record r{name};
-    if (array) {
-        r.values.push_back(Value::ArrayI32(values));
-        return r;
-    }
-    r.values.reserve(values.size());
-    for (int32_t v : values)
-        r.values.push_back(Value::I32(v));
-    return r;
-}
 
 Record Block(const char* name, std::vector<Value> values, std::vector<Record> children) {
     Record r{name, std::move(values), std::move(children)};
@@ -59,21 +36,19 @@ Record Block(const char* name, std::vector<Value> values, std::vector<Record> ch
 }
 
 std::vector<Record> GridFile(Form form) {
-    std::vector<double> vertices, normals, uvs;
-    vertices.reserve(3 * kPoints);
+    const std::vector<double> vertices = legacybench::GridVertices();
+    const std::vector<int32_t> indices = legacybench::GridPolygonVertexIndex();
+    std::vector<double> normals, uvs;
+    uvs.reserve(2 * kPoints);
     for (int y = 0; y <= kSide; ++y)
-        for (int x = 0; x <= kSide; ++x) {
-            vertices.insert(vertices.end(), {static_cast<double>(x), static_cast<double>(y), 0.0});
+        for (int x = 0; x <= kSide; ++x)
             uvs.insert(uvs.end(), {x / double(kSide), y / double(kSide)});
-        }
     normals.reserve(3 * 4 * kQuads);
-    std::vector<int32_t> indices, uvIndices;
-    indices.reserve(4 * kQuads);
+    std::vector<int32_t> uvIndices;
     uvIndices.reserve(4 * kQuads);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const int a = y * (kSide + 1) + x;
-            indices.insert(indices.end(), {a, a + 1, a + kSide + 2, ~(a + kSide + 1)});
             uvIndices.insert(uvIndices.end(), {a, a + 1, a + kSide + 2, a + kSide + 1});
             for (int corner = 0; corner < 4; ++corner)
                 normals.insert(normals.end(), {0.0, 0.0, 1.0});
@@ -88,15 +63,15 @@ std::vector<Record> GridFile(Form form) {
                               Block("Texture", {Value::String("Texture::Checker")},
                                     {{"Media", {Value::String("Video::Checker")}}}),
                               {"GeometryVersion", {Value::I32(124)}},
-                              List("Vertices", vertices, false),
-                              List("Normals", normals, false),
+                              ListRecord("Vertices", vertices, false),
+                              ListRecord("Normals", normals, false),
                               {"MaterialAssignation", {Value::String("AllSame")}},
                               {"Materials", {Value::I32(0)}},
-                              List("PolygonVertexIndex", indices, false),
+                              ListRecord("PolygonVertexIndex", indices, false),
                               Block("GeometryUVInfo", {},
                                     {{"MappingInformationType", {Value::String("ByPolygon")}},
-                                     List("TextureUV", uvs, false),
-                                     List("TextureVertexIndex", uvIndices, false)})});
+                                     ListRecord("TextureUV", uvs, false),
+                                     ListRecord("TextureVertexIndex", uvIndices, false)})});
         return {header, model};
     }
     auto element = [&](const char* name, std::vector<Record> data) {
@@ -110,15 +85,15 @@ std::vector<Record> GridFile(Form form) {
     auto layerElement = [](const char* type) {
         return Block("LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(0)}}});
     };
-    Record model =
-        Block("Model", {Value::String("Model::Grid"), Value::String("Mesh")},
-              {{"Version", {Value::I32(232)}},
-               List("Vertices", vertices, arrays),
-               List("PolygonVertexIndex", indices, arrays),
-               element("LayerElementNormal", {List("Normals", normals, arrays)}),
-               element("LayerElementUV", {List("UV", uvs, arrays), List("UVIndex", uvIndices, arrays)}),
-               Block("Layer", {Value::I32(0)},
-                     {layerElement("LayerElementNormal"), layerElement("LayerElementUV")})});
+    Record model = Block(
+        "Model", {Value::String("Model::Grid"), Value::String("Mesh")},
+        {{"Version", {Value::I32(232)}},
+         ListRecord("Vertices", vertices, arrays),
+         ListRecord("PolygonVertexIndex", indices, arrays),
+         element("LayerElementNormal", {ListRecord("Normals", normals, arrays)}),
+         element("LayerElementUV", {ListRecord("UV", uvs, arrays), ListRecord("UVIndex", uvIndices, arrays)}),
+         Block("Layer", {Value::I32(0)},
+               {layerElement("LayerElementNormal"), layerElement("LayerElementUV")})});
     return {header, Block("Definitions", {}, {Block("ObjectType", {Value::String("Model")}, {})}),
             Block("Objects", {}, {model}),
             Block("Connections", {},
@@ -167,14 +142,7 @@ void ReadGrid(benchmark::State& state, Form form) {
         benchmark::DoNotOptimize(mesh->GetPolygonVertices());
         reader.FileClose();
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    long size = 0;
-    if (file) {
-        std::fseek(file, 0, SEEK_END);
-        size = std::ftell(file);
-        std::fclose(file);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    legacybench::SetFileBytesProcessed(state, path);
     state.counters["polygon_vertices/s"] =
         benchmark::Counter(4.0 * kQuads, benchmark::Counter::kIsIterationInvariantRate);
 }
