@@ -16,6 +16,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/legacy/legacy_scene_fields.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -30,23 +31,6 @@
 namespace fbx {
 
 namespace {
-
-int ShadingMode(char letter) {
-    switch (letter) {
-    case 'W':
-        return 1;
-    case 'F':
-        return 2;
-    case 'Y':
-        return 3;
-    case 'T':
-        return 4;
-    case 'U':
-        return 5;
-    default:
-        return 0;
-    }
-}
 
 FbxVector4 Read3D(FbxIO& io, const char* name, double defaultValue) {
     const double defaults[3] = {defaultValue, defaultValue, defaultValue};
@@ -132,7 +116,7 @@ void FbxFormat5Reader::ReadVisibilityAndShading(FbxNode* node) {
     }
     node->SetShadingMode(0);
     if (io.FieldReadBegin("Shading")) {
-        node->SetShadingMode(ShadingMode(io.FieldReadCH()));
+        node->SetShadingMode(LegacyShadingMode(io.FieldReadCH()));
         io.FieldReadEnd();
     }
 }

@@ -24,6 +24,7 @@
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/legacy_node_forest.h"
+#include "fbx/readers/legacy/legacy_scene_fields.h"
 #include "fbx/readers/legacy/material_converter.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -432,16 +433,7 @@ void FbxFormat5Reader::ReadTimeSettings(FbxScene* scene) {
     if (!settings)
         return;
     FbxIO& io = Io();
-    const std::string frameRate = io.FieldReadSByName("FrameRate", "0.0");
-    if (frameRate == "0.0")
-        settings->SetTimeMode(FbxTime::ConvertLegacyTimeMode(
-            io.FieldReadIByName("TimeMode", static_cast<int>(settings->GetTimeMode()))));
-    else
-        settings->SetTimeMode(FbxTime::ConvertFrameRateToTimeMode(frameRate.c_str()));
-    settings->SetTimeProtocol(static_cast<FbxTime::EProtocol>(
-        io.FieldReadIByName("TimeFormat", static_cast<int>(settings->GetTimeProtocol()))));
-    settings->SetSnapOnFrameMode(static_cast<FbxGlobalSettings::ESnapOnFrameMode>(
-        io.FieldReadIByName("SnapOnFrames", static_cast<int>(settings->GetSnapOnFrameMode()))));
+    LegacyReadTimeModes(io, *settings);
 
     const int markers = io.FieldGetCount("TimeMarker");
     settings->RemoveAllTimeMarkers();
@@ -506,22 +498,8 @@ void FbxFormat5Reader::RunFixUps(FbxScene* scene) {
     FbxFormat5NameCodec codec;
     codec.DecodeScene(scene);
 
-    for (int i = 0; i < scene->GetSrcObjectCount<FbxLight>(); ++i) {
-        FbxLight* light = scene->GetSrcObject<FbxLight>(i);
-        if (!light)
-            continue;
-        const struct {
-            const char* from;
-            const char* to;
-        } kRenamed[] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
-        for (const auto& pair : kRenamed) {
-            const FbxProperty from = light->FindProperty(pair.from, true);
-            FbxProperty to = light->FindProperty(pair.to, true);
-            if (from.IsValid() && to.IsValid())
-                to.CopyValue(from);
-        }
-    }
-    // Constraints, whose links the kit reverses here, are not read.
+    LegacyCopyLightAngles(*scene);
+    // Constraints are not read, so none has its links reversed here.
 }
 
 } // namespace fbx

@@ -13,6 +13,7 @@
 #include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_scene_fields.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
@@ -338,16 +339,7 @@ void FbxFormat6Reader::ReadSettingsSection(FbxObject* object) {
         io.FieldReadEnd();
         return;
     }
-    const std::string frameRate = io.FieldReadSByName("FrameRate", "0.0");
-    if (frameRate == "0.0")
-        settings->SetTimeMode(FbxTime::ConvertLegacyTimeMode(
-            io.FieldReadIByName("TimeMode", static_cast<int>(settings->GetTimeMode()))));
-    else
-        settings->SetTimeMode(FbxTime::ConvertFrameRateToTimeMode(frameRate.c_str()));
-    settings->SetTimeProtocol(static_cast<FbxTime::EProtocol>(
-        io.FieldReadIByName("TimeFormat", static_cast<int>(settings->GetTimeProtocol()))));
-    settings->SetSnapOnFrameMode(static_cast<FbxGlobalSettings::ESnapOnFrameMode>(
-        io.FieldReadIByName("SnapOnFrames", static_cast<int>(settings->GetSnapOnFrameMode()))));
+    LegacyReadTimeModes(io, *settings);
     const FbxTime start(io.FieldReadLLByName("TimeLineStartTime", 0));
     const FbxTime stop(io.FieldReadLLByName("TimeLineStopTime", 46186158000LL));
     settings->SetTimelineDefaultTimeSpan(FbxTimeSpan(start, stop));
