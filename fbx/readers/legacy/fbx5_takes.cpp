@@ -24,6 +24,7 @@
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
+#include "fbx/readers/legacy/legacy_takes_section.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -70,39 +71,15 @@ FbxObject* Named(const std::unordered_map<std::string, FbxObject*>& index, const
 } // namespace
 
 void FbxFormat5Reader::ReadTakes(FbxScene* scene) {
-    FbxIO& io = Io();
-    // The first take information of each name.
-    std::unordered_map<std::string, FbxTakeInfo*> byName;
-    for (const std::unique_ptr<FbxTakeInfo>& info : takeInfos_)
-        if (info)
-            byName.emplace(info->mName, info.get());
-    if (io.FieldReadBegin("Takes")) {
-        if (io.FieldReadBlockBegin()) {
-            while (io.FieldReadBegin("Take")) {
-                const std::string name = io.FieldReadS();
-                const auto found = name.empty() ? byName.end() : byName.find(name);
-                FbxTakeInfo* takeInfo = found == byName.end() ? nullptr : found->second;
-                if (takeInfo && takeInfo->mSelect && io.FieldReadBlockBegin()) {
-                    std::string reason;
-                    if (ReadTake(scene, *takeInfo, reason))
-                        scene->SetTakeInfo(*takeInfo);
-                    else
-                        // The take is left out; the rest of the file stays read.
-                        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Take \"%s\" skipped: %s",
-                                                   name.c_str(), reason.c_str());
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    const FbxIOSettings* settings = GetIOSettings();
-    const FbxString current =
-        settings ? settings->GetStringProp(legacy_options::kCurrentTakeName, "") : FbxString();
-    if (scene->GetTakeInfo(current))
-        scene->ActiveAnimStackName.Set<FbxString>(current);
+    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), [this, scene](FbxTakeInfo& takeInfo) {
+        std::string reason;
+        if (ReadTake(scene, takeInfo, reason))
+            return true;
+        // The take is left out; the rest of the file stays read.
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Take \"%s\" skipped: %s", takeInfo.mName.c_str(),
+                                   reason.c_str());
+        return false;
+    });
 }
 
 bool FbxFormat5Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, std::string& reason) {

@@ -21,6 +21,7 @@
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
+#include "fbx/readers/legacy/legacy_takes_section.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -85,35 +86,8 @@ bool FbxFormat6Reader::ReadTakesSection(FbxDocument* document) {
     FbxScene* scene = FbxCast<FbxScene>(document);
     if (!scene)
         return true;
-    FbxIO& io = Io();
-    // The first take information of each name.
-    std::unordered_map<std::string, FbxTakeInfo*> byName;
-    for (const std::unique_ptr<FbxTakeInfo>& info : takeInfos_)
-        if (info)
-            byName.emplace(info->mName, info.get());
-
-    if (io.FieldReadBegin("Takes")) {
-        if (LegacyEnterBlock(io)) {
-            while (io.FieldReadBegin("Take")) {
-                const std::string name = io.FieldReadS();
-                const auto found = name.empty() ? byName.end() : byName.find(name);
-                FbxTakeInfo* takeInfo = found == byName.end() ? nullptr : found->second;
-                if (takeInfo && takeInfo->mSelect && LegacyEnterBlock(io)) {
-                    if (ReadTake(scene, *takeInfo))
-                        scene->SetTakeInfo(*takeInfo);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    const FbxIOSettings* settings = GetIOSettings();
-    const FbxString current =
-        settings ? settings->GetStringProp(legacy_options::kCurrentTakeName, "") : FbxString();
-    if (scene->GetTakeInfo(current))
-        scene->ActiveAnimStackName.Set<FbxString>(current);
+    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(),
+                           [this, scene](FbxTakeInfo& takeInfo) { return ReadTake(scene, takeInfo); });
     // A take that could not be read was skipped and its failure is in the
     // status; what the file holds besides stays read.
     return true;
