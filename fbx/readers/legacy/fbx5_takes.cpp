@@ -28,7 +28,6 @@
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "platform/file_system.h"
 
 namespace fbx {
 
@@ -95,26 +94,8 @@ bool FbxFormat5Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, std::str
         stack->AddMember(layer);
     currentLayer_ = layer;
 
-    bool ok = false;
-    if (io.FieldReadBegin("FileName")) {
-        const std::string fileName = io.FieldReadS();
-        io.FieldReadEnd();
-        // Only an ordinary file in the folder of the file read, or below it.
-        const std::string path = LegacyTakeFilePath(io, fileName);
-        FbxStatus fileStatus;
-        std::unique_ptr<FbxIO> takeFile = NewLegacyParser(fileStatus, GetIOSettings());
-        if (!path.empty() && platform::IsRegularFile(path) &&
-            takeFile->ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
-            ok = ReadTakeContent(*takeFile, scene, takeInfo);
-            takeFile->ProjectClose();
-        } else if (io.IsVersion2000OrLater()) {
-            ok = ReadTakeContent(io, scene, takeInfo);
-        } else {
-            reason = "its take file \"" + fileName + "\" could not be opened";
-        }
-    } else {
-        ok = ReadTakeContent(io, scene, takeInfo);
-    }
+    const bool ok = LegacyReadTakeSource(
+        io, GetIOSettings(), reason, [&](FbxIO& parser) { return ReadTakeContent(parser, scene, takeInfo); });
     if (!ok) {
         // What was made for the take goes with it.
         if (reason.empty())

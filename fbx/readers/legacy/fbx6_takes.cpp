@@ -25,7 +25,6 @@
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "platform/file_system.h"
 
 namespace fbx {
 
@@ -124,28 +123,9 @@ bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
     take.layers[0] = take.baseLayer;
     take.layersTaken.insert(take.baseLayer);
 
-    bool read = false;
     std::string reason;
-    if (io.FieldReadBegin("FileName")) {
-        const std::string fileName = io.FieldReadS();
-        io.FieldReadEnd();
-        const std::string path = LegacyTakeFilePath(io, fileName);
-        // A take file that cannot be opened is no failure of its own: a
-        // later file keeps the take in its block as well.
-        FbxStatus fileStatus;
-        std::unique_ptr<FbxIO> takeFile = NewLegacyParser(fileStatus, settings);
-        if (!path.empty() && platform::IsRegularFile(path) &&
-            takeFile->ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
-            read = ReadTakeContent(*takeFile, take, takeInfo);
-            takeFile->ProjectClose();
-        } else if (io.IsVersion2000OrLater()) {
-            read = ReadTakeContent(io, take, takeInfo);
-        } else {
-            reason = "its take file \"" + fileName + "\" could not be opened";
-        }
-    } else {
-        read = ReadTakeContent(io, take, takeInfo);
-    }
+    const bool read = LegacyReadTakeSource(
+        io, settings, reason, [&](FbxIO& parser) { return ReadTakeContent(parser, take, takeInfo); });
 
     if (!read) {
         // Nothing of the take was read: what was made for it goes again.

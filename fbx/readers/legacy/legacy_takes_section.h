@@ -2,6 +2,7 @@
 // The "Takes" section of 5.x and 6.x files: which takes are read, and the
 // active animation stack after them.
 #include <functional>
+#include <string>
 
 #include "fbx/animation/take_info.h"
 
@@ -18,5 +19,14 @@ class FbxScene;
 // scene has that take.
 void LegacyReadTakesSection(FbxIO& io, FbxScene& scene, const FbxTakeInfoArray& takeInfos,
                             const FbxIOSettings* settings, const std::function<bool(FbxTakeInfo&)>& readTake);
+
+// Reads the content of the take whose block the parser stands in with
+// `readContent`: from the take file its "FileName" names, when that is an
+// ordinary file in the folder of the file read or below it and opens;
+// else from the block itself, unless the file is older than version 2000,
+// which keeps such a take in its take file only (`reason` then says so and
+// the answer is false). Answers what `readContent` answered.
+bool LegacyReadTakeSource(FbxIO& io, const FbxIOSettings* settings, std::string& reason,
+                          const std::function<bool(FbxIO&)>& readContent);
 
 } // namespace fbx
