@@ -367,17 +367,18 @@ TEST(Fbx5Meshes, LaterLayoutElementsBindToTheLayersThatNameThem) {
                 Block("LayerElement", {}, {{"Type", {S(e.first)}}, {"TypedIndex", {I(e.second)}}}));
         return Block("Layer", {I(index)}, body);
     };
-    const Record model = Object("Model", "Cube", "Mesh",
-                                {{"Version", {I(232)}},
-                                 {"Vertices", Doubles(kQuad)},
-                                 {"PolygonVertexIndex", Ints({0, 1, -3})},
-                                 uvElement({0, 0, 1, 0, 1, 1}),
-                                 uvElement({0.5, 0.5, 0.5, 0.5, 0.5, 0.5}),
-                                 normalElement(100),
-                                 normalElement(101),
-                                 layer(0, {{"LayerElementUV", 0}, {"LayerElementNormal", 1}}),
-                                 layer(1, {{"LayerElementUV", 1}, {"LayerElementNormal", 0}}),
-                                 layer(3, {{"LayerElementUV", 0}})});
+    const Record model =
+        Object("Model", "Cube", "Mesh",
+               {{"Version", {I(232)}},
+                {"Vertices", Doubles(kQuad)},
+                {"PolygonVertexIndex", Ints({0, 1, -3})},
+                uvElement({0, 0, 1, 0, 1, 1}),
+                uvElement({0.5, 0.5, 0.5, 0.5, 0.5, 0.5}),
+                normalElement(100),
+                normalElement(101),
+                layer(0, {{"LayerElementUV", 0}, {"LayerElementNormal", 1}}),
+                layer(1, {{"LayerElementUV", 1}, {"LayerElementNormal", 0}}),
+                layer(3, {{"LayerElementUV", 0}, {"LayerElementNormal", 0}, {"LayerElementUV", 1}})});
     for (Encoding encoding : kEncodings) {
         SceneRead run;
         ASSERT_TRUE(run.Read(WriteFile(
@@ -386,9 +387,11 @@ TEST(Fbx5Meshes, LaterLayoutElementsBindToTheLayersThatNameThem) {
             encoding)));
         FbxMesh* mesh = run.Node("Cube")->GetMesh();
         ASSERT_NE(mesh, nullptr);
-        // Layer 3 made one layer more, bound to nothing.
+        // Layer 3 made one layer more, bound to nothing, whatever number of
+        // elements its block lists.
         ASSERT_EQ(mesh->GetLayerCount(), 3) << Name(encoding);
         EXPECT_EQ(mesh->GetLayer(2)->GetUVs(FbxLayerElement::eTextureDiffuse), nullptr) << Name(encoding);
+        EXPECT_EQ(mesh->GetLayer(2)->GetNormals(), nullptr) << Name(encoding);
         const FbxLayerElementUV* first = mesh->GetLayer(0)->GetUVs(FbxLayerElement::eTextureDiffuse);
         const FbxLayerElementUV* second = mesh->GetLayer(1)->GetUVs(FbxLayerElement::eTextureDiffuse);
         ASSERT_TRUE(first && second) << Name(encoding);

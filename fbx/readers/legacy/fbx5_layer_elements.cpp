@@ -203,10 +203,14 @@ void FbxFormat5Reader::ReadLayers(FbxMesh* mesh) {
     while (io.FieldReadBegin("Layer")) {
         const int index = io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
+            // One layer more at most for the whole block: a number past it
+            // binds nothing, however many elements the block lists.
+            bool created = false;
             while (io.FieldReadBegin("LayerElement")) {
-                // One layer more at most: a number past it binds nothing.
-                if (index >= mesh->GetLayerCount() && index >= 0)
+                if (!created && index >= mesh->GetLayerCount() && index >= 0) {
                     mesh->CreateLayer();
+                    created = true;
+                }
                 FbxLayer* layer = index >= 0 ? mesh->GetLayer(index) : nullptr;
                 if (layer && io.FieldReadBlockBegin()) {
                     const std::string type = io.FieldReadSByName("Type", "");
