@@ -450,12 +450,13 @@ void FbxFormat5Reader::RemoveDuplicateMaterials(FbxScene* scene) {
                 // A node holds each material once: the direct array keeps
                 // each once too, and the indices follow.
                 std::vector<FbxSurfaceMaterial*> distinct;
+                std::unordered_map<const FbxSurfaceMaterial*, int> distinctAt;
                 std::vector<int> positionOf(values.size());
                 for (size_t i = 0; i < values.size(); ++i) {
-                    const auto at = std::find(distinct.begin(), distinct.end(), values[i]);
-                    positionOf[i] = static_cast<int>(at - distinct.begin());
-                    if (at == distinct.end())
+                    const auto at = distinctAt.emplace(values[i], static_cast<int>(distinct.size()));
+                    if (at.second)
                         distinct.push_back(values[i]);
+                    positionOf[i] = at.first->second;
                 }
                 auto& index = element->GetIndexArray();
                 for (int i = 0; i < index.GetCount(); ++i) {
@@ -484,17 +485,21 @@ void FbxFormat5Reader::ReadMedia(FbxScene* scene) {
     FbxIO& io = Io();
     std::vector<std::string> names;
     std::vector<std::string> files;
+    // The position of each name in both lists, so that a file of many clips
+    // is not searched again for each.
+    std::unordered_map<std::string, size_t> positionOf;
     if (OldLayout() && io.FieldReadBegin("Media")) {
         if (io.FieldReadBlockBegin()) {
             if (io.FieldReadBegin("Video")) {
                 if (io.FieldReadBlockBegin()) {
                     while (io.FieldReadBegin("Video")) {
                         const std::string name = FbxObject::StripPrefix(io.FieldReadS());
-                        const bool known = std::find(names.begin(), names.end(), name) != names.end();
+                        const bool known = positionOf.count(name) != 0;
                         if (!name.empty() && !known && io.FieldReadBlockBegin()) {
                             if (std::string(io.FieldReadSByName("Type", "")) == "Clip") {
                                 const std::string file = ReadMediaVideoFileName();
                                 if (!file.empty()) {
+                                    positionOf.emplace(name, names.size());
                                     names.push_back(name);
                                     files.push_back(file);
                                 }
@@ -513,9 +518,6 @@ void FbxFormat5Reader::ReadMedia(FbxScene* scene) {
     }
     if (names.empty())
         return;
-    std::unordered_map<std::string, size_t> positionOf;
-    for (size_t k = 0; k < names.size(); ++k)
-        positionOf.emplace(names[k], k);
     const bool extract = OptionOn(fbx5_options::kExtractEmbedded, true);
     for (int i = 0; i < scene->GetTextureCount(); ++i) {
         FbxFileTexture* texture = FbxCast<FbxFileTexture>(scene->GetTexture(i));
