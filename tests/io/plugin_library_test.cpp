@@ -71,6 +71,12 @@ private:
     int& calls_;
 };
 
+} // namespace
+
+// Outside the anonymous namespace: the object macros declare helpers that
+// this test does not call.
+namespace plugin_library_test {
+
 // An object that notes, when it goes, how far the test library's plug-ins
 // had been taken down by then.
 class LibraryWatcher : public FbxObject {
@@ -94,7 +100,9 @@ testplugin::Journal* LibraryWatcher::sJournal = nullptr;
 int LibraryWatcher::sTerminationsSeen = -1;
 int LibraryWatcher::sUnregistrationsSeen = -1;
 
-} // namespace
+} // namespace plugin_library_test
+
+using plugin_library_test::LibraryWatcher;
 
 // The plug-ins end before any object goes; their libraries are let go only
 // after every object, whose code may be theirs, is gone.
