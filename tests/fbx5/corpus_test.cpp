@@ -15,33 +15,12 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "tests/fbx5/fbx5_test_files.h"
+#include "tests/support/corpus_files.h"
 
 using namespace fbx;
 using namespace fbx::test5;
 
 namespace {
-
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// The version a corpus file's name ends with ("..._5800_ascii.fbx"); 0 when none.
-int VersionInName(const std::string& name) {
-    const size_t end = name.rfind('_');
-    const size_t start = end == std::string::npos ? std::string::npos : name.rfind('_', end - 1);
-    if (start == std::string::npos)
-        return 0;
-    const std::string digits = name.substr(start + 1, end - start - 1);
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(), ::isdigit) ? std::stoi(digits) : 0;
-}
 
 struct ModelInFile {
     std::vector<std::string> children;
@@ -138,8 +117,8 @@ std::map<std::string, std::string> ExpectedParents(const std::map<std::string, M
 TEST(Fbx5Corpus, EveryRealFileReadsWithItsModelsMeshesMaterialsAndTransforms) {
     const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/real";
     int read = 0;
-    for (const std::string& name : FbxFilesIn(folder)) {
-        const int version = VersionInName(name);
+    for (const std::string& name : fbxtest::FbxFilesIn(folder)) {
+        const int version = fbxtest::VersionInName(name);
         if (version == 0 || version >= 6000)
             continue;
         SCOPED_TRACE(name);
@@ -185,7 +164,7 @@ TEST(Fbx5Corpus, EveryRealFileReadsWithItsModelsMeshesMaterialsAndTransforms) {
 
 TEST(Fbx5Corpus, BrokenFilesOfThisGenerationEndCleanly) {
     const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/broken";
-    for (const std::string& name : FbxFilesIn(folder)) {
+    for (const std::string& name : fbxtest::FbxFilesIn(folder)) {
         SCOPED_TRACE(name);
         SceneRead run;
         auto probe = run.NewReader();
