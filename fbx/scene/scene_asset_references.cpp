@@ -4,6 +4,7 @@
 // carrying only that text takes the material's place; the materials go.
 // The pass also brings the material elements of every geometry in line
 // with the nodes that use it.
+#include <unordered_map>
 #include <vector>
 
 #include "fbx/core/data_type.h"
@@ -45,9 +46,14 @@ FbxObject* MakeReplacement(FbxScene& scene, const FbxSurfaceMaterial& material,
 
 } // namespace
 
-void FbxScene::ResolveAssetReferenceIds() {
+void FbxScene::ResolveAssetReferenceIds() { ResolveAssetReferenceIds(nullptr); }
+
+void FbxScene::ResolveAssetReferenceIds(const std::function<void(FbxObject*)>& beforeDestroy) {
     std::vector<FbxSurfaceMaterial*> replaced;
     std::vector<FbxObject*> replacements; // beside `replaced`, index for index
+    // The position of each replaced material in both lists, so that a file
+    // of many such materials is not searched again for each use.
+    std::unordered_map<const FbxSurfaceMaterial*, size_t> replacedAt;
 
     const int geometryCount = GetGeometryCount();
     for (int g = 0; g < geometryCount; ++g) {
@@ -100,13 +106,12 @@ void FbxScene::ResolveAssetReferenceIds() {
                         if (FbxSurfaceMaterial* material = node->GetMaterial(i))
                             used.push_back(material);
                     for (FbxSurfaceMaterial* material : used) {
-                        size_t known = 0;
-                        while (known < replaced.size() && replaced[known] != material)
-                            ++known;
-                        if (known < replaced.size()) {
+                        const auto known = replacedAt.find(material);
+                        if (known != replacedAt.end()) {
                             // The material itself stays connected until the end.
-                            if (replacements[known] && !node->IsConnectedSrcObject(replacements[known]))
-                                node->ConnectSrcObject(replacements[known]);
+                            FbxObject* replacement = replacements[known->second];
+                            if (replacement && !node->IsConnectedSrcObject(replacement))
+                                node->ConnectSrcObject(replacement);
                             continue;
                         }
                         const FbxProperty reference = AssetReferenceOf(*material);
@@ -114,6 +119,7 @@ void FbxScene::ResolveAssetReferenceIds() {
                             continue;
                         FbxObject* replacement = MakeReplacement(*this, *material, reference);
                         node->DisconnectSrcObject(material);
+                        replacedAt.emplace(material, replaced.size());
                         replaced.push_back(material);
                         replacements.push_back(replacement);
                         if (replacement)
@@ -143,13 +149,14 @@ void FbxScene::ResolveAssetReferenceIds() {
             element->SetOwner(nullptr, 0);
             auto& direct = element->GetDirectArray();
             for (int i = 0; i < direct.GetCount(); ++i)
-                for (const FbxSurfaceMaterial* material : replaced)
-                    if (direct.GetAt(i) == material)
-                        direct.SetAt(i, nullptr);
+                if (replacedAt.count(direct.GetAt(i)))
+                    direct.SetAt(i, nullptr);
             element->SetOwner(geometry, instance);
         }
     }
     for (FbxSurfaceMaterial* material : replaced) {
+        if (beforeDestroy)
+            beforeDestroy(material);
         material->DisconnectAllDstObject();
         material->DisconnectAllSrcObject();
         material->Destroy();

@@ -107,8 +107,11 @@ TEST_F(AssetReferences, AMaterialTwoNodesShareGivesWayToOneObject) {
     first->AddMaterial(shared);
     second->AddMaterial(shared);
 
-    scene->ResolveAssetReferenceIds();
+    // The material is told once, while it still stands.
+    std::vector<std::string> told;
+    scene->ResolveAssetReferenceIds([&told](FbxObject* material) { told.push_back(material->GetName()); });
 
+    EXPECT_EQ(told, std::vector<std::string>{"Steel"});
     EXPECT_EQ(first->GetMaterialCount(), 0);
     EXPECT_EQ(second->GetMaterialCount(), 0);
     EXPECT_EQ(scene->GetMaterialCount(), 0);
