@@ -154,42 +154,42 @@ const ClassRow kBuiltInClasses[] = {
      "Deformer", "Cluster", nullptr, &FbxCluster::ClassId},
     {"FbxBlendShapeChannel", &FbxSubDeformer::ClassId, &FbxBlendShapeChannel::Allocate, // 47
      "Deformer", "BlendShapeChannel", nullptr, &FbxBlendShapeChannel::ClassId},
-    // {"FbxConstraintAim", &FbxConstraint::ClassId, &FbxConstraintAim::Allocate,  // 48
-    //     "Constraint", "Aim", nullptr, &FbxConstraintAim::ClassId},
-    // {"FbxConstraintParent", &FbxConstraint::ClassId, &FbxConstraintParent::Allocate,  // 49
-    //     "Constraint", "Parent-Child", nullptr, &FbxConstraintParent::ClassId},
-    // {"FbxConstraintPosition", &FbxConstraint::ClassId, &FbxConstraintPosition::Allocate,  // 50
-    //     "Constraint", "Position From Positions", nullptr, &FbxConstraintPosition::ClassId},
-    // {"FbxConstraintRotation", &FbxConstraint::ClassId, &FbxConstraintRotation::Allocate,  // 51
-    //     "Constraint", "Rotation From Rotations", nullptr, &FbxConstraintRotation::ClassId},
-    // {"FbxConstraintScale", &FbxConstraint::ClassId, &FbxConstraintScale::Allocate,  // 52
-    //     "Constraint", "Scale From Scales", nullptr, &FbxConstraintScale::ClassId},
+    {"FbxConstraintAim", &FbxConstraint::ClassId, &FbxConstraintAim::Allocate, // 48
+     "Constraint", "Aim", nullptr, &FbxConstraintAim::ClassId},
+    {"FbxConstraintParent", &FbxConstraint::ClassId, &FbxConstraintParent::Allocate, // 49
+     "Constraint", "Parent-Child", nullptr, &FbxConstraintParent::ClassId},
+    {"FbxConstraintPosition", &FbxConstraint::ClassId, &FbxConstraintPosition::Allocate, // 50
+     "Constraint", "Position From Positions", nullptr, &FbxConstraintPosition::ClassId},
+    {"FbxConstraintRotation", &FbxConstraint::ClassId, &FbxConstraintRotation::Allocate, // 51
+     "Constraint", "Rotation From Rotations", nullptr, &FbxConstraintRotation::ClassId},
+    {"FbxConstraintScale", &FbxConstraint::ClassId, &FbxConstraintScale::Allocate, // 52
+     "Constraint", "Scale From Scales", nullptr, &FbxConstraintScale::ClassId},
     {"FbxCharacter", &FbxConstraint::ClassId, &FbxCharacter::Allocate, // 53
      "Constraint", "Character", nullptr, &FbxCharacter::ClassId},
-    // {"FbxConstraintSingleChainIK", &FbxConstraint::ClassId, &FbxConstraintSingleChainIK::Allocate,  // 54
-    //     "Constraint", "Single Chain IK", nullptr, &FbxConstraintSingleChainIK::ClassId},
+    {"FbxConstraintSingleChainIK", &FbxConstraint::ClassId, &FbxConstraintSingleChainIK::Allocate, // 54
+     "Constraint", "Single Chain IK", nullptr, &FbxConstraintSingleChainIK::ClassId},
     // {"FbxConstraintCustom", &FbxConstraint::ClassId, &FbxConstraintCustom::Allocate,  // 55
     //     "Constraint", "Custom", nullptr, &FbxConstraintCustom::ClassId},
-    // {"FbxCachedEffect", &FbxNodeAttribute::ClassId, &FbxCachedEffect::Allocate,  // 56
-    //     nullptr, nullptr, nullptr, &FbxCachedEffect::ClassId},
-    // {"FbxLODGroup", &FbxNodeAttribute::ClassId, &FbxLODGroup::Allocate,  // 57
-    //     "NodeAttribute", "LodGroup", nullptr, &FbxLODGroup::ClassId},
+    {"FbxCachedEffect", &FbxNodeAttribute::ClassId, &FbxCachedEffect::Allocate, // 56
+     nullptr, nullptr, nullptr, &FbxCachedEffect::ClassId},
+    {"FbxLODGroup", &FbxNodeAttribute::ClassId, &FbxLODGroup::Allocate, // 57
+     "NodeAttribute", "LodGroup", nullptr, &FbxLODGroup::ClassId},
     {"FbxNull", &FbxNodeAttribute::ClassId, &FbxNull::Allocate, // 58
      "NodeAttribute", "Null", nullptr, &FbxNull::ClassId},
     {"FbxMarker", &FbxNodeAttribute::ClassId, &FbxMarker::Allocate, // 59
      nullptr, nullptr, nullptr, &FbxMarker::ClassId},
     {"FbxCamera", &FbxNodeAttribute::ClassId, &FbxCamera::Allocate, // 60
      "NodeAttribute", "Camera", nullptr, &FbxCamera::ClassId},
-    // {"FbxCameraStereo", &FbxCamera::ClassId, &FbxCameraStereo::Allocate,  // 61
-    //     "NodeAttribute", "CameraStereo", nullptr, &FbxCameraStereo::ClassId},
+    {"FbxCameraStereo", &FbxCamera::ClassId, &FbxCameraStereo::Allocate, // 61
+     "NodeAttribute", "CameraStereo", nullptr, &FbxCameraStereo::ClassId},
     {"FbxCameraSwitcher", &FbxNodeAttribute::ClassId, &FbxCameraSwitcher::Allocate, // 62
      "NodeAttribute", "CameraSwitcher", nullptr, &FbxCameraSwitcher::ClassId},
     {"FbxLight", &FbxNodeAttribute::ClassId, &FbxLight::Allocate, // 63
      "NodeAttribute", "Light", nullptr, &FbxLight::ClassId},
     {"FbxSkeleton", &FbxNodeAttribute::ClassId, &FbxSkeleton::Allocate, // 64
      nullptr, nullptr, nullptr, &FbxSkeleton::ClassId},
-    // {"FbxOpticalReference", &FbxNodeAttribute::ClassId, &FbxOpticalReference::Allocate,  // 65
-    //     "NodeAttribute", "Optical", nullptr, &FbxOpticalReference::ClassId},
+    {"FbxOpticalReference", &FbxNodeAttribute::ClassId, &FbxOpticalReference::Allocate, // 65
+     "NodeAttribute", "Optical", nullptr, &FbxOpticalReference::ClassId},
     {"FbxLayerContainer", &FbxNodeAttribute::ClassId, &FbxLayerContainer::Allocate, // 66
      nullptr, nullptr, nullptr, &FbxLayerContainer::ClassId},
     {"FbxGeometryBase", &FbxLayerContainer::ClassId, &FbxGeometryBase::Allocate, // 67

@@ -8,7 +8,14 @@ class FbxSkeleton : public FbxNodeAttribute {
     FBX_OBJECT_DECLARE(FbxSkeleton, FbxNodeAttribute)
 
 public:
-    EType GetAttributeType() const override { return eSkeleton; }
+    enum EType { eRoot = 0, eLimb = 1, eLimbNode = 2, eEffector = 3 };
+
+    FbxNodeAttribute::EType GetAttributeType() const override { return eSkeleton; }
+    void SetSkeletonType(EType type) { skeletonType_ = type; }
+    EType GetSkeletonType() const { return skeletonType_; }
+
+private:
+    EType skeletonType_ = eRoot;
 };
 
 } // namespace fbx

@@ -9,32 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/file_utils.h"
 #include "tests/fbx7/fbx7_helpers.h"
+#include "tests/support/corpus_files.h"
 
 using namespace fbx;
 
 namespace {
-
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// "name_7400_binary.fbx": the four digits before the last encoding word; 0 when none.
-int VersionInName(const std::string& name) {
-    const size_t b = name.rfind("_binary");
-    const size_t a = name.rfind("_ascii");
-    const size_t at = (b != std::string::npos && (a == std::string::npos || b > a)) ? b : a;
-    return at != std::string::npos && at >= 5 ? std::atoi(name.substr(at - 4, 4).c_str()) : 0;
-}
 
 // The tree below the root: every node once, each child's parent its node,
 // the depth bounded by the node count. The number of nodes met.
@@ -74,13 +54,15 @@ bool FailsHere(const std::string& name) {
 
 TEST(Fbx7Corpus, RealFilesReadIntoASoundNodeTree) {
     const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/real";
-    const std::vector<std::string> files = FbxFilesIn(folder);
+    const std::vector<std::string> files = fbxtest::FbxFilesIn(folder);
     if (files.empty())
         GTEST_SKIP() << "no corpus at " << folder;
     int read = 0, failing = 0;
     test::IoTestModel model;
+    // Embedded media go to a folder of the test's own, never beside the corpus files.
+    model.settings->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder", fbxtest::TempDir());
     for (const std::string& name : files) {
-        if (VersionInName(name) / 1000 != 7)
+        if (fbxtest::VersionInName(name) / 1000 != 7)
             continue;
         fbx7test::Harness h(&model);
         const bool ok = h.Import(folder + "/" + name);
@@ -119,10 +101,11 @@ TEST(Fbx7Corpus, RealFilesReadIntoASoundNodeTree) {
 
 TEST(Fbx7Corpus, BrokenFilesEndCleanly) {
     const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/broken";
-    const std::vector<std::string> files = FbxFilesIn(folder);
+    const std::vector<std::string> files = fbxtest::FbxFilesIn(folder);
     if (files.empty())
         GTEST_SKIP() << "no corpus at " << folder;
     test::IoTestModel model;
+    model.settings->SetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder", fbxtest::TempDir());
     for (const std::string& name : files) {
         fbx7test::Harness h(&model);
         if (!h.Import(folder + "/" + name)) {

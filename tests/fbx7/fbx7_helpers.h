@@ -4,7 +4,9 @@
 // importer does: a settings tree, an importer stand-in, the reader and a scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,14 @@ using fbxtest::Record;
 using fbxtest::Value;
 
 enum class Encoding { Binary, Ascii };
+
+// The bytes of the file, as text; empty when it cannot be read.
+inline std::string Contents(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 inline const char* Name(Encoding encoding) { return encoding == Encoding::Binary ? "binary" : "ascii"; }
 
@@ -116,6 +126,16 @@ inline Record Connections(std::vector<Record> records) {
     return Record{"Connections", {}, std::move(records)};
 }
 
+// A record with its values and, when given, a block of children.
+inline Record R(const char* name, std::vector<Value> values = {}, std::vector<Record> children = {}) {
+    Record record{name, std::move(values), std::move(children)};
+    if (!record.children.empty())
+        record.childBlock = true;
+    return record;
+}
+inline Value Doubles(std::vector<double> values) { return Value::ArrayF64(std::move(values)); }
+inline Value Ints(std::vector<int32_t> values) { return Value::ArrayI32(std::move(values)); }
+
 // A settings tree, an importer stand-in on it, a 7.x reader for the importer
 // and a scene to read into.
 // A harness may share the manager of another, as the files of one test do.
@@ -160,6 +180,19 @@ struct Harness {
     fbx::test::TestImporter* importer = nullptr;
     std::unique_ptr<fbx::FbxFormat7Reader> reader;
     fbx::FbxScene* scene = nullptr;
+};
+
+// The records written in the encoding and read as the importer reads them,
+// into a harness of its own; the read's result is `ok`.
+struct ReadRecords {
+    ReadRecords(std::vector<Record> records, Encoding encoding, uint32_t version = 7400)
+        : harness(std::make_unique<Harness>()) {
+        const std::string path = WriteFile(std::move(records), encoding, version);
+        ok = harness->Import(path);
+    }
+    Harness* operator->() const { return harness.get(); }
+    std::unique_ptr<Harness> harness;
+    bool ok = false;
 };
 
 } // namespace fbx7test

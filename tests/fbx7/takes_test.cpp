@@ -1,6 +1,7 @@
 // "Takes": take information of the header options pass, with take files read
-// only when they are ordinary files, the current take option, and the
-// selected takes the read hands to the scene.
+// only when they are ordinary files beside the main file or below its folder,
+// the current take option, and the selected takes the read hands to the
+// scene.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_stack.h"
+#include "fbx/fileio/path_utils.h"
 #include "platform/file_system.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
@@ -71,12 +73,16 @@ TEST(Fbx7Takes, TheCurrentTakeFallsBackToTheFirst) {
     EXPECT_TRUE(h.reader->GetTakeInfo()->empty());
 }
 
-TEST(Fbx7Takes, ATakeFileIsReadOnlyWhenItIsAnOrdinaryFile) {
-    fbxtest::WriteTempFile("fbx7_take_file.tak",
-                           fbxtest::WriteAsciiFbx({{"Comments", {Value::String("from the take file")}},
-                                                   Times("LocalTime", 5, 6)}));
+TEST(Fbx7Takes, ATakeFileIsReadOnlyWhenItIsAnOrdinaryFileBesideTheMainFile) {
+    const std::string takeContent = fbxtest::WriteAsciiFbx(
+        {{"Comments", {Value::String("from the take file")}}, Times("LocalTime", 5, 6)});
+    const std::string takeFile = fbxtest::WriteTempFile("fbx7_take_file.tak", takeContent);
+    fbxtest::WriteTempFile("fbx7_takes/inner.tak", takeContent);
     const std::string folder = fbxtest::TempDir() + "fbx7_take_folder.tak";
     platform::MakeFolder(folder);
+    // The test files' folder seen from inside it: "../<folder>/".
+    const std::string tempFolder = FbxPathUtils::Clean(fbxtest::TempDir());
+    const std::string climbing = "../" + FbxPathUtils::GetFileName(tempFolder) + "/";
     struct Case {
         std::string fileName;
         const char* comments;
@@ -88,6 +94,12 @@ TEST(Fbx7Takes, ATakeFileIsReadOnlyWhenItIsAnOrdinaryFile) {
         {"fbx7_take_folder.tak", "in the main file", kSecond}, // a folder
         {"/dev/null", "in the main file", kSecond},            // a device, or a missing file
         {"", "in the main file", kSecond},
+        {"fbx7_takes/inner.tak", "from the take file", 6}, // below the main file's folder
+        {"fbx7_takes/../fbx7_take_file.tak", "from the take file", 6},
+        // Files elsewhere are never opened, though they exist.
+        {takeFile, "in the main file", kSecond}, // absolute
+        {climbing + "fbx7_take_file.tak", "in the main file", kSecond},
+        {"fbx7_takes/../../" + climbing.substr(3) + "fbx7_take_file.tak", "in the main file", kSecond},
     };
     for (Encoding encoding : kEncodings)
         for (const Case& c : cases) {

@@ -59,6 +59,17 @@ bool FbxFormat7ReaderImpl::BoolOption(const char* path, bool defaultValue) const
     return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
 
+bool FbxFormat7ReaderImpl::ExtractsEmbeddedData() const {
+    return BoolOption("Import|AdvOptGrp|FileFormat|Fbx|ExtractEmbeddedData", true);
+}
+
+std::string FbxFormat7ReaderImpl::MediaFolder(bool create) const {
+    const FbxString parent =
+        settings ? settings->GetStringProp("Import|IncludeGrp|EmbedTexture|EmbededMediaFolder", "")
+                 : FbxString();
+    return IO().GetMediaDirectory(create, parent.empty() ? nullptr : parent.c_str());
+}
+
 // ---------------------------------------------------------------------------
 // Header record
 

@@ -19,12 +19,16 @@
 
 namespace fbx {
 
+// The import option that turns the reading of shapes on or off.
+constexpr const char kFbx7ShapeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Shape";
+
 class FbxAnimCurve;
 class FbxAnimCurveNode;
 class FbxAnimLayer;
 class FbxAnimStack;
 class FbxBlendShape;
 class FbxBlendShapeChannel;
+class FbxCameraSwitcher;
 class FbxCluster;
 class FbxConstraint;
 class FbxContainer;
@@ -37,6 +41,18 @@ class FbxGlobalSettings;
 class FbxIO;
 class FbxIOBase;
 class FbxIOSettings;
+class FbxLayerElementCrease;
+class FbxLayerElementBinormal;
+class FbxLayerElementHole;
+class FbxLayerElementMaterial;
+class FbxLayerElementNormal;
+class FbxLayerElementPolygonGroup;
+class FbxLayerElementSmoothing;
+class FbxLayerElementTangent;
+class FbxLayerElementUserData;
+class FbxLayerElementUV;
+class FbxLayerElementVertexColor;
+class FbxLayerElementVisibility;
 class FbxLayeredTexture;
 class FbxMesh;
 class FbxNode;
@@ -95,6 +111,12 @@ public:
     void ProgressStep(const char* text);
     // The import option at the path; the default without settings.
     bool BoolOption(const char* path, bool defaultValue) const;
+    // Whether the import options let embedded files be written out.
+    bool ExtractsEmbeddedData() const;
+    // The folder embedded files go to, below the folder the import options
+    // name when they name one; made first when `create` asks for it. Empty
+    // when there is none.
+    std::string MediaFolder(bool create) const;
 
     // --- Header options and prescans ---------------------------------------
 
@@ -179,16 +201,102 @@ public:
     bool ReadMesh(FbxMesh* mesh);
     bool ReadGeometry(FbxObject* geometry);
     bool ReadShape(FbxShape* shape);
-    FbxSurfaceMaterial* ReadMaterial(const std::string& name, FbxSurfaceMaterial* referenced);
+    FbxSurfaceMaterial* ReadMaterial(const std::string& name, const std::string& subType,
+                                     FbxSurfaceMaterial* referenced);
     bool ReadTexture(FbxFileTexture* texture);
     bool ReadLayeredTexture(FbxLayeredTexture* texture);
     bool ReadVideo(FbxVideo* video);
-    bool ReadSkin(FbxSkin* skin);
+    bool ReadDeformerSkin(FbxSkin* skin);
     bool ReadCluster(FbxCluster* cluster);
-    bool ReadPose(FbxPose* pose);
+    bool ReadPose(FbxScene* scene, FbxPose* pose, bool isBindPose);
     bool ReadThumbnail(FbxThumbnail* thumbnail);
     bool ReadContainer(FbxContainer* container);
     bool ReadConstraint(FbxConstraint* constraint);
+
+    // --- Fields of node attributes, meshes and deformers -----------------------
+
+    // The fields of a node attribute's row kept outside its properties.
+    void ReadNodeAttributeFields(const std::string& subType, FbxObject* attribute);
+    // The stereo camera's embedded precomputed file, after its properties.
+    void ReadPrecomputedFile(FbxObject* camera);
+    // Copies min(count, the current record's doubles) values and zeroes the
+    // rest of the `count` targets; nothing for a count of 0 or less.
+    void ReadDoubleArrayToBuffer(int count, double* target);
+    // The same for the bytes of the current record's byte array.
+    void ReadThumbnailImageData(int64_t count, uint8_t* buffer);
+    // The parts of a mesh block after its polygons.
+    void ReadMeshSubdivision(FbxMesh* mesh);
+    void ReadMeshVertices(FbxMesh* mesh);
+    void ReadMeshPolygons(FbxMesh* mesh);
+    void ReadMeshEdges(FbxMesh* mesh);
+    void ReadMeshLinks(FbxMesh* mesh);
+    void ReadMeshShapes(FbxMesh* mesh);
+    // A "Link" record of a mesh block into the cluster.
+    void ReadLink(FbxCluster* cluster);
+    // The link mode, user data, control point indices and weights of the
+    // current cluster block or "Link" block.
+    void ReadClusterWeights(FbxCluster* cluster);
+    // "Indexes", "Vertices" and "Normals" of the current block into the shape.
+    void ReadShapeData(FbxShape* shape);
+    // The normals of the shape's first layer, by control point and direct,
+    // made (with the layer) when missing; null when they cannot be.
+    static FbxLayerElementNormal* ShapeNormals(FbxShape* shape);
+
+    // --- Layer elements (layer_element_readers.cpp) ----------------------------
+
+    bool ReadLayers(FbxMesh* mesh);
+    void ReadLayerElementMaterial(FbxMesh* mesh, std::vector<FbxLayerElementMaterial*>& list);
+    void ReadLayerElementNormal(FbxMesh* mesh, std::vector<FbxLayerElementNormal*>& list);
+    void ReadLayerElementBinormal(FbxMesh* mesh, std::vector<FbxLayerElementBinormal*>& list);
+    void ReadLayerElementTangent(FbxMesh* mesh, std::vector<FbxLayerElementTangent*>& list);
+    void ReadLayerElementColor(FbxMesh* mesh, std::vector<FbxLayerElementVertexColor*>& list);
+    void ReadLayerElementPolygonGroup(FbxMesh* mesh, std::vector<FbxLayerElementPolygonGroup*>& list);
+    void ReadLayerElementSmoothing(FbxMesh* mesh, std::vector<FbxLayerElementSmoothing*>& list);
+    void ReadLayerElementUserData(FbxMesh* mesh, std::vector<FbxLayerElementUserData*>& list);
+    void ReadLayerElementVisibility(FbxMesh* mesh, std::vector<FbxLayerElementVisibility*>& list);
+    void ReadLayerElementEdgeCrease(FbxMesh* mesh, std::vector<FbxLayerElementCrease*>& list);
+    void ReadLayerElementVertexCrease(FbxMesh* mesh, std::vector<FbxLayerElementCrease*>& list);
+    void ReadLayerElementHole(FbxMesh* mesh, std::vector<FbxLayerElementHole*>& list);
+    void ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerElementUV*>& list, int channel);
+
+    // --- Materials and textures -----------------------------------------------
+
+    // Looks at every texture's media name and the file names of cameras and
+    // lights; changes nothing.
+    bool FixupTextures(FbxDocument* document, const char* text);
+
+    // --- External references (references_section.cpp) -------------------------
+
+    bool ReadReferencesSection(FbxDocument* document, FbxReferenceRecordList& records);
+    void ReadDocumentPath(std::string& first, std::string& full, std::string& last);
+    // Resolves the records against every other document of the manager;
+    // code 1 "Unresolved external references" when an external one stays unresolved.
+    void ResolveAllReferences(FbxReferenceRecordList& records, FbxDocument* document);
+    void ResolveReferences(FbxReferenceRecordList& records, FbxDocument* document, FbxDocument* other,
+                           bool sameRoot);
+
+    // --- Embedded media (embedding_section.cpp) --------------------------------
+
+    bool ExtractEmbeddedMedia(FbxDocument* document);
+    // With the "Consumers" record current: the properties that name the file
+    // take `path` in the part they name it in.
+    void ReadMediaConsumers(const std::string& path);
+
+    // --- Fix-ups after the sections (read_fixups.cpp) --------------------------
+
+    bool ReadCameraSwitcher(FbxCameraSwitcher* switcher);
+    void ReadSwitcherSection();
+    // Nodes of producer cameras and camera switchers move into the scene's
+    // camera settings.
+    void MoveProducerCamerasAndSwitchers();
+    void RemapCameraSwitcherIndices(FbxScene* scene);
+    void ConvertRelativeShapes(FbxScene* scene);
+    void FixLayeredTextureAlphas(FbxScene* scene);
+    // Light angles of files up to version 7200, constraint links of files up to 7400.
+    void FixLegacyLights(FbxScene* scene);
+    void FixConstraintLinks(FbxScene* scene);
+    // The file's version, major x 1000 + minor x 100 + revision.
+    int FileVersion() const;
 
     // --- State ----------------------------------------------------------------
 

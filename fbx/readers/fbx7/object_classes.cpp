@@ -1,5 +1,7 @@
 #include "fbx/readers/fbx7/object_classes.h"
 
+#include "fbx/geometry/class_property.h"
+
 namespace fbx {
 
 FBX_OBJECT_IMPLEMENT(FbxShape)
@@ -28,6 +30,47 @@ FBX_OBJECT_IMPLEMENT(FbxBindingTableBase)
 FBX_OBJECT_IMPLEMENT(FbxBindingTable)
 FBX_OBJECT_IMPLEMENT(FbxBindingOperator)
 FBX_OBJECT_IMPLEMENT(FbxProceduralTexture)
+FBX_OBJECT_IMPLEMENT(FbxConstraintAim)
+FBX_OBJECT_IMPLEMENT(FbxConstraintParent)
+FBX_OBJECT_IMPLEMENT(FbxConstraintPosition)
+FBX_OBJECT_IMPLEMENT(FbxConstraintRotation)
+FBX_OBJECT_IMPLEMENT(FbxConstraintScale)
+FBX_OBJECT_IMPLEMENT(FbxConstraintSingleChainIK)
+FBX_OBJECT_IMPLEMENT(FbxCachedEffect)
+FBX_OBJECT_IMPLEMENT(FbxLODGroup)
+FBX_OBJECT_IMPLEMENT(FbxOpticalReference)
+FBX_OBJECT_IMPLEMENT(FbxCameraStereo)
+
+void FbxShape::SetControlPointIndicesCount(int count) {
+    if (count >= 0)
+        indices_.resize(static_cast<size_t>(count), 0);
+}
+
+FbxObject& FbxShape::Copy(const FbxObject& other) {
+    FbxGeometryBase::Copy(other);
+    if (const FbxShape* shape = FbxCast<FbxShape>(&other))
+        indices_ = shape->indices_;
+    return *this;
+}
+
+void FbxBlendShapeChannel::ConstructProperties(bool forceSet) {
+    ParentClass::ConstructProperties(forceSet);
+    DeformPercent = FbxConstructClassProperty<FbxDouble>(*this, forceSet, FbxNumberDT, "DeformPercent", 0.0,
+                                                         FbxPropertyFlags::eAnimatable);
+}
+
+bool FbxBlendShapeChannel::AddTargetShape(FbxShape* shape, double fullWeight) {
+    if (shape == nullptr || IsConnectedSrcObject(shape))
+        return false;
+    if (!ConnectSrcObject(shape))
+        return false;
+    fullWeights_.push_back(fullWeight);
+    return true;
+}
+
+int FbxBlendShapeChannel::GetTargetShapeCount() const { return GetSrcObjectCount<FbxShape>(); }
+
+FbxShape* FbxBlendShapeChannel::GetTargetShape(int index) const { return GetSrcObject<FbxShape>(index); }
 
 void FbxBlendShapeChannel::SetTargetShapeFullWeights(const double* values, int count) {
     if (count <= 0 || values == nullptr) {

@@ -6,21 +6,34 @@
 // scene references. The reader creates them by type so that a file keeps its
 // objects, ids, property values and connections; each class holds only what
 // the reader stores in it.
+#include <string>
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/geometry/deformer.h"
 #include "fbx/geometry/geometry.h"
 #include "fbx/geometry/texture.h"
+#include "fbx/scene/camera.h"
 #include "fbx/scene/collection.h"
 
 namespace fbx {
 
 // Geometry kinds besides meshes, each answering its attribute type.
+// A shape keeps, per control point of its own, the index of the base
+// geometry's control point that it moves.
 class FbxShape : public FbxGeometryBase {
     FBX_OBJECT_DECLARE(FbxShape, FbxGeometryBase)
 public:
     EType GetAttributeType() const override { return static_cast<EType>(17); }
+    // Exact count; new indices 0, a negative count changes nothing.
+    void SetControlPointIndicesCount(int count);
+    int GetControlPointIndicesCount() const { return static_cast<int>(indices_.size()); }
+    int* GetControlPointIndices() { return indices_.empty() ? nullptr : indices_.data(); }
+    const int* GetControlPointIndices() const { return indices_.empty() ? nullptr : indices_.data(); }
+    FbxObject& Copy(const FbxObject& other) override;
+
+private:
+    std::vector<int> indices_;
 };
 
 class FbxNurbs : public FbxGeometry {
@@ -78,22 +91,63 @@ public:
     EDeformerType GetDeformerType() const override { return static_cast<EDeformerType>(3); }
 };
 
-// A blend shape's channel, with the full weight of each of its target shapes.
+class FbxShape;
+
+// A blend shape's channel: its target shapes are its FbxShape sources, in
+// connection order, each with a full weight.
 class FbxBlendShapeChannel : public FbxSubDeformer {
     FBX_OBJECT_DECLARE(FbxBlendShapeChannel, FbxSubDeformer)
 public:
     EType GetSubDeformerType() const override { return eBlendShapeChannel; }
+
+    FbxProperty DeformPercent; // "DeformPercent", Number, 0, animatable
+
+    // Connects the shape as the last target, with its full weight; false
+    // for no shape or one that is a target already.
+    bool AddTargetShape(FbxShape* shape, double fullWeight = 100.0);
+    int GetTargetShapeCount() const;
+    FbxShape* GetTargetShape(int index) const; // null out of range
     // Replaces the full weights with the values (none for a count of 0 or less).
     void SetTargetShapeFullWeights(const double* values, int count);
     const std::vector<double>& GetTargetShapeFullWeights() const { return fullWeights_; }
+
+protected:
+    void ConstructProperties(bool forceSet) override;
 
 private:
     std::vector<double> fullWeights_;
 };
 
+// Constraints answer their kind: 1 position, 2 rotation, 3 scale, 4 parent,
+// 5 single-chain IK, 6 aim; 0 for the others.
 class FbxConstraint : public FbxObject {
     FBX_OBJECT_DECLARE(FbxConstraint, FbxObject)
+public:
+    enum EType {
+        eUnknown = 0,
+        ePosition = 1,
+        eRotation = 2,
+        eScale = 3,
+        eParent = 4,
+        eSingleChainIK = 5,
+        eAim = 6
+    };
+    virtual EType GetConstraintType() const { return eUnknown; }
 };
+
+#define FBX_CONSTRAINT_KIND(Class, type)                                                                     \
+    class Class : public FbxConstraint {                                                                     \
+        FBX_OBJECT_DECLARE(Class, FbxConstraint)                                                             \
+    public:                                                                                                  \
+        EType GetConstraintType() const override { return type; }                                            \
+    };
+FBX_CONSTRAINT_KIND(FbxConstraintAim, eAim)
+FBX_CONSTRAINT_KIND(FbxConstraintParent, eParent)
+FBX_CONSTRAINT_KIND(FbxConstraintPosition, ePosition)
+FBX_CONSTRAINT_KIND(FbxConstraintRotation, eRotation)
+FBX_CONSTRAINT_KIND(FbxConstraintScale, eScale)
+FBX_CONSTRAINT_KIND(FbxConstraintSingleChainIK, eSingleChainIK)
+#undef FBX_CONSTRAINT_KIND
 
 class FbxCharacter : public FbxConstraint {
     FBX_OBJECT_DECLARE(FbxCharacter, FbxConstraint)
@@ -107,8 +161,16 @@ class FbxGenericNode : public FbxObject {
     FBX_OBJECT_DECLARE(FbxGenericNode, FbxObject)
 };
 
+// A container; the template files embedded for it are extracted into the
+// media folder, and the path of its own template file is kept.
 class FbxContainer : public FbxObject {
     FBX_OBJECT_DECLARE(FbxContainer, FbxObject)
+public:
+    void SetTemplatePath(const std::string& path) { templatePath_ = path; }
+    const std::string& GetTemplatePath() const { return templatePath_; }
+
+private:
+    std::string templatePath_;
 };
 
 class FbxCache : public FbxObject {
@@ -150,6 +212,32 @@ class FbxBindingOperator : public FbxBindingTableBase {
 
 class FbxProceduralTexture : public FbxTexture {
     FBX_OBJECT_DECLARE(FbxProceduralTexture, FbxTexture)
+};
+
+// Node attributes the import carries along without using them.
+class FbxCachedEffect : public FbxNodeAttribute {
+    FBX_OBJECT_DECLARE(FbxCachedEffect, FbxNodeAttribute)
+public:
+    EType GetAttributeType() const override { return static_cast<EType>(20); }
+};
+
+class FbxLODGroup : public FbxNodeAttribute {
+    FBX_OBJECT_DECLARE(FbxLODGroup, FbxNodeAttribute)
+public:
+    EType GetAttributeType() const override { return static_cast<EType>(18); }
+};
+
+class FbxOpticalReference : public FbxNodeAttribute {
+    FBX_OBJECT_DECLARE(FbxOpticalReference, FbxNodeAttribute)
+public:
+    EType GetAttributeType() const override { return static_cast<EType>(11); }
+};
+
+// A stereo camera: a camera whose precomputed file may be embedded.
+class FbxCameraStereo : public FbxCamera {
+    FBX_OBJECT_DECLARE(FbxCameraStereo, FbxCamera)
+public:
+    EType GetAttributeType() const override { return static_cast<EType>(8); }
 };
 
 } // namespace fbx

@@ -28,12 +28,6 @@
 
 namespace fbx {
 
-namespace {
-
-constexpr const char kShapeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Shape";
-
-} // namespace
-
 bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& type,
                                       const std::string& subType, const std::string& name, int64_t id,
                                       FbxObject* referenced, const FbxReferenceRecordList& /*references*/) {
@@ -93,7 +87,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
             ReadGeometry(geometry);
             return registered(geometry);
         }
-        if (subType == "Shape" && BoolOption(kShapeOption, true)) {
+        if (subType == "Shape" && BoolOption(kFbx7ShapeOption, true)) {
             FbxShape* shape = CreateOrReuseObject<FbxShape>(objectName, referenced, "");
             if (shape)
                 ReadShape(shape);
@@ -109,7 +103,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
     if (type == "Material") {
         if (idToObject.count(id) != 0)
             return true; // the first material of an id is the one read
-        FbxSurfaceMaterial* material = ReadMaterial(name, FbxCast<FbxSurfaceMaterial>(referenced));
+        FbxSurfaceMaterial* material = ReadMaterial(name, subType, FbxCast<FbxSurfaceMaterial>(referenced));
         return registered(material);
     }
 
@@ -148,7 +142,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
         if (subType == "Skin") {
             FbxSkin* skin = CreateOrReuseObject<FbxSkin>(objectName, referenced, "");
             if (skin)
-                ReadSkin(skin);
+                ReadDeformerSkin(skin);
             return registered(skin);
         }
         if (subType == "Cluster") {
@@ -165,7 +159,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
             return registered(deformer);
         }
         if (subType == "BlendShape" || subType == "BlendShapeChannel") {
-            if (!BoolOption(kShapeOption, true))
+            if (!BoolOption(kFbx7ShapeOption, true))
                 return true;
             if (subType == "BlendShape") {
                 FbxBlendShape* blendShape = CreateOrReuseObject<FbxBlendShape>(objectName, referenced, "");
@@ -195,7 +189,7 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
                 return true;
             ApplyPropertyTemplate(pose);
             pose->SetIsBindPose(subType == "BindPose");
-            if (!ReadPose(pose)) {
+            if (!ReadPose(documentScene, pose, subType == "BindPose")) {
                 pose->Destroy();
                 return true;
             }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char kPassword[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
 constexpr const char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
-constexpr const char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
+constexpr const char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
 
 // Every curve node that drives exactly one property learns its transform
 // kind from that property.
@@ -105,9 +105,12 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     if (result)
         result = d.ReadDocumentsSection(document);
 
-    // The "References" records and their resolution against the other
-    // documents of the manager join here with the external-reference reader.
     FbxReferenceRecordList references;
+    if (result) {
+        d.ReadReferencesSection(document, references);
+        // An external reference that stays unresolved leaves a message; the read goes on.
+        d.ResolveAllReferences(references, document);
+    }
 
     std::vector<std::string> typeList;
     if (result)
@@ -115,18 +118,18 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
 
     d.progressPaused = false;
     if (result) {
-        // The "Switcher" settings of a scene join here with the camera switchers.
+        d.ReadSwitcherSection();
         io->FieldReadResetPosition();
         result = d.ReadObjectsSection(document, typeList, references);
     }
     d.progressPaused = true;
 
-    // For a scene, the nodes of producer cameras and camera switchers move
-    // into the scene's camera settings here, with the camera fix-ups.
+    if (d.scene && result)
+        d.MoveProducerCamerasAndSwitchers();
 
     if (result) {
-        // With the "Texture" option (default true), the texture fix-up joins
-        // here with the texture reader.
+        if (d.BoolOption(kTextureOption, true))
+            d.FixupTextures(document, "");
         d.ReadConnectionsSection(document);
         if (d.BoolOption(kAnimationOption, true) && !d.takeInfos.empty()) {
             const bool takesRead = d.ReadTakesSection(document);
@@ -135,13 +138,23 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
             else if (d.scene)
                 DetectCurveNodeTransformTypes(*document);
         }
-        // The "Embedding" section joins here with the extraction of embedded media.
+        if (result)
+            result = d.ExtractEmbeddedMedia(document);
     }
 
     if (d.scene && result) {
         d.scene->FixInheritType(d.scene->GetRootNode());
-        // The repairs of camera switchers, trim surfaces, relative shapes,
-        // layered texture alphas and of files up to 7.2 and 7.4 join here.
+        d.RemapCameraSwitcherIndices(d.scene);
+        // Trim surfaces are carried as objects without boundaries: they have
+        // no regions to rebuild.
+        if (d.BoolOption(kFbx7ShapeOption, true))
+            d.ConvertRelativeShapes(d.scene);
+        d.FixLayeredTextureAlphas(d.scene);
+        const int version = d.FileVersion();
+        if (version <= 7200)
+            d.FixLegacyLights(d.scene); // characters are carried without their rig: nothing to upgrade
+        if (version <= 7400)
+            d.FixConstraintLinks(d.scene);
     }
 
     // Damage that did not stop the read fails it now that all of the file
@@ -161,8 +174,7 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     if (result) {
         // The file's media folder, when it has one, is recorded in the
         // document information.
-        const FbxString parent = d.settings ? d.settings->GetStringProp(kMediaFolderOption, "") : FbxString();
-        const std::string folder = io->GetMediaDirectory(false, parent.empty() ? nullptr : parent.c_str());
+        const std::string folder = d.MediaFolder(false);
         if (!folder.empty()) {
             FbxDocumentInfo* info = document->GetDocumentInfo();
             if (!info) {

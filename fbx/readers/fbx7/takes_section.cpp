@@ -9,6 +9,7 @@
 #include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/readers/take_file_path.h"
 #include "fbx/scene/scene.h"
 #include "platform/file_system.h"
 
@@ -48,13 +49,15 @@ void FbxFormat7ReaderImpl::ReadTakeInfo() {
                 if (io.FieldReadBegin("FileName")) {
                     const std::string fileName = io.FieldReadS();
                     io.FieldReadEnd();
-                    const std::string path = io.GetFullFilePath(fileName.c_str());
-                    // Only an ordinary file is opened: a folder, a device or a
-                    // pipe named by the file could not be read or might never end.
+                    // Only an ordinary file in the main file's folder or below
+                    // it is opened: a folder, a device or a pipe could not be
+                    // read or might never end, and a file elsewhere is none of
+                    // the main file's business.
+                    const std::string path = TakeFilePath(io, fileName);
                     const FbxStatus before = status;
                     FbxIO takeFile(status);
                     takeFile.SetFbx7Support(true); // a take file may be of the main file's version
-                    if (!fileName.empty() && platform::IsRegularFile(path) &&
+                    if (!path.empty() && platform::IsRegularFile(path) &&
                         takeFile.ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
                         ReadTakeValues(takeFile, *take);
                         takeFile.ProjectClose();

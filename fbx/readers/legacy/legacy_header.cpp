@@ -8,6 +8,7 @@
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/reader.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/take_file_path.h"
 #include "platform/file_system.h"
 
 namespace fbx {
@@ -31,35 +32,6 @@ void KeepHeaderRenderResolution(FbxReader& reader, const FbxIOFileHeaderInfo& he
 }
 
 namespace {
-
-// A device name of Windows ("CON", "NUL", "COM1.tak" ...), which opens a
-// device in any folder.
-bool IsDeviceName(const std::string& fileName) {
-    std::string stem = fileName.substr(0, fileName.find('.'));
-    while (!stem.empty() && (stem.back() == ' '))
-        stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
-        stem == "CONOUT$")
-        return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-           stem[3] >= '0' && stem[3] <= '9';
-}
-
-// The take file a take names, in the folder of the open file; empty when the
-// name is absolute, leaves that folder or names a device, so a file cannot
-// send the reader to read elsewhere.
-std::string TakeFilePath(const FbxIO& io, const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || !FbxPathUtils::IsRelative(name) ||
-        !GetPathRoot(name).empty() || IsDeviceName(FbxPathUtils::GetFileName(name)))
-        return std::string();
-    const std::string cleaned = FbxPathUtils::Clean(name);
-    if (cleaned.empty() || cleaned == ".." || cleaned.compare(0, 3, "../") == 0 ||
-        cleaned.compare(0, 3, "..\\") == 0)
-        return std::string();
-    return FbxPathUtils::Bind(FbxPathUtils::GetFolderName(io.GetFullPath()), cleaned, true);
-}
 
 void ReadTakeValues(FbxIO& io, FbxTakeInfo& take) {
     take.mDescription = io.FieldReadSByName("Comments", "");

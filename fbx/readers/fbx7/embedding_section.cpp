@@ -1,0 +1,185 @@
+// The "Embedding" section: media files a file carries, written into its
+// media folder, and the file-name properties of the objects that use them
+// pointed at the written files. The names a file records are not to be
+// trusted: only their plain file-name part is used, always inside the media
+// folder, and only into files that did not exist before (or that hold the
+// same bytes already).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fbx/fileio/embedded_media.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/fileio/status.h"
+#include "fbx/geometry/xref_manager.h"
+#include "fbx/readers/fbx7/embedding_section.h"
+#include "fbx/readers/fbx7/fbx7_reader_impl.h"
+#include "platform/file_system.h"
+
+namespace fbx {
+
+namespace {
+
+// Numbered folders tried for one name before the extraction gives up.
+constexpr int kMaxNumberedFolders = 1000;
+
+bool SameContent(const std::string& path, const std::vector<unsigned char>& bytes) {
+    FILE* file = platform::OpenFile(path, "rb");
+    if (!file)
+        return false;
+    std::vector<unsigned char> held(bytes.size());
+    const bool same = std::fread(held.data(), 1, held.size(), file) == held.size() && held == bytes &&
+                      std::fgetc(file) == EOF;
+    std::fclose(file);
+    return same;
+}
+
+} // namespace
+
+std::string FbxReplaceUrlPart(const std::string& text, int index, const std::string& replacement) {
+    if (text.empty())
+        return std::string();
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+        parts.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    parts.push_back(text.substr(start));
+    if (index >= 0 && static_cast<size_t>(index) < parts.size())
+        parts[static_cast<size_t>(index)] = replacement;
+    std::string result;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            result += '|';
+        result += parts[i];
+    }
+    return result;
+}
+
+FbxBinaryDataFileSink::FbxBinaryDataFileSink(std::string folder, std::string recordedName, uint64_t sizeLimit)
+    : folder_(std::move(folder)), name_(FbxPlainMediaFileName(recordedName)), sizeLimit_(sizeLimit) {
+    if (!folder_.empty() && folder_.back() != '/' && folder_.back() != '\\')
+        folder_ += '/';
+}
+
+bool FbxBinaryDataFileSink::Begin(int64_t totalSize) {
+    bytes_.clear();
+    total_ = 0;
+    if (name_.empty() || folder_.empty() || totalSize < 0 || static_cast<uint64_t>(totalSize) > sizeLimit_)
+        return false;
+    total_ = static_cast<uint64_t>(totalSize);
+    return true;
+}
+
+bool FbxBinaryDataFileSink::Write(const void* bytes, size_t length) {
+    if (length > total_ - bytes_.size())
+        return false;
+    const unsigned char* first = static_cast<const unsigned char*>(bytes);
+    bytes_.insert(bytes_.end(), first, first + length);
+    return true;
+}
+
+std::string FbxBinaryDataFileSink::Finish() {
+    for (int k = 0; k <= kMaxNumberedFolders; ++k) {
+        std::string folder = folder_;
+        if (k > 0) {
+            const std::string numbered = folder_ + std::to_string(k);
+            if (platform::IsLink(numbered))
+                continue;
+            if (!platform::IsFolder(numbered) && !platform::MakeFolder(numbered)) {
+                if (!platform::PathExists(numbered))
+                    return std::string(); // the media folder takes no new folder
+                continue;
+            }
+            folder = numbered + "/";
+        }
+        const std::string candidate = folder + name_;
+        if (FILE* file = platform::CreateNewFile(candidate)) {
+            const bool written =
+                (bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size());
+            if (std::fclose(file) == 0 && written)
+                return candidate;
+            platform::RemoveFile(candidate); // only what this sink created
+            return std::string();
+        }
+        if (!platform::PathExists(candidate) && !platform::IsLink(candidate))
+            return std::string(); // not a clash: the folder takes no files
+        if (platform::IsRegularFile(candidate) && SameContent(candidate, bytes_))
+            return candidate;
+    }
+    return std::string();
+}
+
+bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
+    FbxIO& io = IO();
+    if (!io.FieldReadBegin("Embedding"))
+        return true;
+    if (!ExtractsEmbeddedData() || !EnterBlock()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    std::string mediaFolder;
+    const int files = io.FieldGetCount("File");
+    for (int i = 0; i < files; ++i) {
+        if (!io.FieldReadBeginIndex("File", i))
+            break;
+        if (mediaFolder.empty()) {
+            mediaFolder = MediaFolder(true);
+            if (mediaFolder.empty()) {
+                io.FieldReadEnd();
+                status.SetCodeMessage(FbxStatus::eFailure,
+                                      "Unable to create .fbm folder to extract embedded files");
+                break;
+            }
+        }
+        if (EnterBlock()) {
+            const std::string fileName = io.FieldReadSByName("Filename", "");
+            std::string written;
+            if (io.FieldReadBegin("Content")) {
+                FbxBinaryDataFileSink sink(mediaFolder, fileName, io.GetFileSize());
+                if (ReadBinaryDataProperty(sink))
+                    written = sink.Finish();
+                io.FieldReadEnd();
+            }
+            // Consumers are pointed only at a file that was written.
+            if (io.FieldReadBegin("Consumers")) {
+                if (!written.empty())
+                    ReadMediaConsumers(written);
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return true;
+}
+
+void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path) {
+    FbxIO& io = IO();
+    if (!EnterBlock())
+        return;
+    const int consumers = io.FieldGetCount("Consumer");
+    for (int i = 0; i < consumers; ++i) {
+        if (!io.FieldReadBeginIndex("Consumer", i))
+            break;
+        const int64_t id = io.FieldReadLL();
+        const std::string propertyName = io.FieldReadS();
+        const int part = io.FieldReadI();
+        if (FbxObject* object = ResolveId(id)) {
+            FbxProperty property = object->FindPropertyHierarchical(propertyName.c_str(), true);
+            if (property.IsValid() && FbxXRefManager::GetUrlPart(property, part) != path) {
+                const FbxString value = FbxReplaceUrlPart(property.Get<FbxString>(), part, path);
+                property.Set<FbxString>(value);
+            }
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+}
+
+} // namespace fbx

@@ -1,0 +1,188 @@
+// The "References" section: names for objects of other documents, resolved
+// against the documents the manager holds, and the files of referenced
+// documents announced to the listeners of the document read.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "fbx/core/manager.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/import_events.h"
+#include "fbx/fileio/status.h"
+#include "fbx/readers/fbx7/fbx7_reader_impl.h"
+#include "fbx/scene/document.h"
+#include "fbx/scene/library.h"
+
+namespace fbx {
+
+namespace {
+
+// Nested "Document" records deeper than this end a document path.
+constexpr int kMaxDocumentDepth = 64;
+
+} // namespace
+
+bool FbxFormat7ReaderImpl::ReadReferencesSection(FbxDocument* document, FbxReferenceRecordList& records) {
+    FbxIO& io = IO();
+    if (!io.FieldReadBegin("References"))
+        return true;
+    if (!EnterBlock()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    // A reference without a document path keeps the path of the one before.
+    std::string first, full, last;
+    const int references = io.FieldGetCount("Reference");
+    for (int i = 0; i < references; ++i) {
+        if (!io.FieldReadBeginIndex("Reference", i))
+            break;
+        const std::string referenceName = io.FieldReadS();
+        const bool external = std::string(io.FieldReadS()) == "External";
+        if (EnterBlock()) {
+            int64_t objectId = -1;
+            std::string objectName;
+            if (io.FieldReadBegin("Object")) {
+                if (!external)
+                    objectId = io.FieldReadLL();
+                objectName = io.FieldReadS();
+                io.FieldReadEnd();
+            }
+            ReadDocumentPath(first, full, last);
+            records.push_back({external, referenceName, objectName, first, full, nullptr, objectId});
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    const int urls = io.FieldGetCount("FilePathUrl");
+    for (int i = 0; i < urls; ++i) {
+        if (!io.FieldReadBeginIndex("FilePathUrl", i))
+            break;
+        FbxEventReferencedDocument event;
+        event.mFilePathUrl = io.FieldReadS();
+        std::string pathFirst, pathFull, pathLast;
+        if (EnterBlock()) {
+            if (io.FieldReadBegin("ObjectType")) {
+                event.mObjectType = io.FieldReadS();
+                io.FieldReadEnd();
+            }
+            ReadDocumentPath(pathFirst, pathFull, pathLast);
+            if (pathFull != pathLast && pathFull.size() >= pathLast.size() + 2)
+                event.mParentFilePathUrl = pathFull.substr(0, pathFull.size() - pathLast.size() - 2);
+            io.FieldReadBlockEnd();
+        }
+        event.mDocumentName = pathLast;
+        const std::string qualified =
+            event.mParentFilePathUrl.empty() ? pathLast : event.mParentFilePathUrl + "::" + pathLast;
+        for (const FbxReferenceRecord& record : records)
+            if (record.external && record.fullDocumentPath == qualified) {
+                document->GetEmitter().Emit(event);
+                break;
+            }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return true;
+}
+
+void FbxFormat7ReaderImpl::ReadDocumentPath(std::string& first, std::string& full, std::string& last) {
+    FbxIO& io = IO();
+    if (io.FieldReadBegin("DocumentPath")) {
+        for (int v = 0, count = io.FieldReadGetRemain(); v < count; ++v) {
+            const std::string name = io.FieldReadS();
+            if (v == 0)
+                first = full = name;
+            else
+                full += "::" + name;
+            last = name;
+        }
+        io.FieldReadEnd();
+        return;
+    }
+    // The descent ends at a "Document" without a block of its own, and at a
+    // depth no real path reaches.
+    int entered = 0;
+    while (entered < kMaxDocumentDepth && io.FieldReadBegin("Document")) {
+        last = io.FieldReadS();
+        if (!EnterBlock()) {
+            io.FieldReadEnd();
+            break;
+        }
+        if (entered == 0)
+            first = full = last;
+        else
+            full += "::" + last;
+        ++entered;
+    }
+    for (; entered > 0; --entered) {
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+    }
+}
+
+void FbxFormat7ReaderImpl::ResolveAllReferences(FbxReferenceRecordList& records, FbxDocument* document) {
+    if (records.empty())
+        return;
+    FbxDocument* root = document->GetRootDocument();
+    for (int i = 0; i < manager.GetDocumentCount(); ++i) {
+        FbxDocument* other = manager.GetDocument(i);
+        if (!other || other == document)
+            continue;
+        if (other->GetRootDocument() == root) {
+            FbxLibrary* library = FbxCast<FbxLibrary>(other);
+            if (FbxCast<FbxLibrary>(document) && library && library != manager.GetRootLibrary() &&
+                library != manager.GetUserLibraries() && library != manager.GetSystemLibraries())
+                ResolveReferences(records, document, other, true);
+        } else {
+            ResolveReferences(records, document, other, false);
+        }
+    }
+    for (const FbxReferenceRecord& record : records)
+        if (record.external && !record.resolvedObject) {
+            status.SetCodeMessage(FbxStatus::eFailure, "Unresolved external references");
+            break;
+        }
+}
+
+void FbxFormat7ReaderImpl::ResolveReferences(FbxReferenceRecordList& records, FbxDocument* document,
+                                             FbxDocument* other, bool sameRoot) {
+    // Documents inside documents first; each is walked once.
+    std::unordered_set<const FbxDocument*> visited;
+    struct Walk {
+        FbxFormat7ReaderImpl& reader;
+        FbxReferenceRecordList& records;
+        FbxDocument* document;
+        bool sameRoot;
+        std::unordered_set<const FbxDocument*>& visited;
+        void operator()(FbxDocument* current) {
+            if (!visited.insert(current).second)
+                return;
+            const std::string qualified = current->GetQualifiedName();
+            const bool external = sameRoot || current->GetRootDocument() != document->GetRootDocument();
+            for (int i = 0; i < current->GetSrcObjectCount(); ++i) {
+                FbxObject* object = current->GetSrcObject(i);
+                if (!object)
+                    continue;
+                if (FbxDocument* inner = FbxCast<FbxDocument>(object))
+                    (*this)(inner);
+                FbxString prefixed;
+                bool named = false;
+                for (FbxReferenceRecord& record : records) {
+                    if (record.fullDocumentPath != qualified)
+                        continue;
+                    if (!named) {
+                        prefixed = object->GetNameWithNameSpacePrefix();
+                        named = true;
+                    }
+                    if (record.objectName == prefixed) {
+                        record.resolvedObject = object;
+                        record.external = external;
+                    }
+                }
+            }
+        }
+    };
+    Walk{*this, records, document, sameRoot, visited}(other);
+}
+
+} // namespace fbx

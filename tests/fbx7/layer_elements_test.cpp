@@ -1,0 +1,278 @@
+// Layer elements of a mesh block: headers, mapping and reference modes,
+// values and index arrays of every kind, user data, and the binding of
+// elements to layers by kind and place.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fbx/geometry/layer.h"
+#include "fbx/geometry/layer_element_user_data.h"
+#include "fbx/geometry/mesh.h"
+#include "tests/fbx7/fbx7_helpers.h"
+
+using namespace fbx;
+using namespace fbx7test;
+
+namespace {
+
+// An element record: number 0, its header and its values.
+Record Element(const char* kind, int version, const char* mapping, const char* reference,
+               std::vector<Record> values, const char* name = "") {
+    std::vector<Record> children = {R("Version", {Value::I32(version)}), R("Name", {Value::String(name)}),
+                                    R("MappingInformationType", {Value::String(mapping)}),
+                                    R("ReferenceInformationType", {Value::String(reference)})};
+    for (Record& v : values)
+        children.push_back(std::move(v));
+    return R(kind, {Value::I32(0)}, std::move(children));
+}
+
+Record LayerRecord(int index, std::vector<std::pair<const char*, int>> entries) {
+    std::vector<Record> children = {R("Version", {Value::I32(100)})};
+    for (const auto& [type, typed] : entries)
+        children.push_back(
+            R("LayerElement", {}, {R("Type", {Value::String(type)}), R("TypedIndex", {Value::I32(typed)})}));
+    return R("Layer", {Value::I32(index)}, std::move(children));
+}
+
+Record MeshWith(std::vector<Record> children) {
+    std::vector<Record> all = {R("Vertices", {Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0})}),
+                               R("PolygonVertexIndex", {Ints({0, 1, -3})})};
+    for (Record& c : children)
+        all.push_back(std::move(c));
+    return Object("Geometry", 10, "mesh", "Mesh", std::move(all));
+}
+
+FbxMesh* MeshOf(const ReadRecords& read) { return FbxCast<FbxMesh>(read->Object(10)); }
+
+} // namespace
+
+TEST(Fbx7LayerElements, VectorsTakeTheirFourthComponentFromVersion102On) {
+    for (Encoding encoding : kEncodings)
+        for (int version : {101, 102}) {
+            const ReadRecords read(
+                {Objects({MeshWith({Element("LayerElementNormal", version, "ByVertice", "Direct",
+                                            {R("Normals", {Doubles({0, 0, 1, 0, 1, 0, 1, 0})}),
+                                             R("NormalsW", {Doubles({0.5, 0.25, 9})})}),
+                                    LayerRecord(0, {{"LayerElementNormal", 0}})})})},
+                encoding);
+            ASSERT_TRUE(read.ok);
+            const FbxLayerElementNormal* normals = MeshOf(read)->GetLayer(0)->GetNormals();
+            ASSERT_NE(normals, nullptr) << Name(encoding);
+            ASSERT_EQ(normals->GetDirectArray().GetCount(), 2);
+            EXPECT_EQ(normals->GetDirectArray().GetAt(1)[1], 1.0);
+            EXPECT_EQ(normals->GetDirectArray().GetAt(0)[3], version >= 102 ? 0.5 : 0.0) << version;
+            EXPECT_EQ(normals->GetDirectArray().GetAt(1)[3], version >= 102 ? 0.25 : 0.0);
+            EXPECT_EQ(normals->GetMappingMode(), FbxLayerElement::eByControlPoint);
+        }
+}
+
+TEST(Fbx7LayerElements, IndexArraysAreReadForBothIndexedModes) {
+    // UVs and colours read their indices for "Index" as for "IndexToDirect".
+    struct Case {
+        const char* reference;
+        FbxLayerElement::EReferenceMode mode;
+        int indices;
+    };
+    const Case cases[] = {{"Direct", FbxLayerElement::eDirect, 0},
+                          {"Index", FbxLayerElement::eIndex, 3},
+                          {"IndexToDirect", FbxLayerElement::eIndexToDirect, 3}};
+    for (Encoding encoding : kEncodings)
+        for (const Case& c : cases) {
+            const ReadRecords read(
+                {Objects({MeshWith(
+                    {Element("LayerElementUV", 101, "ByPolygonVertex", c.reference,
+                             {R("UV", {Doubles({0, 0, 1, 0, 0, 1, 7})}), R("UVIndex", {Ints({2, 1, 0})})},
+                             "map"),
+                     Element("LayerElementColor", 101, "ByPolygonVertex", c.reference,
+                             {R("Colors", {Doubles({1, 0, 0, 1, 0, 1, 0, 1, 0, 0})}),
+                              R("ColorIndex", {Ints({1, 1, 0})})}),
+                     Element("LayerElementNormal", 101, "ByPolygonVertex", c.reference,
+                             {R("Normals", {Doubles({0, 0, 1})}), R("NormalsIndex", {Ints({0, 0, 0})})}),
+                     LayerRecord(
+                         0,
+                         {{"LayerElementUV", 0}, {"LayerElementColor", 0}, {"LayerElementNormal", 0}})})})},
+                encoding);
+            ASSERT_TRUE(read.ok);
+            const FbxLayer* layer = MeshOf(read)->GetLayer(0);
+            const FbxLayerElementUV* uvs = layer->GetUVs();
+            const FbxLayerElementVertexColor* colors = layer->GetVertexColors();
+            ASSERT_NE(uvs, nullptr);
+            ASSERT_NE(colors, nullptr);
+            EXPECT_STREQ(uvs->GetName(), "map");
+            EXPECT_EQ(uvs->GetReferenceMode(), c.mode) << c.reference;
+            ASSERT_EQ(uvs->GetDirectArray().GetCount(), 3) << "a lone value is no pair";
+            EXPECT_EQ(uvs->GetDirectArray().GetAt(2)[1], 1.0);
+            EXPECT_EQ(uvs->GetIndexArray().GetCount(), c.indices) << c.reference << " " << Name(encoding);
+            ASSERT_EQ(colors->GetDirectArray().GetCount(), 2) << "ten doubles hold two colours";
+            EXPECT_EQ(colors->GetDirectArray().GetAt(1).mGreen, 1.0);
+            EXPECT_EQ(colors->GetIndexArray().GetCount(), c.indices) << c.reference;
+            EXPECT_EQ(layer->GetNormals()->GetIndexArray().GetCount(), c.indices);
+        }
+}
+
+TEST(Fbx7LayerElements, ModeNamesAreComparedExactly) {
+    struct Case {
+        const char* name;
+        FbxLayerElement::EMappingMode mode;
+    };
+    const Case cases[] = {{"ByVertice", FbxLayerElement::eByControlPoint},
+                          {"ByPolygonVertex", FbxLayerElement::eByPolygonVertex},
+                          {"ByPolygon", FbxLayerElement::eByPolygon},
+                          {"ByEdge", FbxLayerElement::eByEdge},
+                          {"AllSame", FbxLayerElement::eAllSame},
+                          {"ByVertex", FbxLayerElement::eNone},
+                          {"byvertice", FbxLayerElement::eNone},
+                          {"", FbxLayerElement::eNone}};
+    for (const Case& c : cases) {
+        const ReadRecords read({Objects({MeshWith({Element("LayerElementMaterial", 101, c.name,
+                                                           "IndexToDirect", {R("Materials", {Ints({0})})}),
+                                                   LayerRecord(0, {{"LayerElementMaterial", 0}})})})},
+                               Encoding::Ascii);
+        ASSERT_TRUE(read.ok);
+        const FbxLayerElementMaterial* materials = MeshOf(read)->GetLayer(0)->GetMaterials();
+        EXPECT_EQ(materials->GetMappingMode(), c.mode) << '"' << c.name << '"';
+        EXPECT_EQ(materials->GetReferenceMode(), FbxLayerElement::eIndexToDirect);
+        EXPECT_EQ(materials->GetIndexArray().GetCount(), 1);
+    }
+}
+
+TEST(Fbx7LayerElements, SmoothingBelowVersion102IsReadAsBools) {
+    for (Encoding encoding : kEncodings) {
+        const ReadRecords read(
+            {Objects({MeshWith({Element("LayerElementSmoothing", 101, "ByPolygon", "Direct",
+                                        {R("Smoothing", {Value::ArrayBool({1, 0, 1})})}),
+                                Element("LayerElementSmoothing", 102, "ByEdge", "Direct",
+                                        {R("Smoothing", {Ints({0, 4, 2})})}),
+                                LayerRecord(0, {{"LayerElementSmoothing", 0}}),
+                                LayerRecord(1, {{"LayerElementSmoothing", 1}})})})},
+            encoding);
+        ASSERT_TRUE(read.ok);
+        const FbxMesh* mesh = MeshOf(read);
+        const auto values = [](const FbxLayerElementSmoothing* e) {
+            std::vector<int> v;
+            for (int i = 0; i < e->GetDirectArray().GetCount(); ++i)
+                v.push_back(e->GetDirectArray().GetAt(i));
+            return v;
+        };
+        ASSERT_EQ(mesh->GetLayerCount(), 2) << Name(encoding);
+        EXPECT_EQ(values(mesh->GetLayer(0)->GetSmoothing()), (std::vector<int>{1, 0, 1}));
+        EXPECT_EQ(values(mesh->GetLayer(1)->GetSmoothing()), (std::vector<int>{0, 4, 2}));
+    }
+}
+
+TEST(Fbx7LayerElements, LayersBindElementsByKindAndPlace) {
+    for (Encoding encoding : kEncodings) {
+        const ReadRecords read(
+            {Objects({MeshWith(
+                {Element("LayerElementUV", 101, "ByPolygonVertex", "Direct", {R("UV", {Doubles({0, 0})})},
+                         "first"),
+                 Element("LayerElementUV", 101, "ByPolygonVertex", "Direct", {R("UV", {Doubles({1, 1})})},
+                         "second"),
+                 Element("LayerElementBumpUV", 101, "ByPolygonVertex", "Direct", {R("UV", {Doubles({2, 2})})},
+                         "bump"),
+                 LayerRecord(0, {{"LayerElementUV", 1},
+                                 {"LayerElementMaterial", 0}, // none read: a default element, all same
+                                 {"LayerElementTexture", 0},
+                                 {"LayerElementBumpUV", 0},
+                                 {"LayerElementNormal", 3}, // out of range
+                                 {"LayerElementNoSuchKind", 0}}),
+                 LayerRecord(1, {{"LayerElementUV", 0}})})})},
+            encoding);
+        ASSERT_TRUE(read.ok);
+        const FbxMesh* mesh = MeshOf(read);
+        ASSERT_EQ(mesh->GetLayerCount(), 2);
+        const FbxLayer* layer = mesh->GetLayer(0);
+        EXPECT_STREQ(layer->GetUVs()->GetName(), "second") << Name(encoding);
+        EXPECT_STREQ(layer->GetUVs(FbxLayerElement::eTextureBump)->GetName(), "bump");
+        ASSERT_NE(layer->GetMaterials(), nullptr);
+        EXPECT_EQ(layer->GetMaterials()->GetMappingMode(), FbxLayerElement::eAllSame);
+        EXPECT_EQ(layer->GetMaterials()->GetReferenceMode(), FbxLayerElement::eDirect);
+        ASSERT_NE(layer->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
+        EXPECT_EQ(layer->GetNormals(), nullptr);
+        EXPECT_STREQ(mesh->GetLayer(1)->GetUVs()->GetName(), "first");
+        FbxStringList names;
+        mesh->GetUVSetNames(names);
+        EXPECT_EQ(names.GetCount(), 3);
+    }
+}
+
+TEST(Fbx7LayerElements, ALayerPastTheLastGrowsTheLayersByOneAtATime) {
+    const ReadRecords read({Objects({Object("Geometry", 10, "mesh", "Mesh",
+                                            {Element("LayerElementUV", 101, "ByPolygonVertex", "Direct",
+                                                     {R("UV", {Doubles({0, 0})})}),
+                                             LayerRecord(1, {{"LayerElementUV", 0}})})})},
+                           Encoding::Binary);
+    ASSERT_TRUE(read.ok);
+    const FbxMesh* mesh = MeshOf(read);
+    // A mesh without layers gets layer 0 for the entry, which layer 1 still lacks.
+    ASSERT_EQ(mesh->GetLayerCount(), 1);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(), nullptr);
+}
+
+TEST(Fbx7LayerElements, UserDataOfUnusableTypesIsSkippedAndArraysEndAtTheLastCount) {
+    auto array = [](const char* name, const char* type, Value values) {
+        return R("UserDataArray", {},
+                 {R("UserDataName", {Value::String(name)}), R("UserDataType", {Value::String(type)}),
+                  R("UserData", {std::move(values)})});
+    };
+    auto userData = [](int id, std::vector<Record> arrays) {
+        std::vector<Record> children = {R("Version", {Value::I32(101)}), R("Name", {Value::String("data")}),
+                                        R("MappingInformationType", {Value::String("ByVertice")}),
+                                        R("ReferenceInformationType", {Value::String("Direct")}),
+                                        R("UserDataId", {Value::I32(id)})};
+        for (Record& a : arrays)
+            children.push_back(std::move(a));
+        return R("LayerElementUserData", {Value::I32(0)}, std::move(children));
+    };
+    for (Encoding encoding : kEncodings) {
+        const ReadRecords read(
+            {Objects({MeshWith({userData(7, {array("names", "KString", Value::String("x"))}),
+                                userData(8, {array("weights", "double", Doubles({1, 2, 3, 4})),
+                                             array("flags", "int", Ints({1, 2, 3, 4, 5, 6}))}),
+                                LayerRecord(0, {{"LayerElementUserData", 0}})})})},
+            encoding);
+        ASSERT_TRUE(read.ok);
+        const FbxLayerElementUserData* data = MeshOf(read)->GetLayer(0)->GetUserData();
+        // The string element was skipped: place 0 is the second record.
+        ASSERT_NE(data, nullptr) << Name(encoding);
+        EXPECT_EQ(data->GetId(), 8);
+        EXPECT_STREQ(data->GetName(), "data");
+        ASSERT_EQ(data->GetDataCount(), 2);
+        EXPECT_STREQ(data->GetDataName(0), "weights");
+        const FbxLayerElementArray* weights = data->GetDataArray(0);
+        const FbxLayerElementArray* flags = data->GetDataArray(1);
+        ASSERT_EQ(weights->GetCount(), 6);
+        ASSERT_EQ(flags->GetCount(), 6);
+        double w = 0;
+        weights->GetAt(3, &w, eFbxDouble);
+        EXPECT_EQ(w, 4.0);
+        weights->GetAt(5, &w, eFbxDouble);
+        EXPECT_EQ(w, 0.0);
+        int f = 0;
+        flags->GetAt(5, &f, eFbxInt);
+        EXPECT_EQ(f, 6);
+    }
+}
+
+TEST(Fbx7LayerElements, ArraysOfAnotherNumberTypeAreConvertedWithTheirRangeChecked) {
+    // Material indices written as doubles: those outside int, and NaN, are no index.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ReadRecords read(
+        {Objects({MeshWith({Element("LayerElementMaterial", 101, "ByPolygon", "IndexToDirect",
+                                    {R("Materials", {Doubles({0, 1e300, -1e300, nan, 2.9, -3})})}),
+                            Element("LayerElementUV", 101, "ByPolygonVertex", "Direct",
+                                    {R("UV", {Value::ArrayF32({0.5f, 0.25f})})}),
+                            LayerRecord(0, {{"LayerElementMaterial", 0}, {"LayerElementUV", 0}})})})},
+        Encoding::Binary);
+    ASSERT_TRUE(read.ok);
+    const FbxLayer* layer = MeshOf(read)->GetLayer(0);
+    const FbxLayerElementArrayTemplate<int>& indices = layer->GetMaterials()->GetIndexArray();
+    std::vector<int> values;
+    for (int i = 0; i < indices.GetCount(); ++i)
+        values.push_back(indices.GetAt(i));
+    EXPECT_EQ(values, (std::vector<int>{0, -1, -1, -1, 2, -3}));
+    ASSERT_EQ(layer->GetUVs()->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(layer->GetUVs()->GetDirectArray().GetAt(0)[1], 0.25);
+}

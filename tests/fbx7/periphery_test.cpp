@@ -1,0 +1,105 @@
+// Thumbnails, containers and constraints: a thumbnail's image, a
+// container's template file, the constraint option and the offsets of older
+// parent constraints.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fbx/fileio/path_utils.h"
+#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/readers/fbx7/thumbnail.h"
+#include "tests/fbx7/fbx7_helpers.h"
+
+using namespace fbx;
+using namespace fbx7test;
+
+TEST(Fbx7Periphery, ThumbnailsFillTheImageTheirSizeGives) {
+    struct Case {
+        int size;
+        int64_t bytes;
+    };
+    const Case cases[] = {{64, 16384}, {32, 0}, {0, 0}};
+    for (Encoding encoding : kEncodings)
+        for (const Case& c : cases) {
+            const std::vector<uint8_t> data(100, 7);
+            const ReadRecords read(
+                {Objects(
+                    {Object("Thumbnail", 3, "thumb", "",
+                            {R("Version", {Value::I32(100)}), R("Format", {Value::I32(1)}),
+                             R("Size", {Value::I32(c.size)}), R("ImageData", {Value::ArrayByte(data)})})})},
+                encoding);
+            ASSERT_TRUE(read.ok);
+            const FbxThumbnail* thumbnail = FbxCast<FbxThumbnail>(read->Object(3));
+            ASSERT_NE(thumbnail, nullptr);
+            ASSERT_EQ(thumbnail->GetSizeInBytes(), c.bytes) << c.size << " " << Name(encoding);
+            if (c.bytes > 0) {
+                EXPECT_EQ(thumbnail->GetThumbnailImage()[99], 7);
+                EXPECT_EQ(thumbnail->GetThumbnailImage()[100], 0);
+                EXPECT_EQ(thumbnail->GetThumbnailImage()[c.bytes - 1], 0);
+            }
+        }
+}
+
+TEST(Fbx7Periphery, TheConstraintOptionOffKeepsNoConstraint) {
+    for (bool option : {true, false}) {
+        Harness h;
+        h.Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Fbx|Constraint", option);
+        const std::string path = WriteFile({Objects({Object("Constraint", 6, "aim", "Aim"),
+                                                     Object("Constraint", 7, "odd", "SomethingElse")})},
+                                           Encoding::Binary);
+        ASSERT_TRUE(h.Import(path));
+        EXPECT_EQ(h.scene->GetSrcObjectCount<FbxConstraint>(), option ? 2 : 0) << option;
+        EXPECT_EQ(h.Object(6) != nullptr, option);
+    }
+}
+
+TEST(Fbx7Periphery, ParentConstraintsOfVersion101TakeTheFirstOffsets) {
+    auto constraint = [](int64_t id, int version) {
+        return Object(
+            "Constraint", id, "parent", "Parent-Child",
+            {R("Version", {Value::I32(version)}),
+             Properties70(
+                 {P("First.Offset T", "Vector", "", "A", {Value::F64(0), Value::F64(0), Value::F64(0)}),
+                  P("First.Offset R", "Vector", "", "A", {Value::F64(0), Value::F64(0), Value::F64(0)}),
+                  P("Second.Offset R", "Vector", "", "A", {Value::F64(0), Value::F64(0), Value::F64(0)})}),
+             R("Offset",
+               {Value::F64(1), Value::F64(2), Value::F64(3), Value::F64(4), Value::F64(5), Value::F64(6)})});
+    };
+    for (Encoding encoding : kEncodings) {
+        const ReadRecords read({Objects({constraint(1, 101), constraint(2, 100)})}, encoding);
+        ASSERT_TRUE(read.ok);
+        const FbxObject* current = read->Object(1);
+        ASSERT_EQ(FbxCast<FbxConstraint>(current)->GetConstraintType(), FbxConstraint::eParent);
+        EXPECT_EQ(current->FindProperty("First.Offset R").Get<FbxDouble3>()[0], 1.0) << Name(encoding);
+        EXPECT_EQ(current->FindProperty("First.Offset T").Get<FbxDouble3>()[2], 6.0);
+        EXPECT_EQ(current->FindProperty("Second.Offset R").Get<FbxDouble3>()[0], 0.0);
+        EXPECT_EQ(read->Object(2)->FindProperty("First.Offset R").Get<FbxDouble3>()[0], 0.0);
+    }
+}
+
+TEST(Fbx7Periphery, AContainersTemplateIsWrittenUnderTheMediaFolder) {
+    Harness h;
+    const std::string path = WriteFile(
+        {Objects({Object(
+            "Container", 8, "box", "",
+            {Properties70({P("templateName", "KString", "", "", {Value::String("../../studio.rig")})}),
+             R("Content", {Value::Raw({'t', 'p', 'l'})})})})},
+        Encoding::Binary);
+    ASSERT_TRUE(h.Import(path));
+    const FbxContainer* container = FbxCast<FbxContainer>(h.Object(8));
+    ASSERT_NE(container, nullptr);
+    const std::string written = container->GetTemplatePath();
+    // Inside "templates" of the media folder, however the name climbs.
+    const std::string templates =
+        FbxPathUtils::Clean(FbxPathUtils::ChangeExtension(path, ".fbm") + "/templates");
+    EXPECT_EQ(FbxPathUtils::Clean(written).rfind(templates, 0), 0u) << written;
+    EXPECT_EQ(FbxPathUtils::Clean(written).find(".."), std::string::npos) << written;
+    EXPECT_EQ(FbxPathUtils::GetFileName(written), "rig.template");
+    std::ifstream file(written, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "tpl");
+}
