@@ -176,6 +176,44 @@ TEST(Fbx7Materials, AClipsContentIsWrittenIntoTheMediaFolderOnly) {
     }
 }
 
+TEST(Fbx7Materials, AClipWithoutBytesTakesTheFileAnEarlierClipWrote) {
+    // Writers embed a file's bytes once, in the first clip that names it;
+    // later clips of the same file carry an empty content, and the textures
+    // on them must still reach the written file.
+    auto clip = [](int64_t id, const char* path, Record content) {
+        return Object("Video", id, "clip", "Clip",
+                      {Properties70({P("Path", "KString", "XRefUrl", "", {Value::String(path)})}),
+                       R("RelativeFilename", {Value::String("textures\\shared.png")}), std::move(content)});
+    };
+    for (Encoding encoding : kEncodings) {
+        Harness h;
+        const std::string path = WriteFile(
+            {Objects({clip(4, "/nowhere/textures/shared.png", R("Content", {Value::Raw({1, 2, 3})})),
+                      clip(5, "/nowhere/textures/shared.png", R("Content")),
+                      clip(6, "/nowhere/textures/shared.png", R("Content", {Value::String("")})),
+                      clip(7, "/nowhere/textures/other.png", R("Content")),
+                      Object("Texture", 8, "texture", "",
+                             {R("FileName", {Value::String("/nowhere/textures/shared.png")}),
+                              R("RelativeFilename", {Value::String("textures\\shared.png")})})}),
+             Connections({OO(5, 8)})},
+            encoding);
+        ASSERT_TRUE(h.Import(path));
+        const std::string written =
+            FbxPathUtils::Clean(FbxPathUtils::ChangeExtension(path, ".fbm") + "/shared.png");
+        for (int64_t id : {4, 5, 6}) {
+            const FbxVideo* video = FbxCast<FbxVideo>(h.Object(id));
+            ASSERT_NE(video, nullptr);
+            EXPECT_EQ(FbxPathUtils::Clean(video->GetFileName()), written) << id << " " << Name(encoding);
+        }
+        EXPECT_EQ(Contents(written), std::string("\x01\x02\x03"));
+        const FbxFileTexture* texture = FbxCast<FbxFileTexture>(h.Object(8));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(FbxPathUtils::Clean(texture->GetFileName()), written) << Name(encoding);
+        // A file that no clip wrote keeps its name.
+        EXPECT_EQ(FbxCast<FbxVideo>(h.Object(7))->GetFileName(), "/nowhere/textures/other.png");
+    }
+}
+
 TEST(Fbx7Materials, WithoutExtractionAClipKeepsItsNames) {
     Harness h;
     h.Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Fbx|ExtractEmbeddedData", false);

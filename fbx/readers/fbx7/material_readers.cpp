@@ -197,15 +197,17 @@ bool FbxFormat7ReaderImpl::ReadVideo(FbxVideo* video) {
     const bool extract = ExtractsEmbeddedData();
     if (extract && io.FieldReadBegin("Content")) {
         // Most clips carry an empty content: only one with bytes asks for
-        // (and so creates) the media folder.
+        // (and so creates) the media folder. A clip without bytes whose file
+        // an earlier clip already wrote there still takes the written file.
         size_t bytes = 0;
         for (int left = io.FieldReadGetRemain(); left > 0; --left) {
             size_t size = 0;
             io.FieldReadR(&size);
             bytes += size;
         }
-        if (bytes > 0 && io.FieldReadBegin("Content")) {
-            io.FieldExtractEmbeddedFile(absolute, relative, MediaFolder(true).c_str());
+        const std::string folder = MediaFolder(bytes > 0);
+        if (!folder.empty() && io.FieldReadBegin("Content")) {
+            io.FieldExtractEmbeddedFile(absolute, relative, folder.c_str());
         }
         io.FieldReadEnd();
     }
