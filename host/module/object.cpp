@@ -36,7 +36,7 @@ int Object::VertexRefCount(int v) const {
 std::vector<int> Object::FacesUsing(int v) const {
     std::vector<int> result;
     for (int f = 0; f < FaceCount(); ++f) {
-        const std::vector<int>& points = faces[static_cast<size_t>(f)].points;
+        const auto& points = faces[static_cast<size_t>(f)].points;
         if (std::find(points.begin(), points.end(), v) != points.end())
             result.push_back(f);
     }
@@ -103,7 +103,8 @@ void Object::RemoveVertices(const std::vector<bool>& removed) {
 void Object::RemoveFace(int f, bool withUnusedVertices) {
     if (!HasFace(f))
         return;
-    std::vector<int> points = faces[static_cast<size_t>(f)].points;
+    const std::vector<int> points(faces[static_cast<size_t>(f)].points.begin(),
+                                  faces[static_cast<size_t>(f)].points.end());
     std::vector<bool> removed(faces.size(), false);
     removed[static_cast<size_t>(f)] = true;
     RemoveFaces(removed);
@@ -130,13 +131,13 @@ void Object::InvertFace(int f) {
         coords[2 * k] = face.coords[2 * (n - 1 - k)];
         coords[2 * k + 1] = face.coords[2 * (n - 1 - k) + 1];
     }
-    face.coords.swap(coords);
+    face.coords.assign(coords.begin(), coords.end());
     // Edge k joins corners k and k + 1; reversed, it joins the old corners
     // n - 1 - k and n - 2 - k, which is the old edge n - 2 - k.
     std::vector<float> creases(n);
     for (size_t k = 0; k < n; ++k)
         creases[k] = face.creases[(2 * n - 2 - k) % n];
-    face.creases.swap(creases);
+    face.creases.assign(creases.begin(), creases.end());
     StructureChanged();
 }
 
