@@ -96,6 +96,61 @@ struct Face {
     int uniqueId = 0;
 };
 
+// The faces of an object. The first ones lie in one growing array; past
+// that they go into blocks of fixed size, so a large mesh's faces are never
+// moved again as it grows and its memory is written once.
+class FaceList {
+public:
+    FaceList() = default;
+    FaceList(const FaceList& other);
+    FaceList(FaceList&& other) noexcept { swap(other); }
+    FaceList& operator=(const FaceList& other);
+    FaceList& operator=(FaceList&& other) noexcept;
+    ~FaceList() { clear(); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Face& operator[](std::size_t i) {
+        return i < kBlock ? first_[i] : blocks_[(i >> kBlockShift) - 1][i & (kBlock - 1)];
+    }
+    const Face& operator[](std::size_t i) const { return const_cast<FaceList&>(*this)[i]; }
+    void push_back(Face&& face);
+    void push_back(const Face& face) { push_back(Face(face)); }
+    void clear();
+    void swap(FaceList& other) noexcept;
+
+    template <class List, class Value> class Iterator {
+    public:
+        Iterator(List* list, std::size_t i) : list_(list), i_(i) {}
+        Value& operator*() const { return (*list_)[i_]; }
+        Value* operator->() const { return &(*list_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return i_ == other.i_; }
+        bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+
+    private:
+        List* list_;
+        std::size_t i_;
+    };
+    using iterator = Iterator<FaceList, Face>;
+    using const_iterator = Iterator<const FaceList, const Face>;
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, size_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+private:
+    static constexpr std::size_t kBlockShift = 12;
+    static constexpr std::size_t kBlock = std::size_t(1) << kBlockShift;
+
+    std::vector<Face> first_;   // faces 0 to kBlock - 1
+    std::vector<Face*> blocks_; // room for kBlock faces each, made up to size_
+    std::size_t size_ = 0;
+};
+
 // Faces keep the vertex indices they were given even when an index names no
 // vertex; everything that reads a vertex through a face skips such indices.
 struct Object {
@@ -107,7 +162,7 @@ struct Object {
     std::vector<float> positions; // x, y, z per vertex
     std::vector<float> weights;
     std::vector<int> vertexIds;
-    std::vector<Face> faces;
+    FaceList faces;
     int nextVertexId = 1, nextFaceId = 1;
 
     bool visible = true;
