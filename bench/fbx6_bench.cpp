@@ -9,11 +9,11 @@
 // materials.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/legacy_grid.h"
 #include "fbx/core/manager.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/layer.h"
@@ -30,41 +30,17 @@ using fbxtest::Value;
 
 namespace {
 
-constexpr int kSide = 500;
-constexpr int kPoints = (kSide + 1) * (kSide + 1);
-constexpr int kQuads = kSide * kSide;
+using legacybench::kPoints;
+using legacybench::kQuads;
+using legacybench::kSide;
 
 enum Form { kBinaryValues, kAsciiValues, kBinaryArrays };
 
 std::vector<Record> GridFile(Form form) {
-    std::vector<double> vertices;
-    vertices.reserve(3 * kPoints);
-    for (int y = 0; y <= kSide; ++y)
-        for (int x = 0; x <= kSide; ++x) {
-            vertices.push_back(x);
-            vertices.push_back(y);
-            vertices.push_back(0.0);
-        }
-    std::vector<int32_t> indices;
-    indices.reserve(4 * kQuads);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const int a = y * (kSide + 1) + x;
-            indices.insert(indices.end(), {a, a + 1, a + kSide + 2, ~(a + kSide + 1)});
-        }
-    Record verticesRecord{"Vertices"};
-    Record indexRecord{"PolygonVertexIndex"};
-    if (form == kBinaryArrays) {
-        verticesRecord.values.push_back(Value::ArrayF64(vertices));
-        indexRecord.values.push_back(Value::ArrayI32(indices));
-    } else {
-        verticesRecord.values.reserve(vertices.size());
-        for (double v : vertices)
-            verticesRecord.values.push_back(Value::F64(v));
-        indexRecord.values.reserve(indices.size());
-        for (int32_t i : indices)
-            indexRecord.values.push_back(Value::I32(i));
-    }
+    const bool arrays = form == kBinaryArrays;
+    const Record verticesRecord = legacybench::ListRecord("Vertices", legacybench::GridVertices(), arrays);
+    const Record indexRecord =
+        legacybench::ListRecord("PolygonVertexIndex", legacybench::GridPolygonVertexIndex(), arrays);
     Record model{"Model",
                  {Value::String("Model::Grid"), Value::String("Mesh")},
                  {{"Version", {Value::I32(232)}}, verticesRecord, indexRecord}};
@@ -119,14 +95,7 @@ void ReadGrid(benchmark::State& state, Form form) {
         benchmark::DoNotOptimize(mesh->GetPolygonVertices());
         reader.FileClose();
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    long size = 0;
-    if (file) {
-        std::fseek(file, 0, SEEK_END);
-        size = std::ftell(file);
-        std::fclose(file);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    legacybench::SetFileBytesProcessed(state, path);
     state.counters["polygon_vertices/s"] =
         benchmark::Counter(4.0 * kQuads, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -253,14 +222,7 @@ void ReadTexturedGrid(benchmark::State& state, bool ascii) {
         benchmark::DoNotOptimize(layer->GetUVs()->GetDirectArray().GetCount());
         reader.FileClose();
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    long size = 0;
-    if (file) {
-        std::fseek(file, 0, SEEK_END);
-        size = std::ftell(file);
-        std::fclose(file);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    legacybench::SetFileBytesProcessed(state, path);
     state.counters["polygons/s"] = benchmark::Counter(kQuads, benchmark::Counter::kIsIterationInvariantRate);
 }
 

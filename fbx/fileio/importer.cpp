@@ -9,8 +9,10 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -346,12 +348,20 @@ bool FbxImporter::ImportEmbeddedDocument(FbxDocument* document, FbxIO* parser) {
         status_.SetCodeMessage(FbxStatus::eFailure, "File not created");
         return false;
     }
-    // An embedded document is a scene read by a 5.x reader from the open
-    // parser. Until scenes and the 5.x read are part of the library no
-    // document qualifies, and the answer is the failure for one that does not.
-    (void)document;
-    status_.SetCode(FbxStatus::eFailure);
-    return false;
+    // An embedded document is a scene read by a 5.x reader from the block
+    // the caller's parser is in; the parser stays the caller's.
+    FbxScene* scene = FbxCast<FbxScene>(document);
+    FbxManager* manager = GetFbxManager();
+    if (scene == nullptr || manager == nullptr) {
+        status_.SetCode(FbxStatus::eFailure);
+        return false;
+    }
+    FbxFormat5Reader reader(*manager, this, readerId_, status_);
+    if (!reader.Read(scene, parser)) {
+        status_.SetCode(FbxStatus::eFailure);
+        return false;
+    }
+    return true;
 }
 
 } // namespace fbx

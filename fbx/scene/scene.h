@@ -5,6 +5,7 @@
 // records of the legacy take readers. Every object a reader makes in the
 // scene is a source of the scene's root property, so members are queried
 // by class over those sources.
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -97,6 +98,14 @@ public:
     // Texture elements of every channel likewise.
     void ConvertLegacyTextureElements();
     void ConvertLegacyTextureChannel(FbxGeometry* geometry, int channel);
+    // Materials that only name an entry of an asset library are replaced,
+    // on every node that uses them, by a plain object of the same name that
+    // carries only that entry's text; the material elements of every
+    // geometry are made index-to-direct and bound to the geometry's nodes
+    // on the way (scene_asset_references.cpp). `beforeDestroy`, when given,
+    // is told each replaced material just before it is destroyed.
+    void ResolveAssetReferenceIds();
+    void ResolveAssetReferenceIds(const std::function<void(FbxObject*)>& beforeDestroy);
 
     // Destroys every member but the root node, which stays without
     // children; resets the light and camera settings, the active stack name

@@ -22,6 +22,7 @@
 #include "fbx/geometry/node_attribute.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx6/fbx6_take_files.h"
+#include "tests/support/corpus_files.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -35,18 +36,6 @@ struct Tally {
     int channels = 0;
     long keys = 0;
 };
-
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(folder + "/" + name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 struct KFCurveDeleter {
     void operator()(KFCurve* curve) const { KFCurve::Destroy(curve); }
@@ -207,7 +196,7 @@ void CompareTakes(const std::string& path, TakeRead& run, Tally& tally) {
 
 TEST(Fbx6CorpusTakes, EveryTakeGivesAStackWhoseCurvesHoldTheFilesKeys) {
     Tally tally;
-    for (const std::string& path : FbxFilesIn(std::string(ONDREL_CORPUS_DIR) + "/real")) {
+    for (const std::string& path : fbxtest::FbxPathsIn(std::string(ONDREL_CORPUS_DIR) + "/real")) {
         if (path.find("_fail") != std::string::npos)
             continue;
         TakeRead run;

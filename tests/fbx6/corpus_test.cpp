@@ -17,23 +17,12 @@
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
+#include "tests/support/corpus_files.h"
 
 using namespace fbx;
 using namespace fbx::test6;
 
 namespace {
-
-std::vector<std::string> FbxFilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    FbxFolder search;
-    for (bool found = search.Open(folder.c_str()); found; found = search.Next()) {
-        const std::string name = search.GetEntryName();
-        if (!search.IsFolder() && name.size() > 4 && name.compare(name.size() - 4, 4, ".fbx") == 0)
-            files.push_back(folder + "/" + name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 int MajorVersion(const std::string& path) {
     test::IoTestModel model;
@@ -182,7 +171,7 @@ bool ExpectedToFail(const std::string& path) { return path.find("_fail") != std:
 
 TEST(Fbx6Corpus, EveryRealFileReadsWithItsNodesAndMeshes) {
     int read = 0;
-    for (const std::string& path : FbxFilesIn(std::string(ONDREL_CORPUS_DIR) + "/real")) {
+    for (const std::string& path : fbxtest::FbxPathsIn(std::string(ONDREL_CORPUS_DIR) + "/real")) {
         if (MajorVersion(path) != 6)
             continue;
         DocumentRead run;
@@ -240,7 +229,7 @@ TEST(Fbx6Corpus, EveryRealFileReadsWithItsNodesAndMeshes) {
 }
 
 TEST(Fbx6Corpus, EveryBrokenFileFinishes) {
-    for (const std::string& path : FbxFilesIn(std::string(ONDREL_CORPUS_DIR) + "/broken")) {
+    for (const std::string& path : fbxtest::FbxPathsIn(std::string(ONDREL_CORPUS_DIR) + "/broken")) {
         DocumentRead run;
         run.Read(path, FbxScene::Create(run.model.manager, "My Scene")); // any answer; no crash, hang or leak
     }

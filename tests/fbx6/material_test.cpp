@@ -378,3 +378,57 @@ TEST_F(Surfaces, TexturesOfLayerElementsEndOnTheNodeMaterial) {
         EXPECT_EQ(scene->GetMaterialCount(), 2);
     }
 }
+
+TEST_F(Surfaces, AMaterialThatNamesAnAssetLibraryEntryGivesWayToAPlainObject) {
+    // The asset-reference property's name, as the files write it.
+    const std::string assetReference = {0x41, 0x44, 0x53, 0x4B, 0x41, 0x73, 0x73, 0x65, 0x74, 0x52,
+                                        0x65, 0x66, 0x65, 0x72, 0x65, 0x6E, 0x63, 0x65, 0x49, 0x44};
+    std::vector<Record> mesh = {
+        {"Vertices",
+         {Value::F64(0), Value::F64(0), Value::F64(0), Value::F64(1), Value::F64(0), Value::F64(0),
+          Value::F64(1), Value::F64(1), Value::F64(0)}},
+        {"PolygonVertexIndex", {Value::I32(0), Value::I32(1), Value::I32(-3)}},
+        Record{"LayerElementMaterial",
+               {Value::I32(0)},
+               {{"Version", {Value::I32(101)}},
+                {"MappingInformationType", {Value::String("AllSame")}},
+                {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                {"Materials", {Value::I32(0)}}}},
+        Record{
+            "Layer",
+            {Value::I32(0)},
+            {{"Version", {Value::I32(100)}},
+             Record{"LayerElement",
+                    {},
+                    {{"Type", {Value::String("LayerElementMaterial")}}, {"TypedIndex", {Value::I32(0)}}}}}},
+    };
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        std::vector<Record> top = WithObjects(
+            {"Model", "Material"},
+            {ObjectRecord("Model", "Tri", "Mesh", mesh),
+             ObjectRecord(
+                 "Material", "Steel", "Phong",
+                 {Properties60({Property(assetReference, "KString", "U", {Value::String("lib/steel")})})}),
+             ObjectRecord("Material", "Paint", "Phong")},
+            {Connections({Connect({"OO", "Model::Tri", "Model::Scene"}),
+                          Connect({"OO", "Material::Steel", "Model::Tri"}),
+                          Connect({"OO", "Material::Paint", "Model::Tri"})})});
+        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+        ASSERT_TRUE(Read(WriteFile("asset_reference", top, encoding), scene));
+        const FbxNode* node = FbxCast<FbxNode>(Find("Model::Tri"));
+        ASSERT_NE(node, nullptr);
+        // The plain material stays; the library entry is an object of its name.
+        ASSERT_EQ(node->GetMaterialCount(), 1);
+        EXPECT_STREQ(node->GetMaterial(0)->GetName(), "Paint");
+        const FbxObject* entry = nullptr;
+        for (int i = 0; i < node->GetSrcObjectCount(); ++i)
+            if (std::string(node->GetSrcObject(i)->GetName()) == "Steel")
+                entry = node->GetSrcObject(i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(FbxCast<FbxSurfaceMaterial>(entry), nullptr);
+        EXPECT_EQ(entry->FindProperty(assetReference.c_str()).Get<FbxString>(), "lib/steel");
+        EXPECT_EQ(Find("Material::Steel"), nullptr) << "the replaced material leaves the object map";
+        EXPECT_NE(Find("Material::Paint"), nullptr);
+    }
+}

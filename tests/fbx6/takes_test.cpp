@@ -3,6 +3,7 @@
 // separate take files, take offsets, and the takes that are skipped.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "fbx/scene/camera.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx6/fbx6_take_files.h"
+#include "tests/support/locale_watching_scene.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -101,6 +103,36 @@ TEST_F(Takes, ASelectedTakeBecomesAStackWithItsChannelsAsCurves) {
         EXPECT_EQ(visibility->GetCurve(0)->GetPostExtrapolationCount(), 2u);
         // The legacy nodes that carried the curves are gone again.
         EXPECT_EQ(t->GetKFCurveNode(true), nullptr);
+    }
+}
+
+TEST_F(Takes, NumbersAreReadWithoutChangingTheLocale) {
+    testsupport::HostNumericLocale host;
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_TRUE(Open(CubeFile(
+            {TakeRecord("Take 001",
+                        {TakeObject("Model", "Model::Cube",
+                                    {Transform({VectorChannel("T", {1.5, -0.25, 3},
+                                                              {{{0, 1.5}, {1, 2.75}}, {}, {}})})})})},
+            encoding)));
+        scene->Destroy();
+        test::LocaleWatchingScene* watched =
+            test::LocaleWatchingScene::CreateWatched(model.manager, "My Scene");
+        ASSERT_NE(watched, nullptr);
+        scene = watched;
+        ASSERT_TRUE(ReadDocument()) << importer->GetStatus().GetErrorString();
+        ASSERT_FALSE(watched->locales.empty());
+        for (const std::string& during : watched->locales)
+            EXPECT_EQ(during, before) << "the locale while reading";
+        EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), before);
+        if (!host.DecimalComma())
+            continue; // no decimal-comma locale here: the numbers' half is left out
+        FbxAnimCurveNode* t = CurveNode(Cube(), "Lcl Translation");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(KeysOf(t->GetCurve(0)), (Keys{{0, 1.5f}, {1, 2.75f}}));
+        EXPECT_EQ(t->GetChannelFloat(1, 0.0f), -0.25f);
     }
 }
 

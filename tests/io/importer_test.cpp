@@ -21,6 +21,8 @@
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/scripted_reader.h"
 
@@ -177,20 +179,24 @@ TEST(Importer, InitializeAnswersEveryKindOfFileWithItsStatus) {
     }
 }
 
-TEST(Importer, TheReaderOf5FilesDoesNotReadDocumentsYetAndSaysSo) {
+TEST(Importer, TheReaderOf5FilesReadsScenesOnly) {
     Model model;
-    for (uint32_t version : {5000u}) {
-        const std::string path = WriteFixture(version);
-        FbxImporter* importer = model.NewImporter();
-        ASSERT_TRUE(importer->Initialize(path.c_str(), -1, model.settings)) << version;
-        EXPECT_FALSE(importer->Import(model.document)) << version;
-        EXPECT_EQ(importer->GetStatus().GetCode(), FbxStatus::eFailure) << version;
-        // The document still learns where it was to come from.
-        ASSERT_NE(model.document->GetDocumentInfo(), nullptr);
-        EXPECT_EQ(model.document->GetDocumentInfo()->SrcDocumentUrl.Get<FbxString>(),
-                  FbxPathUtils::Clean(path));
-        importer->Destroy();
-    }
+    const std::string path = WriteFixture(5000);
+    FbxImporter* importer = model.NewImporter();
+    ASSERT_TRUE(importer->Initialize(path.c_str(), -1, model.settings));
+    EXPECT_FALSE(importer->Import(model.document));
+    EXPECT_EQ(importer->GetStatus().GetCode(), FbxStatus::eFailure);
+    EXPECT_STREQ(importer->GetStatus().GetErrorString(), "Document not supported");
+    // The document still learns where it was to come from.
+    ASSERT_NE(model.document->GetDocumentInfo(), nullptr);
+    EXPECT_EQ(model.document->GetDocumentInfo()->SrcDocumentUrl.Get<FbxString>(), FbxPathUtils::Clean(path));
+    importer->Destroy();
+
+    FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+    importer = model.NewImporter();
+    ASSERT_TRUE(importer->Initialize(path.c_str(), -1, model.settings));
+    EXPECT_TRUE(importer->Import(scene)) << importer->GetStatus().GetErrorString();
+    importer->Destroy();
 }
 
 TEST(Importer, AFailedInitializeImportsNothing) {
@@ -599,19 +605,66 @@ TEST(Importer, AStreamNeedsAReaderThatReadsStreams) {
     importer->Destroy();
 }
 
-TEST(Importer, AnEmbeddedDocumentNeedsAnOpenParser) {
+TEST(Importer, AnEmbeddedDocumentIsASceneReadFromTheBlockOfAnOpenParser) {
     Model model;
     FbxImporter* importer = model.NewImporter();
     EXPECT_FALSE(importer->ImportEmbeddedDocument(model.document, nullptr));
     EXPECT_EQ(importer->GetStatus().GetCode(), FbxStatus::eFailure);
     EXPECT_EQ(std::string(importer->GetStatus().GetErrorString()), "File not created");
 
-    // With a parser: documents read this way are scenes of the 5.x reader,
-    // which reads none yet.
+    // A parser without a file reads nothing.
+    FbxScene* scene = FbxScene::Create(model.manager, "Pose Scene");
     FbxStatus status;
-    FbxIO parser(status);
-    EXPECT_FALSE(importer->ImportEmbeddedDocument(model.document, &parser));
+    FbxIO closed(status);
+    EXPECT_FALSE(importer->ImportEmbeddedDocument(scene, &closed));
     EXPECT_EQ(importer->GetStatus().GetCode(), FbxStatus::eFailure);
     EXPECT_EQ(std::string(importer->GetStatus().GetErrorString()), "Unknown error");
+
+    // A block of an open file holds the document's models, linked by name.
+    Record block{"PoseScene",
+                 {},
+                 {Record{"Model",
+                         {fbxtest::Value::String("Model::Hips")},
+                         {{"Version", {fbxtest::Value::I32(194)}},
+                          {"Children", {fbxtest::Value::String("Model::Knee")}}}},
+                  Record{"Model",
+                         {fbxtest::Value::String("Model::Knee")},
+                         {{"Version", {fbxtest::Value::I32(194)}}}}}};
+    for (Encoding encoding : {Encoding::Binary, Encoding::Ascii}) {
+        const char* what = encoding == Encoding::Binary ? "binary" : "ascii";
+        std::vector<Record> top = {fbxtest::HeaderExtension(5000), block};
+        const std::string name = std::string("importer_embedded_") + what + ".fbx";
+        std::string path;
+        if (encoding == Encoding::Binary) {
+            fbxtest::BinaryOptions options;
+            options.version = 5000;
+            path = fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+        } else {
+            fbxtest::AsciiOptions options;
+            options.version = 5000;
+            path = fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
+        }
+        FbxIO parser(status);
+        ASSERT_TRUE(parser.ProjectOpen(path.c_str())) << what;
+        ASSERT_TRUE(parser.ProjectOpenMainSection()) << what;
+        parser.SetOldFormatFlag(true);
+        ASSERT_TRUE(parser.FieldReadBegin("PoseScene")) << what;
+        ASSERT_TRUE(parser.FieldReadBlockBegin()) << what;
+
+        EXPECT_FALSE(importer->ImportEmbeddedDocument(model.document, &parser)) << what;
+        EXPECT_EQ(std::string(importer->GetStatus().GetErrorString()), "Unknown error") << what;
+        ASSERT_TRUE(importer->ImportEmbeddedDocument(scene, &parser)) << what;
+        FbxNode* hips = scene->GetRootNode()->FindChild("Hips", false);
+        ASSERT_NE(hips, nullptr) << what;
+        EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 1) << what;
+        ASSERT_EQ(hips->GetChildCount(), 1) << what;
+        EXPECT_STREQ(hips->GetChild(0)->GetName(), "Knee") << what;
+        // The caller's parser stays open, in the block it was in.
+        EXPECT_EQ(parser.ProjectGetCurrentSection(), 0) << what;
+        EXPECT_EQ(parser.FieldGetCount("Model"), 2) << what;
+        parser.FieldReadBlockEnd();
+        parser.FieldReadEnd();
+        EXPECT_TRUE(parser.ProjectClose()) << what;
+    }
     importer->Destroy();
 }

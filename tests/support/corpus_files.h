@@ -23,6 +23,14 @@ inline std::vector<std::string> FbxFilesIn(const std::string& folder) {
     return files;
 }
 
+// The same files as full paths below the folder.
+inline std::vector<std::string> FbxPathsIn(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const std::string& name : FbxFilesIn(folder))
+        paths.push_back(folder + "/" + name);
+    return paths;
+}
+
 // Where the last encoding word ("_binary" or "_ascii") of a name starts,
 // std::string::npos when it has none; `binary` tells which word it is.
 inline size_t EncodingWordAt(const std::string& name, bool& binary) {

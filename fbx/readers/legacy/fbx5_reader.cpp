@@ -1,12 +1,43 @@
 #include "fbx/readers/legacy/fbx5_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "fbx/core/fbx_object.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/file_header_info.h"
 #include "fbx/fileio/io_base.h"
+#include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/readers/legacy/fbx5_internal.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
+#include "fbx/readers/legacy/legacy_summary.h"
+#include "fbx/scene/document.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 namespace fbx {
+
+void Fbx5ReadDoubleField(FbxIO& io, const char* name, std::vector<double>& out) {
+    out.clear();
+    if (!io.FieldReadBegin(name))
+        return;
+    Fbx6ReadDoubles(io, out);
+    io.FieldReadEnd();
+}
+
+void Fbx5ReadIntField(FbxIO& io, const char* name, std::vector<int>& out) {
+    out.clear();
+    if (!io.FieldReadBegin(name))
+        return;
+    Fbx6ReadInts(io, out);
+    io.FieldReadEnd();
+}
+
+bool Fbx5HasField(const FbxIO& io, const char* name) { return io.FieldGetCount(name) > 0; }
 
 FbxFormat5Reader::FbxFormat5Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
     : FbxReader(manager, readerId, status), importer_(importer) {
@@ -16,9 +47,52 @@ FbxFormat5Reader::FbxFormat5Reader(FbxManager& manager, FbxIOBase* importer, int
 FbxFormat5Reader::~FbxFormat5Reader() {
     if (parser_)
         FileClose();
+    ReplaceSceneInfo(nullptr);
     takeInfos_.clear();
+    geometryTextures_.clear();
+    ClearTables();
     objectNameMap_.clear();
+    currentLayer_ = nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// Small shared steps
+
+bool FbxFormat5Reader::OldLayout() const { return Io().GetOldFormatFlag(); }
+
+bool FbxFormat5Reader::OptionOn(const char* path, bool defaultValue) const {
+    const FbxIOSettings* settings = const_cast<FbxFormat5Reader*>(this)->GetIOSettings();
+    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+void FbxFormat5Reader::EnterName(NameTable& table, const std::string& name, FbxNode* node) {
+    // Before the entries of an equal name, so that a lookup finds the latest.
+    table.emplace_hint(table.lower_bound(name), name, node);
+}
+
+FbxNode* FbxFormat5Reader::FindName(const NameTable& table, const std::string& name) {
+    const auto it = table.lower_bound(name);
+    return it != table.end() && it->first == name ? it->second : nullptr;
+}
+
+void FbxFormat5Reader::EnterInObjectMap(const std::string& name, FbxObject* object) {
+    if (object)
+        objectNameMap_.emplace(name, object);
+}
+
+FbxObject* FbxFormat5Reader::FindObject(const std::string& name) const {
+    const auto it = objectNameMap_.find(name);
+    return it == objectNameMap_.end() ? nullptr : it->second;
+}
+
+void FbxFormat5Reader::ClearTables() {
+    nodeTable_.clear();
+    lookAtTable_.clear();
+    upVectorTable_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
 
 bool FbxFormat5Reader::GetVersion(int& major, int& minor, int& revision) {
     major = minor = revision = 0;
@@ -87,9 +161,19 @@ bool FbxFormat5Reader::FileClose() {
 
 bool FbxFormat5Reader::IsFileOpen() { return parser_ && fileOpen_; }
 
-bool FbxFormat5Reader::GetReadOptions(bool /*parseFileAsNeeded*/) {
-    // The header read of 5.x files joins with the 5.x read.
+bool FbxFormat5Reader::GetFrameRate(int& timeMode) {
+    timeMode = 0;
     return false;
+}
+
+void FbxFormat5Reader::SetEmbeddingExtractionFolder(const char* folder) {
+    if (parser_)
+        parser_->SetEmbeddingExtractionFolder(folder);
+}
+
+bool FbxFormat5Reader::CheckPassword(const char* password) {
+    FbxIO& io = Io();
+    return !io.IsPasswordProtected() || io.IsPasswordValid(password ? password : "");
 }
 
 bool FbxFormat5Reader::ReadDocument(FbxDocument* document) {
@@ -97,15 +181,15 @@ bool FbxFormat5Reader::ReadDocument(FbxDocument* document) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
         return false;
     }
-    // Reading the content of 5.x files joins here with the 5.x read.
-    GetStatus().SetCode(FbxStatus::eFailure);
-    return false;
+    if (!FbxCast<FbxScene>(document)) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Document not supported");
+        return false;
+    }
+    return Read(document, nullptr);
 }
 
-bool FbxFormat5Reader::GetFrameRate(int& timeMode) {
-    timeMode = 0;
-    return false;
-}
+// ---------------------------------------------------------------------------
+// The layout rule
 
 bool FbxFormat5Reader::UsesOldLayout(int major, int minor, int revision, bool hasDefinitions) {
     if (major < 5)
@@ -118,22 +202,192 @@ bool FbxFormat5Reader::UsesOldLayout(int major, int minor, int revision, bool ha
 }
 
 void FbxFormat5Reader::ApplyOldLayoutRule(bool mainSectionOpen) {
-    if (!parser_)
+    if (!activeParser_ && !parser_)
         return;
+    FbxIO& io = Io();
     int major = 0, minor = 0, revision = 0;
-    GetVersion(major, minor, revision);
+    FbxIO::SplitVersionNumber(io.ProjectGetSectionVersion(0), major, minor, revision);
     bool hasDefinitions = false;
     if (major == 5 && minor == 8 && revision == 0) {
         if (mainSectionOpen) {
-            hasDefinitions = parser_->FieldGetCount("Definitions") > 0;
+            hasDefinitions = io.FieldGetCount("Definitions") > 0;
         } else {
-            if (!parser_->ProjectOpenMainSection())
+            if (!io.ProjectOpenMainSection())
                 return;
-            hasDefinitions = parser_->FieldGetCount("Definitions") > 0;
-            parser_->ProjectCloseSection();
+            hasDefinitions = io.FieldGetCount("Definitions") > 0;
+            io.ProjectCloseSection();
         }
     }
-    parser_->SetOldFormatFlag(UsesOldLayout(major, minor, revision, hasDefinitions));
+    io.SetOldFormatFlag(UsesOldLayout(major, minor, revision, hasDefinitions));
+}
+
+// ---------------------------------------------------------------------------
+// The header
+
+bool FbxFormat5Reader::GetReadOptions(bool parseFileAsNeeded) {
+    return ReadHeaderOptions(nullptr, parseFileAsNeeded);
+}
+
+bool FbxFormat5Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) {
+    if (!parser && !parser_) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
+        return false;
+    }
+    ParserScope scope(*this, parser);
+    FbxIO& io = Io();
+    if (io.ProjectGetCurrentSection() != -1) {
+        if (!parseFileAsNeeded)
+            return false;
+        ReadHeaderInfo();
+        return true;
+    }
+    // What the summary search leaves in the status is its own; a failure
+    // recorded before this call stays.
+    FbxStatus before;
+    before.CopyFrom(GetStatus());
+    if (ReadSummary()) {
+        ApplyOldLayoutRule(false);
+        return true;
+    }
+    if (!parseFileAsNeeded || !io.ProjectOpenMainSection())
+        return false;
+    ApplyOldLayoutRule(true);
+    ReadHeaderInfo();
+    io.ProjectCloseSection();
+    // A parser opened for reading refuses to append a summary section: the
+    // header read ends with the status it found.
+    GetStatus().CopyFrom(before);
+    return true;
+}
+
+bool FbxFormat5Reader::ReadSummary() {
+    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_,
+                             [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); });
+}
+
+void FbxFormat5Reader::ReadHeaderInfo() {
+    FbxIO& io = Io();
+    FbxIOSettings* settings = GetIOSettings();
+    LegacyReadHeaderModels(io, settings);
+    int constraints = 0;
+    if (io.FieldReadBegin("Constraints")) {
+        if (io.FieldReadBlockBegin()) {
+            while (io.FieldReadBegin("Group")) {
+                if (io.FieldReadBlockBegin()) {
+                    constraints += io.FieldGetCount("Constraint");
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    int media = 0;
+    if (io.FieldReadBegin("Media")) {
+        if (io.FieldReadBlockBegin()) {
+            if (io.FieldReadBegin("Video")) {
+                if (io.FieldReadBlockBegin()) {
+                    while (io.FieldReadBegin("Video")) {
+                        if (io.FieldReadBlockBegin()) {
+                            if (std::string(io.FieldReadSByName("Type", "")) == "Clip")
+                                ++media;
+                            io.FieldReadBlockEnd();
+                        }
+                        io.FieldReadEnd();
+                    }
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    if (settings) {
+        settings->SetIntProp(legacy_options::kDeviceCount, io.FieldGetCount("Device"));
+        settings->SetIntProp(legacy_options::kCharacterCount, io.FieldGetCount("CHARACTER"));
+        settings->SetIntProp(legacy_options::kActorCount, io.FieldGetCount("ACTOR"));
+        settings->SetIntProp(legacy_options::kConstraintCount, constraints);
+        settings->SetIntProp(legacy_options::kMediaCount, media);
+    }
+    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_);
+    if (io.FieldReadBegin("SceneGenericPersistence")) {
+        if (io.FieldReadBlockBegin()) {
+            ReplaceSceneInfo(ReadHeaderSceneInfo());
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadResetPosition();
+}
+
+FbxDocumentInfo* FbxFormat5Reader::ReadHeaderSceneInfo() {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("SceneInfo"))
+        return nullptr;
+    FbxDocumentInfo* info = nullptr;
+    if (io.FieldReadBlockBegin()) {
+        info = ReadSceneInfo(io.FieldReadSByName("Type", ""));
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    return info;
+}
+
+FbxDocumentInfo* FbxFormat5Reader::ReadSceneInfo(const std::string& type) {
+    if (type != "UserData")
+        return nullptr;
+    FbxDocumentInfo* info = FbxDocumentInfo::Create(&GetManager(), "");
+    if (!info)
+        return nullptr;
+    FbxIO& io = Io();
+    io.FieldReadIByName("Version", 0);
+    FbxThumbnail* thumbnail = ReadThumbnail(io);
+    info->SceneThumbnail.DisconnectAllSrcObject();
+    if (thumbnail)
+        info->SceneThumbnail.ConnectSrcObject(thumbnail);
+    LegacyReadMetaData(io, *info);
+    return info;
+}
+
+void FbxFormat5Reader::ReplaceSceneInfo(FbxDocumentInfo* info) {
+    if (sceneInfo_ && sceneInfo_ != info)
+        sceneInfo_->Destroy();
+    sceneInfo_ = info;
+}
+
+FbxThumbnail* FbxFormat5Reader::ReadThumbnail(FbxIO& io) {
+    if (!io.FieldReadBegin("Thumbnail"))
+        return nullptr;
+    FbxThumbnail* thumbnail = FbxThumbnail::Create(&GetManager(), "");
+    bool read = false;
+    if (thumbnail && io.FieldReadBlockBegin()) {
+        io.FieldReadIByName("Version", 100);
+        thumbnail->SetDataFormat(io.FieldReadIByName("Format", 0));
+        // Only the fixed sizes: a custom size has no width and height here.
+        const int size = io.FieldReadIByName("Size", 0);
+        const bool sized = size != FbxThumbnail::eCustomSize && thumbnail->SetSize(size);
+        if (io.FieldReadIByName("ImageEncoding", 0) == 0 && sized) {
+            read = true;
+            if (io.FieldReadBegin("ImageData")) {
+                std::vector<int> values;
+                Fbx6ReadInts(io, values);
+                io.FieldReadEnd();
+                uint8_t* image = thumbnail->GetThumbnailImage();
+                const size_t bytes = static_cast<size_t>(std::max<int64_t>(0, thumbnail->GetSizeInBytes()));
+                for (size_t i = 0; image && i < bytes && i < values.size(); ++i)
+                    image[i] = static_cast<uint8_t>(values[i]);
+            }
+        }
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    if (!read && thumbnail) {
+        thumbnail->Destroy();
+        thumbnail = nullptr;
+    }
+    return thumbnail;
 }
 
 } // namespace fbx

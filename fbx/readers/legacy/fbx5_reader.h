@@ -3,18 +3,39 @@
 // and the older files that share its field syntax. Every FBX file passes
 // through one as the first probe of the reader choice. A 5.x file is read in
 // one of two layouts, the old one with its models at the top level of the
-// main section, the later one with "Definitions" and "Objects" sections; the
-// field parser's old-format flag tells which.
+// main section, linked by name, the later one with "Definitions", "Objects"
+// and "Connections" sections; the field parser's old-format flag tells which.
+// A parser handed to Read or ReadHeaderOptions (an embedded document) stands
+// in for the reader's own for that call and is never opened or closed here.
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "fbx/fileio/reader.h"
 
 namespace fbx {
 
+class FbxAnimLayer;
+class FbxCluster;
+class FbxFileTexture;
+class FbxGeometry;
+class FbxGeometryBase;
 class FbxIO;
 class FbxIOBase;
+class FbxLayer;
+class FbxMesh;
+class FbxNode;
+class FbxNodeAttribute;
+class FbxPose;
+class FbxScene;
+class FbxSkin;
+class FbxSurfaceMaterial;
+class FbxTakeInfo;
+class FbxThumbnail;
+class FbxVideo;
+class Fbx5NodesByName;
 
 class FbxFormat5Reader : public FbxReader {
 public:
@@ -32,11 +53,26 @@ public:
     // Whether a file is open: a failed open leaves none.
     bool IsFileOpen() override;
     bool GetReadOptions(bool parseFileAsNeeded) override;
+    // Reads the open file into a scene. The process's numeric locale is left
+    // alone: the host's other threads share it, and numbers are read without
+    // regard to it.
     bool ReadDocument(FbxDocument* document) override;
     bool GetFrameRate(int& timeMode) override;
-    FbxDocumentInfo* GetSceneInfo() override { return nullptr; }
+    FbxDocumentInfo* GetSceneInfo() override { return sceneInfo_; }
     const FbxTakeInfoArray* GetTakeInfo() override { return &takeInfos_; }
+    void SetEmbeddingExtractionFolder(const char* folder) override;
     bool SupportsStreams() const override { return true; }
+
+    // The header options, take infos and scene info: from the last
+    // "Summary" of the extension sections, or (with parseFileAsNeeded) from
+    // the main section's top level or the block a section already open is at.
+    bool ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded);
+    // A whole document into a scene. True when the file could be read; a
+    // take that could not be read is skipped and its failure left in the
+    // status, with the rest of the scene kept.
+    bool Read(FbxDocument* document, FbxIO* parser = nullptr);
+    // True when the file has no password or `password` opens it.
+    bool CheckPassword(const char* password);
 
     // The layout rule: the old layout for versions below 5.0.0, for 5.x with
     // a minor number below 8, and for exactly 5.8.0 without "Definitions" at
@@ -48,17 +84,171 @@ public:
     // again, and the flag keeps its value when it cannot be opened.
     void ApplyOldLayoutRule(bool mainSectionOpen);
 
+    // The mode names of 5.x layer elements: mapping none (0), reference
+    // direct (0) and blend mode 0 for names outside the tables.
+    static int MappingModeFromName(const std::string& name);
+    static int ReferenceModeFromName(const std::string& name);
+    static int BlendModeFromName(const std::string& name);
+    // "Model::Producer Perspective" and the other viewer cameras (and
+    // "Model::Camera Switcher") without their prefix; other names unchanged.
+    static std::string ConvertViewerCameraName(const std::string& name);
+
     FbxIO* GetParser() const { return parser_.get(); }
+    // The objects of the last read under the names connections and takes use.
+    const std::map<std::string, FbxObject*>& GetObjectMap() const { return objectNameMap_; }
 
 private:
+    // A list of (name, object) pairs in ascending byte order of the names;
+    // a name may occur more than once, the latest entry first.
+    using NameTable = std::multimap<std::string, FbxNode*>;
+    struct TakeContext;
+
+    // The parser a call reads through: one handed in for the call, else
+    // the reader's own.
+    FbxIO& Io() const { return activeParser_ ? *activeParser_ : *parser_; }
+    class ParserScope {
+    public:
+        ParserScope(FbxFormat5Reader& reader, FbxIO* parser) : reader_(reader), saved_(reader.activeParser_) {
+            if (parser)
+                reader.activeParser_ = parser;
+        }
+        ~ParserScope() { reader_.activeParser_ = saved_; }
+        ParserScope(const ParserScope&) = delete;
+        ParserScope& operator=(const ParserScope&) = delete;
+
+    private:
+        FbxFormat5Reader& reader_;
+        FbxIO* saved_;
+    };
+
+    bool OldLayout() const;
+    bool OptionOn(const char* path, bool defaultValue) const;
+    static void EnterName(NameTable& table, const std::string& name, FbxNode* node);
+    static FbxNode* FindName(const NameTable& table, const std::string& name);
+    void EnterInObjectMap(const std::string& name, FbxObject* object);
+    FbxObject* FindObject(const std::string& name) const;
+    void ClearTables();
+
+    // Opening and the header (fbx5_reader.cpp).
     bool OpenedParser();
+    bool ReadSummary();
+    void ReadHeaderInfo();
+    FbxDocumentInfo* ReadHeaderSceneInfo();
+    FbxDocumentInfo* ReadSceneInfo(const std::string& type);
+    void ReplaceSceneInfo(FbxDocumentInfo* info);
+    FbxThumbnail* ReadThumbnail(FbxIO& io);
+
+    // The read sequence (fbx5_read.cpp).
+    void ReadDefinitions(std::vector<std::string>& definitions);
+    void ResolveOldLayoutLinks(FbxScene* scene);
+    void BuildHierarchyFromChildNames(FbxNode* root);
+    void ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName& nodes);
+    void ResolveTargets(const Fbx5NodesByName& nodes, const NameTable& table, bool upVector);
+    void RemoveViewerCameras(FbxScene* scene);
+    void ForgetNodes(const std::vector<FbxNode*>& nodes);
+    void ConnectNestedMaterials();
+    void ReadGlobalSettingsSections(FbxScene* scene);
+    void ReadAmbientSettings(FbxScene* scene);
+    void ReadGlobalSettings(FbxScene* scene);
+    void ReadTimeSettings(FbxScene* scene);
+    void ReadRendererSetting(FbxScene* scene, bool intoGlobalSettings);
+    void RunFixUps(FbxScene* scene);
+
+    // Objects and models (fbx5_objects.cpp, fbx5_models.cpp).
+    void ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions);
+    void ReadModelsFlat(FbxScene* scene);
+    void ReadObject(FbxScene* scene, const std::string& type, const std::string& subType,
+                    const std::string& name, const std::string& fullName);
+    FbxNode* CreateModel(FbxScene* scene, const std::string& name);
+    void ReadModel(FbxScene* scene, FbxNode* node);
+    void ReadVisibilityAndShading(FbxNode* node);
+    void ReadCulling(FbxNode* node);
+    void ReadLookAt(FbxNode* node);
+    void ReadChildren(FbxNode* node);
+    void ReadNodeAttribute(FbxScene* scene, FbxNode* node);
+    void ReadUserProperties(FbxNode* node);
+    void ReadLimits(FbxNode* node);
+    void ReadPivots(FbxNode* node);
+    void ReadModelChannels(FbxNode* node);
+    void ReadSceneGenericPersistence(FbxScene* scene);
+    void ReadPoseSection(FbxScene* scene, bool characterPoses);
+    bool ReadPoseObject(FbxScene* scene, const std::string& name, bool bindPose);
+
+    // Property blocks (fbx5_properties.cpp).
+    void ReadProperties(FbxObject* object);
+
+    // Connections (fbx5_connections.cpp).
+    void ReadConnections(FbxScene* scene);
+
+    // Takes (fbx5_takes.cpp).
+    void ReadTakes(FbxScene* scene);
+    bool ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, std::string& reason);
+    bool ReadTakeContent(FbxIO& parser, FbxScene* scene, FbxTakeInfo& takeInfo);
+    FbxNode* FindTakeModel(FbxScene* scene, const std::string& fullName) const;
+    void ReadTakeObjects(FbxIO& parser, const TakeContext& take, const char* kind);
+    bool ApplyTakeTimeOffset(FbxScene* scene, FbxTakeInfo& takeInfo);
+
+    // Meshes, old layout (fbx5_meshes.cpp).
+    void ReadMesh(FbxMesh* mesh);
+    void ReadVertices(FbxMesh* mesh);
+    void ReadPolygonVertexIndex(FbxMesh* mesh);
+    void ReadNormals(FbxMesh* mesh);
+    void ReadPolygonGroups(FbxMesh* mesh);
+    void ReadVertexColors(FbxMesh* mesh);
+    void ReadGeometryMaterials(FbxMesh* mesh);
+    void ReadGeometryTextures(FbxMesh* mesh);
+    void ReadGeometryLayers(FbxMesh* mesh);
+    void ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex);
+    void ReadMaterialAssignation(FbxMesh* mesh);
+    void ReadMaterialIndices(FbxMesh* mesh);
+    void ReadTextureIndices(FbxMesh* mesh);
+    void ReadUVMapping(FbxMesh* mesh);
+    void ReadTextureUV(FbxMesh* mesh);
+    void ReadTextureUVIndices(FbxMesh* mesh);
+    void CompleteLayerTextures(FbxMesh* mesh);
+
+    // Layer elements, later layout (fbx5_layer_elements.cpp).
+    void ReadLayers(FbxMesh* mesh);
+
+    // Materials, textures, video and media (fbx5_materials.cpp).
+    void ReadMaterial(FbxSurfaceMaterial* material);
+    void ReadTexture(FbxFileTexture* texture);
+    bool ReadVideo(FbxVideo* video);
+    template <class T> void RedirectObjectNames(const std::unordered_map<const T*, T*>& replacement);
+    void RemoveDuplicateTextures(FbxScene* scene);
+    void RemoveDuplicateMaterials(FbxScene* scene);
+    void ReadMedia(FbxScene* scene);
+    std::string ReadMediaVideoFileName();
+    std::string ResolveMediaFileName(const std::string& fileName, const std::string& relativeName);
+    std::string MediaFolderOption() const;
+
+    // Deformers, shapes and poses (fbx5_deformers.cpp).
+    void ReadDeformerSkin(FbxSkin* skin);
+    void ReadCluster(FbxCluster* cluster);
+    void ReadLinks(FbxGeometry* geometry);
+    void ReadLinkCluster(FbxCluster* cluster);
+    bool ReadShapes(FbxGeometry* geometry);
+    void ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry);
+    void ReadPose(FbxPose* pose, bool bindPose);
 
     std::unique_ptr<FbxIO> parser_;
+    FbxIO* activeParser_ = nullptr;
     bool fileOpen_ = false;
     FbxIOBase* importer_;
-    // Objects under the names connections and takes use.
+    // Every node made for a model, and the targets models name.
+    NameTable nodeTable_;
+    NameTable lookAtTable_;
+    NameTable upVectorTable_;
+    // Objects under the names that connections, poses and takes use; the
+    // first object of a name keeps it.
     std::map<std::string, FbxObject*> objectNameMap_;
     FbxTakeInfoArray takeInfos_;
+    FbxDocumentInfo* sceneInfo_ = nullptr; // an object of the manager, destroyed with the reader
+    FbxAnimLayer* currentLayer_ = nullptr; // the layer of the take being read; not owned
+    // Whether the read merged duplicate materials or textures.
+    bool mergedDuplicates_ = false;
+    // The nested textures of the old-layout mesh being read, in file order.
+    std::vector<FbxFileTexture*> geometryTextures_;
 };
 
 } // namespace fbx

@@ -13,6 +13,7 @@
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_node_forest.h"
 #include "fbx/scene/document.h"
 
 namespace fbx {
@@ -48,43 +49,6 @@ void RedirectToNodeAttribute(FbxObject* source, FbxObject*& destination) {
         destination = attribute;
 }
 
-// Node parentage made by connections stays a tree: the root gets no parent,
-// a node keeps its first parent, and no node becomes its own ancestor. The
-// trees are tracked as a forest of their roots, so every test is short
-// whatever the depth of the hierarchy.
-class NodeForest {
-public:
-    explicit NodeForest(FbxObject* root) : root_(root) {}
-
-    bool MayParent(FbxObject* child, FbxObject* parent) {
-        if (child == root_ || child == parent || parentOf_.count(child))
-            return false;
-        return Top(parent) != child;
-    }
-    void Parent(FbxObject* child, FbxObject* parent) {
-        parentOf_[child] = parent;
-        link_[child] = parent;
-    }
-
-private:
-    // The top of the tree the node is in, halving the path on the way.
-    FbxObject* Top(FbxObject* node) {
-        for (;;) {
-            auto it = link_.find(node);
-            if (it == link_.end())
-                return node;
-            auto next = link_.find(it->second);
-            if (next != link_.end())
-                it->second = next->second;
-            node = it->second;
-        }
-    }
-
-    FbxObject* root_;
-    std::unordered_map<FbxObject*, FbxObject*> parentOf_;
-    std::unordered_map<FbxObject*, FbxObject*> link_;
-};
-
 // A property a connection names: by its path from the object's root, or a
 // root property whose own name holds the "|" (the property blocks make one
 // when the path's parent does not exist).
@@ -105,7 +69,7 @@ void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
         io.FieldReadEnd();
         return;
     }
-    NodeForest forest(FindObject("Model::Scene"));
+    LegacyNodeForest forest(FindObject("Model::Scene"));
     while (io.FieldReadBegin("Connect")) {
         FbxObject* source = nullptr;
         FbxObject* destination = nullptr;

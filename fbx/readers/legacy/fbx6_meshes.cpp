@@ -14,45 +14,9 @@ namespace fbx {
 
 namespace {
 
-const char* const kTextureBlocks[Fbx6LayerElementLists::kChannels] = {
-    "LayerElementTexture",
-    "LayerElementDiffuseFactorTextures",
-    "LayerElementEmissive_Textures",
-    "LayerElementEmissiveFactorTextures",
-    "LayerElementAmbientTextures",
-    "LayerElementAmbientFactorTextures",
-    "LayerElementSpecularTextures",
-    "LayerElementSpecularFactorTextures",
-    "LayerElementShininessTextures",
-    "LayerElementNormalMapTextures",
-    "LayerElementBumpTextures",
-    "LayerElementTransparentTextures",
-    "LayerElementTransparencyFactorTextures",
-    "LayerElementReflectionTextures",
-    "LayerElementReflectionFactorTextures",
-    "LayerElementDisplacementTextures",
-    "LayerElementVectorDisplacementTextures",
-};
-
-const char* const kUVBlocks[Fbx6LayerElementLists::kChannels] = {
-    "LayerElementUV",
-    "LayerElementDiffuseFactorUV",
-    "LayerElementEmissiveUV",
-    "LayerElementEmissiveFactorUV",
-    "LayerElementAmbientUV",
-    "LayerElementAmbientFactorUV",
-    "LayerElementSpecularUV",
-    "LayerElementSpecularFactorUV",
-    "LayerElementShininessUV",
-    "LayerElementNormalMapUV",
-    "LayerElementBumpUV",
-    "LayerElementTransparentUV",
-    "LayerElementTransparencyFactorUV",
-    "LayerElementReflectionUV",
-    "LayerElementReflectionFactorUV",
-    "LayerElementDisplacementUV",
-    "LayerElementVectorDisplacementUV",
-};
+// The block names of each texture channel's elements and of its UVs.
+const char* const* const kTextureBlocks = FbxLayerElement::sTextureNames;
+const char* const* const kUVBlocks = FbxLayerElement::sTextureUVNames;
 
 template <class Element> Element* At(const std::vector<Element*>& list, int index) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]

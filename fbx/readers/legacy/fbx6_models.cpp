@@ -12,6 +12,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_scene_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
@@ -23,23 +24,6 @@
 namespace fbx {
 
 namespace {
-
-int ShadingMode(char letter) {
-    switch (letter) {
-    case 'W':
-        return 1;
-    case 'F':
-        return 2;
-    case 'Y':
-        return 3;
-    case 'T':
-        return 4;
-    case 'U':
-        return 5;
-    default:
-        return 0;
-    }
-}
 
 int CullingType(const std::string& name) {
     if (name == "CullingOnCCW")
@@ -133,7 +117,7 @@ bool FbxFormat6Reader::ReadModel(FbxObject* object, const std::string& subType) 
         node->SetOldModel(true);
     node->SetShadingMode(0);
     if (io.FieldReadBegin("Shading")) {
-        node->SetShadingMode(ShadingMode(io.FieldReadCH()));
+        node->SetShadingMode(LegacyShadingMode(io.FieldReadCH()));
         io.FieldReadEnd();
     }
     node->SetCulling(CullingType(io.FieldReadSByName("Culling", "")));

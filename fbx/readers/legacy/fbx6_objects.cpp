@@ -262,7 +262,7 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
             if (!deformer)
                 return;
             if (FbxSkin* skin = FbxCast<FbxSkin>(deformer))
-                ReadSkin(skin);
+                ReadDeformerSkin(skin);
             else if (FbxCluster* cluster = FbxCast<FbxCluster>(deformer))
                 ReadCluster(cluster);
             Register(document, fullName, deformer);

@@ -1,6 +1,5 @@
 // The read of a whole 6.x file: the order of its sections, the references,
 // the definitions with their property templates and the "Version5" pieces.
-#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_scene_fields.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
@@ -29,25 +29,6 @@ constexpr char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
 constexpr char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
 constexpr char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 
-// The numeric locale is "C" while a file is read, and back as it was after.
-class NumericLocaleScope {
-public:
-    NumericLocaleScope() {
-        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
-            saved_.assign(current, strnlen(current, 100));
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleScope() {
-        if (!saved_.empty())
-            std::setlocale(LC_NUMERIC, saved_.c_str());
-    }
-    NumericLocaleScope(const NumericLocaleScope&) = delete;
-    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
-
-private:
-    std::string saved_;
-};
-
 bool Option(const FbxIOSettings* settings, const char* path, bool defaultValue) {
     return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
@@ -60,7 +41,6 @@ bool FbxFormat6Reader::Read(FbxDocument* document, FbxIO* parser) {
         return false;
     }
     bool ok = true;
-    NumericLocaleScope locale;
     const bool scene = Fbx6IsScene(document);
     FbxManager& manager = GetManager();
     manager.EmitPluginsEvent(FbxEventPreImport(document));
@@ -359,16 +339,7 @@ void FbxFormat6Reader::ReadSettingsSection(FbxObject* object) {
         io.FieldReadEnd();
         return;
     }
-    const std::string frameRate = io.FieldReadSByName("FrameRate", "0.0");
-    if (frameRate == "0.0")
-        settings->SetTimeMode(FbxTime::ConvertLegacyTimeMode(
-            io.FieldReadIByName("TimeMode", static_cast<int>(settings->GetTimeMode()))));
-    else
-        settings->SetTimeMode(FbxTime::ConvertFrameRateToTimeMode(frameRate.c_str()));
-    settings->SetTimeProtocol(static_cast<FbxTime::EProtocol>(
-        io.FieldReadIByName("TimeFormat", static_cast<int>(settings->GetTimeProtocol()))));
-    settings->SetSnapOnFrameMode(static_cast<FbxGlobalSettings::ESnapOnFrameMode>(
-        io.FieldReadIByName("SnapOnFrames", static_cast<int>(settings->GetSnapOnFrameMode()))));
+    LegacyReadTimeModes(io, *settings);
     const FbxTime start(io.FieldReadLLByName("TimeLineStartTime", 0));
     const FbxTime stop(io.FieldReadLLByName("TimeLineStopTime", 46186158000LL));
     settings->SetTimelineDefaultTimeSpan(FbxTimeSpan(start, stop));

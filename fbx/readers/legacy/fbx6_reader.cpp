@@ -12,6 +12,7 @@
 #include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
+#include "fbx/readers/legacy/legacy_summary.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
@@ -310,22 +311,7 @@ bool FbxFormat6Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) 
 void FbxFormat6Reader::ReadHeaderInfo() {
     FbxIO& io = Io();
     FbxIOSettings* settings = GetIOSettings();
-    io.FieldReadResetPosition();
-    if (settings) {
-        settings->SetBoolProp(legacy_options::kPasswordEnable, io.IsPasswordProtected());
-        settings->SetIntProp(legacy_options::kModelCount, io.FieldGetCount("Model"));
-    }
-    while (io.FieldReadBegin("Model")) {
-        const std::string fullName = io.FieldReadS();
-        io.FieldReadEnd();
-        const std::size_t colon = fullName.rfind(':');
-        const std::string rest = colon == std::string::npos ? fullName : fullName.substr(colon + 1);
-        if (rest == "~fbxexport~") {
-            if (settings)
-                settings->SetBoolProp(legacy_options::kTemplate, true);
-            break;
-        }
-    }
+    LegacyReadHeaderModels(io, settings);
     if (settings)
         settings->SetIntProp(legacy_options::kDeviceCount, io.FieldGetCount("Device"));
     ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_);
@@ -333,56 +319,8 @@ void FbxFormat6Reader::ReadHeaderInfo() {
 }
 
 bool FbxFormat6Reader::ReadHeaderSummary() {
-    FbxIO& io = Io();
-    bool found = false;
-    for (int section = io.ProjectGetExtensionSectionCount() - 1; section >= 0 && !found; --section) {
-        if (!io.ProjectOpenExtensionSection(section))
-            continue;
-        found = io.FieldReadBegin("Summary");
-        if (!found)
-            io.ProjectCloseSection();
-    }
-    if (!found)
-        return false;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        io.ProjectCloseSection();
-        return true;
-    }
-    FbxIOSettings* settings = GetIOSettings();
-    const int version = io.FieldReadIByName("Version", 100);
-    const bool isTemplate = io.FieldReadBoolByName("Template", false);
-    const bool passwordProtected = io.FieldReadBoolByName("PasswordProtection", false);
-    if (settings) {
-        settings->SetBoolProp(legacy_options::kTemplate, isTemplate);
-        settings->SetBoolProp(legacy_options::kPasswordEnable, passwordProtected);
-    }
-    if (io.FieldReadBegin("ContentCount")) {
-        if (io.FieldReadBlockBegin()) {
-            static const struct {
-                const char* field;
-                const char* option;
-            } kContent[] = {
-                {"Model", legacy_options::kModelCount},           {"Device", legacy_options::kDeviceCount},
-                {"Character", legacy_options::kCharacterCount},   {"Actor", legacy_options::kActorCount},
-                {"Constraint", legacy_options::kConstraintCount}, {"Media", legacy_options::kMediaCount},
-            };
-            for (const auto& entry : kContent) {
-                const int count = io.FieldReadIByName(entry.field, 0);
-                if (settings)
-                    settings->SetIntProp(entry.option, count);
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    if (version >= 101)
-        ReplaceSceneInfo(ReadHeaderSceneInfo());
-    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_);
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    io.ProjectCloseSection();
-    return true;
+    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_,
+                             [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); });
 }
 
 FbxDocumentInfo* FbxFormat6Reader::ReadHeaderSceneInfo() {
@@ -407,19 +345,7 @@ FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     // The scene thumbnail is read with the thumbnail class.
-    if (io.FieldReadBegin("MetaData")) {
-        if (io.FieldReadBlockBegin()) {
-            io.FieldReadIByName("Version", 0);
-            info->mTitle = io.FieldReadSByName("Title", "");
-            info->mSubject = io.FieldReadSByName("Subject", "");
-            info->mAuthor = io.FieldReadSByName("Author", "");
-            info->mKeywords = io.FieldReadSByName("Keywords", "");
-            info->mRevision = io.FieldReadSByName("Revision", "");
-            info->mComment = io.FieldReadSByName("Comment", "");
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    LegacyReadMetaData(io, *info);
     ReadPropertiesWithProgress(info, io, true);
     return info;
 }

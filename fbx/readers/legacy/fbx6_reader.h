@@ -241,7 +241,7 @@ private:
     bool FixTextureFileNames(FbxDocument* document);
 
     // Deformers and poses.
-    void ReadSkin(FbxSkin* skin);
+    void ReadDeformerSkin(FbxSkin* skin);
     void ReadCluster(FbxCluster* cluster);
     // The skin clusters ("Link") and shapes ("Shape") of a geometry block.
     bool ReadLinks(FbxGeometry* geometry);

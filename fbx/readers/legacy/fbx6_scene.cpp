@@ -10,6 +10,7 @@
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_scene_fields.h"
 #include "fbx/readers/legacy/material_converter.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -115,21 +116,7 @@ void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
     FbxSceneNameCodec codec;
     codec.DecodeScene(scene);
 
-    for (int i = 0; i < scene->GetSrcObjectCount<FbxLight>(); ++i) {
-        FbxLight* light = scene->GetSrcObject<FbxLight>(i);
-        if (!light)
-            continue;
-        const struct {
-            const char* from;
-            const char* to;
-        } kRenamed[] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
-        for (const auto& pair : kRenamed) {
-            const FbxProperty from = light->FindProperty(pair.from, true);
-            FbxProperty to = light->FindProperty(pair.to, true);
-            if (from.IsValid() && to.IsValid())
-                to.CopyValue(from);
-        }
-    }
+    LegacyCopyLightAngles(*scene);
 }
 
 } // namespace fbx

@@ -21,10 +21,10 @@
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
+#include "fbx/readers/legacy/legacy_takes_section.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "platform/file_system.h"
 
 namespace fbx {
 
@@ -85,35 +85,8 @@ bool FbxFormat6Reader::ReadTakesSection(FbxDocument* document) {
     FbxScene* scene = FbxCast<FbxScene>(document);
     if (!scene)
         return true;
-    FbxIO& io = Io();
-    // The first take information of each name.
-    std::unordered_map<std::string, FbxTakeInfo*> byName;
-    for (const std::unique_ptr<FbxTakeInfo>& info : takeInfos_)
-        if (info)
-            byName.emplace(info->mName, info.get());
-
-    if (io.FieldReadBegin("Takes")) {
-        if (LegacyEnterBlock(io)) {
-            while (io.FieldReadBegin("Take")) {
-                const std::string name = io.FieldReadS();
-                const auto found = name.empty() ? byName.end() : byName.find(name);
-                FbxTakeInfo* takeInfo = found == byName.end() ? nullptr : found->second;
-                if (takeInfo && takeInfo->mSelect && LegacyEnterBlock(io)) {
-                    if (ReadTake(scene, *takeInfo))
-                        scene->SetTakeInfo(*takeInfo);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    const FbxIOSettings* settings = GetIOSettings();
-    const FbxString current =
-        settings ? settings->GetStringProp(legacy_options::kCurrentTakeName, "") : FbxString();
-    if (scene->GetTakeInfo(current))
-        scene->ActiveAnimStackName.Set<FbxString>(current);
+    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(),
+                           [this, scene](FbxTakeInfo& takeInfo) { return ReadTake(scene, takeInfo); });
     // A take that could not be read was skipped and its failure is in the
     // status; what the file holds besides stays read.
     return true;
@@ -150,28 +123,9 @@ bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
     take.layers[0] = take.baseLayer;
     take.layersTaken.insert(take.baseLayer);
 
-    bool read = false;
     std::string reason;
-    if (io.FieldReadBegin("FileName")) {
-        const std::string fileName = io.FieldReadS();
-        io.FieldReadEnd();
-        const std::string path = LegacyTakeFilePath(io, fileName);
-        // A take file that cannot be opened is no failure of its own: a
-        // later file keeps the take in its block as well.
-        FbxStatus fileStatus;
-        std::unique_ptr<FbxIO> takeFile = NewLegacyParser(fileStatus, settings);
-        if (!path.empty() && platform::IsRegularFile(path) &&
-            takeFile->ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
-            read = ReadTakeContent(*takeFile, take, takeInfo);
-            takeFile->ProjectClose();
-        } else if (io.IsVersion2000OrLater()) {
-            read = ReadTakeContent(io, take, takeInfo);
-        } else {
-            reason = "its take file \"" + fileName + "\" could not be opened";
-        }
-    } else {
-        read = ReadTakeContent(io, take, takeInfo);
-    }
+    const bool read = LegacyReadTakeSource(
+        io, settings, reason, [&](FbxIO& parser) { return ReadTakeContent(parser, take, takeInfo); });
 
     if (!read) {
         // Nothing of the take was read: what was made for it goes again.

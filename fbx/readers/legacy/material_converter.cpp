@@ -168,8 +168,9 @@ int FbxMaterialConverter::ConvertBlendMode(int mode) {
 bool FbxMaterialConverter::ConnectTexturesToMaterials(FbxScene& scene) {
     materialCopies_.clear();
     layeredTextures_.clear();
-    // Asset references are not part of the library: there is nothing to
-    // resolve before the conversion.
+    // Materials that only name an asset-library entry give way first; the
+    // ones that go are told like those the conversion destroys.
+    scene.ResolveAssetReferenceIds(destroyNotice_);
 
     std::vector<FbxNode*> nodes;
     const int nodeCount = scene.GetSrcObjectCount<FbxNode>();

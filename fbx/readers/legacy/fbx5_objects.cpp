@@ -1,0 +1,182 @@
+// The objects of 5.x files: the "Objects" section of the later layout, read
+// type by type in the order of "Definitions", the top-level "Model" fields
+// of the old layout, and the poses and scene information of the
+// "SceneGenericPersistence" block.
+#include <string>
+#include <vector>
+
+#include "fbx/core/fbx_object.h"
+#include "fbx/core/manager.h"
+#include "fbx/core/property.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/geometry/cluster.h"
+#include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/skin.h"
+#include "fbx/geometry/surface_materials.h"
+#include "fbx/geometry/video.h"
+#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/readers/legacy/fbx5_internal.h"
+#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/scene/document_info.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/pose.h"
+#include "fbx/scene/scene.h"
+
+namespace fbx {
+
+void FbxFormat5Reader::ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("Objects"))
+        return;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return;
+    }
+    for (const std::string& type : definitions) {
+        while (io.FieldReadBegin(type.c_str())) {
+            const std::string fullName = io.FieldReadS();
+            const std::string name = FbxObject::StripPrefix(fullName);
+            const std::string subType = io.FieldReadS();
+            if (io.FieldReadBlockBegin()) {
+                ReadObject(scene, type, subType, name, fullName);
+                io.FieldReadBlockEnd();
+            }
+            io.FieldReadEnd();
+        }
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+}
+
+void FbxFormat5Reader::ReadModelsFlat(FbxScene* scene) {
+    FbxIO& io = Io();
+    const int count = io.FieldGetCount("Model");
+    for (int i = 0; i < count && io.FieldReadBegin("Model"); ++i) {
+        const std::string name = FbxObject::StripPrefix(io.FieldReadS());
+        FbxNode* node = CreateModel(scene, name);
+        if (node && io.FieldReadBlockBegin()) {
+            ReadModel(scene, node);
+            io.FieldReadBlockEnd();
+            EnterInObjectMap(name, node);
+        }
+        io.FieldReadEnd();
+    }
+}
+
+FbxNode* FbxFormat5Reader::CreateModel(FbxScene* scene, const std::string& name) {
+    FbxNode* node = FbxNode::Create(&GetManager(), name.c_str());
+    if (!node)
+        return nullptr;
+    // A member of the scene from the start, whatever parent it gets.
+    scene->AddNode(node);
+    EnterName(nodeTable_, name, node);
+    return node;
+}
+
+namespace {
+
+// Creates an object of the class, a member of the scene.
+template <class T> T* CreateMember(FbxManager& manager, FbxScene* scene, const std::string& name) {
+    T* object = T::Create(&manager, name.c_str());
+    if (object)
+        scene->ConnectSrcObject(object);
+    return object;
+}
+
+} // namespace
+
+void FbxFormat5Reader::ReadObject(FbxScene* scene, const std::string& type, const std::string& subType,
+                                  const std::string& name, const std::string& fullName) {
+    FbxManager& manager = GetManager();
+    FbxIO& io = Io();
+    if (type == "SceneInfo") {
+        scene->SetDocumentInfo(ReadSceneInfo(subType));
+    } else if (type == "Model") {
+        if (FbxNode* node = CreateModel(scene, name)) {
+            ReadModel(scene, node);
+            EnterInObjectMap(fullName, node);
+        }
+    } else if (type == "Material") {
+        if (FbxSurfacePhong* material = FbxSurfacePhong::Create(&manager, name.c_str())) {
+            ReadMaterial(material);
+            EnterInObjectMap(fullName, material);
+            scene->AddMaterial(material);
+        }
+    } else if (type == "Texture") {
+        if (FbxFileTexture* texture = FbxFileTexture::Create(&manager, name.c_str())) {
+            ReadTexture(texture);
+            EnterInObjectMap(fullName, texture);
+            scene->AddTexture(texture);
+        }
+    } else if (type == "Video") {
+        if (FbxVideo* video = FbxVideo::Create(&manager, name.c_str())) {
+            ReadVideo(video);
+            EnterInObjectMap(fullName, video);
+            scene->AddVideo(video);
+        }
+    } else if (type == "Deformer" && subType == "Skin") {
+        if (FbxSkin* skin = CreateMember<FbxSkin>(manager, scene, name)) {
+            ReadDeformerSkin(skin);
+            EnterInObjectMap(fullName, skin);
+        }
+    } else if (type == "Deformer" && subType == "Cluster") {
+        if (FbxCluster* cluster = CreateMember<FbxCluster>(manager, scene, name)) {
+            ReadCluster(cluster);
+            EnterInObjectMap(fullName, cluster);
+        }
+    } else if (type == "Pose" && (subType == "BindPose" || subType == "RestPose")) {
+        ReadPoseObject(scene, name, subType == "BindPose");
+    } else if (type == "GenericNode") {
+        if (FbxGenericNode* node = CreateMember<FbxGenericNode>(manager, scene, name)) {
+            io.FieldReadIByName("Version", 0);
+            EnterInObjectMap(fullName, node);
+        }
+    } else if (type == "ControlSetPlug" && subType == "ControlSetPlug") {
+        if (FbxControlSetPlug* plug = CreateMember<FbxControlSetPlug>(manager, scene, name)) {
+            ReadProperties(plug);
+            EnterInObjectMap(fullName, plug);
+        }
+    }
+    // Character poses and constraints need classes of rigs that are not
+    // part of the library; their objects are passed over.
+}
+
+bool FbxFormat5Reader::ReadPoseObject(FbxScene* scene, const std::string& name, bool bindPose) {
+    FbxPose* pose = FbxPose::Create(&GetManager(), name.c_str());
+    if (!pose)
+        return false;
+    pose->SetIsBindPose(bindPose);
+    ReadPose(pose, bindPose);
+    scene->AddPose(pose);
+    return true;
+}
+
+void FbxFormat5Reader::ReadSceneGenericPersistence(FbxScene* scene) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("SceneGenericPersistence"))
+        return;
+    if (io.FieldReadBlockBegin()) {
+        ReadPoseSection(scene, OptionOn(fbx5_options::kCharacter, true));
+        scene->SetDocumentInfo(ReadHeaderSceneInfo());
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+}
+
+void FbxFormat5Reader::ReadPoseSection(FbxScene* scene, bool /*characterPoses*/) {
+    FbxIO& io = Io();
+    while (io.FieldReadBegin("Pose")) {
+        const std::string name = FbxObject::StripPrefix(io.FieldReadS());
+        if (io.FieldReadBlockBegin()) {
+            const std::string type = io.FieldReadSByName("Type", "");
+            if (type == "BindPose" || type == "RestPose")
+                ReadPoseObject(scene, name, type == "BindPose");
+            // A "CharacterPose" holds the scene of a character rig, which the
+            // library has no class for.
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+}
+
+} // namespace fbx

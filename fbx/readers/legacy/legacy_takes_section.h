@@ -1,0 +1,32 @@
+#pragma once
+// The "Takes" section of 5.x and 6.x files: which takes are read, and the
+// active animation stack after them.
+#include <functional>
+#include <string>
+
+#include "fbx/animation/take_info.h"
+
+namespace fbx {
+
+class FbxIO;
+class FbxIOSettings;
+class FbxScene;
+
+// Each "Take" of the section whose name has take information (the first of
+// that name) that is selected is read by `readTake` inside the take's
+// block; when that answers true, the information goes to the scene. Then
+// the settings' current take becomes the scene's active stack, when the
+// scene has that take.
+void LegacyReadTakesSection(FbxIO& io, FbxScene& scene, const FbxTakeInfoArray& takeInfos,
+                            const FbxIOSettings* settings, const std::function<bool(FbxTakeInfo&)>& readTake);
+
+// Reads the content of the take whose block the parser stands in with
+// `readContent`: from the take file its "FileName" names, when that is an
+// ordinary file in the folder of the file read or below it and opens;
+// else from the block itself, unless the file is older than version 2000,
+// which keeps such a take in its take file only (`reason` then says so and
+// the answer is false). Answers what `readContent` answered.
+bool LegacyReadTakeSource(FbxIO& io, const FbxIOSettings* settings, std::string& reason,
+                          const std::function<bool(FbxIO&)>& readContent);
+
+} // namespace fbx
