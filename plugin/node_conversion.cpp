@@ -243,13 +243,38 @@ private:
         }
     }
 
+    // The polygons go to the host a block at a time: a first pass checks
+    // each polygon and gathers its corners (reversed), coordinates and
+    // colours into flat buffers, a second one hands them to the host. The
+    // element arrays are read through indices in no particular order, so
+    // the tight gather keeps many of those reads in flight at once.
     void AddFaces() {
+        const int polygons = mesh_.GetPolygonCount();
+        long long colorVertex = 0; // the running polygon-vertex number of by-polygon-vertex colours
+        for (int first = 0; first < polygons; first += kBlockPolygons) {
+            const int end = polygons - first < kBlockPolygons ? polygons : first + kBlockPolygons;
+            GatherBlock(first, end, colorVertex);
+            SendBlock();
+        }
+    }
+
+    // A polygon of the block that the host takes, and where its corners
+    // start in the block's buffers.
+    struct BlockFace {
+        int polygon;
+        int size;
+        std::size_t corner;
+    };
+
+    void GatherBlock(int first, int end, long long& colorVertex) {
         const int controlPoints = mesh_.GetControlPointsCount();
         const int* polygonVertices = mesh_.GetPolygonVertices();
         const long long polygonVertexCount = mesh_.GetPolygonVertexCount();
-        const int polygons = mesh_.GetPolygonCount();
-        long long colorVertex = 0; // the running polygon-vertex number of by-polygon-vertex colours
-        for (int i = 0; i < polygons; ++i) {
+        blockFaces_.clear();
+        points_.clear();
+        uvIndices_.clear();
+        colorValues_.clear();
+        for (int i = first; i < end; ++i) {
             const int n = mesh_.GetPolygonSize(i);
             const long long start = mesh_.GetPolygonVertexIndex(i);
             if (n <= 0)
@@ -265,13 +290,28 @@ private:
                              [&](int point) { return point >= 0 && point < controlPoints; }))
                 continue;
 
-            points_.assign(std::make_reverse_iterator(polygon + n), std::make_reverse_iterator(polygon));
-            const int face = host_.CVObj_AddFace(object_, n, points_.data());
-            SetFaceMaterial(face, i);
+            blockFaces_.push_back({i, n, points_.size()});
+            points_.insert(points_.end(), std::make_reverse_iterator(polygon + n),
+                           std::make_reverse_iterator(polygon));
             if (hasUVs_)
-                SetFaceCoordinates(face, i, start, polygon, n);
+                GatherCoordinateIndices(i, start, polygon, n);
             if (colors_ != nullptr)
-                SetFaceColors(face, polygon, n, firstColorVertex);
+                GatherColors(polygon, n, firstColorVertex);
+        }
+        if (hasUVs_)
+            GatherCoordinates();
+    }
+
+    void SendBlock() {
+        for (const BlockFace& f : blockFaces_) {
+            const int face = host_.CVObj_AddFace(object_, f.size, points_.data() + f.corner);
+            SetFaceMaterial(face, f.polygon);
+            if (hasUVs_)
+                host_.CVObj_SetFaceCoordinateArray(object_, face, coords_.data() + 2 * f.corner);
+            if (colors_ != nullptr)
+                for (int m = 0; m < f.size; ++m)
+                    host_.CVObj_SetFaceVertexColor(object_, face, m,
+                                                   colorValues_[f.corner + static_cast<std::size_t>(m)]);
         }
     }
 
@@ -288,36 +328,56 @@ private:
             host_.CVObj_SetFaceMaterial(object_, face, material);
     }
 
-    // Face position m holds polygon vertex n - 1 - m, v flipped; a vertex
-    // without a UV gets (0, 1).
-    void SetFaceCoordinates(int face, int polygonIndex, long long start, const int* polygon, int n) {
-        coords_.resize(static_cast<std::size_t>(2 * n));
-        for (int v = 0; v < n; ++v) {
-            fbx::FbxVector2 uv(0.0, 0.0);
-            const int index = uvs_ != nullptr ? uvs_->IndexFor(polygonIndex, start + v, polygon[v]) : -1;
-            if (index >= 0)
-                uv = uvs_->direct[index];
-            const std::size_t m = static_cast<std::size_t>(n - 1 - v);
-            coords_[2 * m] = static_cast<float>(uv[0]);
-            coords_[2 * m + 1] = 1.0f - static_cast<float>(uv[1]);
+    // The UV of face position m is that of polygon vertex n - 1 - m; -1
+    // for a vertex without one.
+    void GatherCoordinateIndices(int polygonIndex, long long start, const int* polygon, int n) {
+        const std::size_t base = uvIndices_.size();
+        uvIndices_.resize(base + static_cast<std::size_t>(n), -1);
+        if (uvs_ == nullptr)
+            return;
+        int* out = uvIndices_.data() + base;
+        for (int v = 0; v < n; ++v)
+            out[n - 1 - v] = uvs_->IndexFor(polygonIndex, start + v, polygon[v]);
+    }
+
+    // The UVs of the block's corners, v flipped; a corner without one gets
+    // (0, 1). The loop is kept apart from the index lookups so that its
+    // reads of the direct array overlap.
+    void GatherCoordinates() {
+        coords_.resize(2 * uvIndices_.size());
+        float* out = coords_.data();
+        const fbx::FbxVector2* direct =
+            uvs_ != nullptr && uvs_->direct.Count() > 0 ? &uvs_->direct[0] : nullptr;
+        for (const int index : uvIndices_) {
+            double u = 0.0, v = 0.0;
+            if (index >= 0) {
+                u = direct[index][0];
+                v = direct[index][1];
+            }
+            *out++ = static_cast<float>(u);
+            *out++ = 1.0f - static_cast<float>(v);
         }
-        host_.CVObj_SetFaceCoordinateArray(object_, face, coords_.data());
     }
 
     // By control point the key is the corner's control point, by polygon
     // vertex the running number; through the index array when indexed (a
-    // place outside it reads 0).
-    void SetFaceColors(int face, const int* polygon, int n, long long firstPolygonVertex) {
+    // place outside it reads 0). Face position m holds polygon vertex n - 1 - m.
+    void GatherColors(const int* polygon, int n, long long firstPolygonVertex) {
         const bool byControlPoint = colors_->mapping == FbxLayerElement::eByControlPoint;
+        const std::size_t base = colorValues_.size();
+        colorValues_.resize(base + static_cast<std::size_t>(n));
+        std::uint32_t* out = colorValues_.data() + base;
         for (int k = 0; k < n; ++k) {
             long long key = byControlPoint ? polygon[k] : firstPolygonVertex + k;
             if (colors_->indexed)
                 key = colors_->indices.Has(key) ? colors_->indices[key] : 0;
-            const std::uint32_t color =
-                colors_->direct.Has(key) ? PackColor(colors_->direct[key]) : outsideColor_;
-            host_.CVObj_SetFaceVertexColor(object_, face, n - 1 - k, color);
+            out[n - 1 - k] = colors_->direct.Has(key) ? PackColor(colors_->direct[key]) : outsideColor_;
         }
     }
+
+    // Polygons per block: enough to keep the gathers busy, few enough that
+    // the buffers stay small.
+    static constexpr int kBlockPolygons = 1024;
 
     const HostFunctionTable& host_;
     CVDocHandle doc_;
@@ -332,9 +392,12 @@ private:
     std::unique_ptr<ElementLookup<fbx::FbxVector2>> uvs_;
     std::unique_ptr<ElementLookup<fbx::FbxColor>> colors_;
     std::uint32_t outsideColor_ = 0;
-    // Reused from polygon to polygon.
+    // Reused from block to block.
+    std::vector<BlockFace> blockFaces_;
     std::vector<int> points_;
+    std::vector<int> uvIndices_;
     std::vector<float> coords_;
+    std::vector<std::uint32_t> colorValues_;
 };
 
 // The three values the host takes from a local transform: the float matrix

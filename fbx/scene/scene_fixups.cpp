@@ -1,5 +1,6 @@
 // The passes that the readers run over a scene after reading, bringing the
 // forms of older files to the current ones.
+#include <unordered_map>
 #include <unordered_set>
 
 #include "fbx/core/surface_material.h"
@@ -20,20 +21,30 @@ constexpr int kLastTextureChannel = 30;
 // Each index names the node's i-th object of the element's kind (`objectAt`
 // answers it, or null); the element's direct array gets that object
 // (appended when missing) and the index becomes its position there, or -1
-// when the node has none at i.
+// when the node has none at i. Appends keep earlier positions, so an index
+// value met before gets the position it got then.
 template <class Element, class ObjectAt> void Reindex(Element& element, ObjectAt objectAt) {
     auto& direct = element.GetDirectArray();
     auto& index = element.GetIndexArray();
     const int count = index.GetCount();
+    std::unordered_map<int, int> positions; // index value -> position
+    int lastValue = 0, lastPosition = 0;
+    bool hasLast = false;
     for (int j = 0; j < count; ++j) {
-        auto* object = objectAt(index.GetAt(j));
-        int position = -1;
-        if (object) {
-            position = direct.Find(object);
-            if (position < 0)
-                position = direct.Add(object);
+        const int value = index.GetAt(j);
+        if (!hasLast || value != lastValue) {
+            auto [it, inserted] = positions.try_emplace(value, -1);
+            if (inserted)
+                if (auto* object = objectAt(value)) {
+                    it->second = direct.Find(object);
+                    if (it->second < 0)
+                        it->second = direct.Add(object);
+                }
+            lastValue = value;
+            lastPosition = it->second;
+            hasLast = true;
         }
-        index.SetAt(j, position);
+        index.SetAt(j, lastPosition);
     }
 }
 

@@ -3,8 +3,61 @@
 #include "host/module/document.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace cvhost {
+
+FaceList::FaceList(const FaceList& other) {
+    for (const Face& face : other)
+        push_back(face);
+}
+
+FaceList& FaceList::operator=(const FaceList& other) {
+    if (this != &other) {
+        FaceList copy(other);
+        swap(copy);
+    }
+    return *this;
+}
+
+FaceList& FaceList::operator=(FaceList&& other) noexcept {
+    if (this != &other) {
+        clear();
+        swap(other);
+    }
+    return *this;
+}
+
+void FaceList::push_back(Face&& face) {
+    if (size_ < kBlock) {
+        first_.push_back(std::move(face));
+    } else {
+        if ((size_ & (kBlock - 1)) == 0) {
+            if (blocks_.size() == blocks_.capacity())
+                blocks_.reserve(2 * blocks_.size() + 1);
+            blocks_.push_back(static_cast<Face*>(::operator new(kBlock * sizeof(Face))));
+        }
+        new (&blocks_.back()[size_ & (kBlock - 1)]) Face(std::move(face));
+    }
+    ++size_;
+}
+
+void FaceList::clear() {
+    for (std::size_t i = kBlock; i < size_; ++i)
+        (*this)[i].~Face();
+    for (Face* block : blocks_)
+        ::operator delete(block);
+    blocks_.clear();
+    first_.clear();
+    size_ = 0;
+}
+
+void FaceList::swap(FaceList& other) noexcept {
+    first_.swap(other.first_);
+    blocks_.swap(other.blocks_);
+    std::swap(size_, other.size_);
+}
 
 int Object::AddVertex(const float* point) {
     const float copy[3] = {point[0], point[1], point[2]}; // the point may lie in `positions`
@@ -36,7 +89,7 @@ int Object::VertexRefCount(int v) const {
 std::vector<int> Object::FacesUsing(int v) const {
     std::vector<int> result;
     for (int f = 0; f < FaceCount(); ++f) {
-        const std::vector<int>& points = faces[static_cast<size_t>(f)].points;
+        const auto& points = faces[static_cast<size_t>(f)].points;
         if (std::find(points.begin(), points.end(), v) != points.end())
             result.push_back(f);
     }
@@ -49,8 +102,7 @@ void Object::StructureChanged() {
 }
 
 void Object::RemoveFaces(const std::vector<bool>& removed) {
-    std::vector<Face> kept;
-    kept.reserve(faces.size());
+    FaceList kept;
     for (size_t f = 0; f < faces.size(); ++f)
         if (!removed[f])
             kept.push_back(std::move(faces[f]));
@@ -103,7 +155,8 @@ void Object::RemoveVertices(const std::vector<bool>& removed) {
 void Object::RemoveFace(int f, bool withUnusedVertices) {
     if (!HasFace(f))
         return;
-    std::vector<int> points = faces[static_cast<size_t>(f)].points;
+    const std::vector<int> points(faces[static_cast<size_t>(f)].points.begin(),
+                                  faces[static_cast<size_t>(f)].points.end());
     std::vector<bool> removed(faces.size(), false);
     removed[static_cast<size_t>(f)] = true;
     RemoveFaces(removed);
@@ -130,13 +183,13 @@ void Object::InvertFace(int f) {
         coords[2 * k] = face.coords[2 * (n - 1 - k)];
         coords[2 * k + 1] = face.coords[2 * (n - 1 - k) + 1];
     }
-    face.coords.swap(coords);
+    face.coords.assign(coords.begin(), coords.end());
     // Edge k joins corners k and k + 1; reversed, it joins the old corners
     // n - 1 - k and n - 2 - k, which is the old edge n - 2 - k.
     std::vector<float> creases(n);
     for (size_t k = 0; k < n; ++k)
         creases[k] = face.creases[(2 * n - 2 - k) % n];
-    face.creases.swap(creases);
+    face.creases.assign(creases.begin(), creases.end());
     StructureChanged();
 }
 

@@ -102,6 +102,63 @@ TEST(ObjectEditing, CloneIsIndependentAndMergeAppendsWithOffsetIndices) {
     CVObj_Delete(b);
 }
 
+// Many faces of mixed sizes (triangles to heptagons) keep their corners and
+// corner values through growth, deletion, cloning and merging.
+TEST(ObjectEditing, ManyFacesKeepTheirValuesThroughDeletionCloneAndMerge) {
+    constexpr int kVertices = 8, kFaces = 10000;
+    CVObjHandle obj = CV_CreateObject();
+    for (int v = 0; v < kVertices; ++v) {
+        const float p[3] = {static_cast<float>(v), 0, 0};
+        CVObj_AddVertex(obj, p);
+    }
+    auto size = [](int f) { return 3 + f % 5; };
+    auto point = [](int f, int k) { return (f + k) % kVertices; };
+    auto color = [](int f, int k) { return static_cast<unsigned>(f * 8 + k); };
+    for (int f = 0; f < kFaces; ++f) {
+        std::vector<int> points;
+        std::vector<float> uv;
+        for (int k = 0; k < size(f); ++k) {
+            points.push_back(point(f, k));
+            uv.insert(uv.end(), {static_cast<float>(f), static_cast<float>(k)});
+        }
+        ASSERT_EQ(CVObj_AddFace(obj, size(f), points.data()), f);
+        CVObj_SetFaceCoordinateArray(obj, f, uv.data());
+        for (int k = 0; k < size(f); ++k)
+            CVObj_SetFaceVertexColor(obj, f, k, color(f, k));
+    }
+    // Face `face` of `o` holds what face `f` was given; its points are shifted by `offset`.
+    auto expectFace = [&](CVObjHandle o, int face, int f, int offset) {
+        std::vector<int> points;
+        std::vector<float> uv;
+        for (int k = 0; k < size(f); ++k) {
+            points.push_back(point(f, k) + offset);
+            uv.insert(uv.end(), {static_cast<float>(f), static_cast<float>(k)});
+        }
+        ASSERT_EQ(Points(o, face), points) << face;
+        std::vector<float> got(uv.size());
+        CVObj_GetFaceCoordinateArray(o, face, got.data());
+        EXPECT_EQ(got, uv) << face;
+        for (int k = 0; k < size(f); ++k)
+            EXPECT_EQ(CVObj_GetFaceVertexColor(o, face, k), color(f, k)) << face << " corner " << k;
+    };
+    CVObjHandle clone = CVObj_Clone(obj);
+    CVObj_DeleteFace(obj, 4100, CV_FALSE);
+    CVObj_DeleteFace(obj, 0, CV_FALSE);
+    ASSERT_EQ(CVObj_GetFaceCount(obj), kFaces - 2);
+    for (int face = 0; face < kFaces - 2; ++face)
+        expectFace(obj, face, face < 4099 ? face + 1 : face + 2, 0);
+    ASSERT_EQ(CVObj_GetFaceCount(clone), kFaces);
+    for (int f = 0; f < kFaces; ++f)
+        expectFace(clone, f, f, 0);
+
+    CVObj_Merge(obj, clone);
+    ASSERT_EQ(CVObj_GetFaceCount(obj), 2 * kFaces - 2);
+    for (int f = 0; f < kFaces; ++f)
+        expectFace(obj, kFaces - 2 + f, f, kVertices);
+    CVObj_Delete(clone);
+    CVObj_Delete(obj);
+}
+
 TEST(ObjectEditing, FreezeMovesTheTransformIntoTheVertices) {
     CVObjHandle obj = MakeObject({{1, 0, 0}}, {});
     const float scale[3] = {2, 2, 2}, turn[3] = {0, 0, 90}, move[3] = {0, 0, 5};
