@@ -74,12 +74,15 @@ TEST(Fbx7References, RecordsTakeTheirNamesAndDocumentPaths) {
                            Documents({"A", "B", "C"})}),
                 // A "Document" without a block ends the path; the walk does not stay on it.
                 Reference("open", "External", {Documents({"X"}), R("Document", {Value::String("Y")})}),
+                // A first "Document" without a block ends the path at once: the
+                // chain beside it is not taken, and the path stays the one before.
+                Reference("stopped", "External", {R("Document", {Value::String("P")}), Documents({"Q"})}),
                 Reference("deep", "External", {Documents(deep)}),
                 // Without a path a reference keeps the one read before it.
                 Reference("pathless", "External", {R("Object", {Value::String("Model::Lone")})})})},
             encoding);
         const FbxReferenceRecordList records = ReadRecordsOf(path);
-        ASSERT_EQ(records.size(), 5u) << Name(encoding);
+        ASSERT_EQ(records.size(), 6u) << Name(encoding);
         EXPECT_TRUE(records[0].external);
         EXPECT_EQ(records[0].objectName, "Model::Cube");
         EXPECT_EQ(records[0].firstDocument, "Outer");
@@ -89,13 +92,15 @@ TEST(Fbx7References, RecordsTakeTheirNamesAndDocumentPaths) {
         EXPECT_EQ(records[1].objectId, 42);
         EXPECT_EQ(records[1].fullDocumentPath, "A::B::C");
         EXPECT_EQ(records[2].fullDocumentPath, "X");
+        EXPECT_EQ(records[3].fullDocumentPath, "X");
+        EXPECT_EQ(records[3].firstDocument, "X");
         // Nesting past a depth no real path reaches ends the path there.
         std::string bounded = "level";
         for (int i = 1; i < 64; ++i)
             bounded += "::level";
-        EXPECT_EQ(records[3].fullDocumentPath, bounded);
         EXPECT_EQ(records[4].fullDocumentPath, bounded);
-        EXPECT_EQ(records[4].objectName, "Model::Lone");
+        EXPECT_EQ(records[5].fullDocumentPath, bounded);
+        EXPECT_EQ(records[5].objectName, "Model::Lone");
     }
 }
 
