@@ -321,6 +321,7 @@ TEST_F(PropertyBlocks, ABlobOfACallersStreamIsBoundedByTheBytesItHolds) {
         EXPECT_LT(blob.Size(), 4096) << Name(encoding);
         ASSERT_GE(blob.Size(), 4) << Name(encoding);
         EXPECT_EQ(static_cast<const uint8_t*>(blob.Access())[3], 4) << Name(encoding);
+        reader.reset(); // closes the stream while it still exists
     }
 }
 
