@@ -296,6 +296,8 @@ private:
     uint64_t fileSize_ = 0;
     // The external references of the read in progress.
     std::vector<FbxExternalReferenceInfo> references_;
+    // Bytes of bulk data the clones of referenced objects copied in this read.
+    uint64_t clonedBytes_ = 0;
 };
 
 } // namespace fbx
