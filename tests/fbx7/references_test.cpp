@@ -9,8 +9,10 @@
 
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/import_events.h"
+#include "fbx/geometry/mesh.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
 using namespace fbx;
@@ -156,4 +158,41 @@ TEST(Fbx7References, AReferencedDocumentsFileIsAnnouncedWhenAnExternalReferenceN
     EXPECT_EQ(seen[0].mObjectType, "Scene");
     EXPECT_EQ(seen[0].mParentFilePathUrl, "Outer");
     EXPECT_EQ(seen[0].mDocumentName, "Inner");
+}
+
+TEST(Fbx7References, CopiesOfAReferencedObjectStayWithinWhatTheFileMayDecode) {
+    // A small file: one mesh of many points, compressed to a few kilobytes,
+    // and many meshes that name it through a reference of the file itself.
+    const int points = 100000;
+    std::vector<Record> objects = {
+        Object("Geometry", 10, "base", "Mesh",
+               {R("Vertices",
+                  {Value::ArrayF64(std::vector<double>(3 * points, 1.0), fbxtest::ArrayEncoding::Zlib)})})};
+    for (int i = 0; i < 200; ++i) {
+        Record referring = Object("Geometry", 100 + i, "copy", "Mesh");
+        referring.values.push_back(Value::String("ReferenceTo"));
+        referring.values.push_back(Value::String("inside"));
+        objects.push_back(referring);
+    }
+    for (Encoding encoding : kEncodings) {
+        Harness h;
+        const std::string path =
+            WriteFile({R("References", {},
+                         {Reference("inside", "Internal",
+                                    {R("Object", {Value::I64(10), Value::String("Geometry::base")})})}),
+                       Objects(objects)},
+                      encoding);
+        h.Import(path);
+        int64_t copied = 0;
+        int meshes = 0;
+        for (int i = 0; i < h.scene->GetSrcObjectCount<FbxMesh>(); ++i) {
+            ++meshes;
+            copied += h.scene->GetSrcObject<FbxMesh>(i)->GetControlPointsCount();
+        }
+        EXPECT_GT(meshes, 2) << Name(encoding);
+        // The allowance of these files holds some ten copies, never two hundred.
+        EXPECT_LT(copied, int64_t{30} * points) << Name(encoding);
+        EXPECT_NE(std::string(h.Status().GetErrorString()).find("copy"), std::string::npos)
+            << h.Status().GetErrorString();
+    }
 }

@@ -96,42 +96,24 @@ void FbxFormat6Reader::Register(FbxDocument* document, const std::string& fullNa
     document->ConnectSrcObject(object);
 }
 
-namespace {
-
-// The bytes of the arrays a clone of the object copies.
-uint64_t BulkBytesOf(const FbxObject& object) {
-    uint64_t bytes = 0;
-    if (const FbxCluster* cluster = FbxCast<FbxCluster>(&object))
-        bytes += static_cast<uint64_t>(std::max(0, cluster->GetControlPointIndicesCount())) *
-                 (sizeof(int) + sizeof(double));
-    if (const FbxGeometryBase* geometry = FbxCast<FbxGeometryBase>(&object))
-        bytes += static_cast<uint64_t>(std::max(0, geometry->GetControlPointsCount())) * sizeof(FbxVector4);
-    if (const FbxMesh* mesh = FbxCast<FbxMesh>(&object))
-        bytes += static_cast<uint64_t>(std::max(0, mesh->GetPolygonVertexCount())) * sizeof(int);
-    return bytes;
-}
-
-} // namespace
-
 FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char* name,
                                            FbxObject* referencedObject, const char* definitionName) {
     FbxManager& manager = GetManager();
     if (!classId.IsValid())
         return nullptr;
-    if (referencedObject && referencedObject->Is(classId)) {
+    bool reuse = referencedObject && referencedObject->Is(classId);
+    // Objects naming one reference each get a copy of its arrays: the copies
+    // together stay within what the file may decode, so a small file cannot
+    // copy one large array without end. An object past that is made fresh.
+    if (reuse && referencedObject->ContentIsLoaded() &&
+        !cloneBudget_.Take(*referencedObject, Io().GetDecodedBytesLimit())) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"",
+                                   name);
+        reuse = false;
+    }
+    if (reuse) {
         FbxObject* result = referencedObject;
         if (referencedObject->ContentIsLoaded()) {
-            // Objects naming one reference each get a copy of its arrays: the
-            // copies together stay within what the file may decode, so a
-            // small file cannot copy one large array without end.
-            const uint64_t bulk = BulkBytesOf(*referencedObject);
-            const uint64_t budget = Io().GetDecodedBytesLimit();
-            if (bulk > 0 && (bulk > budget || clonedBytes_ > budget - bulk)) {
-                GetStatus().SetCodeMessage(
-                    FbxStatus::eFailure, "Too many copies of a referenced object; \"%s\" is not made", name);
-                return nullptr;
-            }
-            clonedBytes_ += bulk;
             FbxObject* clone = referencedObject->Clone();
             if (clone) {
                 clone->SetInitialName(name);

@@ -1,0 +1,35 @@
+#include "fbx/readers/clone_budget.h"
+
+#include <algorithm>
+
+#include "fbx/geometry/cluster.h"
+#include "fbx/geometry/mesh.h"
+
+namespace fbx {
+
+namespace {
+
+// The bytes of the arrays a copy of the object holds.
+uint64_t BulkBytesOf(const FbxObject& object) {
+    uint64_t bytes = 0;
+    if (const FbxCluster* cluster = FbxCast<FbxCluster>(&object))
+        bytes += static_cast<uint64_t>(std::max(0, cluster->GetControlPointIndicesCount())) *
+                 (sizeof(int) + sizeof(double));
+    if (const FbxGeometryBase* geometry = FbxCast<FbxGeometryBase>(&object))
+        bytes += static_cast<uint64_t>(std::max(0, geometry->GetControlPointsCount())) * sizeof(FbxVector4);
+    if (const FbxMesh* mesh = FbxCast<FbxMesh>(&object))
+        bytes += static_cast<uint64_t>(std::max(0, mesh->GetPolygonVertexCount())) * sizeof(int);
+    return bytes;
+}
+
+} // namespace
+
+bool FbxCloneBudget::Take(const FbxObject& object, uint64_t limit) {
+    const uint64_t bulk = BulkBytesOf(object);
+    if (bulk > limit || used_ > limit - bulk)
+        return false;
+    used_ += bulk;
+    return true;
+}
+
+} // namespace fbx
