@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fbx/geometry/cluster.h"
+#include "fbx/geometry/geometry_base.h"
 #include "fbx/geometry/mesh.h"
 
 namespace fbx {
@@ -16,7 +17,7 @@ uint64_t BulkBytesOf(const FbxObject& object) {
         bytes += static_cast<uint64_t>(std::max(0, cluster->GetControlPointIndicesCount())) *
                  (sizeof(int) + sizeof(double));
     if (const FbxGeometryBase* geometry = FbxCast<FbxGeometryBase>(&object))
-        bytes += static_cast<uint64_t>(std::max(0, geometry->GetControlPointsCount())) * sizeof(FbxVector4);
+        bytes += geometry->MemoryUsage(); // control points and layer elements
     if (const FbxMesh* mesh = FbxCast<FbxMesh>(&object))
         bytes += static_cast<uint64_t>(std::max(0, mesh->GetPolygonVertexCount())) * sizeof(int);
     return bytes;
