@@ -132,6 +132,8 @@ TEST(Fbx5Read, ConnectionsBuildTheLaterLayoutTreeAndKeepItATree) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->GetMaterialCount(), 1) << Name(encoding);
         EXPECT_EQ(FbxCast<FbxNode>(run.Find("Model::C"))->GetParent(), nullptr) << Name(encoding);
+        EXPECT_EQ(FbxCast<FbxNode>(run.Find("Model::C"))->GetChildCount(), 0) << Name(encoding);
+        EXPECT_EQ(run.scene->GetRootNode()->GetParent(), nullptr) << Name(encoding);
         const FbxObject* red = run.Find("Material::Red");
         ASSERT_NE(red, nullptr);
         const FbxProperty diffuse = red->FindProperty("DiffuseColor", true);

@@ -192,5 +192,15 @@ TEST_F(Meshes, LayerIndicesFromTheFileAreBounded) {
                                  encoding);
         ASSERT_NE(mesh, nullptr);
         EXPECT_LE(mesh->GetLayerCount(), 1) << "no layer for a negative or huge index";
+
+        // Each block names the last layer it could reach: the layers grow
+        // with the fields of the file, not with their square.
+        std::vector<Record> climbing;
+        const int blocks = 300;
+        for (int k = 0; k < blocks; ++k)
+            climbing.push_back(Layer((k + 1) * (blocks + 1) - 1, {LayerElement("LayerElementMaterial", 0)}));
+        mesh = ReadMesh(climbing, encoding);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_LE(mesh->GetLayerCount(), 2 * blocks) << Name(encoding);
     }
 }

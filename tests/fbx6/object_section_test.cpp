@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/video.h"
 #include "fbx/scene/document_info.h"
+#include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
 
 using namespace fbx;
@@ -105,5 +107,38 @@ TEST_F(ObjectSection, ReferencedObjectsAreClonedOrIgnored) {
         // An unresolved external reference and an unknown one make the object fresh.
         ASSERT_NE(Find("Texture::Fresh"), nullptr);
         ASSERT_NE(Find("Texture::Unknown"), nullptr);
+    }
+}
+
+TEST_F(ObjectSection, CopiesOfAReferencedObjectStayWithinWhatTheFileMayDecode) {
+    // A small file: one cluster of many indices, compressed to a few
+    // kilobytes, and many clusters that name it through a reference.
+    const int indices = 300000;
+    Record base = ObjectRecord(
+        "Deformer", "Base", "Cluster",
+        {{"Version", {Value::I32(100)}},
+         {"Indexes", {Value::ArrayI32(std::vector<int32_t>(indices, 0), fbxtest::ArrayEncoding::Zlib)}},
+         {"Weights", {Value::ArrayF64(std::vector<double>(indices, 1.0), fbxtest::ArrayEncoding::Zlib)}}});
+    std::vector<Record> objects = {base};
+    for (int i = 0; i < 200; ++i)
+        objects.push_back(WithReference(
+            ObjectRecord("Deformer", "Copy" + std::to_string(i), "Cluster", {{"Version", {Value::I32(100)}}}),
+            "Inside"));
+    const std::vector<Record> top = {References({Reference("Inside", "Internal", "Deformer::Base")}),
+                                     Definitions({"Deformer"}), Record{"Objects", {}, objects}};
+    for (Encoding encoding : kEncodings) {
+        FbxScene* scene = FbxScene::Create(model.manager, "scene");
+        Read(WriteFile("copies", top, encoding), scene);
+        int64_t copied = 0;
+        int clusters = 0;
+        for (int i = 0; i < scene->GetSrcObjectCount<FbxCluster>(); ++i) {
+            ++clusters;
+            copied += scene->GetSrcObject<FbxCluster>(i)->GetControlPointIndicesCount();
+        }
+        EXPECT_GT(clusters, 2) << "copies within the budget are made" << Name(encoding);
+        // The allowance of these files holds some ten copies, never two hundred.
+        EXPECT_LT(copied, int64_t{30} * indices) << Name(encoding);
+        EXPECT_NE(std::string(importer->GetStatus().GetErrorString()).find("Copy"), std::string::npos)
+            << importer->GetStatus().GetErrorString();
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx6/fbx6_test_files.h"
+#include "tests/support/bytes_stream.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -290,6 +293,35 @@ TEST_F(PropertyBlocks, ABlobNeverOutgrowsItsFile) {
         EXPECT_GE(blob.Size(), 4);
         EXPECT_LT(blob.Size(), 4096) << "bounded by the few hundred bytes of the file";
         EXPECT_EQ(static_cast<const uint8_t*>(blob.Access())[3], 4);
+    }
+}
+
+TEST_F(PropertyBlocks, ABlobOfACallersStreamIsBoundedByTheBytesItHolds) {
+    // A caller's stream tells no file size: the declared count still never
+    // reserves more than the bytes the stream supplies.
+    for (Encoding encoding : kEncodings) {
+        const std::string path = WriteFile(
+            "props",
+            {Record{"Object", {Value::String("x")}, {Properties60({BlobEntry(0x7FFFFFFF, {Bytes(1, 4)})})}}},
+            encoding);
+        std::ifstream in(path, std::ios::binary);
+        fbxtest::BytesStream stream(std::string(std::istreambuf_iterator<char>(in), {}));
+        reader = NewReader();
+        ASSERT_TRUE(reader->FileOpenStreamData(&stream, nullptr)) << importer->GetStatus().GetErrorString();
+        FbxIO& io = *reader->GetParser();
+        ASSERT_TRUE(io.ProjectOpenMainSection());
+        ASSERT_TRUE(io.FieldReadBegin("Object"));
+        ASSERT_TRUE(io.FieldReadBlockBegin());
+        FbxObject* object = NewObject();
+        reader->ReadProperties(object, io, true);
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+        const FbxBlob blob = object->FindProperty("Data").Get<FbxBlob>();
+        EXPECT_GE(blob.Size(), 4) << Name(encoding);
+        EXPECT_LT(blob.Size(), 4096) << Name(encoding);
+        ASSERT_GE(blob.Size(), 4) << Name(encoding);
+        EXPECT_EQ(static_cast<const uint8_t*>(blob.Access())[3], 4) << Name(encoding);
+        reader.reset(); // closes the stream while it still exists
     }
 }
 

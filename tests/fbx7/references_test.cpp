@@ -9,8 +9,10 @@
 
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/import_events.h"
+#include "fbx/geometry/mesh.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
 using namespace fbx;
@@ -74,12 +76,15 @@ TEST(Fbx7References, RecordsTakeTheirNamesAndDocumentPaths) {
                            Documents({"A", "B", "C"})}),
                 // A "Document" without a block ends the path; the walk does not stay on it.
                 Reference("open", "External", {Documents({"X"}), R("Document", {Value::String("Y")})}),
+                // A first "Document" without a block ends the path at once: the
+                // chain beside it is not taken, and the path stays the one before.
+                Reference("stopped", "External", {R("Document", {Value::String("P")}), Documents({"Q"})}),
                 Reference("deep", "External", {Documents(deep)}),
                 // Without a path a reference keeps the one read before it.
                 Reference("pathless", "External", {R("Object", {Value::String("Model::Lone")})})})},
             encoding);
         const FbxReferenceRecordList records = ReadRecordsOf(path);
-        ASSERT_EQ(records.size(), 5u) << Name(encoding);
+        ASSERT_EQ(records.size(), 6u) << Name(encoding);
         EXPECT_TRUE(records[0].external);
         EXPECT_EQ(records[0].objectName, "Model::Cube");
         EXPECT_EQ(records[0].firstDocument, "Outer");
@@ -89,13 +94,15 @@ TEST(Fbx7References, RecordsTakeTheirNamesAndDocumentPaths) {
         EXPECT_EQ(records[1].objectId, 42);
         EXPECT_EQ(records[1].fullDocumentPath, "A::B::C");
         EXPECT_EQ(records[2].fullDocumentPath, "X");
+        EXPECT_EQ(records[3].fullDocumentPath, "X");
+        EXPECT_EQ(records[3].firstDocument, "X");
         // Nesting past a depth no real path reaches ends the path there.
         std::string bounded = "level";
         for (int i = 1; i < 64; ++i)
             bounded += "::level";
-        EXPECT_EQ(records[3].fullDocumentPath, bounded);
         EXPECT_EQ(records[4].fullDocumentPath, bounded);
-        EXPECT_EQ(records[4].objectName, "Model::Lone");
+        EXPECT_EQ(records[5].fullDocumentPath, bounded);
+        EXPECT_EQ(records[5].objectName, "Model::Lone");
     }
 }
 
@@ -151,4 +158,41 @@ TEST(Fbx7References, AReferencedDocumentsFileIsAnnouncedWhenAnExternalReferenceN
     EXPECT_EQ(seen[0].mObjectType, "Scene");
     EXPECT_EQ(seen[0].mParentFilePathUrl, "Outer");
     EXPECT_EQ(seen[0].mDocumentName, "Inner");
+}
+
+TEST(Fbx7References, CopiesOfAReferencedObjectStayWithinWhatTheFileMayDecode) {
+    // A small file: one mesh of many points, compressed to a few kilobytes,
+    // and many meshes that name it through a reference of the file itself.
+    const int points = 100000;
+    std::vector<Record> objects = {
+        Object("Geometry", 10, "base", "Mesh",
+               {R("Vertices",
+                  {Value::ArrayF64(std::vector<double>(3 * points, 1.0), fbxtest::ArrayEncoding::Zlib)})})};
+    for (int i = 0; i < 200; ++i) {
+        Record referring = Object("Geometry", 100 + i, "copy", "Mesh");
+        referring.values.push_back(Value::String("ReferenceTo"));
+        referring.values.push_back(Value::String("inside"));
+        objects.push_back(referring);
+    }
+    for (Encoding encoding : kEncodings) {
+        Harness h;
+        const std::string path =
+            WriteFile({R("References", {},
+                         {Reference("inside", "Internal",
+                                    {R("Object", {Value::I64(10), Value::String("Geometry::base")})})}),
+                       Objects(objects)},
+                      encoding);
+        h.Import(path);
+        int64_t copied = 0;
+        int meshes = 0;
+        for (int i = 0; i < h.scene->GetSrcObjectCount<FbxMesh>(); ++i) {
+            ++meshes;
+            copied += h.scene->GetSrcObject<FbxMesh>(i)->GetControlPointsCount();
+        }
+        EXPECT_GT(meshes, 2) << Name(encoding);
+        // The allowance of these files holds some ten copies, never two hundred.
+        EXPECT_LT(copied, int64_t{30} * points) << Name(encoding);
+        EXPECT_NE(std::string(h.Status().GetErrorString()).find("copy"), std::string::npos)
+            << h.Status().GetErrorString();
+    }
 }

@@ -16,6 +16,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/readers/clone_budget.h"
 
 namespace fbx {
 
@@ -154,6 +155,9 @@ public:
     // with its class's property template applied.
     template <class T> T* CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className);
     FbxObject* CreateOrReuseGenericObject(const char* name, FbxObject* referenced, const FbxClassId& classId);
+    // Whether a copy of the referenced object still fits the read's allowance
+    // of copies; a refusal is noted in the status.
+    bool TakeCopyAllowance(const FbxObject& referenced, const char* name);
     void RegisterObject(int64_t id, FbxObject* object);
     void RegisterObjectInDocument(int64_t id, FbxObject* object, FbxDocument* document);
     void UnregisterObject(FbxObject* object);
@@ -311,6 +315,7 @@ public:
     std::set<std::pair<std::string, FbxNode*>> nodesByName;
     FbxIdObjectMap idToObject;
     std::map<const FbxObject*, int64_t> objectToId;
+    FbxCloneBudget cloneBudget;                 // copies of referenced objects in this read
     FbxDocumentInfo* headerSceneInfo = nullptr; // owned; handed to the document read
     bool prescanGlobalSettings = false;
     FbxGlobalSettings* tempGlobalSettings = nullptr; // owned
@@ -373,12 +378,15 @@ T* FbxFormat7ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* refere
     if (T* source = FbxCast<T>(referenced)) {
         T* result = source; // content that cannot be loaded: the referenced object stands for itself
         if (source->ContentIsLoaded()) {
-            FbxObject* clone = source->Clone(FbxObject::eInstanceClone, nullptr);
-            result = FbxCast<T>(clone);
-            if (clone && !result)
-                clone->Destroy();
-            if (result)
-                result->SetInitialName(name);
+            result = nullptr; // past the copy allowance the object is made fresh
+            if (TakeCopyAllowance(*source, name)) {
+                FbxObject* clone = source->Clone(FbxObject::eInstanceClone, nullptr);
+                result = FbxCast<T>(clone);
+                if (clone && !result)
+                    clone->Destroy();
+                if (result)
+                    result->SetInitialName(name);
+            }
         }
         if (result) {
             ApplyPropertyTemplate(result);

@@ -10,6 +10,7 @@
 #include "fbx/core/ascii_case.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/field_instance.h"
+#include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
@@ -160,14 +161,25 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
     return !cancelled;
 }
 
+bool FbxFormat7ReaderImpl::TakeCopyAllowance(const FbxObject& referenced, const char* name) {
+    // The copies of one read stay within what the file may decode at once.
+    if (cloneBudget.Take(referenced, IO().GetDecodedBytesLimit()))
+        return true;
+    status.SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"", name);
+    return false;
+}
+
 FbxObject* FbxFormat7ReaderImpl::CreateOrReuseGenericObject(const char* name, FbxObject* referenced,
                                                             const FbxClassId& classId) {
     FbxObject* result = nullptr;
     if (referenced) {
         if (referenced->ContentIsLoaded()) {
-            result = referenced->Clone(FbxObject::eInstanceClone, nullptr);
-            if (result)
-                result->SetInitialName(name);
+            // Past the copy allowance the object is made fresh.
+            if (TakeCopyAllowance(*referenced, name)) {
+                result = referenced->Clone(FbxObject::eInstanceClone, nullptr);
+                if (result)
+                    result->SetInitialName(name);
+            }
         } else {
             result = referenced;
         }

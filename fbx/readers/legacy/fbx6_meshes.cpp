@@ -205,11 +205,14 @@ void FbxFormat6Reader::ReadLayers(FbxMesh* mesh) {
     // Each "LayerElement" binds to the layer its "Layer" names, creating the
     // layers up to it. A file creates at most as many layers as it has
     // "Layer" and "LayerElement" fields.
+    // The bound starts from the layers the mesh had before its blocks, so
+    // that blocks naming ever higher layers cannot add up to the square.
     const int layerFields = io.FieldGetCount("Layer");
+    const int layersBefore = mesh->GetLayerCount();
     while (io.FieldReadBegin("Layer")) {
         const int index = io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            const int limit = mesh->GetLayerCount() + layerFields + io.FieldGetCount("LayerElement");
+            const int limit = layersBefore + layerFields + io.FieldGetCount("LayerElement");
             while (io.FieldReadBegin("LayerElement")) {
                 if (io.FieldReadBlockBegin()) {
                     if (index >= 0 && index < limit)

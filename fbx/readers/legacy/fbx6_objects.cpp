@@ -101,7 +101,17 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
     FbxManager& manager = GetManager();
     if (!classId.IsValid())
         return nullptr;
-    if (referencedObject && referencedObject->Is(classId)) {
+    bool reuse = referencedObject && referencedObject->Is(classId);
+    // Objects naming one reference each get a copy of its arrays: the copies
+    // together stay within what the file may decode, so a small file cannot
+    // copy one large array without end. An object past that is made fresh.
+    if (reuse && referencedObject->ContentIsLoaded() &&
+        !cloneBudget_.Take(*referencedObject, Io().GetDecodedBytesLimit())) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"",
+                                   name);
+        reuse = false;
+    }
+    if (reuse) {
         FbxObject* result = referencedObject;
         if (referencedObject->ContentIsLoaded()) {
             FbxObject* clone = referencedObject->Clone();

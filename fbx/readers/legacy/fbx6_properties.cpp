@@ -323,12 +323,14 @@ void FbxFormat6Reader::ReadPropertyEntry(FbxObject* object, FbxIO& io, bool prop
 
 // A byte count, then "BinaryData" fields of raw chunks in the entry's block.
 // The blob never grows past the size of the file that supplies it, and
-// bytes the chunks do not supply stay zero.
+// bytes the chunks do not supply stay zero. When the input tells no size
+// (a caller's stream), the blob holds only the bytes its chunks supply.
 void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
     const int declared = io.FieldReadI();
     uint64_t size = declared > 0 ? static_cast<uint64_t>(declared) : 0;
-    if (fileSize_ > 0 && size > fileSize_)
-        size = fileSize_;
+    const uint64_t inputSize = fileSize_ > 0 ? fileSize_ : io.GetFileSize();
+    if (inputSize > 0 && size > inputSize)
+        size = inputSize;
     std::vector<uint8_t> bytes;
     uint64_t written = 0;
     bool failed = false;
@@ -347,10 +349,15 @@ void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
                     break;
                 }
                 const uint64_t take = chunkSize < size - written ? chunkSize : size - written;
-                if (bytes.empty() && take > 0)
-                    bytes.assign(static_cast<size_t>(size), 0);
-                if (take > 0)
-                    std::memcpy(bytes.data() + written, chunk, static_cast<size_t>(take));
+                if (inputSize == 0) {
+                    const uint8_t* first = static_cast<const uint8_t*>(chunk);
+                    bytes.insert(bytes.end(), first, first + take);
+                } else {
+                    if (bytes.empty() && take > 0)
+                        bytes.assign(static_cast<size_t>(size), 0);
+                    if (take > 0)
+                        std::memcpy(bytes.data() + written, chunk, static_cast<size_t>(take));
+                }
                 written += take;
             }
             io.FieldReadEnd();
@@ -359,7 +366,7 @@ void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
     }
     if (failed)
         return;
-    if (bytes.empty())
+    if (bytes.empty() && inputSize > 0)
         bytes.assign(static_cast<size_t>(size), 0);
     const FbxBlob blob(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
     property.SetValue(&blob, eFbxBlob, true);

@@ -16,6 +16,7 @@
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader.h"
 #include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/readers/clone_budget.h"
 #include "fbx/readers/legacy/fbx6_references.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/system_unit.h"
@@ -296,6 +297,7 @@ private:
     uint64_t fileSize_ = 0;
     // The external references of the read in progress.
     std::vector<FbxExternalReferenceInfo> references_;
+    FbxCloneBudget cloneBudget_; // copies of referenced objects in this read
 };
 
 } // namespace fbx
