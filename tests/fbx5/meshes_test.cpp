@@ -407,6 +407,55 @@ TEST(Fbx5Meshes, LaterLayoutElementsBindToTheLayersThatNameThem) {
     }
 }
 
+// "Index" is what older writers call index-to-direct: colour and UV indices
+// are read for both, and only a direct element has none.
+TEST(Fbx5Meshes, ColourAndUVIndicesAreReadForBothIndexedReferences) {
+    for (const char* reference : {"Index", "IndexToDirect", "Direct"}) {
+        const bool indexed = std::string(reference) != "Direct";
+        auto element = [&](const char* block, const char* dataField, std::vector<double> data,
+                           const char* indexField) {
+            return Block(block, {I(0)},
+                         {{"Version", {I(101)}},
+                          {"MappingInformationType", {S("ByPolygonVertex")}},
+                          {"ReferenceInformationType", {S(reference)}},
+                          {dataField, Doubles(data)},
+                          {indexField, Ints({1, 0, 1})}});
+        };
+        const Record model = Object(
+            "Model", "Cube", "Mesh",
+            {{"Version", {I(232)}},
+             {"Vertices", Doubles(kQuad)},
+             {"PolygonVertexIndex", Ints({0, 1, -3})},
+             element("LayerElementUV", "UV", {0, 0, 1, 1}, "UVIndex"),
+             element("LayerElementColor", "Colors", {1, 0, 0, 1, 0, 1, 0, 1}, "ColorIndex"),
+             Block("Layer", {I(0)},
+                   {{"Version", {I(100)}},
+                    Block("LayerElement", {}, {{"Type", {S("LayerElementUV")}}, {"TypedIndex", {I(0)}}}),
+                    Block("LayerElement", {},
+                          {{"Type", {S("LayerElementColor")}}, {"TypedIndex", {I(0)}}})})});
+        for (Encoding encoding : kEncodings) {
+            const std::string what = std::string(reference) + " " + Name(encoding);
+            SceneRead run;
+            ASSERT_TRUE(run.Read(WriteFile("indices",
+                                           LaterLayout({"Model"}, {model},
+                                                       {Connections({Connect({"OO", "Model::Cube", "Model::Scene"})})}),
+                                           encoding)))
+                << what;
+            FbxMesh* mesh = run.Node("Cube")->GetMesh();
+            ASSERT_NE(mesh, nullptr) << what;
+            const FbxLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(FbxLayerElement::eTextureDiffuse);
+            const FbxLayerElementVertexColor* colors = mesh->GetLayer(0)->GetVertexColors();
+            ASSERT_TRUE(uvs && colors) << what;
+            EXPECT_EQ(uvs->GetIndexArray().GetCount(), indexed ? 3 : 0) << what;
+            EXPECT_EQ(colors->GetIndexArray().GetCount(), indexed ? 3 : 0) << what;
+            if (indexed) {
+                EXPECT_EQ(uvs->GetIndexArray().GetAt(0), 1) << what;
+                EXPECT_EQ(colors->GetIndexArray().GetAt(2), 1) << what;
+            }
+        }
+    }
+}
+
 TEST(Fbx5Meshes, ModeNamesOfTheLayerElements) {
     const struct {
         const char* name;

@@ -71,10 +71,13 @@ TEST_F(LayerElements, VectorsColoursAndUVsKeepTheirIndexRules) {
         {"LayerElementNormal", "Normals", "NormalsIndex", "Direct", {0, 0, 1}, 1, false},
         {"LayerElementBinormal", "Binormals", "BinormalsIndex", "Index", {1, 0, 0}, 1, true},
         {"LayerElementTangent", "Tangents", "TangentsIndex", "IndexToDirect", {1, 0, 0, 0, 1}, 1, true},
-        {"LayerElementColor", "Colors", "ColorIndex", "Index", {1, 0, 0, 1, 0, 1, 0, 1, 5}, 2, false},
+        // "Index" is what older writers call index-to-direct: the indices are read.
+        {"LayerElementColor", "Colors", "ColorIndex", "Index", {1, 0, 0, 1, 0, 1, 0, 1, 5}, 2, true},
         {"LayerElementColor", "Colors", "ColorIndex", "IndexToDirect", {1, 0, 0, 1}, 1, true},
-        {"LayerElementUV", "UV", "UVIndex", "Index", {0.5, 0.25, 1, 1, 3}, 2, false},
+        {"LayerElementColor", "Colors", "ColorIndex", "Direct", {1, 0, 0, 1}, 1, false},
+        {"LayerElementUV", "UV", "UVIndex", "Index", {0.5, 0.25, 1, 1, 3}, 2, true},
         {"LayerElementUV", "UV", "UVIndex", "IndexToDirect", {0.5, 0.25}, 1, true},
+        {"LayerElementUV", "UV", "UVIndex", "Direct", {0.5, 0.25}, 1, false},
     };
     for (Encoding encoding : kEncodings)
         for (const Case& c : cases) {

@@ -92,7 +92,7 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
         for (size_t i = 0; i < colors.size(); ++i)
             colors[i] = FbxColor(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
         e.GetDirectArray().Assign(colors);
-        if (e.GetReferenceMode() == FbxLayerElement::eIndexToDirect)
+        if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "ColorIndex", e);
         return true;
     });
@@ -118,7 +118,7 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
         for (size_t i = 0; i < uvs.size(); ++i)
             uvs[i] = FbxVector2(values[2 * i], values[2 * i + 1]);
         e.GetDirectArray().Assign(uvs);
-        if (e.GetReferenceMode() == FbxLayerElement::eIndexToDirect)
+        if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "UVIndex", e);
         return true;
     });

@@ -241,7 +241,7 @@ bool FbxFormat6Reader::ReadLayerElementColor(FbxMesh* mesh, std::vector<FbxLayer
                       [&](FbxLayerElementVertexColor& element, const ElementFrame& frame) {
                           ReadDirectField(io, "Colors", element.GetDirectArray(), 4,
                                           [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); });
-                          if (frame.reference == FbxLayerElement::eIndexToDirect)
+                          if (frame.reference != FbxLayerElement::eDirect)
                               ReadIndexField(io, "ColorIndex", element);
                           return true;
                       });
@@ -277,7 +277,7 @@ bool FbxFormat6Reader::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerEle
                       [&](FbxLayerElementUV& element, const ElementFrame& frame) {
                           ReadDirectField(io, "UV", element.GetDirectArray(), 2,
                                           [](const double* v) { return FbxVector2(v[0], v[1]); });
-                          if (frame.reference == FbxLayerElement::eIndexToDirect)
+                          if (frame.reference != FbxLayerElement::eDirect)
                               ReadIndexField(io, "UVIndex", element);
                           return true;
                       });
