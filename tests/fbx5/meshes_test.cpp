@@ -4,11 +4,13 @@
 // as textures of the materials the polygons show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fbx/core/property.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
@@ -286,6 +288,54 @@ TEST(Fbx5Meshes, GeometryLayersPickTexturesAndUVsByTheirIds) {
         ASSERT_EQ(looks.size(), 3u) << Name(encoding);
         EXPECT_EQ(looks[0], looks[1]) << Name(encoding);
         EXPECT_NE(looks[0], looks[2]) << Name(encoding);
+    }
+}
+
+TEST(Fbx5Meshes, GeometryLayersFillTheIndicesTheyLackWithinTheFilesAllowance) {
+    // Layers that give no texture or UV ids over a large mesh: each would
+    // fill an index array of the mesh's whole length, though the file
+    // holds none of it.
+    const int points = 100000;
+    const int layers = 200;
+    std::vector<int32_t> triangles;
+    for (int p = 0; p < points / 3; ++p)
+        triangles.insert(triangles.end(), {3 * p, 3 * p + 1, ~(3 * p + 2)});
+    std::vector<Record> fields = {
+        {"Vertices", {Value::ArrayF64(std::vector<double>(3 * points, 0.0), fbxtest::ArrayEncoding::Zlib)}},
+        {"PolygonVertexIndex", {Value::ArrayI32(triangles, fbxtest::ArrayEncoding::Zlib)}},
+        NestedTexture("Wood")};
+    for (int l = 0; l < layers; ++l)
+        fields.push_back(Block("GeometryLayer", {},
+                               {Block("LayerTextureInfo", {},
+                                      {{"TextureMode", {I(6)}},
+                                       {"UVMode", {I(4)}},
+                                       {"UVCount", {I(1)}},
+                                       {"UV", Doubles({0.5, 0.5})}})}));
+    for (Encoding encoding : kEncodings) {
+        OneMesh run;
+        const std::string path = WriteFile("layers", {OldModel("Cube", fields)}, encoding);
+        ASSERT_TRUE(run.SceneRead::Read(path)) << Name(encoding);
+        FbxMesh* mesh = run.Node("Cube")->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetLayerCount(), layers + 1) << Name(encoding);
+        uint64_t entries = 0;
+        int filled = 0;
+        for (int l = 1; l <= layers; ++l) {
+            // (The layers' textures go to the materials their polygons show.)
+            const FbxLayerElementUV* uvs = mesh->GetLayer(l)->GetUVs(FbxLayerElement::eTextureDiffuse);
+            ASSERT_NE(uvs, nullptr) << l;
+            const int uvIds = uvs->GetIndexArray().GetCount();
+            // A layer within the allowance has every index; past it, only those the file gives.
+            EXPECT_TRUE(uvIds == 0 || uvIds == points) << l;
+            filled += uvIds == points;
+            entries += static_cast<uint64_t>(uvIds);
+        }
+        EXPECT_GT(filled, 2) << Name(encoding);
+        EXPECT_LT(filled, layers) << Name(encoding);
+        const uint64_t fileSize = std::filesystem::file_size(std::filesystem::u8path(path));
+        EXPECT_LE(entries * sizeof(int), FbxIODecodeBudget::LimitForFileSize(fileSize)) << Name(encoding);
+        EXPECT_NE(std::string(run.Status().GetErrorString()).find("geometry layer"), std::string::npos)
+            << run.Status().GetErrorString();
     }
 }
 
