@@ -113,20 +113,24 @@ bool WriteFbx7Blobs(const std::string& path, int blobs) {
         7400);
 }
 
-// A mesh's user data: `empty` arrays without values before one of 100,000.
-bool WriteFbx7UserData(const std::string& path, int empty) {
-    auto array = [](const std::string& name, std::vector<Record> data) {
+// A mesh whose user-data element holds `arrays` arrays of the values given
+// and then one more of `last` values.
+bool WriteUserData(const std::string& path, int arrays, const Value& values, int last) {
+    auto array = [](const std::string& name, const Value* data) {
         std::vector<Record> children = {{"UserDataName", {Value::String(name)}},
                                         {"UserDataType", {Value::String("double")}}};
-        children.insert(children.end(), data.begin(), data.end());
+        if (data)
+            children.push_back({"UserData", {*data}});
         return Block("UserDataArray", {}, std::move(children));
     };
+    const bool withValues = values.ElementCount() > 0;
     std::vector<Record> element = {{"Version", {Value::I32(101)}},
                                    {"MappingInformationType", {Value::String("ByVertice")}},
                                    {"ReferenceInformationType", {Value::String("Direct")}}};
-    for (int a = 0; a < empty; ++a)
-        element.push_back(array("e" + std::to_string(a), {}));
-    element.push_back(array("last", {{"UserData", {Zeros(100000)}}}));
+    for (int a = 0; a < arrays; ++a)
+        element.push_back(array("a" + std::to_string(a), withValues ? &values : nullptr));
+    const Value lastValues = Zeros(last);
+    element.push_back(array("last", &lastValues));
     return Write(path,
                  {{"Objects",
                    {},
@@ -137,6 +141,16 @@ bool WriteFbx7UserData(const std::string& path, int empty) {
                              Block("LayerElementUserData", {Value::I32(0)}, element)})}},
                   {"Connections", {}, {OO(1, 0), OO(10, 1)}}},
                  7400);
+}
+
+// `empty` arrays without values before one of 100,000: memory.
+bool WriteFbx7UserData(const std::string& path, int empty) {
+    return WriteUserData(path, empty, Value::ArrayF64({}), 100000);
+}
+
+// `arrays` arrays of 100 values each: time, each array once resized all.
+bool WriteFbx7UserDataArrays(const std::string& path, int arrays) {
+    return WriteUserData(path, arrays, Value::ArrayF64(std::vector<double>(100, 1.0)), 100);
 }
 
 // `meshes` meshes of 100,000 points and 33,333 triangles, each on a node.
@@ -330,6 +344,7 @@ HOSTILE(Import, Fbx6Blobs, 1000, 2000, 3000);
 HOSTILE(Import, Fbx6Copies, 40, 80, 160);
 HOSTILE(Import, Fbx5Layers, 250, 500, 1000);
 HOSTILE(Import, Fbx7UserData, 125, 250, 500);
+HOSTILE(Import, Fbx7UserDataArrays, 2500, 5000, 10000);
 HOSTILE(Import, Fbx7Meshes, 25, 50, 100);
 HOSTILE(Walk, Zeros, 100, 200, 400);
 
