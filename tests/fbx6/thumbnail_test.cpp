@@ -1,11 +1,14 @@
 // Thumbnails of 6.x files: the scene information's, a take's in the header
-// and in its content, and "Thumbnail" objects that connections name.
+// and in its content (in the main file or a take file), and "Thumbnail"
+// objects that connections name.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fbx/animation/anim_stack.h"
+#include "fbx/fileio/field_instance.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/node.h"
@@ -50,6 +53,11 @@ void ExpectImage(const FbxThumbnail* thumbnail, int64_t bytes) {
     EXPECT_EQ(image[1], 2);
     EXPECT_EQ(image[2], 300 & 0xFF);
     EXPECT_EQ(image[3], 0);
+}
+
+uint64_t FileSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return static_cast<uint64_t>(file.tellg());
 }
 
 } // namespace
@@ -127,4 +135,41 @@ TEST_F(Thumbnails, ThumbnailObjectsAreMadeSoThatConnectionsToThemResolve) {
         ASSERT_NE(cube, nullptr);
         EXPECT_TRUE(cube->IsConnectedSrcObject(preview));
     }
+}
+
+TEST_F(Thumbnails, TheThumbnailsOfTakeFilesCountAgainstTheMainFile) {
+    // One small take file with a large image, named by many takes: each
+    // take reads it anew, and its images together stay within what the
+    // main file may decode.
+    const std::vector<Record> content = {
+        fbxtest::HeaderExtension(6100),
+        Record{
+            "Thumbnail",
+            {},
+            {{"Format", {Value::I32(1)}}, {"Size", {Value::I32(128)}}, {"ImageEncoding", {Value::I32(0)}}}}};
+    fbxtest::AsciiOptions options;
+    options.version = 6100;
+    fbxtest::WriteTempFile("fbx6/thumbnails.tak", fbxtest::WriteAsciiFbx(content, options));
+    const int count = 700;
+    std::vector<Record> takes;
+    for (int i = 0; i < count; ++i)
+        takes.push_back(
+            TakeRecord("Take " + std::to_string(i), {{"FileName", {Value::String("thumbnails.tak")}}}));
+    const std::string path =
+        WriteFile("takefilethumbnails",
+                  WithObjects({"Model"}, {Model("Cube")}, {TakesRecord("Take 0", takes)}), Encoding::Binary);
+    ASSERT_TRUE(Read(path)) << importer->GetStatus().GetErrorString();
+    uint64_t total = 0;
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        FbxAnimStack* stack = Stack(("Take " + std::to_string(i)).c_str());
+        ASSERT_NE(stack, nullptr) << i;
+        if (const FbxThumbnail* thumbnail = stack->GetTakeThumbnail()) {
+            total += static_cast<uint64_t>(thumbnail->GetSizeInBytes());
+            ++made;
+        }
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, count);
+    EXPECT_LE(total, FbxIODecodeBudget::LimitForFileSize(FileSize(path)));
 }

@@ -343,7 +343,7 @@ FbxDocumentInfo* FbxFormat5Reader::ReadSceneInfo(const std::string& type) {
         return nullptr;
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
-    info->SetSceneThumbnail(LegacyReadThumbnail(io, GetManager()));
+    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, GetManager()));
     LegacyReadMetaData(io, *info);
     return info;
 }

@@ -115,7 +115,7 @@ bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, FbxScene* scene, FbxTakeIn
     ReadLegacyTimeWarps(parser, timeWarps, scene, scene->AddTakeRecord(takeInfo.mImportName.c_str()));
     const LegacyTimeWarpScope installed(timeWarps);
 
-    takeInfo.SetTakeThumbnail(LegacyReadThumbnail(parser, GetManager()));
+    takeInfo.SetTakeThumbnail(LegacyReadThumbnail(parser, Io(), GetManager()));
     FbxAnimStack* stack = scene->FindSrcObject<FbxAnimStack>(takeInfo.mImportName.c_str());
     FbxAnimLayer* layer = stack ? stack->GetSrcObject<FbxAnimLayer>(0) : nullptr;
     if (!layer)

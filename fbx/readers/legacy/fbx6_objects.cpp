@@ -262,7 +262,7 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
         if (!thumbnail)
             return;
         if (FbxThumbnail* image = FbxCast<FbxThumbnail>(thumbnail))
-            LegacyReadThumbnailFields(Io(), *image);
+            LegacyReadThumbnailFields(Io(), Io(), *image);
         Register(document, fullName, thumbnail);
     } else if (typeName == "Video") {
         FbxObject* video = CreateOrReuse(FbxVideo::ClassId, shortName, referencedObject);

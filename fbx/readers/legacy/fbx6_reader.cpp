@@ -345,7 +345,7 @@ FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
         return nullptr;
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
-    info->SetSceneThumbnail(LegacyReadThumbnail(io, GetManager()));
+    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, GetManager()));
     LegacyReadMetaData(io, *info);
     ReadPropertiesWithProgress(info, io, true);
     return info;

@@ -148,7 +148,7 @@ bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeIn
     ReadLegacyTimeWarps(parser, take.timeWarps, take.scene, take.record);
     {
         const LegacyTimeWarpScope installed(take.timeWarps);
-        FbxThumbnail* thumbnail = LegacyReadThumbnail(parser, GetManager());
+        FbxThumbnail* thumbnail = LegacyReadThumbnail(parser, Io(), GetManager());
         takeInfo.SetTakeThumbnail(thumbnail);
         take.stack->SetTakeThumbnail(thumbnail);
         for (const char* type : kTakeObjectTypes)

@@ -50,7 +50,7 @@ void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, F
     auto readFromBlock = [&](FbxTakeInfo& take) {
         ReadTakeValues(io, take);
         if (manager)
-            take.SetTakeThumbnail(LegacyReadThumbnail(io, *manager));
+            take.SetTakeThumbnail(LegacyReadThumbnail(io, io, *manager));
     };
     takes.clear();
     auto setCurrent = [settings](const std::string& name) {

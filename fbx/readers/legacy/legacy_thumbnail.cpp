@@ -10,10 +10,10 @@
 
 namespace fbx {
 
-bool LegacyReadThumbnailFields(FbxIO& io, FbxThumbnail& thumbnail) {
+bool LegacyReadThumbnailFields(FbxIO& io, FbxIO& file, FbxThumbnail& thumbnail) {
     io.FieldReadIByName("Version", 100);
     thumbnail.SetDataFormat(io.FieldReadIByName("Format", 0));
-    FbxSetThumbnailSizeFromFile(thumbnail, io.FieldReadIByName("Size", 0), io);
+    FbxSetThumbnailSizeFromFile(thumbnail, io.FieldReadIByName("Size", 0), file);
     if (io.FieldReadIByName("ImageEncoding", 0) != 0 || thumbnail.GetSize() == FbxThumbnail::eNotSet)
         return false;
     if (io.FieldReadBegin("ImageData")) {
@@ -28,13 +28,13 @@ bool LegacyReadThumbnailFields(FbxIO& io, FbxThumbnail& thumbnail) {
     return true;
 }
 
-FbxThumbnail* LegacyReadThumbnail(FbxIO& io, FbxManager& manager) {
+FbxThumbnail* LegacyReadThumbnail(FbxIO& io, FbxIO& file, FbxManager& manager) {
     if (!io.FieldReadBegin("Thumbnail"))
         return nullptr;
     FbxThumbnail* thumbnail = FbxThumbnail::Create(&manager, "");
     bool read = false;
     if (thumbnail && io.FieldReadBlockBegin()) {
-        read = LegacyReadThumbnailFields(io, *thumbnail);
+        read = LegacyReadThumbnailFields(io, file, *thumbnail);
         io.FieldReadBlockEnd();
     }
     io.FieldReadEnd();

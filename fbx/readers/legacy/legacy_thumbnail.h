@@ -10,15 +10,17 @@ class FbxIO;
 class FbxManager;
 class FbxThumbnail;
 
-// The fields of the current block into the thumbnail. True when it counts
-// as read: an image that is not encoded and a size code that is set,
-// whether or not it names an image and whether or not there is
-// "ImageData". An image the file may not hold leaves no size.
-bool LegacyReadThumbnailFields(FbxIO& io, FbxThumbnail& thumbnail);
+// The fields of the current block of `io` into the thumbnail. True when it
+// counts as read: an image that is not encoded and a size code that is
+// set, whether or not it names an image and whether or not there is
+// "ImageData". The image counts against what `file` may decode: `io`
+// itself, or the main file when `io` is a take file it names (which many
+// takes may name). An image that does not fit leaves no size.
+bool LegacyReadThumbnailFields(FbxIO& io, FbxIO& file, FbxThumbnail& thumbnail);
 
 // The "Thumbnail" field of the current block, read into a new thumbnail
 // made through the manager; null without the field, or when the
 // thumbnail is not read (it is destroyed again).
-FbxThumbnail* LegacyReadThumbnail(FbxIO& io, FbxManager& manager);
+FbxThumbnail* LegacyReadThumbnail(FbxIO& io, FbxIO& file, FbxManager& manager);
 
 } // namespace fbx
