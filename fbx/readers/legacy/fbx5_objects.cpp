@@ -197,6 +197,14 @@ constexpr uint64_t kPoseSceneBytes = 64u << 10;
 constexpr int kMaxPoseSceneNesting = 8;
 thread_local int poseSceneNesting = 0;
 
+class PoseSceneNesting {
+public:
+    PoseSceneNesting() { ++poseSceneNesting; }
+    ~PoseSceneNesting() { --poseSceneNesting; }
+    PoseSceneNesting(const PoseSceneNesting&) = delete;
+    PoseSceneNesting& operator=(const PoseSceneNesting&) = delete;
+};
+
 // The import options the read of a pose scene turns off, kept and put back.
 const char* const kPoseSceneOptionsOff[] = {
     "Import|AdvOptGrp|FileFormat|Fbx|Model",     "Import|AdvOptGrp|FileFormat|Fbx|Material",
@@ -263,9 +271,8 @@ bool FbxFormat5Reader::ReadPoseScene(FbxScene* scene, const std::string& name) {
     if (importer && settings) {
         importer->SetIOSettings(settings);
         const PoseSceneOptions off(*settings);
-        ++poseSceneNesting;
+        const PoseSceneNesting nested;
         read = importer->ImportEmbeddedDocument(poseScene, &io);
-        --poseSceneNesting;
     }
     if (importer)
         importer->Destroy();
