@@ -278,6 +278,8 @@ void FbxIO::ReportDecodeAllowance(const char* what) {
                            impl_->fullPath.c_str(), what);
 }
 
+bool FbxIO::TakeDecodeAllowance(uint64_t bytes) { return impl_->decodeBudget.Take(bytes); }
+
 void FbxIO::SetXRefManager(const FbxXRefManager* manager) { impl_->xrefManager = manager; }
 const FbxXRefManager* FbxIO::GetXRefManager() const { return impl_->xrefManager; }
 

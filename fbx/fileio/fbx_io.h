@@ -83,6 +83,11 @@ public:
     // padding); false, with a status message naming `what`, when they pass
     // the allowance, and the reader then leaves them out.
     bool SpendDecodedBytes(uint64_t bytes, const char* what);
+    // Memory that objects made from the open file keep (thumbnail images,
+    // the scenes of embedded documents) counts against the same limit, and
+    // stays counted while the file is open; false, with nothing taken, when
+    // `bytes` no longer fit.
+    bool TakeDecodeAllowance(uint64_t bytes);
 
     // The password stored in the open binary section.
     bool IsPasswordProtected() const;
