@@ -24,6 +24,10 @@ using fbx::FbxScene;
 
 namespace {
 
+// The ratios of a scene's unit to millimetres that the import converts.
+constexpr double kSmallestUnitRatio = 1e-6;
+constexpr double kLargestUnitRatio = 1e6;
+
 // Everything after the manager exists; false when the file did not load.
 bool ImportWithManager(FbxManager& manager, const char* fileName, CVDocHandle doc,
                        const OndrelPlugin::SceneLoader& loader) {
@@ -111,10 +115,12 @@ void OndrelPlugin::ConvertToHostConventions(FbxScene& scene) {
         return;
 
     // Centimetres (factor 1) keep their numbers. A factor that is no usable
-    // length (not finite, zero or negative) is taken as centimetres too:
-    // scaling by it would destroy every position.
+    // length is taken as centimetres too: one that is not finite, zero or
+    // negative, and one whose ratio to millimetres lies outside 1e-6..1e6,
+    // where scaling would flood the document with infinities and zeros.
     const double factor = settings->GetSystemUnit().GetScaleFactor();
-    if (factor != 1.0 && std::isfinite(factor) && factor > 0.0)
+    const double ratio = factor / fbx::FbxSystemUnit::Millimeter.GetScaleFactor();
+    if (factor != 1.0 && std::isfinite(factor) && ratio >= kSmallestUnitRatio && ratio <= kLargestUnitRatio)
         fbx::FbxSystemUnit::Millimeter.ConvertScene(&scene, fbx::FbxUnitConversionOptions());
 }
 
