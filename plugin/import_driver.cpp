@@ -104,16 +104,21 @@ bool OndrelPlugin::LoadFbxFile(const char* fileName, FbxManager& manager, FbxSce
 }
 
 void OndrelPlugin::ConvertToHostConventions(FbxScene& scene) {
+    ConvertToHostAxes(scene);
+    ConvertToMillimetres(scene);
+}
+
+void OndrelPlugin::ConvertToHostAxes(FbxScene& scene) {
+    const fbx::FbxGlobalSettings* settings = scene.GetGlobalSettings();
+    const fbx::FbxAxisSystem& target = fbx::FbxAxisSystem::YUpRightHanded;
+    if (settings != nullptr && settings->GetAxisSystem() != target)
+        target.ConvertScene(&scene);
+}
+
+void OndrelPlugin::ConvertToMillimetres(FbxScene& scene) {
     const fbx::FbxGlobalSettings* settings = scene.GetGlobalSettings();
     if (settings == nullptr)
         return;
-    const fbx::FbxAxisSystem& target = fbx::FbxAxisSystem::YUpRightHanded;
-    if (settings->GetAxisSystem() != target)
-        target.ConvertScene(&scene);
-    settings = scene.GetGlobalSettings();
-    if (settings == nullptr)
-        return;
-
     // Centimetres (factor 1) keep their numbers. A factor that is no usable
     // length is taken as centimetres too: one that is not finite, zero or
     // negative, and one whose ratio to millimetres lies outside 1e-6..1e6,
