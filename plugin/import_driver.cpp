@@ -4,6 +4,7 @@
 // destroyed. Nothing carries over from one import to the next.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "fbx/core/manager.h"
 #include "fbx/fileio/importer.h"
@@ -14,6 +15,7 @@
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/system_unit.h"
+#include "platform/file_system.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 
@@ -49,7 +51,15 @@ CVBOOL OndrelPlugin::ImportFile(int /*index*/, const char* fileName, CVDocHandle
     // Every conversion step calls the host, so nothing runs before CVInit bound it.
     if (!HostFunctionsBound() || fileName == nullptr)
         return CV_FALSE;
-    return RunImport(fileName, doc, &OndrelPlugin::LoadFbxFile);
+    // A host may give the name in the system's 8-bit code page rather than
+    // in UTF-8, which every file function below expects.
+    std::string name;
+    try {
+        name = platform::FileNameToUtf8(fileName);
+    } catch (...) {
+        return CV_FALSE;
+    }
+    return RunImport(name.c_str(), doc, &OndrelPlugin::LoadFbxFile);
 }
 
 CVBOOL OndrelPlugin::RunImport(const char* fileName, CVDocHandle doc, const SceneLoader& loader) {

@@ -26,7 +26,8 @@ public:
     int GetPlugInType() override;
     const char* EnumFileType(int index) override;
     const char* EnumFileExt(int index) override;
-    // The whole import: RunImport with LoadFbxFile.
+    // The whole import: RunImport with LoadFbxFile, on the file name as
+    // UTF-8 (a name that is not is taken in the system's code page).
     CVBOOL ImportFile(int index, const char* fileName, CVDocHandle doc) override;
 
     // ---- Import driver (import_driver.cpp) ----

@@ -3,7 +3,7 @@
 // mapping name and of the element a layer names but the mesh lacks, the
 // conversions to millimetres and to Y up moving every world position by
 // their change alone, and a texture whose clip's file an "Embedding"
-// section extracts.
+// section extracts, and a file named in the system's code page.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -329,6 +329,25 @@ TEST(FileImport, ATextureFollowsItsClipToTheFileAnEmbeddingSectionExtracts) {
         EXPECT_TRUE(platform::PathExists(name)) << name;
         EXPECT_EQ(Contents(name), "bytes") << name;
     }
+}
+
+// A host may name the file in the system's 8-bit code page: "Café" as the
+// single byte 0xE9 of code page 1252 (Wine's). UTF-8 comes first; a name
+// that is not UTF-8 opens as the system reads it.
+TEST(FileImport, AFileNamedInTheSystemCodePageStillOpens) {
+    ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
+    const std::string given = fbxtest::TempDir() + "Caf\xE9/cube.fbx";
+    const std::vector<Record> records = {
+        Objects({Model(1, "cube", {}), Mesh(10, kCorners, {0, 1, -3})}), Connections({OO(1, 0), OO(10, 1)})};
+    std::vector<Record> top = {fbxtest::HeaderExtension(7400)};
+    top.insert(top.end(), records.begin(), records.end());
+    // Written where the system finds the name.
+    const std::string written = platform::FileNameToUtf8(given);
+    fbxtest::WriteTempFile(written.substr(fbxtest::TempDir().size()), fbxtest::WriteBinaryFbx(top));
+    CVDocHandle doc = cvhost_CreateDocument();
+    EXPECT_EQ(ondrel::ThePlugin().ImportFile(0, given.c_str(), doc), CV_TRUE);
+    EXPECT_EQ(CVDoc_GetObjectCount(doc), 2);
+    cvhost_DestroyDocument(doc);
 }
 
 } // namespace
