@@ -38,12 +38,6 @@ FbxAMatrix Tm(const FbxVector4& t) {
     return m;
 }
 
-FbxAMatrix Rm(const FbxVector4& r) {
-    FbxAMatrix m;
-    m.SetROnly(r);
-    return m;
-}
-
 FbxAMatrix Sm(const FbxVector4& s) {
     FbxAMatrix m;
     m.SetSOnly(s);
