@@ -375,6 +375,43 @@ TEST_F(NodeConversion, ALaterMaterialElementOverridesWhereItHasAMaterial) {
     EXPECT_EQ(FaceMaterialNames(Object(1)), (std::vector<std::string>{"b", "a", "a"}));
 }
 
+// Over many layers the last element that names a made material decides
+// each face: an element all alike, short arrays whose places past the end
+// read 0 (a material only when the node's first is made), and an element
+// that two layers share.
+TEST_F(NodeConversion, TheLastElementNamingAMadeMaterialDecidesEachFace) {
+    struct Case {
+        const char* what;
+        bool firstMade;
+        std::vector<std::string> faces;
+    };
+    const Case cases[] = {
+        {"first material made", true, {"b", "c", "c", "a", "a", "a"}},
+        {"first material missing", false, {"b", "c", "c", "c", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        FbxNode* node = nullptr;
+        FbxMesh* mesh = AddMesh(Root(), c.what, kSquare,
+                                {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}, {0, 1, 3}, {0, 1, 2}, {1, 2, 3}}, &node);
+        if (c.firstMade) {
+            node->AddMaterial(FbxSurfaceLambert::Create(manager, "a"));
+        } else {
+            FbxObject* impostor = FbxObject::Create(manager, "impostor");
+            impostor->SetRuntimeClassId(FbxSurfaceMaterial::ClassId);
+            node->ConnectSrcObject(impostor);
+        }
+        node->AddMaterial(FbxSurfaceLambert::Create(manager, "b"));
+        node->AddMaterial(FbxSurfaceLambert::Create(manager, "c"));
+        AddMaterialElement(mesh, 0, FbxLayerElement::eAllSame, {2});
+        FbxLayerElementMaterial* shared = AddMaterialElement(mesh, 1, FbxLayerElement::eByPolygon, {1, -1, 7});
+        AddMaterialElement(mesh, 2, FbxLayerElement::eByPolygon, {-1, 2, -1, -1, 1, -1});
+        Layer(mesh, 3)->SetMaterials(shared);
+    }
+    Convert();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FaceMaterialNames(Object(static_cast<int>(i) + 1)), cases[i].faces) << cases[i].what;
+}
+
 // A material position that yields no material keeps its place: index k
 // still means the host material made for the node's material k.
 TEST_F(NodeConversion, AGapInTheMaterialSlotsKeepsTheIndicesInPlace) {
