@@ -339,31 +339,40 @@ TEST(Fbx5Meshes, GeometryLayersFillTheIndicesTheyLackWithinTheFilesAllowance) {
     }
 }
 
-TEST(Fbx5Meshes, OldUVsComeWithNestedTexturesOnly) {
+// Old-layout UV fields fill layer 0's diffuse UV element whether or not
+// the mesh nests textures; a mesh with neither gets no element.
+TEST(Fbx5Meshes, OldUVsComeWithOrWithoutNestedTextures) {
     const Record uvInfo = Block("GeometryUVInfo", {},
                                 {{"MappingInformationType", {S("ByPolygon")}},
                                  {"TextureUV", Doubles({0, 0, 1, 0, 1, 1, 0, 1, 0.5, 0.5, 0.25, 0.25})}});
+    struct Case {
+        bool textured, uvFields;
+    };
+    const Case cases[] = {{true, true}, {false, true}, {false, false}};
     for (Encoding encoding : kEncodings)
-        for (const bool textured : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Name(encoding)) + (c.textured ? ", textured" : ", untextured") +
+                         (c.uvFields ? ", UV fields" : ", no UV fields"));
             std::vector<Record> fields = {{"Vertices", Doubles(kQuad)},
                                           {"PolygonVertexIndex", Ints({0, 1, -3, 2, 3, -1})}};
-            if (textured)
+            if (c.textured)
                 fields.push_back(NestedTexture("Wood"));
-            fields.push_back(uvInfo);
+            if (c.uvFields)
+                fields.push_back(uvInfo);
             OneMesh run;
             FbxMesh* mesh = run.Read(fields, encoding);
             ASSERT_NE(mesh, nullptr);
             const FbxLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(FbxLayerElement::eTextureDiffuse);
-            ASSERT_EQ(uvs != nullptr, textured) << Name(encoding);
-            if (!uvs)
+            ASSERT_EQ(uvs != nullptr, c.uvFields || c.textured);
+            if (!c.uvFields)
                 continue;
-            EXPECT_EQ(uvs->GetMappingMode(), FbxLayerElement::eByPolygonVertex) << Name(encoding);
-            EXPECT_EQ(uvs->GetReferenceMode(), FbxLayerElement::eIndexToDirect) << Name(encoding);
-            ASSERT_EQ(uvs->GetDirectArray().GetCount(), 6) << Name(encoding);
-            EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5) << Name(encoding);
+            EXPECT_EQ(uvs->GetMappingMode(), FbxLayerElement::eByPolygonVertex);
+            EXPECT_EQ(uvs->GetReferenceMode(), FbxLayerElement::eIndexToDirect);
+            ASSERT_EQ(uvs->GetDirectArray().GetCount(), 6);
+            EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5);
             // Without indices they are the identity.
-            ASSERT_EQ(uvs->GetIndexArray().GetCount(), 6) << Name(encoding);
-            EXPECT_EQ(uvs->GetIndexArray().GetAt(5), 5) << Name(encoding);
+            ASSERT_EQ(uvs->GetIndexArray().GetCount(), 6);
+            EXPECT_EQ(uvs->GetIndexArray().GetAt(5), 5);
         }
 }
 

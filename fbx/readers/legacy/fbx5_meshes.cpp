@@ -79,8 +79,10 @@ void FbxFormat5Reader::ReadMesh(FbxMesh* mesh) {
     // The UV fields stand in a "GeometryUVInfo" block, or in the mesh block.
     const bool uvField = io.FieldReadBegin("GeometryUVInfo");
     const bool uvBlock = uvField && io.FieldReadBlockBegin();
-    // Without nested textures the mesh gets no UVs.
-    if (!geometryTextures_.empty()) {
+    // The UVs go to layer 0's diffuse UV element whether or not the mesh
+    // nests textures; without textures, only a mesh that has UV values gets
+    // an element.
+    if (!geometryTextures_.empty() || Fbx5HasField(io, "TextureUV") || Fbx5HasField(io, "TexturePUV")) {
         ReadUVMapping(mesh);
         ReadTextureUV(mesh);
         ReadTextureUVIndices(mesh);
