@@ -125,6 +125,6 @@ void BM_Fbx7UnmatchedReferences(benchmark::State& state) {
 void BM_Fbx7EmbeddedFilesOfOneName(benchmark::State& state) { Import(state, "7_one_name", &FilesOfOneName); }
 
 BENCHMARK(BM_Fbx7UnmatchedReferences)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fbx7EmbeddedFilesOfOneName)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fbx7EmbeddedFilesOfOneName)->Arg(500)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace

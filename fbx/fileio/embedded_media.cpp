@@ -164,7 +164,7 @@ std::string FbxEmbeddedFilePlacer::Written(NameState& state, const Digest& diges
 
 std::string FbxEmbeddedFilePlacer::Place(const std::string& plainName,
                                          const std::vector<unsigned char>& bytes) {
-    if (folder_.empty() || plainName.empty())
+    if (folder_.empty() || plainName.empty() || FbxPlainMediaFileName(plainName) != plainName)
         return std::string();
     probesLeft_ += kProbesPerFile;
     NameState& state = names_[plainName];

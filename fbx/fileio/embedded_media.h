@@ -50,8 +50,8 @@ constexpr int kFbxMaxNumberedMediaFolders = 1000;
 class FbxEmbeddedFilePlacer {
 public:
     explicit FbxEmbeddedFilePlacer(std::string mediaFolder);
-    // The path written, or found holding the same bytes; empty when none.
-    // `plainName` must be a plain file name (FbxPlainMediaFileName).
+    // The path written, or found holding the same bytes; empty when none,
+    // and for a name that is not a plain file name (FbxPlainMediaFileName).
     std::string Place(const std::string& plainName, const std::vector<unsigned char>& bytes);
 
 private:

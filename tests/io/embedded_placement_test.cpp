@@ -137,6 +137,9 @@ TEST(EmbeddedPlacement, AFolderThatTakesNothingGetsNothing) {
     FbxEmbeddedFilePlacer none("");
     EXPECT_EQ(none.Place("t.png", Bytes("a")), "");
     const std::string media = NewMediaFolder();
+    FbxEmbeddedFilePlacer placer(media);
+    EXPECT_EQ(placer.Place("../t.png", Bytes("a")), "") << "only plain names";
+    EXPECT_EQ(placer.Place("CON.png", Bytes("a")), "");
     FbxEmbeddedFilePlacer missing(media + "gone/");
     EXPECT_EQ(missing.Place("t.png", Bytes("a")), "");
     EXPECT_FALSE(FbxPathUtils::Exist(media + "gone"));
