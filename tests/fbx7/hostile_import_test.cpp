@@ -122,6 +122,40 @@ TEST(Fbx7HostileImport, ManyReferencesResolveAndAnnounceAsFewDo) {
         ASSERT_EQ(copied[static_cast<size_t>(i)], double(i)) << i;
 }
 
+TEST(Fbx7HostileImport, ManyConsumersOfOneLongValueStopWithinTheFilesAllowance) {
+    // A clip path of many parts and a consumer for each part: each rewrite
+    // reads the whole value, so the rewrites stop once they have read what
+    // the file may decode, leaving the later parts as they were.
+    constexpr int kParts = 20000;
+    std::string value;
+    for (int i = 0; i < kParts; ++i)
+        value += (i ? "|" : "") + std::string(12, 'p');
+    Record consumers = Block("Consumers", {}, {});
+    for (int i = 0; i < kParts; ++i)
+        consumers.children.push_back(R("Consumer", {Value::I64(4), Value::String("Path"), Value::I32(i)}));
+    const std::string path = WriteFile(
+        {Objects({Object("Video", 4, "clip", "Clip",
+                         {Properties70({P("Path", "KString", "XRefUrl", "", {Value::String(value)})})})}),
+         Block("Embedding", {},
+               {Block("File", {},
+                      {R("Filename", {Value::String("picture.png")}),
+                       Block("Content", {Value::I32(3)}, {R("BinaryData", {Value::Raw({'a', 'b', 'c'})})}),
+                       consumers})})},
+        Encoding::Binary);
+    std::string rewritten;
+    ASSERT_TRUE(ImportIntoHost(
+        path, [](FbxManager&, FbxScene&) {},
+        [&](FbxScene& scene) {
+            for (int i = 0; i < scene.GetSrcObjectCount(); ++i)
+                if (std::string(scene.GetSrcObject(i)->GetName()) == "clip")
+                    rewritten = scene.GetSrcObject(i)->FindProperty("Path").Get<FbxString>();
+        }));
+    const std::string picture = FbxPathUtils::ChangeExtension(path, ".fbm") + "/picture.png";
+    ASSERT_GT(rewritten.find('|'), 0u);
+    EXPECT_EQ(FbxPathUtils::Clean(rewritten.substr(0, rewritten.find('|'))), FbxPathUtils::Clean(picture));
+    EXPECT_EQ(rewritten.substr(rewritten.rfind('|') + 1), std::string(12, 'p'));
+}
+
 TEST(Fbx7HostileImport, ManyEmbeddedFilesOfOneNameLandInTheBoundedFolders) {
     // Files of one name, each of its own bytes; clips that consume the
     // first, the last one that fits and the first one that does not.

@@ -19,6 +19,20 @@
 
 namespace fbx {
 
+namespace {
+
+// Takes the length of the property's value from the budget; false, taking
+// nothing, once the budget is spent.
+bool SpendOnRewrite(const FbxProperty& property, uint64_t& budget) {
+    if (budget == 0)
+        return false;
+    const uint64_t cost = property.Get<FbxString>().size() + 1;
+    budget = cost < budget ? budget - cost : 0;
+    return true;
+}
+
+} // namespace
+
 std::string FbxReplaceUrlPart(const std::string& text, int index, const std::string& replacement) {
     if (text.empty())
         return std::string();
@@ -73,6 +87,7 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
     }
     std::string mediaFolder;
     std::optional<FbxEmbeddedFilePlacer> placer;
+    uint64_t rewriteBudget = io.GetDecodedBytesLimit();
     const int files = io.FieldGetCount("File");
     for (int i = 0; i < files; ++i) {
         if (!io.FieldReadBeginIndex("File", i))
@@ -99,7 +114,7 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
             // Consumers are pointed only at a file that was written.
             if (io.FieldReadBegin("Consumers")) {
                 if (!written.empty())
-                    ReadMediaConsumers(written);
+                    ReadMediaConsumers(written, rewriteBudget);
                 io.FieldReadEnd();
             }
             io.FieldReadBlockEnd();
@@ -111,7 +126,7 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
     return true;
 }
 
-void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path) {
+void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path, uint64_t& rewriteBudget) {
     FbxIO& io = IO();
     if (!EnterBlock())
         return;
@@ -124,6 +139,12 @@ void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path) {
         const int part = io.FieldReadI();
         if (FbxObject* object = ResolveId(id)) {
             FbxProperty property = object->FindPropertyHierarchical(propertyName.c_str(), true);
+            // Each rewrite reads the whole value: many consumers of one long
+            // value would cost their product.
+            if (property.IsValid() && !SpendOnRewrite(property, rewriteBudget)) {
+                status.SetCodeMessage(FbxStatus::eFailure, "Too many consumers of embedded files");
+                property = FbxProperty();
+            }
             if (property.IsValid() && FbxXRefManager::GetUrlPart(property, part) != path) {
                 const FbxString value = FbxReplaceUrlPart(property.Get<FbxString>(), part, path);
                 property.Set<FbxString>(value);
