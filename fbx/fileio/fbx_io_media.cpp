@@ -20,9 +20,6 @@ namespace fbx {
 
 namespace {
 
-// Numbered folders tried for one plain name before the extraction gives up.
-constexpr int kMaxNumberedFolders = 100000;
-
 std::string WithSlash(std::string path) {
     if (!path.empty() && path.back() != '/' && path.back() != '\\')
         path += '/';
@@ -220,7 +217,7 @@ FILE* FbxIO::PlaceExtractedFile(const std::string& folder, const std::string& na
     FbxIOImpl& d = *impl_;
     reused = false;
     int& last = d.extraction.lastNumberedFolder[name];
-    for (int k = 0; k <= kMaxNumberedFolders; ++k) {
+    for (int k = 0; k <= kFbxMaxNumberedMediaFolders; ++k) {
         if (k == 0 && last > 0)
             k = last; // the folders before were taken already
         std::string candidateFolder = folder;

@@ -281,8 +281,9 @@ public:
 
     bool ExtractEmbeddedMedia(FbxDocument* document);
     // With the "Consumers" record current: the properties that name the file
-    // take `path` in the part they name it in.
-    void ReadMediaConsumers(const std::string& path);
+    // take `path` in the part they name it in. Each costs the length of its
+    // value from `rewriteBudget`; once that is spent, the rest stay as read.
+    void ReadMediaConsumers(const std::string& path, uint64_t& rewriteBudget);
 
     // --- Fix-ups after the sections (read_fixups.cpp) --------------------------
 
