@@ -102,10 +102,12 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
     if (!classId.IsValid())
         return nullptr;
     bool reuse = referencedObject && referencedObject->Is(classId);
+    const bool loaded =
+        reuse && (referencedObject->ContentIsLoaded() || referencedObject->ContentLoad() != 0);
     // Objects naming one reference each get a copy of its arrays: the copies
     // together stay within what the file may decode, so a small file cannot
     // copy one large array without end. An object past that is made fresh.
-    if (reuse && referencedObject->ContentIsLoaded() &&
+    if (loaded &&
         !cloneBudget_.Take(*referencedObject, Io().GetDecodedBytesLimit())) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"",
                                    name);
@@ -113,7 +115,7 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
     }
     if (reuse) {
         FbxObject* result = referencedObject;
-        if (referencedObject->ContentIsLoaded()) {
+        if (loaded) {
             FbxObject* clone = referencedObject->Clone();
             if (clone) {
                 clone->SetInitialName(name);
@@ -151,7 +153,7 @@ FbxObject* FbxFormat6Reader::CreateOrReuseObject(const char* name, FbxObject* re
     FbxObject* result = nullptr;
     if (referencedObject) {
         result = referencedObject;
-        if (referencedObject->ContentIsLoaded()) {
+        if (referencedObject->ContentIsLoaded() || referencedObject->ContentLoad() != 0) {
             result = referencedObject->Clone();
             if (result) {
                 result->SetInitialName(name);
