@@ -12,6 +12,7 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/geometry_weighted_map.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
@@ -61,8 +62,8 @@ const ClassRow kBuiltInClasses[] = {
      "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
     {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate, // 3
      "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
-    // {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate,  // 4
-    //     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
+    {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate, // 4
+     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
     {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate, // 5
      "Pose", nullptr, "Pose::", &FbxPose::ClassId},
     {"FbxControlSetPlug", &FbxObject::ClassId, &FbxControlSetPlug::Allocate, // 6

@@ -7,7 +7,12 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/core/peripheral.h"
+#include "fbx/geometry/geometry_weighted_map.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/geometry/skin.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/node.h"
 #include "tests/support/test_objects.h"
 
 using namespace fbx;
@@ -290,6 +295,44 @@ TEST_F(Objects, ContentGoesThroughTheDocumentsLoader) {
     EXPECT_EQ(t->ContentUnload(), 0); // the loader refuses: the content stays
     EXPECT_TRUE(t->ContentIsLoaded());
     document->SetPeripheral(nullptr);
+}
+
+TEST_F(Objects, SourcesThatGoWithTheirObjectByClass) {
+    FbxManager* m = manager();
+    FbxNode* node = FbxNode::Create(m, "node");
+    FbxMesh* mesh = FbxMesh::Create(m, "mesh");
+    FbxConstraintAim* constraint = FbxConstraintAim::Create(m, "aim");
+    FbxGeometryWeightedMap* map = FbxGeometryWeightedMap::Create(m, "map");
+    FbxSkin* skin = FbxSkin::Create(m, "skin");
+    TestThing* thing = TestThing::Create(m, "thing");
+    struct Case {
+        FbxObject* object;
+        FbxObject* source;
+        bool goes;
+    };
+    const Case cases[] = {
+        {node, constraint, true}, {node, skin, true},     {node, map, false},       {node, thing, false},
+        {mesh, map, true},        {mesh, skin, true},     {mesh, constraint, false}, {thing, map, false},
+        {nullptr, map, false},    {mesh, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m->IsDependentSource(c.object, c.source, false), c.goes)
+            << (c.object ? c.object->GetName() : "null") << " / " << (c.source ? c.source->GetName() : "null");
+        if (c.object && c.source && !c.goes)
+            EXPECT_TRUE(m->IsDependentSource(c.object, c.source, true));
+    }
+    EXPECT_EQ(m->FindFbxFileClass("GeometryWeightedMap", ""), FbxGeometryWeightedMap::ClassId);
+
+    // Destroying the geometry takes its weighted map along, the node its
+    // constraint: a third object that also held them holds nothing after.
+    mesh->ConnectSrcObject(map);
+    node->ConnectSrcObject(constraint);
+    thing->ConnectSrcObject(map);
+    thing->ConnectSrcObject(constraint);
+    mesh->Destroy();
+    EXPECT_EQ(thing->GetSrcObjectCount(), 1);
+    node->Destroy();
+    EXPECT_EQ(thing->GetSrcObjectCount(), 0);
 }
 
 TEST_F(Objects, PropertyChangesAreEmittedOnceConstructed) {
