@@ -68,6 +68,12 @@ bool FbxBlendShapeChannel::AddTargetShape(FbxShape* shape, double fullWeight) {
     return true;
 }
 
+int FbxBlendShape::GetBlendShapeChannelCount() const { return GetSrcObjectCount<FbxBlendShapeChannel>(); }
+
+FbxBlendShapeChannel* FbxBlendShape::GetBlendShapeChannel(int index) const {
+    return GetSrcObject<FbxBlendShapeChannel>(index);
+}
+
 int FbxBlendShapeChannel::GetTargetShapeCount() const { return GetSrcObjectCount<FbxShape>(); }
 
 FbxShape* FbxBlendShapeChannel::GetTargetShape(int index) const { return GetSrcObject<FbxShape>(index); }

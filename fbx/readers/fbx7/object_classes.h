@@ -79,10 +79,16 @@ public:
 };
 
 // Deformers besides skins.
+class FbxBlendShapeChannel;
+
+// A blend shape's channels are its FbxBlendShapeChannel sources, in
+// connection order.
 class FbxBlendShape : public FbxDeformer {
     FBX_OBJECT_DECLARE(FbxBlendShape, FbxDeformer)
 public:
     EDeformerType GetDeformerType() const override { return eBlendShape; }
+    int GetBlendShapeChannelCount() const;
+    FbxBlendShapeChannel* GetBlendShapeChannel(int index) const; // null out of range
 };
 
 class FbxVertexCacheDeformer : public FbxDeformer {
