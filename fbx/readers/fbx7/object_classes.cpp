@@ -53,6 +53,13 @@ FbxObject& FbxShape::Copy(const FbxObject& other) {
     return *this;
 }
 
+void FbxBindingTable::ConstructProperties(bool forceSet) {
+    ParentClass::ConstructProperties(forceSet);
+    const FbxString empty;
+    DescRelativeURL = FbxConstructClassProperty(*this, forceSet, FbxKStringDT, "DescRelativeURL", empty);
+    DescAbsoluteURL = FbxConstructClassProperty(*this, forceSet, FbxKStringDT, "DescAbsoluteURL", empty);
+}
+
 void FbxBlendShapeChannel::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);
     DeformPercent = FbxConstructClassProperty<FbxDouble>(*this, forceSet, FbxNumberDT, "DeformPercent", 0.0,

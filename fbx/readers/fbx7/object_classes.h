@@ -208,8 +208,16 @@ class FbxBindingTableBase : public FbxObject {
     FBX_OBJECT_DECLARE(FbxBindingTableBase, FbxObject)
 };
 
+// A binding table names the file that describes it; a video clip connected
+// to its "DescAbsoluteURL" hands it the clip's file names.
 class FbxBindingTable : public FbxBindingTableBase {
     FBX_OBJECT_DECLARE(FbxBindingTable, FbxBindingTableBase)
+public:
+    FbxProperty DescRelativeURL; // "DescRelativeURL", KString, empty
+    FbxProperty DescAbsoluteURL; // "DescAbsoluteURL", KString, empty
+
+protected:
+    void ConstructProperties(bool forceSet) override;
 };
 
 class FbxBindingOperator : public FbxBindingTableBase {
