@@ -94,8 +94,8 @@ const ClassRow kBuiltInClasses[] = {
      nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
     {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate, // 19
      "Container", "Container", "Container::", &FbxContainer::ClassId},
-    // {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate,  // 20
-    //     "Container", "ContainerTemplate", nullptr, &FbxContainerTemplate::ClassId},
+    {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate, // 20
+     "Container", "ContainerTemplate", nullptr, &FbxContainerTemplate::ClassId},
     {"FbxSceneReference", &FbxObject::ClassId, &FbxSceneReference::Allocate, // 21
      "SceneReference", "SceneReference", "SceneReference::", &FbxSceneReference::ClassId},
     {"FbxSelectionSet", &FbxCollection::ClassId, &FbxSelectionSet::Allocate, // 22

@@ -20,6 +20,7 @@ FBX_OBJECT_IMPLEMENT(FbxCharacter)
 FBX_OBJECT_IMPLEMENT(FbxControlSetPlug)
 FBX_OBJECT_IMPLEMENT(FbxGenericNode)
 FBX_OBJECT_IMPLEMENT(FbxContainer)
+FBX_OBJECT_IMPLEMENT(FbxContainerTemplate)
 FBX_OBJECT_IMPLEMENT(FbxCache)
 FBX_OBJECT_IMPLEMENT(FbxObjectMetaData)
 FBX_OBJECT_IMPLEMENT(FbxSceneReference)
@@ -51,6 +52,29 @@ FbxObject& FbxShape::Copy(const FbxObject& other) {
     if (const FbxShape* shape = FbxCast<FbxShape>(&other))
         indices_ = shape->indices_;
     return *this;
+}
+
+void FbxContainerTemplate::ConstructProperties(bool forceSet) {
+    ParentClass::ConstructProperties(forceSet);
+    ContainerTemplatePath =
+        FbxConstructClassProperty(*this, forceSet, FbxKStringDT, "containerTemplatePath", FbxString());
+}
+
+FbxContainerTemplate* FbxContainer::GetContainerTemplate() {
+    if (FbxContainerTemplate* existing = GetSrcObject<FbxContainerTemplate>())
+        return existing;
+    FbxContainerTemplate* made = FbxContainerTemplate::Create(GetFbxManager(), GetName());
+    if (made && !ConnectSrcObject(made)) {
+        made->Destroy();
+        made = nullptr;
+    }
+    return made;
+}
+
+void FbxContainer::Destruct(bool recursive) {
+    while (FbxContainerTemplate* containerTemplate = GetSrcObject<FbxContainerTemplate>())
+        containerTemplate->Destroy();
+    ParentClass::Destruct(recursive);
 }
 
 void FbxBindingTable::ConstructProperties(bool forceSet) {

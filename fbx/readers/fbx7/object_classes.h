@@ -167,16 +167,28 @@ class FbxGenericNode : public FbxObject {
     FBX_OBJECT_DECLARE(FbxGenericNode, FbxObject)
 };
 
+// The template a container was made from: the path of its template file.
+class FbxContainerTemplate : public FbxObject {
+    FBX_OBJECT_DECLARE(FbxContainerTemplate, FbxObject)
+public:
+    FbxProperty ContainerTemplatePath; // "containerTemplatePath", KString, empty
+
+protected:
+    void ConstructProperties(bool forceSet) override;
+};
+
 // A container; the template files embedded for it are extracted into the
-// media folder, and the path of its own template file is kept.
+// media folder, and its template object keeps the path of its own one.
 class FbxContainer : public FbxObject {
     FBX_OBJECT_DECLARE(FbxContainer, FbxObject)
 public:
-    void SetTemplatePath(const std::string& path) { templatePath_ = path; }
-    const std::string& GetTemplatePath() const { return templatePath_; }
+    // The template object, a source of the container, made on first request
+    // and destroyed with the container; null when it cannot be made.
+    FbxContainerTemplate* GetContainerTemplate();
+    const FbxContainerTemplate* GetContainerTemplate() const { return GetSrcObject<FbxContainerTemplate>(); }
 
-private:
-    std::string templatePath_;
+protected:
+    void Destruct(bool recursive) override;
 };
 
 class FbxCache : public FbxObject {
