@@ -230,9 +230,9 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
             document->ConnectSrcObject(mesh);
         } else if (OneOf(subType, {"Subdiv", "Nurb", "NurbsSurface", "Patch", "NurbsCurve",
                                    "TrimNurbsSurface", "Boundary"})) {
-            // These surfaces do not reach the host; their classes are not
-            // part of the library, so they are made as the resolved class
-            // without content, so that connections to them resolve.
+            // These surfaces do not reach the host: they are made as their
+            // resolved class without content, so that connections to them
+            // resolve.
             FbxObject* object = CreateOrReuseObject(
                 shortName, referencedObject,
                 FbxReaderResolveGeometryClassId(typeName.c_str(), subType.c_str(), manager));
