@@ -170,14 +170,21 @@ void FbxFormat5Reader::ReadNodeAttribute(FbxScene* scene, FbxNode* node) {
         }
         break;
     case Kind::Null:
-        attribute = FbxNull::Create(&manager, "");
+        if ((attribute = FbxNull::Create(&manager, "")))
+            LegacyReadSizeFields(io, "Null", *attribute);
         break;
     case Kind::Marker:
-        attribute = FbxMarker::Create(&manager, "");
+        if (FbxMarker* marker = FbxMarker::Create(&manager, "")) {
+            marker->SetType(static_cast<FbxMarker::EType>(LegacyMarkerType(type)));
+            attribute = marker;
+        }
         break;
     case Kind::Skeleton:
-        // The skeleton's size, length and colour do not reach the host.
-        attribute = FbxSkeleton::Create(&manager, "");
+        if (FbxSkeleton* skeleton = FbxSkeleton::Create(&manager, "")) {
+            skeleton->SetSkeletonType(static_cast<FbxSkeleton::EType>(LegacySkeletonType(type)));
+            LegacyReadSizeFields(io, type, *skeleton);
+            attribute = skeleton;
+        }
         break;
     case Kind::Camera:
         if (FbxCamera* camera = FbxCamera::Create(&manager, "")) {

@@ -212,8 +212,19 @@ FbxObject* FbxFormat6Reader::ReadNodeAttribute(const std::string& typeName, cons
             }
     } else if (typeName == "CameraStereo") {
         io.FieldReadIByName("Version", 0);
+    } else if (FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute)) {
+        const int type = LegacySkeletonType(typeName);
+        if (type >= 0)
+            skeleton->SetSkeletonType(static_cast<FbxSkeleton::EType>(type));
+        LegacyReadSizeFields(io, typeName, *skeleton);
+    } else if (FbxMarker* marker = FbxCast<FbxMarker>(attribute)) {
+        const int type = LegacyMarkerType(typeName);
+        if (type >= 0)
+            marker->SetType(static_cast<FbxMarker::EType>(type));
+    } else if (FbxCast<FbxNull>(attribute)) {
+        LegacyReadSizeFields(io, typeName, *attribute);
     }
-    // The other kinds' own fields (nulls, markers, skeletons, lights,
+    // The other kinds' own fields (markers beyond their type, lights,
     // switchers) do not reach the host and are not read.
     if (!fullName.empty())
         EnterInObjectMap(fullName, attribute);
