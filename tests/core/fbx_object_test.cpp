@@ -318,8 +318,9 @@ TEST_F(Objects, SourcesThatGoWithTheirObjectByClass) {
     for (const Case& c : cases) {
         EXPECT_EQ(m->IsDependentSource(c.object, c.source, false), c.goes)
             << (c.object ? c.object->GetName() : "null") << " / " << (c.source ? c.source->GetName() : "null");
-        if (c.object && c.source && !c.goes)
+        if (c.object && c.source && !c.goes) {
             EXPECT_TRUE(m->IsDependentSource(c.object, c.source, true));
+        }
     }
     EXPECT_EQ(m->FindFbxFileClass("GeometryWeightedMap", ""), FbxGeometryWeightedMap::ClassId);
 
