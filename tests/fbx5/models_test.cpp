@@ -135,10 +135,11 @@ TEST(Fbx5Models, SkeletonsAndMarkersTakeTheirKindsAndSizes) {
             ASSERT_NE(node, nullptr);
             const FbxNodeAttribute* attribute = node->GetNodeAttribute();
             ASSERT_NE(attribute, nullptr);
-            if (const FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute))
+            if (const FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute)) {
                 EXPECT_EQ(skeleton->GetSkeletonType(), c.kind);
-            else
+            } else {
                 EXPECT_EQ(FbxCast<FbxMarker>(attribute)->GetType(), c.kind);
+            }
             const FbxProperty size = attribute->FindProperty("Size");
             EXPECT_EQ(size.IsValid() ? size.Get<FbxDouble>() : -1.0, c.size);
             const FbxProperty length = attribute->FindProperty("LimbLength");

@@ -148,16 +148,18 @@ TEST_F(Models, SkeletonsAndMarkersTakeTheirKindsAndSizes) {
             ASSERT_NE(node, nullptr);
             const FbxNodeAttribute* attribute = node->GetNodeAttribute();
             ASSERT_NE(attribute, nullptr);
-            if (const FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute))
+            if (const FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute)) {
                 EXPECT_EQ(skeleton->GetSkeletonType(), c.type);
-            else if (const FbxMarker* marker = FbxCast<FbxMarker>(attribute))
+            } else if (const FbxMarker* marker = FbxCast<FbxMarker>(attribute)) {
                 EXPECT_EQ(marker->GetType(), c.type);
+            }
             const FbxProperty size = attribute->FindProperty("Size");
             EXPECT_EQ(size.IsValid() ? size.Get<FbxDouble>() : -1.0, c.size);
             const FbxProperty length = attribute->FindProperty("LimbLength");
             EXPECT_EQ(length.IsValid() ? length.Get<FbxDouble>() : -1.0, c.limbLength);
-            if (c.red >= 0)
+            if (c.red >= 0) {
                 EXPECT_EQ(attribute->FindProperty("Color").Get<FbxDouble3>()[0], c.red);
+            }
         }
     }
 }

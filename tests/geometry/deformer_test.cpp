@@ -339,8 +339,9 @@ TEST_F(Deformers, LegacyShapeCurvesMoveToTheShapesOwnProperty) {
 
         geometry->ReconnectAllShapeCurves(layer);
         EXPECT_EQ(target->GetCurveCount(0), c.moved ? 1 : 0);
-        if (c.moved)
+        if (c.moved) {
             EXPECT_EQ(target->GetCurve(0), curve);
+        }
         EXPECT_EQ(legacy.GetCurveNode(layer, false) == nullptr, c.legacyGone);
     }
 }

@@ -175,8 +175,9 @@ TEST_F(Videos, ABindingTablesDescriptionTakesTheClipsNames) {
         ASSERT_TRUE(destination.IsValid());
         destination.ConnectSrcObject(Clip("clip", "C:/media/shot.png", "media/shot.png"));
         EXPECT_EQ(owner->FindProperty("DescAbsoluteURL").Get<FbxString>(), c.named ? "C:/media/shot.png" : "");
-        if (c.table)
+        if (c.table) {
             EXPECT_EQ(owner->FindProperty("DescRelativeURL").Get<FbxString>(), c.named ? "media/shot.png" : "");
+        }
     }
     // A light takes the clip's absolute name.
     FbxLight* light = FbxLight::Create(manager, "light");
