@@ -318,15 +318,19 @@ bool FbxIO::FieldExtractEmbeddedFile(std::string& fileName, std::string& relativ
     } else if (!placed) {
         // No file could be made anywhere: the names fall back to a file
         // that already stands where the file recorded it, else beside the
-        // current folder under its relative name. Nothing is written.
+        // current folder under its relative name. Nothing is written, and
+        // a name that could be no media file (a device) is no answer.
+        const auto standing = [](const std::string& path) {
+            return !path.empty() && !FbxPlainMediaFileName(path).empty() && platform::IsRegularFile(path);
+        };
         const std::string beside =
             relativeName.empty()
                 ? std::string()
                 : FbxPathUtils::Bind(FbxPathUtils::GetCurrentDirectory(), relativeName, true);
-        if (!recorded.empty() && platform::IsRegularFile(recorded)) {
+        if (standing(recorded)) {
             target = recorded;
             result = true;
-        } else if (!beside.empty() && platform::IsRegularFile(beside)) {
+        } else if (standing(beside)) {
             target = beside;
             result = true;
         }

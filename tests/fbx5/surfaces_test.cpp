@@ -145,10 +145,10 @@ TEST(Fbx5Surfaces, TheMediaSectionNamesTheFilesOfTextures) {
 }
 
 TEST(Fbx5Surfaces, OldCamerasAndLightsFindTheirTexturesAndClips) {
+    const std::string sky = fbxtest::TempDir() + "far/sky.png"; // a full path on every system
     const Record media =
         Block("Media", {},
-              {Block("Video", {},
-                     {Block("Video", {S("Video::Sky")}, {{"Type", {S("Clip")}}, {"Filename", {S("/far/sky.png")}}})})});
+              {Block("Video", {}, {Block("Video", {S("Video::Sky")}, {{"Type", {S("Clip")}}, {"Filename", {S(sky)}}})})});
     auto camera = [](const std::string& name, const std::string& texture, const std::string& clip) {
         return OldModel(name, {{"Type", {S("Camera")}},
                                {"BackgroundTexture", {S("Texture::" + texture)}},
@@ -174,12 +174,12 @@ TEST(Fbx5Surfaces, OldCamerasAndLightsFindTheirTexturesAndClips) {
         EXPECT_EQ(background.GetSrcObject(0), run.scene->GetTextureByName("Backdrop"));
         EXPECT_FALSE(lost->FindProperty("Background Texture").IsValid());
         EXPECT_EQ(seeing->GetBackgroundMediaName(), "Sky");
-        EXPECT_EQ(seeing->GetBackgroundFileName(), FbxPathUtils::Clean("/far/sky.png"));
+        EXPECT_EQ(seeing->GetBackgroundFileName(), FbxPathUtils::Clean(sky));
         EXPECT_EQ(lost->GetBackgroundFileName(), "");
         const FbxLight* lamp = run.Node("Lamp") ? run.Node("Lamp")->GetLight() : nullptr;
         const FbxLight* dark = run.Node("Dark") ? run.Node("Dark")->GetLight() : nullptr;
         ASSERT_TRUE(lamp && dark);
-        EXPECT_EQ(lamp->FileName.Get<FbxString>(), FbxPathUtils::Clean("/far/sky.png"));
+        EXPECT_EQ(lamp->FileName.Get<FbxString>(), FbxPathUtils::Clean(sky));
         EXPECT_EQ(dark->FileName.Get<FbxString>(), "Rain");
     }
 }
