@@ -290,11 +290,10 @@ bool FbxLayer::ContentReadFrom(const FbxStream& stream) {
         uint8_t present = 0;
         if (!ContentReadInt(stream, type) || !ContentRead(stream, &present, 1))
             return false;
-        // An entry of another code cannot be matched to a slot, nor can the
-        // length of its content be known: the stream is not one of ours.
-        if (type != entry.type)
-            return false;
-        if (present != 1)
+        // An entry of another code fills no slot; its content, if any, is
+        // not read (its length cannot be known), so what follows is read as
+        // the next entries and fails there when it does not fit.
+        if (type != entry.type || present != 1)
             continue;
         FbxLayerElement* element = Slot(entry.type, entry.isUV);
         if (!element)

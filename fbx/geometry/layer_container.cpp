@@ -123,10 +123,13 @@ int FbxLayerContainer::AddMaterialToLayer(FbxSurfaceMaterial* material, int laye
         return -1;
     FbxLayerElementMaterial* element = layer->GetMaterials();
     if (!element) {
-        // Made for this container, so that the container destroys it.
-        element = FbxLayerElementMaterial::Create(this, "");
+        // An element of its own materials, not yet the mirror of a node's
+        // (connecting the container to a node binds it). It is listed with
+        // the container all the same, which destroys it.
+        element = FbxLayerElementMaterial::Create(nullptr, "");
         if (!element)
             return -1;
+        element->FbxLayerElement::SetOwner(this);
         layer->SetMaterials(element);
     }
     FbxLayerElementArrayTemplate<FbxSurfaceMaterial*>& direct = element->GetDirectArray();

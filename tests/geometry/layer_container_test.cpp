@@ -9,6 +9,7 @@
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/geometry.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/node.h"
 
 using namespace fbx;
 
@@ -101,6 +102,29 @@ TEST_F(LayerContainers, MaterialsJoinALayer) {
     EXPECT_EQ(container->AddMaterialToLayer(nullptr, 0, nullptr, true), -1);
     // Without the layer flag the material goes to a node; there is none.
     EXPECT_EQ(container->AddMaterialToLayer(b, 0, nullptr, false), -1);
+}
+
+TEST_F(LayerContainers, ANewMaterialElementHoldsItsOwnMaterials) {
+    // The container is a node's attribute, and the node has a material; an
+    // element made by the call does not mirror the node's materials.
+    FbxSurfaceMaterial* a = FbxSurfaceMaterial::Create(manager, "A");
+    FbxSurfaceMaterial* b = FbxSurfaceMaterial::Create(manager, "B");
+    FbxNode* node = FbxNode::Create(manager, "node");
+    node->AddMaterial(a);
+    node->SetNodeAttribute(container);
+    EXPECT_EQ(container->AddMaterialToLayer(b, 0, nullptr, true), 0);
+    EXPECT_EQ(container->AddMaterialToLayer(a, 1, nullptr, true), 0);
+    for (int l = 0; l < 2; ++l) {
+        FbxLayerElementMaterial* element = container->GetLayer(l)->GetMaterials();
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetDirectArray().GetCount(), 1);
+        EXPECT_EQ(element->GetOwner(), container); // listed, so the container destroys it
+    }
+    EXPECT_EQ(container->GetElementCount(), 2);
+    EXPECT_EQ(node->GetMaterialCount(), 1);
+    // Without the layer flag the material goes to the container's node.
+    EXPECT_EQ(container->AddMaterialToLayer(b, 0, nullptr, false), 1);
+    EXPECT_EQ(node->GetMaterialCount(), 2);
 }
 
 TEST_F(LayerContainers, TexturesJoinAChannel) {

@@ -375,7 +375,7 @@ template <class T>
 T* FbxFormat7ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className) {
     if (T* source = FbxCast<T>(referenced)) {
         T* result = source; // content that cannot be loaded: the referenced object stands for itself
-        if (source->ContentIsLoaded()) {
+        if (source->ContentIsLoaded() || source->ContentLoad() != 0) {
             result = nullptr; // past the copy allowance the object is made fresh
             if (TakeCopyAllowance(*source, name)) {
                 FbxObject* clone = source->Clone(FbxObject::eInstanceClone, nullptr);

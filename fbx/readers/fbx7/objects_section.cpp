@@ -173,7 +173,7 @@ FbxObject* FbxFormat7ReaderImpl::CreateOrReuseGenericObject(const char* name, Fb
                                                             const FbxClassId& classId) {
     FbxObject* result = nullptr;
     if (referenced) {
-        if (referenced->ContentIsLoaded()) {
+        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
             // Past the copy allowance the object is made fresh.
             if (TakeCopyAllowance(*referenced, name)) {
                 result = referenced->Clone(FbxObject::eInstanceClone, nullptr);

@@ -30,6 +30,8 @@
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/texture_keys.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/light.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "platform/file_system.h"
@@ -583,8 +585,19 @@ void FbxFormat5Reader::ReadMedia(FbxScene* scene) {
                 texture->SetFileName(beside.c_str());
         }
     }
-    // Cameras and lights that name a clip keep their names: they do not
-    // reach the host.
+    // Cameras and lights that name a clip get its file too.
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxCamera>(); ++i) {
+        FbxCamera* camera = scene->GetSrcObject<FbxCamera>(i);
+        const auto found = camera ? positionOf.find(camera->GetBackgroundMediaName()) : positionOf.end();
+        if (found != positionOf.end())
+            camera->SetBackgroundFileName(FbxPathUtils::Clean(files[found->second]).c_str());
+    }
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxLight>(); ++i) {
+        FbxLight* light = scene->GetSrcObject<FbxLight>(i);
+        const auto found = light ? positionOf.find(light->FileName.Get<FbxString>()) : positionOf.end();
+        if (found != positionOf.end())
+            light->FileName.Set<FbxString>(FbxPathUtils::Clean(files[found->second]));
+    }
 }
 
 std::string FbxFormat5Reader::ReadMediaVideoFileName() {
