@@ -380,7 +380,7 @@ void FbxNode::SetScalingPivot(EPivotSet set, const FbxVector4& v) {
 void FbxNode::SetRotationOrder(EPivotSet set, int order) {
     pivots_.SetRotationOrder(set, order);
     if (set == eSourcePivot)
-        transform_.GetRotationOrder().SetOrder(2 * order);
+        transform_.SetRotationOrder(2 * order);
 }
 
 void FbxNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly) {
