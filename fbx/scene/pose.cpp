@@ -177,13 +177,16 @@ void FbxPose::ReconnectNodes() {
 }
 
 void FbxPose::EraseEntry(std::size_t index) {
+    const auto at = static_cast<std::ptrdiff_t>(index);
     FbxNode* node = nodes_[index];
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-    nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(index));
+    // While the sources of "Nodes" are the entries' nodes in order, taking
+    // out the node's first connection leaves them in order without the
+    // entry, when the entry is the node's first.
+    const bool first = std::find(nodes_.begin(), nodes_.begin() + at, node) == nodes_.begin() + at;
+    entries_.erase(entries_.begin() + at);
+    nodes_.erase(nodes_.begin() + at);
     firstEntryValid_ = false;
-    // The sources of "Nodes" hold the entries' nodes in order: taking out
-    // the node's first connection leaves them in order without the entry.
-    if (!nodesMirrored_ || (node && !DisconnectNode(node)))
+    if (!nodesMirrored_ || !first || (node && !DisconnectNode(node)))
         ReconnectNodes();
 }
 
@@ -198,9 +201,11 @@ void FbxPose::RemoveNode(const FbxNode* node) {
     RefreshLinks();
     if (!node)
         return;
-    for (std::size_t i = nodes_.size(); i-- > 0;)
+    for (std::size_t i = 0; i < nodes_.size();)
         if (nodes_[i] == node)
-            EraseEntry(i);
+            EraseEntry(i); // the node's first entry each time
+        else
+            ++i;
 }
 
 void FbxPose::ConvertEntries(

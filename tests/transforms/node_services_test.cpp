@@ -180,6 +180,17 @@ TEST_F(NodeServices, DestroyedNodesLeaveNoEntryBehind) {
     c->Destroy();
     EXPECT_EQ(pose->GetCount(), 0);
     EXPECT_EQ(pose->Nodes.GetSrcObjectCount(), 0);
+
+    // Removing the later entry of a node held twice.
+    FbxNode* x = AddNode("x");
+    FbxNode* y = AddNode("y");
+    FbxPose* repeated = PoseOf(manager, {{x, false}, {y, false}, {x, false}, {y, false}});
+    for (int index : {3, 2}) {
+        repeated->Remove(index);
+        ASSERT_EQ(repeated->Nodes.GetSrcObjectCount(), repeated->GetCount());
+        for (int i = 0; i < repeated->GetCount(); ++i)
+            EXPECT_EQ(repeated->Nodes.GetSrcObject(i), repeated->GetNode(i)) << index << " " << i;
+    }
 }
 
 TEST_F(NodeServices, UpdatePivotsAndLimitsFromProperties) {
