@@ -64,7 +64,7 @@ void Import(benchmark::State& state, const std::string& name, const std::functio
 void BM_MaterialLayers(benchmark::State& state) {
     Import(state, "layers", [](int n) { return shapes::MaterialLayers(n); });
 }
-BENCHMARK(BM_MaterialLayers)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MaterialLayers)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BindPoseConverted(benchmark::State& state) {
     Import(state, "pose_zup_m", [](int n) { return shapes::BindPose(n, true); });
@@ -79,7 +79,7 @@ BENCHMARK(BM_BindPoseConverted)
 void BM_BindPoseKept(benchmark::State& state) {
     Import(state, "pose_yup_cm", [](int n) { return shapes::BindPose(n, false); });
 }
-BENCHMARK(BM_BindPoseKept)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BindPoseKept)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_NodeChain(benchmark::State& state) {
     Import(state, "chain_rsrs", [](int n) { return shapes::NodeChain(n, 1); });
@@ -99,7 +99,7 @@ BENCHMARK(BM_ViewerCameras)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark:
 void BM_RootChildren(benchmark::State& state) {
     Import(state, "root_children", [](int n) { return shapes::RootChildren(n); });
 }
-BENCHMARK(BM_RootChildren)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RootChildren)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SharedMesh(benchmark::State& state) {
     Import(state, "shared_mesh", [](int n) { return shapes::SharedMesh(n); });
@@ -110,9 +110,9 @@ void BM_ModelMaterials(benchmark::State& state) {
     Import(state, "materials", [](int n) { return shapes::MaterialLayers(1, n); });
 }
 BENCHMARK(BM_ModelMaterials)
+    ->Arg(12500)
     ->Arg(25000)
     ->Arg(50000)
-    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
