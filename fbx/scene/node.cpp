@@ -83,6 +83,7 @@ void FbxNode::Destruct(bool recursive) {
             pose->RemoveNode(this);
     }
     std::vector<FbxString>().swap(childNames_);
+    std::vector<CharacterLink>().swap(characterLinks_);
     ParentClass::Destruct(recursive);
 }
 
