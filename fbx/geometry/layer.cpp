@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "fbx/geometry/content_stream.h"
+#include "fbx/geometry/layer_container.h"
 #include "fbx/geometry/layer_element_user_data.h"
 
 namespace fbx {
@@ -29,11 +30,21 @@ void CopyArraysAndModes(FbxLayerElementTemplate<T>& to, const FbxLayerElementTem
 
 } // namespace
 
+void FbxLayer::SlotsChanged() const {
+    if (owner_)
+        owner_->LayerSlotsChanged();
+}
+
+void FbxLayer::SetKind(int type, FbxLayerElement* element) {
+    kinds_[type] = element;
+    SlotsChanged();
+}
+
 FbxLayerElementUserData* FbxLayer::GetUserData() const {
     return static_cast<FbxLayerElementUserData*>(kinds_[FbxLayerElement::eUserData]);
 }
 
-void FbxLayer::SetUserData(FbxLayerElementUserData* element) { kinds_[FbxLayerElement::eUserData] = element; }
+void FbxLayer::SetUserData(FbxLayerElementUserData* element) { SetKind(FbxLayerElement::eUserData, element); }
 
 FbxLayerElementUV* FbxLayer::GetUVs(int type) const {
     return FbxLayerElement::IsTextureChannel(type) ? uvs_[type - kFirstChannel] : nullptr;
@@ -59,6 +70,7 @@ void FbxLayer::SetUVs(FbxLayerElementUV* element, int type) {
     uvs_[type - kFirstChannel] = element;
     if (type == FbxLayerElement::eTextureDiffuse)
         kinds_[FbxLayerElement::eUV] = element;
+    SlotsChanged();
 }
 
 void FbxLayer::SetTextures(int type, FbxLayerElementTexture* element) {
@@ -67,6 +79,7 @@ void FbxLayer::SetTextures(int type, FbxLayerElementTexture* element) {
     textures_[type - kFirstChannel] = element;
     if (element)
         element->SetDataType(FbxTextureChannelDataTypes[type - kFirstChannel]);
+    SlotsChanged();
 }
 
 FbxLayerElement* FbxLayer::CreateLayerElementOfType(int type, bool isUV) {
@@ -123,12 +136,13 @@ FbxLayerElement* FbxLayer::CreateLayerElementOfType(int type, bool isUV) {
         // Stored as it is: the element keeps its own data type.
         if (FbxLayerElementTexture* texture = FbxLayerElementTexture::Create(owner_, "")) {
             textures_[type - kFirstChannel] = texture;
+            SlotsChanged();
             return texture;
         }
         return nullptr;
     }
     if (created)
-        kinds_[type] = created;
+        SetKind(type, created);
     return created;
 }
 
@@ -165,6 +179,7 @@ void FbxLayer::Clear() {
     std::fill(std::begin(kinds_), std::end(kinds_), nullptr);
     std::fill(std::begin(uvs_), std::end(uvs_), nullptr);
     std::fill(std::begin(textures_), std::end(textures_), nullptr);
+    SlotsChanged();
 }
 
 FbxLayer& FbxLayer::operator=(const FbxLayer& other) {
@@ -235,6 +250,7 @@ FbxLayer& FbxLayer::operator=(const FbxLayer& other) {
             uvs_[i] = CopyOf<FbxLayerElementUV>(from, owner_);
     }
     kinds_[FbxLayerElement::eUV] = uvs_[0];
+    SlotsChanged();
     return *this;
 }
 
