@@ -7,14 +7,14 @@
 #include <string>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/fileio/importer.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/scene.h"
-#include "fbx/scene/system_unit.h"
 #include "platform/file_system.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

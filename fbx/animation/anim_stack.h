@@ -4,8 +4,8 @@
 // with the take's description and local and reference time spans.
 #include <vector>
 
+#include "fbx/core/collection.h"
 #include "fbx/core/fbx_time.h"
-#include "fbx/scene/collection.h"
 
 namespace fbx {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "fbx/core/ascii_case.h"
-#include "fbx/scene/rotation_order.h"
+#include "fbx/math/rotation_order.h"
 
 namespace fbx {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "fbx/core/data_type.h"
+#include "fbx/core/file_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/file_utils.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"

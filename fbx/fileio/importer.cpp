@@ -4,10 +4,10 @@
 #include <new>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/io_plugin_registry.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/stream.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/scene/document.h"

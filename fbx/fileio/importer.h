@@ -11,13 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "fbx/animation/take_info.h"
+#include "fbx/core/system_unit.h"
+#include "fbx/core/take_info.h"
 #include "fbx/fileio/file_header_info.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader.h"
 #include "fbx/scene/axis_system.h"
-#include "fbx/scene/system_unit.h"
 
 namespace fbx {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 
 namespace fbx {
 

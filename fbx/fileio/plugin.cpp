@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
 #include "platform/error_mode.h"
 #include "platform/module.h"
 

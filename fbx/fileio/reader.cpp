@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
+#include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/plugin.h"
 #include "fbx/scene/document.h"
 #include "platform/file_system.h"

@@ -8,7 +8,7 @@
 // parameters block.
 #include <string>
 
-#include "fbx/animation/take_info.h"
+#include "fbx/core/take_info.h"
 #include "fbx/fileio/file_header_info.h"
 
 namespace fbx {

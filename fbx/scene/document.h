@@ -5,8 +5,8 @@
 // document. Scenes and libraries are documents.
 #include <vector>
 
-#include "fbx/animation/take_info.h"
-#include "fbx/scene/collection.h"
+#include "fbx/core/collection.h"
+#include "fbx/core/take_info.h"
 
 namespace fbx {
 

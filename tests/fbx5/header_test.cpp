@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/animation/take_info.h"
+#include "fbx/core/take_info.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/legacy_header.h"

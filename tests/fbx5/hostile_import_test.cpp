@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"

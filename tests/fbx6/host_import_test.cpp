@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/file_utils.h"
 #include "fbx/fileio/io_settings.h"
 #include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"

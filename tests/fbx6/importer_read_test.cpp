@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/importer.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

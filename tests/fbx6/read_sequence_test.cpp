@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/video.h"

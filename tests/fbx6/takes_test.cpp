@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fbx/animation/kfcurve_node.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/node.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/field_instance.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "tests/fbx7/fbx7_helpers.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_plugin_registry.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"

@@ -10,9 +10,9 @@
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/import_events.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "platform/error_mode.h"
 #include "platform/module.h"

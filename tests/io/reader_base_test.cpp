@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/status.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/progress.h"
-#include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "fbx/scene/system_unit.h"
 #include "tests/support/bytes_stream.h"
 #include "tests/support/fbx_fixture.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"

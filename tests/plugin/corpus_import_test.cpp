@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/mesh.h"

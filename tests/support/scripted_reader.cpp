@@ -3,12 +3,12 @@
 #include <new>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_plugin_registry.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader.h"
-#include "fbx/fileio/status.h"
 #include "fbx/scene/document_info.h"
 
 namespace fbx::test {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "fbx/core/ascii_case.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/surface_materials.h"

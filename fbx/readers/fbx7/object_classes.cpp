@@ -1,6 +1,6 @@
 #include "fbx/readers/fbx7/object_classes.h"
 
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 
 namespace fbx {
 

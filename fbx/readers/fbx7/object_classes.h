@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/collection.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/geometry/deformer.h"
 #include "fbx/geometry/geometry.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/scene/camera.h"
-#include "fbx/scene/collection.h"
 
 namespace fbx {
 

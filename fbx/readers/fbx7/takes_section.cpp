@@ -4,9 +4,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/take_file_path.h"

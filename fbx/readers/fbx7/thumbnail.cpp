@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "fbx/core/class_property.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/geometry/class_property.h"
 
 namespace fbx {
 

@@ -14,11 +14,11 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/math/fbx_matrix.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/legacy_deformer_fields.h"
-#include "fbx/scene/fbx_matrix.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/pose.h"
 

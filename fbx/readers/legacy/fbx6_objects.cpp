@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/collection.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property.h"
@@ -21,7 +22,6 @@
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_thumbnail.h"
-#include "fbx/scene/collection.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"

@@ -1,4 +1,4 @@
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/path_utils.h"
 
 #include <vector>
 

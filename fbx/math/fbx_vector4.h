@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fbx/core/fbx_types.h"
-#include "fbx/scene/ieee_divide.h"
+#include "fbx/math/ieee_divide.h"
 
 namespace fbx {
 

@@ -1,4 +1,4 @@
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
 
 #include <vector>
 

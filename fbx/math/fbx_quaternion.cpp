@@ -1,4 +1,4 @@
-#include "fbx/scene/fbx_quaternion.h"
+#include "fbx/math/fbx_quaternion.h"
 
 #include <cmath>
 

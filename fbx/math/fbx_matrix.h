@@ -7,8 +7,8 @@
 // FbxAMatrix is affine: no operation reads its fourth column (elements
 // (0..2, 3)); construction, product and inverse write (0, 0, 0, 1) there,
 // assignment and the setters leave it. FbxMatrix uses all sixteen elements.
-#include "fbx/scene/fbx_quaternion.h"
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_quaternion.h"
+#include "fbx/math/fbx_vector4.h"
 
 namespace fbx {
 

@@ -1,4 +1,4 @@
-#include "fbx/scene/collection.h"
+#include "fbx/core/collection.h"
 
 namespace fbx {
 

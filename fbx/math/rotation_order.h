@@ -4,7 +4,7 @@
 // 6 YXZ, 8 ZXY, 10 ZYX, and 12 for the spherical order, which goes through
 // a quaternion. Angles are degrees; r[0], r[1], r[2] are always the angles
 // about X, Y and Z.
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace fbx {
 

@@ -1,4 +1,4 @@
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 
 #include <cstdarg>
 #include <cstdio>

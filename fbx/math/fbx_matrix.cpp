@@ -1,9 +1,9 @@
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "fbx/scene/ieee_divide.h"
+#include "fbx/math/ieee_divide.h"
 
 namespace fbx {
 

@@ -1,9 +1,9 @@
-#include "fbx/geometry/xref_manager.h"
+#include "fbx/core/xref_manager.h"
 
 #include "fbx/core/ascii_case.h"
 #include "fbx/core/fbx_object.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/file_utils.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 
