@@ -5,7 +5,7 @@
 #include "fbx/animation/anim_layer.h"
 #include "fbx/core/class_property.h"
 #include "fbx/core/take_info.h"
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

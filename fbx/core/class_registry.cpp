@@ -19,7 +19,6 @@
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
 #include "fbx/readers/fbx7/object_classes.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/anim_eval_classic.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
@@ -35,6 +34,7 @@
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/skeleton.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

@@ -8,12 +8,12 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/geometry/deformer.h"
-#include "fbx/geometry/node_attribute.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/geometry/video.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute.h"
 #include "fbx/scene/pose.h"
 
 namespace fbx {

@@ -15,9 +15,9 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/property_page.h"
 #include "fbx/core/take_info.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 #include "tests/support/counting_evaluator.h"
 
 using namespace fbx;

@@ -16,10 +16,10 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/video.h"
 #include "fbx/readers/fbx7/object_classes.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/character_pose.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/pose.h"
+#include "fbx/scene/thumbnail.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
 using namespace fbx;

@@ -6,7 +6,6 @@
 #include "fbx/core/data_type.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
-#include "fbx/geometry/node_attribute.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/reader_fields.h"
@@ -15,6 +14,7 @@
 #include "fbx/scene/light.h"
 #include "fbx/scene/marker.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute.h"
 #include "fbx/scene/null.h"
 #include "fbx/scene/skeleton.h"
 

@@ -19,13 +19,13 @@
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/object_classes.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/character_pose.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

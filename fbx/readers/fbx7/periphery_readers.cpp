@@ -9,7 +9,7 @@
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/reader_fields.h"
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

@@ -18,7 +18,6 @@
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
 #include "fbx/readers/clone_budget.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_thumbnail.h"
@@ -27,6 +26,7 @@
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

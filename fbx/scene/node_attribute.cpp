@@ -1,4 +1,4 @@
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 #include "fbx/scene/node.h"
 

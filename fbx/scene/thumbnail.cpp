@@ -1,4 +1,4 @@
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/thumbnail.h"
 
 #include <limits>
 
