@@ -18,7 +18,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/file_walk.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"

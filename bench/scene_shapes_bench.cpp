@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"

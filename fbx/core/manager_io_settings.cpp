@@ -6,8 +6,8 @@
 
 #include "fbx/core/data_type.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_plugin_registry.h"
+#include "fbx/import/io_settings.h"
 
 namespace fbx {
 

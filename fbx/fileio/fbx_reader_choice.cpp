@@ -1,4 +1,4 @@
-#include "fbx/fileio/fbx_reader_choice.h"
+#include "fbx/import/fbx_reader_choice.h"
 
 #include <memory>
 #include <new>
@@ -8,8 +8,8 @@
 #include "fbx/core/file_utils.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"

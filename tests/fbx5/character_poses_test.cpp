@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fbx/core/status.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/character_pose.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx5/fbx5_test_files.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fbx/core/take_info.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"

@@ -9,7 +9,7 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"

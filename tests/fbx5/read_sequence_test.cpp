@@ -9,9 +9,9 @@
 
 #include "fbx/core/fbx_color.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/global_settings.h"

@@ -12,7 +12,7 @@
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
 #include "fbx/core/take_info.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "tests/fbx5/fbx5_test_files.h"
 
 using namespace fbx;

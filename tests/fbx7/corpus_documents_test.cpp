@@ -16,7 +16,7 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"

@@ -12,7 +12,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
 #include "fbx/fileio/embedded_media.h"
-#include "fbx/fileio/import_events.h"
+#include "fbx/import/import_events.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

@@ -10,7 +10,7 @@
 
 #include "fbx/core/system_unit.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/progress.h"
+#include "fbx/import/progress.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"

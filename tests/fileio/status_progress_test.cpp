@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fbx/core/status.h"
-#include "fbx/fileio/progress.h"
+#include "fbx/import/progress.h"
 
 using fbx::FbxIOObjectTypeCounts;
 using fbx::FbxIOReaderObjectTypeCounts;

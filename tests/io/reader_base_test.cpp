@@ -1,6 +1,6 @@
 // The reader base: its default answers, the render resolution of the first
 // header, and the open of a file object without a name on disk.
-#include "fbx/fileio/reader.h"
+#include "fbx/import/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "fbx/core/surface_material.h"
 #include "fbx/core/system_unit.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/progress.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/import/progress.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

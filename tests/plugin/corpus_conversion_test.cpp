@@ -15,8 +15,8 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/core/system_unit.h"
-#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/math/fbx_matrix.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/axis_system.h"

@@ -13,8 +13,8 @@
 
 #include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "platform/file_system.h"

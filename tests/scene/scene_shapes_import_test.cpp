@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/node_transform_data.h"

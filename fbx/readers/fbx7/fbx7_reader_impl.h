@@ -14,8 +14,8 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/take_info.h"
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/import/progress.h"
+#include "fbx/import/reader_class_resolution.h"
 
 namespace fbx {
 

@@ -5,7 +5,7 @@
 
 #include "fbx/core/data_type.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/reader_fields.h"

@@ -1,4 +1,4 @@
-#include "fbx/fileio/object_name_codec.h"
+#include "fbx/import/object_name_codec.h"
 
 #include <algorithm>
 #include <string>

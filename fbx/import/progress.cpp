@@ -1,4 +1,4 @@
-#include "fbx/fileio/progress.h"
+#include "fbx/import/progress.h"
 
 #include "platform/thread_yield.h"
 

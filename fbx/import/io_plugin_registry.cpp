@@ -1,4 +1,4 @@
-#include "fbx/fileio/io_plugin_registry.h"
+#include "fbx/import/io_plugin_registry.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "fbx/core/ascii_case.h"
-#include "fbx/fileio/fbx_reader_choice.h"
+#include "fbx/import/fbx_reader_choice.h"
 
 namespace fbx {
 

@@ -1,4 +1,4 @@
-#include "fbx/fileio/importer.h"
+#include "fbx/import/importer.h"
 
 #include <cstdint>
 #include <new>
@@ -6,9 +6,9 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/import/io_plugin_registry.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"

@@ -1,4 +1,4 @@
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 
 #include <algorithm>
 #include <cstring>

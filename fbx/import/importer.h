@@ -14,9 +14,9 @@
 #include "fbx/core/system_unit.h"
 #include "fbx/core/take_info.h"
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/reader.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/progress.h"
+#include "fbx/import/reader.h"
 #include "fbx/scene/axis_system.h"
 
 namespace fbx {

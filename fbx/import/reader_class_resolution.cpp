@@ -1,4 +1,4 @@
-#include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/import/reader_class_resolution.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 // readers by opening the file with a probe reader of each generation in turn,
 // 5.x, then 6.x, then 7.x, and reading its version: a major version below 6
 // takes the 5.x reader, 6 the 6.x reader, 7 the 7.x reader.
-#include "fbx/fileio/io_plugin_registry.h"
+#include "fbx/import/io_plugin_registry.h"
 
 namespace fbx {
 

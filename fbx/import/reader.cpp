@@ -1,4 +1,4 @@
-#include "fbx/fileio/reader.h"
+#include "fbx/import/reader.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -10,7 +10,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/plugin.h"
+#include "fbx/import/plugin.h"
 #include "fbx/scene/document.h"
 #include "platform/file_system.h"
 

@@ -1,7 +1,7 @@
-#include "fbx/fileio/io_base.h"
+#include "fbx/import/io_base.h"
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_plugin_registry.h"
+#include "fbx/import/io_plugin_registry.h"
 
 namespace fbx {
 

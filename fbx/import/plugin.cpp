@@ -1,4 +1,4 @@
-#include "fbx/fileio/plugin.h"
+#include "fbx/import/plugin.h"
 
 #include <algorithm>
 
