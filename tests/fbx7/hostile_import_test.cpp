@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/emitter.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
@@ -16,7 +17,6 @@
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "platform/file_system.h"
 #include "plugin/host_binding.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

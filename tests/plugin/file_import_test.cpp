@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/manager.h"
 #include "fbx/import/io_settings.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "platform/file_system.h"
 #include "plugin/host_binding.h"

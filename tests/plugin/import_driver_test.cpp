@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/class_id.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
@@ -26,7 +27,6 @@
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/manager.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/scene/anim_evaluator.h"
@@ -14,7 +15,6 @@
 #include "fbx/scene/node_transform_data.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
