@@ -14,7 +14,7 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/import/io_plugin_registry.h"
 #include "fbx/import/plugin.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"
 #include "fbx/scene/node.h"

@@ -2,7 +2,7 @@
 
 #include "fbx/core/class_property.h"
 #include "fbx/geometry/file_texture.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/binding_table.h"
 #include "fbx/scene/light.h"
 
 namespace fbx {

@@ -13,7 +13,7 @@
 #include "fbx/import/importer.h"
 #include "fbx/import/io_base.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/library.h"
 
 using namespace fbx;

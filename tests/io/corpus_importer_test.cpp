@@ -15,7 +15,7 @@
 #include "fbx/geometry/geometry.h"
 #include "fbx/import/importer.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/corpus_files.h"

@@ -7,7 +7,6 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
@@ -15,6 +14,7 @@
 #include "fbx/scene/marker.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/node_attribute.h"
+#include "fbx/scene/node_attribute_kinds.h"
 #include "fbx/scene/null.h"
 #include "fbx/scene/skeleton.h"
 

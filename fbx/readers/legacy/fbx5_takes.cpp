@@ -19,7 +19,6 @@
 #include "fbx/geometry/geometry.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
@@ -27,6 +26,8 @@
 #include "fbx/readers/legacy/legacy_takes_section.h"
 #include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/camera_switcher.h"
+#include "fbx/scene/carried_objects.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 
