@@ -4,8 +4,6 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/file_utils.h"
 #include "fbx/core/path_utils.h"
-#include "fbx/scene/document.h"
-#include "fbx/scene/document_info.h"
 
 namespace fbx {
 
@@ -94,12 +92,6 @@ bool FbxXRefManager::FindFileInFolder(const std::string& rootFolder, const std::
         return false;
     outPath = FbxPathUtils::Bind(searchFolder, caseFolded, true);
     return true;
-}
-
-bool FbxXRefManager::ResolveDocumentFile(const char* fileName, const char* extension,
-                                         const FbxDocument* document, std::string& outPath) const {
-    const FbxObject* info = document ? document->GetDocumentInfo() : nullptr;
-    return ResolveDocumentFile(fileName, extension, info, outPath);
 }
 
 bool FbxXRefManager::ResolveDocumentFile(const char* fileName, const char* extension,

@@ -9,10 +9,8 @@
 #include "fbx/fileio/stream.h"
 #include "fbx/import/io_plugin_registry.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
-#include "fbx/scene/scene.h"
 
 namespace fbx {
 
@@ -341,27 +339,6 @@ void FbxImporter::CollectTakesAndDocumentInfo() {
             documentInfo_->Copy(*sceneInfo);
     }
     currentTakeName_ = settings_ != nullptr ? settings_->GetStringProp(kCurrentTakeOption, FbxString()) : "";
-}
-
-bool FbxImporter::ImportEmbeddedDocument(FbxDocument* document, FbxIO* parser) {
-    if (parser == nullptr) {
-        status_.SetCodeMessage(FbxStatus::eFailure, "File not created");
-        return false;
-    }
-    // An embedded document is a scene read by a 5.x reader from the block
-    // the caller's parser is in; the parser stays the caller's.
-    FbxScene* scene = FbxCast<FbxScene>(document);
-    FbxManager* manager = GetFbxManager();
-    if (scene == nullptr || manager == nullptr) {
-        status_.SetCode(FbxStatus::eFailure);
-        return false;
-    }
-    FbxFormat5Reader reader(*manager, this, readerId_, status_);
-    if (!reader.Read(scene, parser)) {
-        status_.SetCode(FbxStatus::eFailure);
-        return false;
-    }
-    return true;
 }
 
 } // namespace fbx
