@@ -143,8 +143,10 @@ void KFCurveNode::Clear() {
     while (!children_.empty())
         DestroyChild(static_cast<int>(children_.size()) - 1);
     children_.shrink_to_fit();
-    KFCurve::Destroy(curve_);
+    if (!curveShared_)
+        KFCurve::Destroy(curve_);
     curve_ = nullptr;
+    curveShared_ = false;
     KFCurveNode* next = nextLayer_;
     nextLayer_ = nullptr;
     Release(next);
@@ -245,18 +247,29 @@ KFCurve* KFCurveNode::SetCurve(KFCurve* curve, bool destroyOld) {
         return nullptr;
     KFCurve* previous = curve_;
     if (destroyOld) {
-        KFCurve::Destroy(previous);
+        if (!curveShared_)
+            KFCurve::Destroy(previous);
         previous = nullptr;
     }
     curve_ = curve;
+    curveShared_ = false;
     return previous;
 }
 
 void KFCurveNode::ReplaceCurve(KFCurve* curve) {
     if (curve == curve_)
         return;
-    KFCurve::Destroy(curve_);
+    if (!curveShared_)
+        KFCurve::Destroy(curve_);
     curve_ = curve;
+    curveShared_ = false;
+}
+
+void KFCurveNode::SetSharedCurve(KFCurve* curve) {
+    if (curve != curve_ && !curveShared_)
+        KFCurve::Destroy(curve_);
+    curve_ = curve;
+    curveShared_ = curve != nullptr;
 }
 
 void KFCurveNode::CreateMissingCurves() {

@@ -108,11 +108,18 @@ public:
 
     // ---- Curve ----
     KFCurve* GetCurve() const { return curve_; }
-    // Stores the curve and answers the previous one, which the caller then
-    // owns; with destroyOld it is destroyed instead (null answered). Null,
-    // and nothing changed, for the curve already held.
+    // Stores the curve, which the node then owns, and answers the previous
+    // one, which the caller then owns; with destroyOld it is destroyed
+    // instead (null answered). Null, and nothing changed, for the curve
+    // already held.
     KFCurve* SetCurve(KFCurve* curve, bool destroyOld = false);
     void ReplaceCurve(KFCurve* curve);
+    // Holds a curve that another keeps owning (an animation curve's core):
+    // the node reads and edits it but never destroys it; destroying the
+    // node, or a curve set over it, only lets go of it. A curve of the
+    // node's own held before is destroyed.
+    void SetSharedCurve(KFCurve* curve);
+    bool IsCurveShared() const { return curveShared_; }
     // Every leaf without a curve gets an empty one.
     void CreateMissingCurves();
 
@@ -237,6 +244,7 @@ private:
     int32_t refCount_ = 0;
     std::vector<KFCurveNode*> children_;
     KFCurve* curve_ = nullptr;
+    bool curveShared_ = false; // curve_ belongs to another holder
     KFCurveNode* timeWarp_ = nullptr;
     KFCurveNode* nextLayer_ = nullptr;
     KFCurveNode* baseLayer_ = nullptr;

@@ -140,6 +140,43 @@ TEST(LegacyNodeTree, CurveOwnership) {
     EXPECT_EQ(tree->GetCurve(), nullptr);
 }
 
+TEST(LegacyNodeTree, ASharedCurveStaysWithItsOwner) {
+    // A quaternion node whose four curves belong to someone else (the
+    // animation curves of a curve node): type 2 drops the fourth child, and
+    // neither that nor anything else done to the node destroys a shared
+    // curve; the sanitizers see one destruction of each, by its owner.
+    std::vector<CurvePtr> owned;
+    NodePtr quaternion(KFCurveNode::Create("Q", KFCurveNodeTypes::LclRotation, KFCurveNode::eLayerQuaternion));
+    for (const char* name : {"X", "Y", "Z", "W"}) {
+        owned.emplace_back(KFCurve::Create());
+        KFCurveNode* child = KFCurveNode::Create(name, KFCurveNodeTypes::Number);
+        child->SetSharedCurve(owned.back().get());
+        EXPECT_TRUE(child->IsCurveShared());
+        quaternion->AddChild(child);
+    }
+    quaternion->SetLayerType(KFCurveNode::eLayerRotation);
+    EXPECT_EQ(quaternion->GetChildCount(), 3);
+    owned[3]->KeyAppendFast(FbxTime(0), 1.0f);
+
+    KFCurveNode* x = quaternion->GetChild(0);
+    x->SetCurve(KFCurve::Create(), true); // lets go of the shared one
+    EXPECT_FALSE(x->IsCurveShared());
+    KFCurveNode* y = quaternion->GetChild(1);
+    y->ReplaceCurve(KFCurve::Create());
+    KFCurveNode* z = quaternion->GetChild(2);
+    EXPECT_EQ(z->SetCurve(nullptr), owned[2].get()); // handed back, still the owner's
+    z->SetSharedCurve(owned[2].get());
+    quaternion->Clear();
+    EXPECT_EQ(quaternion->GetChildCount(), 0);
+
+    NodePtr leaf(KFCurveNode::Create("L", KFCurveNodeTypes::Number));
+    leaf->SetCurve(KFCurve::Create());
+    leaf->SetSharedCurve(owned[0].get()); // its own curve goes
+    leaf.reset();
+    for (const CurvePtr& curve : owned)
+        EXPECT_TRUE(curve->IsValid());
+}
+
 TEST(LegacyNodeTree, TimeWarpsAreCountedByTheirUsers) {
     KFCurveNode* warp = Leaf("Warp", {}, 1.0f, KFCurveNodeTypes::TimeWarp);
     NodePtr a(KFCurveNode::Create("A", nullptr));

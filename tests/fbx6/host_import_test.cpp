@@ -16,6 +16,7 @@
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/hostile_take_files.h"
 
 using ondrel::OndrelPlugin;
 
@@ -283,4 +284,21 @@ TEST(Fbx6HostImport, LayerTexturesBlendedIntoOneOfAnAsciiFile) {
     EXPECT_TRUE(EndsWith(texture, "/data/textures/checkerboard_weight.png")) << texture;
     for (int face = 0; face < 6; ++face)
         EXPECT_EQ(host.FaceMaterial(cube, face), "lambert1");
+}
+
+TEST(Fbx6HostImport, AQuaternionChannelReadTwiceImportsWithoutFault) {
+    // The take reads the channel of a "Lcl Quaternion" property twice, the
+    // second time as a rotation: the legacy node built again over the
+    // curves of the first read drops its fourth child, whose curve the
+    // animation curve still owns (the sanitizers check that it is freed
+    // once).
+    ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
+    for (bool ascii : {true, false}) {
+        const std::string path = fbxtest::hostile::WriteHostileFile(
+            "quaternion_twice", fbxtest::hostile::QuaternionChannelTwice(), 6100, ascii);
+        CVDocHandle doc = cvhost_CreateDocument();
+        EXPECT_EQ(OndrelPlugin::RunImport(path.c_str(), doc, OndrelPlugin::LoadFbxFile), CV_TRUE) << path;
+        EXPECT_EQ(CVDoc_GetObjectCount(doc), 1) << path;
+        cvhost_DestroyDocument(doc);
+    }
 }

@@ -15,6 +15,7 @@
 #include "fbx/scene/camera.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx6/fbx6_take_files.h"
+#include "tests/support/hostile_take_files.h"
 #include "tests/support/locale_watching_scene.h"
 
 using namespace fbx;
@@ -407,5 +408,23 @@ TEST_F(Takes, DeepTransformNestingReadsWithoutFault) {
             CubeFile({TakeRecord("Take 001", {TakeObject("Model", "Model::Cube", {nested})})}, encoding)));
         EXPECT_NE(Stack("Take 001"), nullptr);
         EXPECT_EQ(CurveNode(Cube(), "Visibility"), nullptr);
+    }
+}
+
+TEST_F(Takes, AChannelReadTwiceKeepsTheCurvesOfItsFirstRead) {
+    // "Spin" is a "Lcl Quaternion": its legacy node has four children, and
+    // the second read, a rotation, drops the fourth. The curves the legacy
+    // node shared with the curve node stay the curve node's.
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_TRUE(Read(WriteFile("quaternion_twice", fbxtest::hostile::QuaternionChannelTwice(), encoding)))
+            << importer->GetStatus().GetErrorString();
+        FbxAnimCurveNode* spin = CurveNode(Find("Model::Cube"), "Spin");
+        ASSERT_NE(spin, nullptr);
+        ASSERT_EQ(spin->GetChannelsCount(), 4);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(KeysOf(spin->GetCurve(i)), (Keys{{0, 0.0f}, {1, 1.0f}})) << i;
+        EXPECT_EQ(KeysOf(spin->GetCurve(3)), (Keys{{0, 1.0f}, {1, 2.0f}}));
+        EXPECT_EQ(spin->GetKFCurveNode(true), nullptr);
     }
 }
