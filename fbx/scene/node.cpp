@@ -370,6 +370,7 @@ void FbxNode::SetScalingPivot(EPivotSet set, const FbxVector4& v) {
 }
 
 void FbxNode::SetRotationOrder(EPivotSet set, int order) {
+    order = FbxRotationOrder::ValidNodeOrder(order);
     pivots_.SetRotationOrder(set, order);
     if (set == eSourcePivot)
         transform_.GetRotationOrder().SetOrder(2 * order);
