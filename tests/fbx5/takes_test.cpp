@@ -14,6 +14,7 @@
 #include "fbx/animation/take_info.h"
 #include "fbx/fileio/io_settings.h"
 #include "tests/fbx5/fbx5_test_files.h"
+#include "tests/support/hostile_take_files.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -183,4 +184,16 @@ TEST(Fbx5Takes, ATakeThatCannotBeReadIsSkippedAndTheSceneKept) {
     FbxNode* box = run.Node("Box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetMaterialCount(), 1);
+}
+
+TEST(Fbx5Takes, AChannelAfterManyOthersReachesItsProperty) {
+    // 3,000 channels of names no property has, then the translation.
+    for (Encoding encoding : kEncodings) {
+        SceneRead run;
+        ASSERT_TRUE(run.Read(WriteFile("many_channels", fbxtest::hostile::Fbx5ChannelNames(3000), encoding)))
+            << Name(encoding) << ": " << run.Status().GetErrorString();
+        FbxNode* cube = run.Node("Cube");
+        ASSERT_NE(cube, nullptr) << Name(encoding);
+        EXPECT_EQ(cube->LclTranslation.Get<FbxDouble3>()[0], 7.0) << Name(encoding);
+    }
 }

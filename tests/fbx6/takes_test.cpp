@@ -428,3 +428,17 @@ TEST_F(Takes, AChannelReadTwiceKeepsTheCurvesOfItsFirstRead) {
         EXPECT_EQ(spin->GetKFCurveNode(true), nullptr);
     }
 }
+
+TEST_F(Takes, ALayerChannelOfManyNamesFindsItsChannels) {
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_TRUE(Read(WriteFile("layer_names", fbxtest::hostile::Fbx6LayerChannelNames(3000), encoding)))
+            << importer->GetStatus().GetErrorString();
+        FbxAnimCurveNode* base = CurveNode(Find("Model::Cube"), "Lcl Translation");
+        FbxAnimCurveNode* upper = CurveNode(Find("Model::Cube"), "Lcl Translation", "Take 001", 1);
+        ASSERT_NE(base, nullptr);
+        ASSERT_NE(upper, nullptr);
+        EXPECT_EQ(base->GetChannelFloat(0, -1.0f), 1.0f);
+        EXPECT_EQ(upper->GetChannelFloat(0, -1.0f), 7.0f); // "X" after the 3,000 others
+    }
+}
