@@ -442,3 +442,22 @@ TEST_F(Takes, ALayerChannelOfManyNamesFindsItsChannels) {
         EXPECT_EQ(upper->GetChannelFloat(0, -1.0f), 7.0f); // "X" after the 3,000 others
     }
 }
+
+TEST_F(Takes, ManyTakesEachBecomeAStackWithTheirTakeInfo) {
+    constexpr int kTakes = 300;
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_TRUE(Read(WriteFile("many_takes", fbxtest::hostile::LegacyTakes(6100, kTakes), encoding)))
+            << importer->GetStatus().GetErrorString();
+        ASSERT_EQ(StackCount(), kTakes);
+        for (int i = 0; i < kTakes; ++i) {
+            const std::string name = "Take" + std::to_string(i);
+            FbxAnimStack* stack = scene->GetSrcObject<FbxAnimStack>(i);
+            ASSERT_NE(stack, nullptr);
+            EXPECT_EQ(stack->GetNameAsString(), name);
+            EXPECT_EQ(stack->GetSrcObjectCount<FbxAnimLayer>(), 1);
+            ASSERT_NE(scene->GetTakeInfo(name), nullptr);
+        }
+        EXPECT_EQ(scene->ActiveAnimStackName.Get<FbxString>(), "Take" + std::to_string(kTakes - 1));
+    }
+}
