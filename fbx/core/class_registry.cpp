@@ -23,6 +23,7 @@
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
+#include "fbx/scene/character_pose.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/library.h"
@@ -67,8 +68,8 @@ const ClassRow kBuiltInClasses[] = {
      "Pose", nullptr, "Pose::", &FbxPose::ClassId},
     {"FbxControlSetPlug", &FbxObject::ClassId, &FbxControlSetPlug::Allocate, // 6
      "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
-    // {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate,  // 7
-    //     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
+    {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate, // 7
+     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
     {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate, // 8
      nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
     {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate, // 9

@@ -264,6 +264,7 @@ const char* FbxIO::GetFullPath() const { return impl_->fullPath.c_str(); }
 uint64_t FbxIO::GetFileSize() const { return impl_->fileSize; }
 uint64_t FbxIO::GetDecodedBytesLimit() const { return impl_->decodeBudget.GetLimit(); }
 uint64_t FbxIO::GetDecodedBytesPeak() const { return impl_->decodeBudget.GetPeak(); }
+bool FbxIO::TakeDecodeAllowance(uint64_t bytes) { return impl_->decodeBudget.Take(bytes); }
 void FbxIO::SetXRefManager(const FbxXRefManager* manager) { impl_->xrefManager = manager; }
 const FbxXRefManager* FbxIO::GetXRefManager() const { return impl_->xrefManager; }
 

@@ -76,6 +76,11 @@ public:
     // file's size at open), and the most held since the open.
     uint64_t GetDecodedBytesLimit() const;
     uint64_t GetDecodedBytesPeak() const;
+    // Memory that objects made from the open file keep (thumbnail images,
+    // the scenes of embedded documents) counts against the same limit, and
+    // stays counted while the file is open; false, with nothing taken, when
+    // `bytes` no longer fit.
+    bool TakeDecodeAllowance(uint64_t bytes);
 
     // The password stored in the open binary section.
     bool IsPasswordProtected() const;

@@ -75,6 +75,7 @@ void FbxNode::Destruct(bool recursive) {
                 pose->Remove(index);
         }
     std::vector<FbxString>().swap(childNames_);
+    std::vector<CharacterLink>().swap(characterLinks_);
     ParentClass::Destruct(recursive);
 }
 

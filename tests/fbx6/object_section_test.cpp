@@ -9,6 +9,7 @@
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/character_pose.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
@@ -81,6 +82,23 @@ TEST_F(ObjectSection, SceneInformationObjectsBecomeTheDocumentInfo) {
         EXPECT_EQ(documentInfo->mTitle, "A title");
         EXPECT_TRUE(documentInfo->FindProperty("Original").IsValid());
         EXPECT_EQ(Find("SceneInfo::GlobalInfo"), nullptr) << "not entered in the object map";
+    }
+}
+
+TEST_F(ObjectSection, CharacterPosesAreMadeInAScene) {
+    const std::vector<Record> top = WithObjects(
+        {"Pose"}, {ObjectRecord("Pose", "Stance", "CharacterPose", {{"Version", {Value::I32(100)}}})});
+    for (Encoding encoding : kEncodings) {
+        const std::string path = WriteFile("characterpose", top, encoding);
+        FbxScene* scene = FbxScene::Create(model.manager, "scene");
+        ASSERT_TRUE(Read(path, scene));
+        ASSERT_NE(scene->GetCharacterPose(0), nullptr) << Name(encoding);
+        EXPECT_STREQ(scene->GetCharacterPose(0)->GetName(), "Stance");
+        EXPECT_EQ(scene->GetCharacterPose(1), nullptr);
+        EXPECT_EQ(Find("Pose::Stance"), nullptr) << "not entered in the object map";
+        // A document that is no scene has no character poses.
+        ASSERT_TRUE(Read(path));
+        EXPECT_EQ(document->GetSrcObjectCount<FbxCharacterPose>(), 0);
     }
 }
 

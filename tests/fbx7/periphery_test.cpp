@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/path_utils.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
@@ -41,6 +42,41 @@ TEST(Fbx7Periphery, ThumbnailsFillTheImageTheirSizeGives) {
                 EXPECT_EQ(thumbnail->GetThumbnailImage()[c.bytes - 1], 0);
             }
         }
+}
+
+// Every thumbnail of a custom size as large as the whole file, from the
+// class template: each alone could be in the file, together they may not
+// take more than the file may decode.
+TEST(Fbx7Periphery, TheThumbnailsOfAFileTogetherStayWithinWhatItMayDecode) {
+    const int count = 1000;
+    auto records = [&](int32_t height) {
+        std::vector<Record> thumbnails;
+        for (int i = 1; i <= count; ++i)
+            thumbnails.push_back(Object("Thumbnail", i, "thumb", "", {R("Size", {Value::I32(-1)})}));
+        return std::vector<Record>{
+            Definitions({ObjectType(
+                "Thumbnail", count,
+                {PropertyTemplate("FbxThumbnail",
+                                  {P("CustomWidth", "int", "Integer", "", {Value::I32(1)}),
+                                   P("CustomHeight", "int", "Integer", "", {Value::I32(height)})})})}),
+            Objects(std::move(thumbnails))};
+    };
+    // Binary integers are of fixed width: the height does not change the size.
+    const uint64_t fileBytes = Contents(WriteFile(records(1), Encoding::Binary)).size();
+    const int32_t height = static_cast<int32_t>(fileBytes / 3); // three bytes a pixel
+    Harness h;
+    ASSERT_TRUE(h.Import(WriteFile(records(height), Encoding::Binary)));
+    uint64_t total = 0;
+    int made = 0;
+    for (int i = 1; i <= count; ++i) {
+        const FbxThumbnail* thumbnail = FbxCast<FbxThumbnail>(h.Object(i));
+        ASSERT_NE(thumbnail, nullptr) << i;
+        total += static_cast<uint64_t>(thumbnail->GetSizeInBytes());
+        made += thumbnail->GetSizeInBytes() > 0;
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, count);
+    EXPECT_LE(total, FbxIODecodeBudget::LimitForFileSize(fileBytes));
 }
 
 TEST(Fbx7Periphery, TheConstraintOptionOffKeepsNoConstraint) {

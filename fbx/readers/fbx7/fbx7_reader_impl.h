@@ -30,6 +30,7 @@ class FbxAnimStack;
 class FbxBlendShape;
 class FbxBlendShapeChannel;
 class FbxCameraSwitcher;
+class FbxCharacterPose;
 class FbxCluster;
 class FbxConstraint;
 class FbxContainer;
@@ -133,9 +134,6 @@ public:
     FbxDocumentInfo* ReadSceneInfo();
     FbxDocumentInfo* ReadDocumentInfo(const std::string& type);
     FbxThumbnail* ReadThumbnailBlock();
-    // Sets the thumbnail's size code unless the image it needs is larger
-    // than the file; false when no image was sized.
-    bool SetThumbnailSize(FbxThumbnail& thumbnail, int sizeCode);
     void StripDocumentPrefixes(FbxDocument* document);
 
     // --- Definitions and property templates ---------------------------------
@@ -193,6 +191,7 @@ public:
     bool ReadAnimationCurve(FbxAnimCurve* curve);
     bool ReadSceneReference(FbxObject* reference);
     bool ReadGenericNode(FbxGenericNode* node);
+    bool ReadCharacterPose(FbxCharacterPose* pose);
     bool ReadDocumentObject(FbxDocument* document);
     bool ReadVertexCacheDeformer(FbxVertexCacheDeformer* deformer);
     bool ReadBlendShape(FbxBlendShape* blendShape);

@@ -36,7 +36,7 @@ bool FbxFormat7ReaderImpl::ReadThumbnail(FbxThumbnail* thumbnail) {
     if (io.FieldReadBegin("Size")) {
         const int sizeCode = io.FieldReadI();
         io.FieldReadEnd();
-        sized = SetThumbnailSize(*thumbnail, sizeCode);
+        sized = FbxSetThumbnailSizeFromFile(*thumbnail, sizeCode, io);
     }
     io.FieldReadIByName("ImageEncoding", 0);
     if (thumbnail->GetSize() != FbxThumbnail::eNotSet && io.FieldReadBegin("ImageData")) {

@@ -33,7 +33,6 @@ class FbxScene;
 class FbxSkin;
 class FbxSurfaceMaterial;
 class FbxTakeInfo;
-class FbxThumbnail;
 class FbxVideo;
 class Fbx5NodesByName;
 
@@ -136,7 +135,6 @@ private:
     FbxDocumentInfo* ReadHeaderSceneInfo();
     FbxDocumentInfo* ReadSceneInfo(const std::string& type);
     void ReplaceSceneInfo(FbxDocumentInfo* info);
-    FbxThumbnail* ReadThumbnail(FbxIO& io);
 
     // The read sequence (fbx5_read.cpp).
     void ReadDefinitions(std::vector<std::string>& definitions);
@@ -172,6 +170,11 @@ private:
     void ReadModelChannels(FbxNode* node);
     void ReadSceneGenericPersistence(FbxScene* scene);
     void ReadPoseSection(FbxScene* scene, bool characterPoses);
+    // A character pose whose "PoseScene" block holds its scene, read with
+    // the import options that carry only its skeleton; a pose whose scene
+    // cannot be read goes again.
+    bool ReadCharacterPose(FbxScene* scene, const std::string& name);
+    bool ReadPoseScene(FbxScene* scene, const std::string& name);
     bool ReadPoseObject(FbxScene* scene, const std::string& name, bool bindPose);
 
     // Property blocks (fbx5_properties.cpp).

@@ -19,12 +19,12 @@
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/fbx7/object_classes.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
 #include "fbx/readers/legacy/legacy_takes_section.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -127,7 +127,7 @@ bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, TakeContext& take, FbxTake
     ReadLegacyTimeWarps(parser, timeWarps, scene, scene->AddTakeRecord(takeInfo.mImportName.c_str()));
     const LegacyTimeWarpScope installed(timeWarps);
 
-    takeInfo.SetTakeThumbnail(ReadThumbnail(parser));
+    takeInfo.SetTakeThumbnail(LegacyReadThumbnail(parser, Io(), GetManager()));
     FbxAnimStack* stack = take.stacks.Find(takeInfo.mImportName);
     FbxAnimLayer* layer = stack ? stack->GetSrcObject<FbxAnimLayer>(0) : nullptr;
     if (!layer)

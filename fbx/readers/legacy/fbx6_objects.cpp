@@ -16,8 +16,10 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/collection.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
@@ -256,7 +258,12 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
         ReadTexture(FbxCast<FbxFileTexture>(texture));
         Register(document, fullName, texture);
     } else if (typeName == "Thumbnail") {
-        // Thumbnails do not reach the host and have no class in the library.
+        FbxObject* thumbnail = CreateOrReuse(FbxThumbnail::ClassId, shortName, referencedObject);
+        if (!thumbnail)
+            return;
+        if (FbxThumbnail* image = FbxCast<FbxThumbnail>(thumbnail))
+            LegacyReadThumbnailFields(Io(), Io(), *image);
+        Register(document, fullName, thumbnail);
     } else if (typeName == "Video") {
         FbxObject* video = CreateOrReuse(FbxVideo::ClassId, shortName, referencedObject);
         if (!video)
@@ -283,8 +290,14 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
         }
     } else if (typeName == "Pose") {
         FbxScene* poseScene = FbxCast<FbxScene>(document);
+        if (poseScene && subType == "CharacterPose") {
+            // The posed skeleton's scene does not reach the host: the pose
+            // is made, its block is not read.
+            poseScene->CreateCharacterPose(shortName);
+            return;
+        }
         if (!poseScene || (subType != "BindPose" && subType != "RestPose"))
-            return; // character poses belong to characters, which the library does not hold
+            return;
         FbxPose* pose = FbxPose::Create(&manager, shortName);
         if (!pose)
             return;

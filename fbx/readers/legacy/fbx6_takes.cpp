@@ -22,6 +22,7 @@
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
 #include "fbx/readers/legacy/legacy_takes_section.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -152,7 +153,9 @@ bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeIn
     ReadLegacyTimeWarps(parser, take.timeWarps, take.scene, take.record);
     {
         const LegacyTimeWarpScope installed(take.timeWarps);
-        // The take's "Thumbnail" belongs to a class the library does not have.
+        FbxThumbnail* thumbnail = LegacyReadThumbnail(parser, Io(), GetManager());
+        takeInfo.SetTakeThumbnail(thumbnail);
+        take.stack->SetTakeThumbnail(thumbnail);
         for (const char* type : kTakeObjectTypes)
             ReadTakeObject(parser, take, type);
         for (int i = 0; i < FbxClassRegistry::GetCount(); ++i) {
