@@ -69,7 +69,8 @@ void Import(benchmark::State& state, Shape shape) {
     const std::string& path = FileOf(shape, count);
     for (auto _ : state) {
         CVDocHandle doc = cvhost_CreateDocument();
-        const CVBOOL imported = ondrel::OndrelPlugin::RunImport(path.c_str(), doc, ondrel::OndrelPlugin::LoadFbxFile);
+        const CVBOOL imported =
+            ondrel::OndrelPlugin::RunImport(path.c_str(), doc, ondrel::OndrelPlugin::LoadFbxFile);
         state.PauseTiming();
         cvhost_DestroyDocument(doc);
         state.ResumeTiming();
@@ -80,8 +81,9 @@ void Import(benchmark::State& state, Shape shape) {
     }
     state.counters["MB"] = FileMegabytes(path);
     // Seconds per name, take or stack: flat when the import grows linearly.
-    state.counters["per_item"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] =
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Fbx5ChannelNames(benchmark::State& state) { Import(state, kFbx5Names); }
@@ -90,7 +92,12 @@ void BM_Fbx5Takes(benchmark::State& state) { Import(state, kFbx5Takes); }
 void BM_Fbx6Takes(benchmark::State& state) { Import(state, kFbx6Takes); }
 void BM_Fbx7Stacks(benchmark::State& state) { Import(state, kFbx7Stacks); }
 
-BENCHMARK(BM_Fbx5ChannelNames)->Arg(20000)->Arg(40000)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fbx5ChannelNames)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fbx6LayerChannelNames)
     ->Arg(20000)
     ->Arg(40000)

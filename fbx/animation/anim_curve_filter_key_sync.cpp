@@ -81,7 +81,8 @@ public:
     // A key at t on the curve's shape, holding the value the curve had there.
     void Insert(FbxLongLong t, int* findHint, int* evaluateHint) {
         KFCurve& curve = Through(t);
-        const float value = before_ ? before_->Evaluate(FbxTime(t), evaluateHint) : curve.Evaluate(FbxTime(t));
+        const float value =
+            before_ ? before_->Evaluate(FbxTime(t), evaluateHint) : curve.Evaluate(FbxTime(t));
         // Before the first key the curve's value comes from its extrapolation,
         // which may read the whole curve: that one insertion is made on a
         // whole copy, whose first keys, the only ones it changes, are kept.

@@ -276,7 +276,7 @@ void KFCurveNode::ChildRenamed(const KFCurveNode* child, const KFCurveNodeNameRe
     // one of that name, else found by a walk.
     const auto old = childIndex_->byName.find(before);
     const int position = old != childIndex_->byName.end() && old->second.count == 1 ? old->second.first
-                                                                                   : FindChildIndex(child);
+                                                                                    : FindChildIndex(child);
     if (position < 0)
         return;
     auto nextNamed = [&](int from) {

@@ -160,9 +160,10 @@ std::vector<CurvePtr> RandomCurves(unsigned seed, int count, int maxKeys) {
         int64_t frame = pick(8);
         const int keys = pick(maxKeys + 1);
         for (int k = 0; k < keys; ++k) {
-            KFCurveKey key = ToKey({0, static_cast<float>(pick(200)) / 4.0f - 20.0f,
-                                    kinds[pick(static_cast<int>(std::size(kinds)))],
-                                    static_cast<float>(pick(5)) / 4.0f - 0.5f, static_cast<float>(pick(5)) / 4.0f});
+            KFCurveKey key =
+                ToKey({0, static_cast<float>(pick(200)) / 4.0f - 20.0f,
+                       kinds[pick(static_cast<int>(std::size(kinds)))],
+                       static_cast<float>(pick(5)) / 4.0f - 0.5f, static_cast<float>(pick(5)) / 4.0f});
             key.mTime = frame * kFrame;
             curve->KeyAdd(FbxTime(key.mTime), key);
             frame += 1 + pick(4);

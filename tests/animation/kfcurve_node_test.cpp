@@ -149,7 +149,8 @@ TEST(LegacyNodeTree, ASharedCurveStaysWithItsOwner) {
     // neither that nor anything else done to the node destroys a shared
     // curve; the sanitizers see one destruction of each, by its owner.
     std::vector<CurvePtr> owned;
-    NodePtr quaternion(KFCurveNode::Create("Q", KFCurveNodeTypes::LclRotation, KFCurveNode::eLayerQuaternion));
+    NodePtr quaternion(
+        KFCurveNode::Create("Q", KFCurveNodeTypes::LclRotation, KFCurveNode::eLayerQuaternion));
     for (const char* name : {"X", "Y", "Z", "W"}) {
         owned.emplace_back(KFCurve::Create());
         KFCurveNode* child = KFCurveNode::Create(name, KFCurveNodeTypes::Number);
@@ -202,13 +203,13 @@ TEST(LegacyNodeTree, LookupsAmongManyChildrenFollowTheChildren) {
     NodePtr typedOwner(KFCurveNode::Create("C5", KFCurveNodeTypes::LclScaling));
     fbx::KFCurveNodeNameRecord* typed = typedOwner->GetNameRecord();
     const std::function<void()> steps[] = {
-        [&] { root->AddChild(KFCurveNode::Create("C3", nullptr)); },     // a second "c3", found later
-        [&] { root->GetChild(3)->SetNameRecord(typed); },                // the first "c3" becomes "C5"
-        [&] { root->GetChild(5)->SetNameRecord(typed); },                // "c5" keeps its name, changes type
-        [&] { root->DestroyChild(0); },                                  // positions move
+        [&] { root->AddChild(KFCurveNode::Create("C3", nullptr)); }, // a second "c3", found later
+        [&] { root->GetChild(3)->SetNameRecord(typed); },            // the first "c3" becomes "C5"
+        [&] { root->GetChild(5)->SetNameRecord(typed); },            // "c5" keeps its name, changes type
+        [&] { root->DestroyChild(0); },                              // positions move
         [&] { root->InsertChildSorted(KFCurveNode::Create("a", nullptr)); },
-        [&] { root->GetChild(10)->SetName("c3"); },                      // renamed through its record
-        [&] { KFCurveNode::Destroy(root->GetChild(2)); },                // out of its parent
+        [&] { root->GetChild(10)->SetName("c3"); },       // renamed through its record
+        [&] { KFCurveNode::Destroy(root->GetChild(2)); }, // out of its parent
         [&] { root->AddChild(KFCurveNode::Create("late", KFCurveNodeTypes::LclScaling)); },
     };
     const char* names[] = {"c1", "C3", "c5", "c9", "A", "late", "LATE", "none", "c39"};

@@ -215,10 +215,11 @@ TEST(Fbx5Takes, ManyTakesEachBecomeAStackAndARepeatedNameReadsIntoTheFirst) {
     // A second take of a name makes a stack of its own, but its channels
     // go to the first stack of that name, over the first take's.
     const std::vector<Record> takes = {Takes(
-        "Walk", {Take("Walk", {TakeModel("Model::Cube",
-                                         {Channel("Transform", {Channel("T", {KeyedLeaf("X", 1, {{0, 1}})})})})}),
-                 Take("Walk", {TakeModel("Model::Cube", {Channel("Transform", {Channel(
-                                                                                   "T", {KeyedLeaf("X", 2, {{1, 2}})})})})})})};
+        "Walk",
+        {Take("Walk", {TakeModel("Model::Cube",
+                                 {Channel("Transform", {Channel("T", {KeyedLeaf("X", 1, {{0, 1}})})})})}),
+         Take("Walk", {TakeModel("Model::Cube",
+                                 {Channel("Transform", {Channel("T", {KeyedLeaf("X", 2, {{1, 2}})})})})})})};
     SceneRead run;
     ASSERT_TRUE(run.Read(WriteFile("repeated_take", OldLayoutCube(takes), Encoding::Ascii)));
     ASSERT_EQ(run.scene->GetSrcObjectCount<FbxAnimStack>(), 2);

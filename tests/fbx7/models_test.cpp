@@ -244,12 +244,12 @@ TEST(Fbx7Models, ARotationOrderOutsideTheEnumReadsAsTheDefault) {
         std::vector<Record> models;
         std::vector<Record> connections;
         for (int i = 0; i < 6; ++i) {
-            models.push_back(Object(
-                "Model", 10 + i, "node", "Null",
-                {Properties70({P("RotationOrder", "enum", "", "", {Value::I32(orders[i])}),
-                               P("RotationActive", "bool", "", "", {Value::I32(1)}),
-                               P("Lcl Rotation", "Lcl Rotation", "", "A",
-                                 {Value::F64(30), Value::F64(45), Value::F64(60)})})}));
+            models.push_back(
+                Object("Model", 10 + i, "node", "Null",
+                       {Properties70({P("RotationOrder", "enum", "", "", {Value::I32(orders[i])}),
+                                      P("RotationActive", "bool", "", "", {Value::I32(1)}),
+                                      P("Lcl Rotation", "Lcl Rotation", "", "A",
+                                        {Value::F64(30), Value::F64(45), Value::F64(60)})})}));
             connections.push_back(OO(10 + i, 0));
         }
         const ReadRecords read({Objects(models), Connections(connections)}, encoding);

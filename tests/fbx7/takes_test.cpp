@@ -176,13 +176,15 @@ TEST(Fbx7Takes, EachOfManyStacksTakesItsTake) {
             << h.Status().GetErrorString();
         ASSERT_EQ(h.scene->GetSrcObjectCount<FbxAnimStack>(), kStacks) << Name(encoding);
         for (int i = 0; i < kStacks; ++i)
-            EXPECT_NE(h.scene->GetTakeInfo("Take" + std::to_string(i)), nullptr) << i << " " << Name(encoding);
+            EXPECT_NE(h.scene->GetTakeInfo("Take" + std::to_string(i)), nullptr)
+                << i << " " << Name(encoding);
     }
     // Of two stacks of one name, the first is reset from the take.
     Harness h;
     ASSERT_TRUE(h.Import(WriteFile(
         {Objects({Object("AnimationStack", 1, "A", ""), Object("AnimationStack", 2, "A", "")}),
-         Takes("A", {Take("A", {{"Comments", {Value::String("the take")}}, Times("LocalTime", 0, kSecond)})})},
+         Takes("A",
+               {Take("A", {{"Comments", {Value::String("the take")}}, Times("LocalTime", 0, kSecond)})})},
         Encoding::Ascii)));
     const FbxAnimStack* first = FbxCast<FbxAnimStack>(h.Object(1));
     const FbxAnimStack* second = FbxCast<FbxAnimStack>(h.Object(2));

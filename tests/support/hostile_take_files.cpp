@@ -48,8 +48,8 @@ Record Takes(const std::string& current, std::vector<Record> takes) {
 // "Definitions" and "Objects" of a 6.x file holding the models.
 std::vector<Record> Fbx6Models(std::vector<Record> models) {
     Record definitions{"Definitions", {}, {{"Version", {Value::I32(100)}}}};
-    definitions.Add(
-        Record{"ObjectType", {Value::String("Model")}, {{"Count", {Value::I32(static_cast<int>(models.size()))}}}});
+    definitions.Add(Record{
+        "ObjectType", {Value::String("Model")}, {{"Count", {Value::I32(static_cast<int>(models.size()))}}}});
     return {definitions, Record{"Objects", {}, std::move(models)}};
 }
 
@@ -67,11 +67,11 @@ std::string Indexed(const char* prefix, int i) { return prefix + std::to_string(
 } // namespace
 
 std::vector<Record> QuaternionChannelTwice() {
-    Record properties = WithBlock(
-        "Properties60", {},
-        {Record{"Property",
-                {Value::String("Spin"), Value::String("Lcl Quaternion"), Value::String("AU"), Value::F64(0),
-                 Value::F64(0), Value::F64(0), Value::F64(1)}}});
+    Record properties =
+        WithBlock("Properties60", {},
+                  {Record{"Property",
+                          {Value::String("Spin"), Value::String("Lcl Quaternion"), Value::String("AU"),
+                           Value::F64(0), Value::F64(0), Value::F64(0), Value::F64(1)}}});
     auto spin = [](std::vector<Record> more) {
         std::vector<Record> body = {KeyedChannel("X", 0), KeyedChannel("Y", 0), KeyedChannel("Z", 0),
                                     KeyedChannel("W", 1)};
@@ -80,10 +80,10 @@ std::vector<Record> QuaternionChannelTwice() {
         return Channel("Spin", std::move(body));
     };
     std::vector<Record> top = Fbx6Models({Fbx6Model("Cube", {properties})});
-    top.push_back(Takes("Take 001", {Take("Take 001", {TakeObject("Model", "Model::Cube",
-                                                                  {spin({}),
-                                                                   spin({Record{"LayerType",
-                                                                                {Value::I32(2)}}})})})}));
+    top.push_back(
+        Takes("Take 001",
+              {Take("Take 001", {TakeObject("Model", "Model::Cube",
+                                            {spin({}), spin({Record{"LayerType", {Value::I32(2)}}})})})}));
     return top;
 }
 
@@ -129,8 +129,8 @@ std::vector<Record> Fbx7Stacks(int stacks) {
     takes.reserve(static_cast<size_t>(stacks));
     for (int i = 0; i < stacks; ++i) {
         const std::string name = Indexed("Take", i);
-        objects.Add(WithBlock("AnimationStack",
-                              {Value::I64(1000 + i), Value::NameClass(name, "AnimStack"), Value::String("")}));
+        objects.Add(WithBlock("AnimationStack", {Value::I64(1000 + i), Value::NameClass(name, "AnimStack"),
+                                                 Value::String("")}));
         takes.push_back(Take(name));
     }
     return {objects, Takes(Indexed("Take", stacks - 1), std::move(takes))};

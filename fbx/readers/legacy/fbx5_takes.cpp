@@ -78,7 +78,7 @@ FbxObject* Named(const std::unordered_map<std::string, FbxObject*>& index, const
 void FbxFormat5Reader::ReadTakes(FbxScene* scene) {
     TakeContext take(scene);
     take.mergeLayers = OptionOn(fbx5_options::kMergeLayers, false);
-    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), take.stacks, [&](FbxTakeInfo& takeInfo) {
+    const auto readTake = [&](FbxTakeInfo& takeInfo) {
         std::string reason;
         if (ReadTake(take, takeInfo, reason))
             return true;
@@ -86,7 +86,8 @@ void FbxFormat5Reader::ReadTakes(FbxScene* scene) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Take \"%s\" skipped: %s", takeInfo.mName.c_str(),
                                    reason.c_str());
         return false;
-    });
+    };
+    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), take.stacks, readTake);
 }
 
 bool FbxFormat5Reader::ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::string& reason) {
