@@ -13,6 +13,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
+#include "fbx/geometry/video.h"
 #include "fbx/geometry/xref_manager.h"
 #include "fbx/readers/fbx7/embedding_section.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
@@ -174,7 +175,15 @@ void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path) {
             FbxProperty property = object->FindPropertyHierarchical(propertyName.c_str(), true);
             if (property.IsValid() && FbxXRefManager::GetUrlPart(property, part) != path) {
                 const FbxString value = FbxReplaceUrlPart(property.Get<FbxString>(), part, path);
-                property.Set<FbxString>(value);
+                FbxVideo* video = FbxCast<FbxVideo>(object);
+                if (video && property == video->Path) {
+                    // Through the clip, so that its textures take the
+                    // extracted file as they do a clip's own content.
+                    video->SetFileName(value.c_str());
+                    video->SetRelativeFileName(io.GetRelativeFilePath(value.c_str()));
+                } else {
+                    property.Set<FbxString>(value);
+                }
             }
         }
         io.FieldReadEnd();

@@ -16,7 +16,6 @@
 #include "fbx/core/manager.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader_class_resolution.h"
-#include "fbx/readers/clone_budget.h"
 
 namespace fbx {
 
@@ -314,7 +313,6 @@ public:
     std::set<std::pair<std::string, FbxNode*>> nodesByName;
     FbxIdObjectMap idToObject;
     std::map<const FbxObject*, int64_t> objectToId;
-    FbxCloneBudget cloneBudget;                 // copies of referenced objects in this read
     FbxDocumentInfo* headerSceneInfo = nullptr; // owned; handed to the document read
     bool prescanGlobalSettings = false;
     FbxGlobalSettings* tempGlobalSettings = nullptr; // owned

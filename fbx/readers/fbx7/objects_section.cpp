@@ -11,6 +11,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/clone_budget.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
@@ -162,11 +163,7 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
 }
 
 bool FbxFormat7ReaderImpl::TakeCopyAllowance(const FbxObject& referenced, const char* name) {
-    // The copies of one read stay within what the file may decode at once.
-    if (cloneBudget.Take(referenced, IO().GetDecodedBytesLimit()))
-        return true;
-    status.SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"", name);
-    return false;
+    return FbxTakeCopyAllowance(IO(), status, referenced, name);
 }
 
 FbxObject* FbxFormat7ReaderImpl::CreateOrReuseGenericObject(const char* name, FbxObject* referenced,

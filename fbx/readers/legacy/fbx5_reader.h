@@ -21,7 +21,6 @@ class FbxAnimLayer;
 class FbxCluster;
 class FbxFileTexture;
 class FbxGeometry;
-class FbxGeometryBase;
 class FbxIO;
 class FbxIOBase;
 class FbxLayer;
@@ -30,6 +29,7 @@ class FbxNode;
 class FbxNodeAttribute;
 class FbxPose;
 class FbxScene;
+class FbxShape;
 class FbxSkin;
 class FbxSurfaceMaterial;
 class FbxTakeInfo;
@@ -231,7 +231,7 @@ private:
     void ReadLinks(FbxGeometry* geometry);
     void ReadLinkCluster(FbxCluster* cluster);
     bool ReadShapes(FbxGeometry* geometry);
-    void ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry);
+    void ReadShape(FbxShape* shape, FbxGeometry* geometry);
     void ReadPose(FbxPose* pose, bool bindPose);
 
     std::unique_ptr<FbxIO> parser_;

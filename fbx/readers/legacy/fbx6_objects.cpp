@@ -16,6 +16,7 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/readers/clone_budget.h"
 #include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
@@ -108,11 +109,8 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
     // together stay within what the file may decode, so a small file cannot
     // copy one large array without end. An object past that is made fresh.
     if (reuse && referencedObject->ContentIsLoaded() &&
-        !cloneBudget_.Take(*referencedObject, Io().GetDecodedBytesLimit())) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"",
-                                   name);
+        !FbxTakeCopyAllowance(Io(), GetStatus(), *referencedObject, name))
         reuse = false;
-    }
     if (reuse) {
         FbxObject* result = referencedObject;
         if (referencedObject->ContentIsLoaded()) {
@@ -154,7 +152,10 @@ FbxObject* FbxFormat6Reader::CreateOrReuseObject(const char* name, FbxObject* re
     if (referencedObject) {
         result = referencedObject;
         if (referencedObject->ContentIsLoaded()) {
-            result = referencedObject->Clone();
+            // Past the copy allowance the object is made fresh from its class.
+            result = FbxTakeCopyAllowance(Io(), GetStatus(), *referencedObject, name)
+                         ? referencedObject->Clone()
+                         : nullptr;
             if (result) {
                 result->SetInitialName(name);
                 result->SetName(name);

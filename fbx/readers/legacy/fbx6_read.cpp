@@ -182,7 +182,6 @@ void ReadNestedDocuments(FbxIO& io, std::string& documentName, std::string& path
 void FbxFormat6Reader::ReadReferencesSection(FbxDocument* document) {
     FbxIO& io = Io();
     references_.clear();
-    cloneBudget_.Reset();
     if (!io.FieldReadBegin("References"))
         return;
     if (!io.FieldReadBlockBegin()) {

@@ -16,7 +16,6 @@
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader.h"
 #include "fbx/fileio/reader_class_resolution.h"
-#include "fbx/readers/clone_budget.h"
 #include "fbx/readers/legacy/fbx6_references.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/system_unit.h"
@@ -28,7 +27,6 @@ class FbxAnimStack;
 class FbxAnimStackNames;
 class FbxCluster;
 class FbxGeometry;
-class FbxGeometryBase;
 class FbxIO;
 class FbxIOBase;
 class FbxLayerElementBinormal;
@@ -50,6 +48,7 @@ class FbxNode;
 class FbxPose;
 class FbxProperty;
 class FbxScene;
+class FbxShape;
 class FbxSkin;
 class FbxSurfaceMaterial;
 class FbxFileTexture;
@@ -249,7 +248,7 @@ private:
     bool ReadLinks(FbxGeometry* geometry);
     bool ReadLinkCluster(FbxCluster* cluster);
     bool ReadShapes(FbxGeometry* geometry);
-    bool ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry);
+    bool ReadShape(FbxShape* shape, FbxGeometry* geometry);
     bool ReadPose(FbxScene* scene, FbxPose* pose, bool isBindPose);
 
     // An import option of the reader's settings, the default without them.
@@ -298,7 +297,6 @@ private:
     uint64_t fileSize_ = 0;
     // The external references of the read in progress.
     std::vector<FbxExternalReferenceInfo> references_;
-    FbxCloneBudget cloneBudget_; // copies of referenced objects in this read
 };
 
 } // namespace fbx
