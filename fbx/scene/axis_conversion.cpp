@@ -269,16 +269,14 @@ void FbxAxisSystem::ConvertScene(FbxScene* scene) const {
         FbxPose* pose = scene->GetPose(p);
         if (!pose)
             continue;
-        for (int i = pose->GetCount() - 1; i >= 0; --i) {
-            if (pose->IsLocalMatrix(i))
-                continue;
-            FbxNode* node = pose->GetNode(i);
-            if (!node)
-                continue; // an entry whose node is gone could not be added back
-            const FbxMatrix converted = c * pose->GetMatrix(i);
-            pose->Remove(i);
-            pose->Add(node, converted, false, true);
-        }
+        // Global entries only; an entry whose node is gone could not be
+        // added back and stays.
+        pose->ConvertEntries([&](FbxNode&, bool local, FbxMatrix& matrix) {
+            if (local)
+                return false;
+            matrix = c * matrix;
+            return true;
+        });
     }
     settings->SetAxisSystem(*this);
     // Every transform below the root moved: no cached state still holds.

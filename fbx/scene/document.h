@@ -42,7 +42,9 @@ public:
     FbxString GetQualifiedName() const;
     bool IsRootMember(const FbxObject* member) const;
 
+    // The loader of the members' content; not owned, none by default.
     FbxPeripheral* GetPeripheral() override { return peripheral_; }
+    void SetPeripheral(FbxPeripheral* peripheral) { peripheral_ = peripheral; }
 
     // Moves the document into another one (null: out of the one it is in);
     // its own members stay where they are.
@@ -69,7 +71,7 @@ private:
     // renamed by its holder, so the index is made again after that.
     mutable std::unordered_map<std::string, FbxTakeInfo*> takeInfoNames_;
     mutable bool takeInfoNamesStale_ = false;
-    FbxPeripheral* peripheral_ = nullptr; // not owned; nothing on the import road sets one
+    FbxPeripheral* peripheral_ = nullptr; // nothing on the import road sets one
     FbxDocumentInfo* documentInfo_ = nullptr;
 };
 

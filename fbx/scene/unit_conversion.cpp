@@ -280,18 +280,15 @@ void ConvertPoses(FbxScene& scene, double f) {
         FbxPose* pose = scene.GetPose(p);
         if (!pose)
             continue;
-        for (int i = pose->GetCount() - 1; i >= 0; --i) {
-            FbxNode* node = pose->GetNode(i);
-            if (!node)
-                continue; // an entry whose node is gone could not be added back
-            // A local matrix below a node other than the root is relative to
-            // a parent that scales with it.
-            if (pose->IsLocalMatrix(i) && node->GetParent() != root)
-                continue;
-            const FbxMatrix converted = g * pose->GetMatrix(i);
-            pose->Remove(i);
-            pose->Add(node, converted, false, true);
-        }
+        // A local matrix below a node other than the root is relative to a
+        // parent that scales with it; an entry whose node is gone could not
+        // be added back and stays.
+        pose->ConvertEntries([&](FbxNode& node, bool local, FbxMatrix& matrix) {
+            if (local && node.GetParent() != root)
+                return false;
+            matrix = g * matrix;
+            return true;
+        });
     }
 }
 

@@ -281,8 +281,9 @@ public:
 
     bool ExtractEmbeddedMedia(FbxDocument* document);
     // With the "Consumers" record current: the properties that name the file
-    // take `path` in the part they name it in.
-    void ReadMediaConsumers(const std::string& path);
+    // take `path` in the part they name it in. Each costs the length of its
+    // value from `rewriteBudget`; once that is spent, the rest stay as read.
+    void ReadMediaConsumers(const std::string& path, uint64_t& rewriteBudget);
 
     // --- Fix-ups after the sections (read_fixups.cpp) --------------------------
 
@@ -374,7 +375,7 @@ template <class T>
 T* FbxFormat7ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className) {
     if (T* source = FbxCast<T>(referenced)) {
         T* result = source; // content that cannot be loaded: the referenced object stands for itself
-        if (source->ContentIsLoaded()) {
+        if (source->ContentIsLoaded() || source->ContentLoad() != 0) {
             result = nullptr; // past the copy allowance the object is made fresh
             if (TakeCopyAllowance(*source, name)) {
                 FbxObject* clone = source->Clone(FbxObject::eInstanceClone, nullptr);

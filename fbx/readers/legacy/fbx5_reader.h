@@ -18,6 +18,7 @@
 namespace fbx {
 
 class FbxAnimLayer;
+class FbxCamera;
 class FbxCluster;
 class FbxFileTexture;
 class FbxGeometry;
@@ -142,6 +143,7 @@ private:
     void BuildHierarchyFromChildNames(FbxNode* root);
     void ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName& nodes);
     void ResolveTargets(const Fbx5NodesByName& nodes, const NameTable& table, bool upVector);
+    void ResolveCameraBackgroundTextures(FbxScene* scene);
     void RemoveViewerCameras(FbxScene* scene);
     void ForgetNodes(const std::vector<FbxNode*>& nodes);
     void ConnectNestedMaterials();
@@ -164,6 +166,7 @@ private:
     void ReadLookAt(FbxNode* node);
     void ReadChildren(FbxNode* node);
     void ReadNodeAttribute(FbxScene* scene, FbxNode* node);
+    void ReadCameraBackground(FbxCamera* camera);
     void ReadUserProperties(FbxNode* node);
     void ReadLimits(FbxNode* node);
     void ReadPivots(FbxNode* node);
@@ -242,6 +245,8 @@ private:
     NameTable nodeTable_;
     NameTable lookAtTable_;
     NameTable upVectorTable_;
+    // Old-layout cameras under the names of their background textures.
+    std::multimap<std::string, FbxCamera*> cameraTextureTable_;
     // Objects under the names that connections, poses and takes use; the
     // first object of a name keeps it.
     std::map<std::string, FbxObject*> objectNameMap_;

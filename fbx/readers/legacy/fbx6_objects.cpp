@@ -105,15 +105,16 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
     if (!classId.IsValid())
         return nullptr;
     bool reuse = referencedObject && referencedObject->Is(classId);
+    const bool loaded =
+        reuse && (referencedObject->ContentIsLoaded() || referencedObject->ContentLoad() != 0);
     // Objects naming one reference each get a copy of its arrays: the copies
     // together stay within what the file may decode, so a small file cannot
     // copy one large array without end. An object past that is made fresh.
-    if (reuse && referencedObject->ContentIsLoaded() &&
-        !FbxTakeCopyAllowance(Io(), GetStatus(), *referencedObject, name))
+    if (loaded && !FbxTakeCopyAllowance(Io(), GetStatus(), *referencedObject, name))
         reuse = false;
     if (reuse) {
         FbxObject* result = referencedObject;
-        if (referencedObject->ContentIsLoaded()) {
+        if (loaded) {
             FbxObject* clone = referencedObject->Clone();
             if (clone) {
                 clone->SetInitialName(name);
@@ -151,7 +152,7 @@ FbxObject* FbxFormat6Reader::CreateOrReuseObject(const char* name, FbxObject* re
     FbxObject* result = nullptr;
     if (referencedObject) {
         result = referencedObject;
-        if (referencedObject->ContentIsLoaded()) {
+        if (referencedObject->ContentIsLoaded() || referencedObject->ContentLoad() != 0) {
             // Past the copy allowance the object is made fresh from its class.
             result = FbxTakeCopyAllowance(Io(), GetStatus(), *referencedObject, name)
                          ? referencedObject->Clone()
@@ -231,9 +232,9 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
             document->ConnectSrcObject(mesh);
         } else if (OneOf(subType, {"Subdiv", "Nurb", "NurbsSurface", "Patch", "NurbsCurve",
                                    "TrimNurbsSurface", "Boundary"})) {
-            // These surfaces do not reach the host; their classes are not
-            // part of the library, so they are made as the resolved class
-            // without content, so that connections to them resolve.
+            // These surfaces do not reach the host: they are made as their
+            // resolved class without content, so that connections to them
+            // resolve.
             FbxObject* object = CreateOrReuseObject(
                 shortName, referencedObject,
                 FbxReaderResolveGeometryClassId(typeName.c_str(), subType.c_str(), manager));

@@ -169,8 +169,9 @@ private:
     void ReadAmbientRenderSettings(FbxObject* globalSettings);
     void ReadRendererSetting(FbxObject* globalSettings);
     void RunSceneFixUps(FbxDocument* document);
-    // Takes a node out of the node list and the object map.
-    void ForgetNode(FbxObject* node);
+    // Takes the nodes out of the node list and the object map, in one walk
+    // of the list.
+    void ForgetNodes(const std::vector<FbxNode*>& nodes);
     void StripSubDocumentPrefixes(FbxDocument* document);
     void StoreMediaFolder(FbxDocument* document);
 
