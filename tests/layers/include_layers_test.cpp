@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,8 +87,22 @@ struct Include {
     std::string target;
 };
 
+// The name of a line's `#include "..."`; empty for any other line.
+std::string QuotedInclude(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return std::string();
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+        return std::string();
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"')
+        return std::string();
+    const size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+}
+
 std::vector<Include> QuotedIncludes(const fs::path& root) {
-    static const std::regex directive(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<Include> includes;
     for (const Layer& layer : Layers()) {
         const fs::path folder = root / layer.folder;
@@ -104,10 +117,11 @@ std::vector<Include> QuotedIncludes(const fs::path& root) {
                 continue; // a deeper layer's folder walks it
             std::ifstream in(entry.path());
             std::string text;
-            std::smatch match;
-            for (int line = 1; std::getline(in, text); ++line)
-                if (text.find("include") != std::string::npos && std::regex_search(text, match, directive))
-                    includes.push_back({file, line, match[1].str()});
+            for (int line = 1; std::getline(in, text); ++line) {
+                const std::string target = QuotedInclude(text);
+                if (!target.empty())
+                    includes.push_back({file, line, target});
+            }
         }
     }
     return includes;
