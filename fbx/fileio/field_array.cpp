@@ -45,14 +45,8 @@ const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t
     uint8_t* out = NewScratch(expectedSize, true);
     if (out == nullptr)
         return nullptr;
-    FbxIOMemorySink sink(out, static_cast<size_t>(expectedSize));
-    int64_t consumed;
-    {
-        FbxIOZlibCodec codec;
-        consumed = codec.Decompress(sink, payload, static_cast<size_t>(payloadLength));
-    }
     // The stream must end exactly at the payload's end and fill every element.
-    if (consumed != static_cast<int64_t>(payloadLength) || sink.GetUsed() != expectedSize) {
+    if (!FbxIOInflateWhole(payload, static_cast<size_t>(payloadLength), out, static_cast<size_t>(expectedSize))) {
         scratch_.reset();
         return nullptr;
     }
