@@ -3,60 +3,123 @@
 #include "host/module/document.h"
 
 #include <algorithm>
-#include <new>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace cvhost {
 
-FaceList::FaceList(const FaceList& other) {
-    for (const Face& face : other)
-        push_back(face);
+std::size_t FaceList::Add(std::size_t count, const int* vertices, int uniqueId) {
+    const std::uint32_t first = static_cast<std::uint32_t>(points_.size());
+    points_.append(vertices, count);
+    coords_.append(2 * count, 0.0f);
+    if (!colors_.empty())
+        colors_.append(count, kDefaultColor);
+    if (!creases_.empty())
+        creases_.append(count, 0.0f);
+    records_.push_back({first, static_cast<std::uint32_t>(count), -1, uniqueId, true});
+    return records_.size() - 1;
 }
 
-FaceList& FaceList::operator=(const FaceList& other) {
-    if (this != &other) {
-        FaceList copy(other);
-        swap(copy);
-    }
-    return *this;
+void FaceList::AddCopy(const FaceList& source, std::size_t f, int pointOffset, int uniqueId) {
+    const Record& from = source.At(f);
+    const std::size_t n = from.count;
+    const std::size_t face = Add(n, source.Points(f), uniqueId);
+    int* points = Points(face);
+    for (std::size_t k = 0; k < n; ++k)
+        points[k] += pointOffset;
+    std::copy_n(source.Coords(f), 2 * n, Coords(face));
+    for (std::size_t k = 0; k < n && !source.colors_.empty(); ++k)
+        SetColor(face, k, source.Color(f, k));
+    for (std::size_t k = 0; k < n && !source.creases_.empty(); ++k)
+        SetCrease(face, k, source.Crease(f, k));
+    records_[face].material = from.material;
+    records_[face].visible = from.visible;
 }
 
-FaceList& FaceList::operator=(FaceList&& other) noexcept {
-    if (this != &other) {
-        clear();
-        swap(other);
+void FaceList::SetColor(std::size_t f, std::size_t k, std::uint32_t color) {
+    if (colors_.empty()) {
+        if (color == kDefaultColor)
+            return;
+        colors_.resize(points_.size(), kDefaultColor);
     }
-    return *this;
+    colors_[records_[f].first + k] = color;
 }
 
-void FaceList::push_back(Face&& face) {
-    if (size_ < kBlock) {
-        first_.push_back(std::move(face));
-    } else {
-        if ((size_ & (kBlock - 1)) == 0) {
-            if (blocks_.size() == blocks_.capacity())
-                blocks_.reserve(2 * blocks_.size() + 1);
-            blocks_.push_back(static_cast<Face*>(::operator new(kBlock * sizeof(Face))));
-        }
-        new (&blocks_.back()[size_ & (kBlock - 1)]) Face(std::move(face));
+void FaceList::SetCrease(std::size_t f, std::size_t k, float crease) {
+    if (creases_.empty()) {
+        if (crease == 0.0f && !std::signbit(crease))
+            return;
+        creases_.resize(points_.size(), 0.0f);
     }
-    ++size_;
+    creases_[records_[f].first + k] = crease;
+}
+
+void FaceList::Remove(const std::vector<bool>& removed) {
+    std::size_t kept = 0, corner = 0;
+    for (std::size_t f = 0; f < records_.size(); ++f) {
+        if (removed[f])
+            continue;
+        Record record = records_[f];
+        const std::size_t n = record.count;
+        // Kept corners only ever move towards the front.
+        std::memmove(points_.data() + corner, points_.data() + record.first, n * sizeof(int));
+        std::memmove(coords_.data() + 2 * corner, coords_.data() + 2 * static_cast<std::size_t>(record.first),
+                     2 * n * sizeof(float));
+        if (!colors_.empty())
+            std::memmove(colors_.data() + corner, colors_.data() + record.first, n * sizeof(std::uint32_t));
+        if (!creases_.empty())
+            std::memmove(creases_.data() + corner, creases_.data() + record.first, n * sizeof(float));
+        record.first = static_cast<std::uint32_t>(corner);
+        records_[kept++] = record;
+        corner += n;
+    }
+    records_.resize(kept);
+    points_.resize(corner);
+    coords_.resize(2 * corner);
+    if (!colors_.empty())
+        colors_.resize(corner);
+    if (!creases_.empty())
+        creases_.resize(corner);
+}
+
+void FaceList::Invert(std::size_t f) {
+    const std::size_t n = records_[f].count;
+    if (n == 0)
+        return;
+    const std::size_t first = records_[f].first;
+    std::reverse(points_.data() + first, points_.data() + first + n);
+    float* coords = coords_.data() + 2 * first;
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        std::swap(coords[2 * k], coords[2 * (n - 1 - k)]);
+        std::swap(coords[2 * k + 1], coords[2 * (n - 1 - k) + 1]);
+    }
+    if (!colors_.empty())
+        std::reverse(colors_.data() + first, colors_.data() + first + n);
+    if (!creases_.empty()) {
+        // Edge k joins corners k and k + 1; reversed, it joins the old corners
+        // n - 1 - k and n - 2 - k, which is the old edge n - 2 - k.
+        std::vector<float> creases(n);
+        for (std::size_t k = 0; k < n; ++k)
+            creases[k] = creases_[first + (2 * n - 2 - k) % n];
+        std::copy(creases.begin(), creases.end(), creases_.data() + first);
+    }
 }
 
 void FaceList::clear() {
-    for (std::size_t i = kBlock; i < size_; ++i)
-        (*this)[i].~Face();
-    for (Face* block : blocks_)
-        ::operator delete(block);
-    blocks_.clear();
-    first_.clear();
-    size_ = 0;
+    records_.clear();
+    points_.clear();
+    coords_.clear();
+    colors_.clear();
+    creases_.clear();
 }
 
 void FaceList::swap(FaceList& other) noexcept {
-    first_.swap(other.first_);
-    blocks_.swap(other.blocks_);
-    std::swap(size_, other.size_);
+    records_.swap(other.records_);
+    points_.swap(other.points_);
+    coords_.swap(other.coords_);
+    colors_.swap(other.colors_);
+    creases_.swap(other.creases_);
 }
 
 int Object::AddVertex(const float* point) {
@@ -68,30 +131,25 @@ int Object::AddVertex(const float* point) {
 }
 
 int Object::AddFace(int count, const int* vertices) {
-    Face face;
-    size_t n = static_cast<size_t>(count);
-    face.points.assign(vertices, vertices + n);
-    face.coords.assign(2 * n, 0.0f);
-    face.colors.assign(n, 0xFFFFFFFFu);
-    face.creases.assign(n, 0.0f);
-    face.uniqueId = nextFaceId++;
-    faces.push_back(std::move(face));
+    faces.Add(static_cast<std::size_t>(count), vertices, nextFaceId++);
     return FaceCount() - 1;
 }
 
 int Object::VertexRefCount(int v) const {
     int count = 0;
-    for (const Face& face : faces)
-        count += static_cast<int>(std::count(face.points.begin(), face.points.end(), v));
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const int* points = faces.Points(f);
+        count += static_cast<int>(std::count(points, points + faces.CornerCount(f), v));
+    }
     return count;
 }
 
 std::vector<int> Object::FacesUsing(int v) const {
     std::vector<int> result;
-    for (int f = 0; f < FaceCount(); ++f) {
-        const auto& points = faces[static_cast<size_t>(f)].points;
-        if (std::find(points.begin(), points.end(), v) != points.end())
-            result.push_back(f);
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const int* points = faces.Points(f);
+        if (std::find(points, points + faces.CornerCount(f), v) != points + faces.CornerCount(f))
+            result.push_back(static_cast<int>(f));
     }
     return result;
 }
@@ -102,11 +160,7 @@ void Object::StructureChanged() {
 }
 
 void Object::RemoveFaces(const std::vector<bool>& removed) {
-    FaceList kept;
-    for (size_t f = 0; f < faces.size(); ++f)
-        if (!removed[f])
-            kept.push_back(std::move(faces[f]));
-    faces.swap(kept);
+    faces.Remove(removed);
     faceUserData.RemoveElements(removed);
     StructureChanged();
 }
@@ -122,17 +176,21 @@ void Object::RemoveVertices(const std::vector<bool>& removed) {
     std::vector<bool> facesRemoved(faces.size(), false);
     bool anyFaceRemoved = false;
     for (size_t f = 0; f < faces.size(); ++f)
-        for (int p : faces[f].points)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k) {
+            const int p = faces.Points(f)[k];
             if (HasVertex(p) && removed[static_cast<size_t>(p)])
                 facesRemoved[f] = anyFaceRemoved = true;
+        }
     if (anyFaceRemoved)
         RemoveFaces(facesRemoved);
-    for (Face& face : faces)
-        for (int& p : face.points)
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k) {
+            int& p = faces.Points(f)[k];
             if (HasVertex(p))
                 p = newIndex[static_cast<size_t>(p)];
             else if (p >= count)
                 p -= count - next; // keeps pointing past the end by the same amount
+        }
 
     std::vector<float> keptPositions;
     std::vector<float> keptWeights;
@@ -155,8 +213,8 @@ void Object::RemoveVertices(const std::vector<bool>& removed) {
 void Object::RemoveFace(int f, bool withUnusedVertices) {
     if (!HasFace(f))
         return;
-    const std::vector<int> points(faces[static_cast<size_t>(f)].points.begin(),
-                                  faces[static_cast<size_t>(f)].points.end());
+    const int* facePoints = faces.Points(static_cast<size_t>(f));
+    const std::vector<int> points(facePoints, facePoints + faces.CornerCount(static_cast<size_t>(f)));
     std::vector<bool> removed(faces.size(), false);
     removed[static_cast<size_t>(f)] = true;
     RemoveFaces(removed);
@@ -174,31 +232,16 @@ void Object::RemoveFace(int f, bool withUnusedVertices) {
 void Object::InvertFace(int f) {
     if (!HasFace(f))
         return;
-    Face& face = faces[static_cast<size_t>(f)];
-    size_t n = face.points.size();
-    std::reverse(face.points.begin(), face.points.end());
-    std::reverse(face.colors.begin(), face.colors.end());
-    std::vector<float> coords(face.coords.size());
-    for (size_t k = 0; k < n; ++k) {
-        coords[2 * k] = face.coords[2 * (n - 1 - k)];
-        coords[2 * k + 1] = face.coords[2 * (n - 1 - k) + 1];
-    }
-    face.coords.assign(coords.begin(), coords.end());
-    // Edge k joins corners k and k + 1; reversed, it joins the old corners
-    // n - 1 - k and n - 2 - k, which is the old edge n - 2 - k.
-    std::vector<float> creases(n);
-    for (size_t k = 0; k < n; ++k)
-        creases[k] = face.creases[(2 * n - 2 - k) % n];
-    face.creases.assign(creases.begin(), creases.end());
+    faces.Invert(static_cast<size_t>(f));
     StructureChanged();
 }
 
 void Object::Compact() {
     std::vector<bool> unused(static_cast<size_t>(VertexCount()), true);
-    for (const Face& face : faces)
-        for (int p : face.points)
-            if (HasVertex(p))
-                unused[static_cast<size_t>(p)] = false;
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k)
+            if (HasVertex(faces.Points(f)[k]))
+                unused[static_cast<size_t>(faces.Points(f)[k])] = false;
     if (std::find(unused.begin(), unused.end(), true) != unused.end())
         RemoveVertices(unused);
 }
@@ -229,10 +272,12 @@ int Object::OptimizeVertices(float distance) {
     }
     if (mergedCount == 0)
         return 0;
-    for (Face& face : faces)
-        for (int& p : face.points)
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k) {
+            int& p = faces.Points(f)[k];
             if (HasVertex(p))
                 p = target[static_cast<size_t>(p)];
+        }
     RemoveVertices(merged);
     return mergedCount;
 }
@@ -248,13 +293,8 @@ void Object::Merge(const Object& source) {
         AddVertex(&source.positions[3 * static_cast<size_t>(v)]);
         weights.back() = source.weights[static_cast<size_t>(v)];
     }
-    for (const Face& face : source.faces) {
-        Face copy = face;
-        for (int& p : copy.points)
-            p += offset;
-        copy.uniqueId = nextFaceId++;
-        faces.push_back(std::move(copy));
-    }
+    for (size_t f = 0; f < source.faces.size(); ++f)
+        faces.AddCopy(source.faces, f, offset, nextFaceId++);
 }
 
 void Object::Freeze() {

@@ -1,0 +1,114 @@
+#pragma once
+// A growable array of trivially copyable values that grows its block in
+// place where the allocator can (large blocks are remapped, not copied), so
+// that an array filled one value at a time has its memory written once.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace cvhost {
+
+template <class T> class PodArray {
+    static_assert(std::is_trivially_copyable<T>::value, "values are moved as bytes");
+
+public:
+    PodArray() = default;
+    PodArray(const PodArray& other) { append(other.data(), other.size()); }
+    PodArray(PodArray&& other) noexcept { swap(other); }
+    PodArray& operator=(const PodArray& other) {
+        if (this != &other) {
+            clear();
+            append(other.data(), other.size());
+        }
+        return *this;
+    }
+    PodArray& operator=(PodArray&& other) noexcept {
+        if (this != &other) {
+            PodArray gone(std::move(other));
+            swap(gone);
+        }
+        return *this;
+    }
+    ~PodArray() { std::free(data_); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+
+    void push_back(const T& value) {
+        if (size_ == capacity_)
+            Grow(size_ + 1);
+        data_[size_++] = value;
+    }
+    // The values may lie in this array.
+    void append(const T* values, std::size_t count) {
+        if (count == 0)
+            return;
+        if (count > capacity_ - size_) {
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(values);
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data_);
+            const bool inside = data_ != nullptr && at >= start && at < start + size_ * sizeof(T);
+            const std::size_t offset = inside ? (at - start) / sizeof(T) : 0;
+            Grow(size_ + count);
+            if (inside)
+                values = data_ + offset;
+        }
+        std::memmove(data_ + size_, values, count * sizeof(T));
+        size_ += count;
+    }
+    void append(std::size_t count, const T& value) {
+        if (count > capacity_ - size_)
+            Grow(size_ + count);
+        for (std::size_t i = 0; i < count; ++i)
+            data_[size_ + i] = value;
+        size_ += count;
+    }
+    // Keeps the first `count` values, or appends copies of `value`.
+    void resize(std::size_t count, const T& value = T()) {
+        if (count <= size_)
+            size_ = count;
+        else
+            append(count - size_, value);
+    }
+    void clear() {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+    void swap(PodArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+private:
+    void Grow(std::size_t needed) {
+        if (needed > static_cast<std::size_t>(-1) / sizeof(T) / 2)
+            throw std::bad_alloc();
+        std::size_t capacity = capacity_ < 8 ? 8 : capacity_ + capacity_ / 2;
+        if (capacity < needed)
+            capacity = needed;
+        void* grown = std::realloc(data_, capacity * sizeof(T));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        data_ = static_cast<T*>(grown);
+        capacity_ = capacity;
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+} // namespace cvhost
