@@ -54,7 +54,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 const std::string& BinaryCopy() {
     static const std::string path = [] {
         const std::vector<uint8_t> bytes = ReadWholeFile(SharedBenchFolder() + "/" + kBinaryName);
-        return bytes.empty() ? std::string() : fbxtest::WriteTempFile(std::string("import_speed/") + kBinaryName, bytes);
+        return bytes.empty() ? std::string()
+                             : fbxtest::WriteTempFile(std::string("import_speed/") + kBinaryName, bytes);
     }();
     return path;
 }

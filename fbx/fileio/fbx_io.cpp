@@ -212,6 +212,8 @@ bool FbxIO::ProjectCreateExtensionSection(bool) { return false; }
 
 void FbxIO::ReleaseSection() {
     FbxIOImpl& d = *impl_;
+    if (d.batch != nullptr)
+        d.batch->LeaveBase(nullptr);
     if (d.currentSection != 0 || !d.mainList)
         d.sectionList.reset();
     if (d.currentSection == 0 && d.mainList)

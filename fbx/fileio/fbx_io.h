@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fbx/core/fbx_time.h"
+#include "fbx/fileio/array_batch.h"
 
 namespace fbx {
 
@@ -184,9 +185,21 @@ public:
     const int64_t* FieldReadArrayLL(int& count);
     const bool* FieldReadArrayOfBool(int& count);
     const uint8_t* FieldReadArrayOfByte(int& count);
+    // The array at the cursor, of the element type's code (or any ASCII
+    // array), read straight into storage that `room` gives once its element
+    // count is checked; `done` runs once with the count written (0 when
+    // unreadable), at once or, with a batch, when the batch finishes (see
+    // array_batch.h). False, with nothing asked and the cursor unmoved, when
+    // the value is no such array; T is one of the types of the getters above.
+    template <typename T>
+    bool FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                            FbxIOArrayBatch* batch = nullptr);
 
 private:
     friend struct FbxIOImpl;
+    friend class FbxIOArrayBatch;
+    // The threads that decode this file's arrays, made on first use.
+    FbxIODecodePool& DecodePool();
     bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection, FbxIOFileHeaderInfo* info);
     bool ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openMainSection,
                                   FbxIOFileHeaderInfo* info);

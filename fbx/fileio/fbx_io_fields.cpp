@@ -112,6 +112,9 @@ void FbxIO::FieldReadBlockEnd() {
     FbxIOImpl& d = *impl_;
     if (d.currentList == nullptr)
         return;
+    // Decodes of an open batch may read the blocks of the list being left.
+    if (d.batch != nullptr && d.batch->GetBaseList() == d.currentList)
+        d.batch->LeaveBase(d.currentList->GetParent());
     if (FbxIOFieldList* parent = d.currentList->GetParent()) {
         d.currentList = parent;
         parent->EndChild();
@@ -298,6 +301,37 @@ template <typename T> const T* FbxIO::ReadArray(char code, int& count) {
         return EmptyArray<T>(count);
     const int at = static_cast<int>(instance->cursor++);
     return instance->GetArray<T>(at, impl_->byteSwap, *impl_->currentList, count);
+}
+
+template <typename T>
+bool FbxIO::FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                               FbxIOArrayBatch* batch) {
+    FbxIOFieldInstance* instance = CurrentInstance();
+    if (instance == nullptr || impl_->currentList == nullptr)
+        return false;
+    const int at = static_cast<int>(instance->cursor);
+    if (!instance->ReadArrayInto<T>(at, impl_->byteSwap, *impl_->currentList, room, done, batch))
+        return false;
+    ++instance->cursor;
+    return true;
+}
+
+#define FBX_IO_ARRAY_INTO(T)                                                                                 \
+    template bool FbxIO::FieldReadArrayInto<T>(const FbxIOArrayRoom<T>&, const FbxIOArrayDone&,              \
+                                               FbxIOArrayBatch*);
+FBX_IO_ARRAY_INTO(bool)
+FBX_IO_ARRAY_INTO(uint8_t)
+FBX_IO_ARRAY_INTO(int32_t)
+FBX_IO_ARRAY_INTO(uint32_t)
+FBX_IO_ARRAY_INTO(int64_t)
+FBX_IO_ARRAY_INTO(float)
+FBX_IO_ARRAY_INTO(double)
+#undef FBX_IO_ARRAY_INTO
+
+FbxIODecodePool& FbxIO::DecodePool() {
+    if (!impl_->decodePool)
+        impl_->decodePool.reset(new FbxIODecodePool());
+    return *impl_->decodePool;
 }
 
 const double* FbxIO::FieldReadArrayD(int& count) { return ReadArray<double>('d', count); }

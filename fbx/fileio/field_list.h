@@ -147,7 +147,13 @@ public:
 
     // The new child list on the same stream, or null beyond kMaxDepth.
     FbxIOFieldList* BeginChild(uint64_t position, uint64_t end);
+    // A child pinned by pending decodes is not destroyed but kept, with its
+    // share of this list's buffer, until DropKeptChildren.
     void EndChild();
+    void Pin() { pinned_ = true; }
+    void Unpin() { pinned_ = false; }
+    // Destroys the kept children, and those of the entered children below.
+    void DropKeptChildren();
     FbxIOFieldList* GetChild() const { return child_.get(); }
     FbxIOFieldList* GetParent() const { return parent_; }
     void ResetPosition();
@@ -249,7 +255,10 @@ private:
     int64_t lookResult_ = -1;
 
     FbxIOFieldList* parent_ = nullptr;
-    std::unique_ptr<FbxIOFieldList> child_; // last: destroyed before the buffer it borrows
+    bool pinned_ = false;
+    // Last: destroyed before the buffer they borrow.
+    std::vector<std::unique_ptr<FbxIOFieldList>> keptChildren_;
+    std::unique_ptr<FbxIOFieldList> child_;
 };
 
 } // namespace fbx

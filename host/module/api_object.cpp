@@ -20,7 +20,8 @@ Object* WithFace(CVObjHandle obj, int face) {
 // The object when its face has the corner (or the edge that starts there).
 Object* WithCorner(CVObjHandle obj, int face, int corner) {
     Object* o = WithFace(obj, face);
-    return o != nullptr && corner >= 0 && static_cast<size_t>(corner) < o->faces.CornerCount(static_cast<size_t>(face))
+    return o != nullptr && corner >= 0 &&
+                   static_cast<size_t>(corner) < o->faces.CornerCount(static_cast<size_t>(face))
                ? o
                : nullptr;
 }
@@ -127,8 +128,8 @@ const int* CVObj_GetFacePointArray(CVObjHandle obj, int face) {
 void CVObj_GetFaceCoordinateArray(CVObjHandle obj, int face, float* coords) {
     Object* o = WithFace(obj, face);
     if (o != nullptr && coords != nullptr)
-        std::copy_n(o->faces.Coords(static_cast<size_t>(face)), 2 * o->faces.CornerCount(static_cast<size_t>(face)),
-                    coords);
+        std::copy_n(o->faces.Coords(static_cast<size_t>(face)),
+                    2 * o->faces.CornerCount(static_cast<size_t>(face)), coords);
 }
 
 int CVObj_GetFaceMaterial(CVObjHandle obj, int face) {

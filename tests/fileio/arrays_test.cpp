@@ -206,7 +206,8 @@ TEST(Arrays, InflatersAgreeOnWholeAndDamagedStreams) {
         {"trailing byte", trailing, data.size(), false},
         {"truncated", std::vector<uint8_t>(packed.begin(), packed.end() - 5), data.size(), false},
         {"checksum damaged", with(packed, packed.size() - 1, packed.back() ^ 0x01), data.size(), false},
-        {"data damaged", with(packed, packed.size() / 2, packed[packed.size() / 2] ^ 0x10), data.size(), false},
+        {"data damaged", with(packed, packed.size() / 2, packed[packed.size() / 2] ^ 0x10), data.size(),
+         false},
         {"header check damaged", with(packed, 1, packed[1] ^ 0x01), data.size(), false},
         {"not deflate", with(packed, 0, 0x79), data.size(), false},
         {"preset dictionary", dictionary, data.size(), false},
@@ -217,7 +218,8 @@ TEST(Arrays, InflatersAgreeOnWholeAndDamagedStreams) {
             if (!fbx::FbxIOHasInflater(inflater))
                 continue;
             std::vector<uint8_t> out(c.size, 0xCC);
-            const bool ok = fbx::FbxIOInflateWhole(c.stream.data(), c.stream.size(), out.data(), out.size(), inflater);
+            const bool ok =
+                fbx::FbxIOInflateWhole(c.stream.data(), c.stream.size(), out.data(), out.size(), inflater);
             EXPECT_EQ(ok, c.ok) << c.what << " with inflater " << static_cast<int>(inflater);
             if (ok && c.ok) {
                 EXPECT_EQ(out, data) << c.what << " with inflater " << static_cast<int>(inflater);

@@ -176,7 +176,8 @@ TEST(ObjectEditing, FewColouredCornersKeepTheirValuesAndTheRestTheDefaults) {
     for (int f = 0; f < 6; ++f) {
         for (int k = 0; k < 3; ++k) {
             const int original = f % 3 + 1;
-            EXPECT_EQ(CVObj_GetFaceVertexColor(obj, f, k), original == 1 && k == 2 ? 0x11223344u : 0xFFFFFFFFu)
+            EXPECT_EQ(CVObj_GetFaceVertexColor(obj, f, k),
+                      original == 1 && k == 2 ? 0x11223344u : 0xFFFFFFFFu)
                 << f << " corner " << k;
             const float crease = CVObj_GetFaceEdgeCrease(obj, f, k);
             EXPECT_EQ(crease, original == 3 && k == 1 ? 0.5f : 0.0f) << f << " edge " << k;
