@@ -221,6 +221,8 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
     };
 
     if (!IsBinary()) {
+        if (GetValueType(index) != 'a')
+            return false;
         struct CallerRoom {
             const FbxIOArrayRoom<T>& room;
             std::function<bool(uint64_t)> take;

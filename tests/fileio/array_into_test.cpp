@@ -87,7 +87,8 @@ TEST(ArrayInto, ElementsEqualThoseOfTheGetters) {
     for (const Case& c : cases) {
         const std::vector<Record> top = {{"D", {Value::ArrayF64(doubles, c.encoding)}},
                                          {"I", {Value::ArrayI32(ints, c.encoding)}},
-                                         {"B", {Value::ArrayBool(flags, c.encoding)}}};
+                                         {"B", {Value::ArrayBool(flags, c.encoding)}},
+                                         {"S", {Value::F64(2.5), Value::F64(3.5)}}};
         BinaryOptions options;
         options.bigEndian = c.bigEndian;
         auto p = OpenMain(c.ascii ? fileiotest::WriteAscii(top) : fileiotest::WriteBinary(top, options));
@@ -114,6 +115,12 @@ TEST(ArrayInto, ElementsEqualThoseOfTheGetters) {
         // Nothing is left at the cursor.
         EXPECT_FALSE(p->io.FieldReadArrayInto<bool>(b.Room(), b.Done())) << c.what;
         EXPECT_EQ(b.calls, 1) << c.what;
+        p->io.FieldReadEnd();
+
+        // Values one by one are no array: the cursor stays for the reader's own reads.
+        ASSERT_TRUE(p->io.FieldReadBegin("S")) << c.what;
+        EXPECT_FALSE(p->io.FieldReadArrayInto<double>(d.Room(), d.Done())) << c.what;
+        EXPECT_EQ(p->io.FieldReadD(), 2.5) << c.what;
     }
 }
 
