@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fbx/geometry/exact_array.h"
+#include "platform/memory_advice.h"
 
 namespace fbx {
 
@@ -172,7 +173,12 @@ int* FbxMesh::ReservePolygonVertices(int count) {
     if (static_cast<std::size_t>(count) > static_cast<std::size_t>(INT_MAX) - oldVertices)
         return nullptr;
     try {
-        polygonVertices_.resize(oldVertices + static_cast<std::size_t>(count));
+        const std::size_t size = oldVertices + static_cast<std::size_t>(count);
+        if (size > polygonVertices_.capacity()) {
+            polygonVertices_.reserve(size);
+            platform::AdviseLargeWrite(polygonVertices_.data(), size * sizeof(int));
+        }
+        polygonVertices_.resize(size);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -199,7 +205,10 @@ bool FbxMesh::AddReservedPolygons(int count) {
     }
     const int firstPolygon = GetPolygonCount();
     try {
-        polygons_.reserve(polygons_.size() + added);
+        if (polygons_.size() + added > polygons_.capacity()) {
+            polygons_.reserve(polygons_.size() + added);
+            platform::AdviseLargeWrite(polygons_.data(), polygons_.capacity() * sizeof(FbxMeshPolygon));
+        }
     } catch (const std::bad_alloc&) {
         polygonVertices_.resize(oldVertices);
         return false;

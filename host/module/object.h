@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/module/face_list.h"
 #include "host/module/pod_array.h"
 #include "host/module/transform.h"
 #include "host/module/user_data.h"
@@ -14,64 +15,6 @@
 namespace cvhost {
 
 class Document;
-
-// The faces of an object, their corners in flat arrays: each face is a run
-// of corners, the runs in face order. Per corner a face has a vertex index,
-// a (u, v) pair ((0, 0) by default), a colour 0xAABBGGRR (0xFFFFFFFF by
-// default) and the crease of the edge to the next corner (0 by default).
-// Colours and creases take room only once one of them differs from its
-// default, so a large mesh needs little beyond its indices and pairs.
-class FaceList {
-public:
-    struct Record {
-        std::uint32_t first; // corner
-        std::uint32_t count;
-        int material; // index of a document material, -1 for none
-        int uniqueId;
-        bool visible;
-    };
-    static constexpr std::uint32_t kDefaultColor = 0xFFFFFFFFu;
-
-    std::size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
-    // Appends a face of the given vertices; its index.
-    std::size_t Add(std::size_t count, const int* vertices, int uniqueId);
-    // Appends face f of `source` with its corner values, its vertex indices
-    // moved by `pointOffset`.
-    void AddCopy(const FaceList& source, std::size_t f, int pointOffset, int uniqueId);
-
-    Record& At(std::size_t f) { return records_[f]; }
-    const Record& At(std::size_t f) const { return records_[f]; }
-    std::size_t CornerCount(std::size_t f) const { return records_[f].count; }
-    int* Points(std::size_t f) { return points_.data() + records_[f].first; }
-    const int* Points(std::size_t f) const { return points_.data() + records_[f].first; }
-    float* Coords(std::size_t f) { return coords_.data() + 2 * static_cast<std::size_t>(records_[f].first); }
-    const float* Coords(std::size_t f) const {
-        return coords_.data() + 2 * static_cast<std::size_t>(records_[f].first);
-    }
-    std::uint32_t Color(std::size_t f, std::size_t k) const {
-        return colors_.empty() ? kDefaultColor : colors_[records_[f].first + k];
-    }
-    void SetColor(std::size_t f, std::size_t k, std::uint32_t color);
-    float Crease(std::size_t f, std::size_t k) const {
-        return creases_.empty() ? 0.0f : creases_[records_[f].first + k];
-    }
-    void SetCrease(std::size_t f, std::size_t k, float crease);
-
-    // Keeps the faces not flagged, in order.
-    void Remove(const std::vector<bool>& removed);
-    // Reverses the corner order of face f, with the corners' values.
-    void Invert(std::size_t f);
-    void clear();
-    void swap(FaceList& other) noexcept;
-
-private:
-    PodArray<Record> records_;
-    PodArray<int> points_;
-    PodArray<float> coords_;
-    PodArray<std::uint32_t> colors_; // empty, or one per corner
-    PodArray<float> creases_;        // empty, or one per corner
-};
 
 // Faces keep the vertex indices they were given even when an index names no
 // vertex; everything that reads a vertex through a face skips such indices.
@@ -81,9 +24,9 @@ struct Object {
     int depth = 0; // in the document's object hierarchy
     Vector3 scale{1, 1, 1}, rotation{0, 0, 0}, translation{0, 0, 0};
 
-    std::vector<float> positions; // x, y, z per vertex
-    std::vector<float> weights;
-    std::vector<int> vertexIds;
+    PodArray<float> positions; // x, y, z per vertex
+    PodArray<float> weights;
+    PodArray<int> vertexIds;
     FaceList faces;
     int nextVertexId = 1, nextFaceId = 1;
 

@@ -1,7 +1,8 @@
 #pragma once
-// A growable array of trivially copyable values that grows its block in
-// place where the allocator can (large blocks are remapped, not copied), so
-// that an array filled one value at a time has its memory written once.
+// A growable array of trivially copyable values. A large block it grows into
+// is advised to the system before the values move in (see
+// platform/memory_advice.h), so that filling a large array one value at a
+// time costs few page faults.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "platform/memory_advice.h"
 
 namespace cvhost {
 
@@ -45,6 +48,7 @@ public:
     const T* end() const { return data_ + size_; }
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }
+    T& back() { return data_[size_ - 1]; }
 
     void push_back(const T& value) {
         if (size_ == capacity_)
@@ -96,13 +100,17 @@ private:
     void Grow(std::size_t needed) {
         if (needed > static_cast<std::size_t>(-1) / sizeof(T) / 2)
             throw std::bad_alloc();
-        std::size_t capacity = capacity_ < 8 ? 8 : capacity_ + capacity_ / 2;
+        std::size_t capacity = capacity_ < 8 ? 8 : 2 * capacity_;
         if (capacity < needed)
             capacity = needed;
-        void* grown = std::realloc(data_, capacity * sizeof(T));
+        T* grown = static_cast<T*>(std::malloc(capacity * sizeof(T)));
         if (grown == nullptr)
             throw std::bad_alloc();
-        data_ = static_cast<T*>(grown);
+        platform::AdviseLargeWrite(grown, capacity * sizeof(T));
+        if (size_ > 0)
+            std::memcpy(grown, data_, size_ * sizeof(T));
+        std::free(data_);
+        data_ = grown;
         capacity_ = capacity;
     }
 

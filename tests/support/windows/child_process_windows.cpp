@@ -1,5 +1,9 @@
 #include "tests/support/child_process.h"
 
+// The kernel32 form of the process memory query, without psapi.dll.
+#ifndef PSAPI_VERSION
+#define PSAPI_VERSION 2
+#endif
 #include <windows.h>
 
 #include <psapi.h>
