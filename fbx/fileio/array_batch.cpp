@@ -17,7 +17,7 @@ FbxIOArrayBatch::~FbxIOArrayBatch() {
 
 void FbxIOArrayBatch::Add(std::function<bool()> decode, int count, FbxIOArrayDone done,
                           FbxIOFieldList* list) {
-    entries_.push_back({count, decode == nullptr, std::move(done)});
+    entries_.push_back({count, decode == nullptr, false, false, std::move(done)});
     Entry& entry = entries_.back();
     if (decode == nullptr)
         return;
@@ -30,7 +30,9 @@ void FbxIOArrayBatch::Add(std::function<bool()> decode, int count, FbxIOArrayDon
         pinned_.push_back(l);
     }
     decodesPending_ = true;
-    io_.DecodePool().Post(group_, [&entry, decode = std::move(decode)] { entry.ok = decode(); });
+    entry.pooled = true;
+    io_.DecodePool().Post(
+        group_, [&entry, decode = std::move(decode)] { entry.ok = decode(); }, &entry.finished);
 }
 
 void FbxIOArrayBatch::WaitForDecodes() {
@@ -48,12 +50,16 @@ void FbxIOArrayBatch::WaitForDecodes() {
 }
 
 void FbxIOArrayBatch::Finish() {
-    WaitForDecodes();
-    // Completions may read more arrays; those of this batch ran already.
-    std::deque<Entry> entries;
-    entries.swap(entries_);
-    for (Entry& entry : entries)
+    // Each completion runs as soon as its own decode and those before it
+    // are done, while later decodes still run.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i]; // stays in place should a completion add entries
+        if (entry.pooled)
+            io_.DecodePool().Wait(group_, &entry.finished);
         entry.done(entry.ok ? entry.count : 0);
+    }
+    entries_.clear();
+    WaitForDecodes();
 }
 
 } // namespace fbx

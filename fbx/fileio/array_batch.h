@@ -31,6 +31,9 @@ template <typename T> using FbxIOArrayRoom = std::function<T*(int count)>;
 // Runs once the array is in its room: the count written, or 0 when the
 // array turned out unreadable (the room then holds no meaning).
 using FbxIOArrayDone = std::function<void(int count)>;
+// Runs right after a successful decode, on the thread that decoded, before
+// `done`: work on the room's elements alone, such as spreading them out.
+template <typename T> using FbxIOArrayShape = std::function<void(T* elements, int count)>;
 
 class FbxIOArrayBatch {
 public:
@@ -65,6 +68,8 @@ private:
     struct Entry {
         int count;
         bool ok = false;
+        bool pooled = false;
+        bool finished = false; // a pooled decode ran; guarded by the pool's lock
         FbxIOArrayDone done;
     };
     FbxIO& io_;

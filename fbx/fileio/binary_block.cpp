@@ -8,7 +8,7 @@
 #include "fbx/fileio/byte_order.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 namespace fbx {
 

@@ -47,28 +47,32 @@ void FbxIODecodePool::Run(Task& task) {
     task.work();
     std::lock_guard<std::mutex> lock(mutex_);
     --task.group->pending_;
+    if (task.finished != nullptr)
+        *task.finished = true;
     done_.notify_all();
 }
 
-void FbxIODecodePool::Post(Group& group, std::function<void()> work) {
+void FbxIODecodePool::Post(Group& group, std::function<void()> work, bool* finished) {
     if (!started_)
         StartWorkers();
     if (workers_.empty()) {
         work();
+        if (finished != nullptr)
+            *finished = true;
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({&group, std::move(work)});
+        queue_.push_back({&group, std::move(work), finished});
         ++group.pending_;
     }
     wake_.notify_one();
 }
 
-void FbxIODecodePool::Wait(Group& group) {
+void FbxIODecodePool::Wait(Group& group, const bool* finished) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (group.pending_ == 0)
+        if (finished != nullptr ? *finished : group.pending_ == 0)
             return;
         auto mine =
             std::find_if(queue_.begin(), queue_.end(), [&](const Task& t) { return t.group == &group; });

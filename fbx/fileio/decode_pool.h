@@ -32,19 +32,25 @@ public:
     static unsigned WorkersForThisMachine();
 
     explicit FbxIODecodePool(unsigned workers = WorkersForThisMachine());
+    // The workers the pool starts with its first work.
+    unsigned GetWorkerCount() const { return wanted_; }
     ~FbxIODecodePool();
     FbxIODecodePool(const FbxIODecodePool&) = delete;
     FbxIODecodePool& operator=(const FbxIODecodePool&) = delete;
 
-    // Queues the work; without workers (none could be started) it runs at once.
-    void Post(Group& group, std::function<void()> work);
-    // Returns when every piece of the group's work has run.
-    void Wait(Group& group);
+    // Queues the work; without workers (none could be started) it runs at
+    // once. With `finished`, that flag is set (under the pool's lock) when
+    // the work has run.
+    void Post(Group& group, std::function<void()> work, bool* finished = nullptr);
+    // Returns when every piece of the group's work has run, or with
+    // `finished`, when that piece has.
+    void Wait(Group& group, const bool* finished = nullptr);
 
 private:
     struct Task {
         Group* group;
         std::function<void()> work;
+        bool* finished;
     };
     void StartWorkers();
     void WorkerLoop();

@@ -185,6 +185,7 @@ bool FbxIO::ProjectOpenSection(int section) {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
         list->SetDecodeBudget(&d.decodeBudget);
+        list->SetDecodePool(&DecodePool());
         list->SetAsciiShared(&d.asciiShared);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);

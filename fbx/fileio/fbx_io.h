@@ -187,13 +187,14 @@ public:
     const uint8_t* FieldReadArrayOfByte(int& count);
     // The array at the cursor, of the element type's code (or any ASCII
     // array), read straight into storage that `room` gives once its element
-    // count is checked; `done` runs once with the count written (0 when
-    // unreadable), at once or, with a batch, when the batch finishes (see
-    // array_batch.h). False, with nothing asked and the cursor unmoved, when
-    // the value is no such array; T is one of the types of the getters above.
+    // count is checked; `shape` (when given) runs on the elements once they
+    // are in, and `done` once with the count written (0 when unreadable), at
+    // once or, with a batch, when the batch finishes (see array_batch.h).
+    // False, with nothing asked and the cursor unmoved, when the value is no
+    // such array; T is one of the types of the getters above.
     template <typename T>
     bool FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
-                            FbxIOArrayBatch* batch = nullptr);
+                            FbxIOArrayBatch* batch = nullptr, const FbxIOArrayShape<T>& shape = nullptr);
 
 private:
     friend struct FbxIOImpl;

@@ -305,12 +305,12 @@ template <typename T> const T* FbxIO::ReadArray(char code, int& count) {
 
 template <typename T>
 bool FbxIO::FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
-                               FbxIOArrayBatch* batch) {
+                               FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape) {
     FbxIOFieldInstance* instance = CurrentInstance();
     if (instance == nullptr || impl_->currentList == nullptr)
         return false;
     const int at = static_cast<int>(instance->cursor);
-    if (!instance->ReadArrayInto<T>(at, impl_->byteSwap, *impl_->currentList, room, done, batch))
+    if (!instance->ReadArrayInto<T>(at, impl_->byteSwap, *impl_->currentList, room, done, batch, shape))
         return false;
     ++instance->cursor;
     return true;
@@ -318,7 +318,7 @@ bool FbxIO::FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDo
 
 #define FBX_IO_ARRAY_INTO(T)                                                                                 \
     template bool FbxIO::FieldReadArrayInto<T>(const FbxIOArrayRoom<T>&, const FbxIOArrayDone&,              \
-                                               FbxIOArrayBatch*);
+                                               FbxIOArrayBatch*, const FbxIOArrayShape<T>&);
 FBX_IO_ARRAY_INTO(bool)
 FBX_IO_ARRAY_INTO(uint8_t)
 FBX_IO_ARRAY_INTO(int32_t)

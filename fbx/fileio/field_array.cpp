@@ -137,7 +137,7 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
         FbxIOAsciiSource source(*stream, list.GetAsciiShared() != nullptr ? &list.GetAsciiShared()->spareChunk
                                                                           : nullptr);
         source.Start(childPosition_);
-        if (FbxIOConvertPlainAsciiArray<T>(source, declared, out))
+        if (FbxIOConvertPlainAsciiArray<T>(source, declared, out, list.GetDecodePool()))
             return declared;
     }
 
@@ -203,9 +203,12 @@ constexpr uint64_t kSmallestPooledArray = 1u << 20;
 template <typename T>
 bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList& list,
                                        const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
-                                       FbxIOArrayBatch* batch) {
+                                       FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape) {
     if (index < 0 || index >= GetValueCount())
         return false;
+    // The room given, for the shape step.
+    T* lastRoom = nullptr;
+    const FbxIOArrayRoom<T> givenRoom = [&room, &lastRoom](int count) { return lastRoom = room(count); };
     FbxIODecodeBudget* budget = list.GetDecodeBudget();
     // Decoded bytes count against the allowance like those of the getters.
     auto take = [budget](uint64_t bytes) { return budget == nullptr || budget->Take(bytes); };
@@ -214,6 +217,8 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
             budget->Give(bytes);
     };
     auto finish = [&](int count) {
+        if (count > 0 && shape)
+            shape(lastRoom, count);
         if (batch != nullptr)
             batch->Add(nullptr, count, done);
         else
@@ -239,7 +244,7 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
             }
             void Fail() { give(bytes); }
         };
-        CallerRoom callerRoom{room, take, give};
+        CallerRoom callerRoom{givenRoom, take, give};
         finish(ConvertAsciiArrayInto<T>(index, list, callerRoom));
         return true;
     }
@@ -262,7 +267,7 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
     const int count = static_cast<int>(elements);
     if (encoding == 0) {
         // Raw elements lie in the file's bytes already: a copy, not a decode.
-        T* out = room(count);
+        T* out = givenRoom(count);
         if (out != nullptr) {
             std::memcpy(out, data, static_cast<size_t>(expected));
             FinishElements<T>(reinterpret_cast<uint8_t*>(out), elements, byteSwap);
@@ -280,10 +285,12 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
         finish(0);
         return true;
     }
-    auto decode = [data, byteLength, out, expected, elements, byteSwap]() {
+    auto decode = [data, byteLength, out, expected, elements, byteSwap, shape]() {
         if (!FbxIOInflateWhole(data, byteLength, out, static_cast<size_t>(expected)))
             return false;
         FinishElements<T>(reinterpret_cast<uint8_t*>(out), elements, byteSwap);
+        if (shape)
+            shape(out, static_cast<int>(elements));
         return true;
     };
     if (batch != nullptr) {
@@ -314,7 +321,8 @@ const T* FbxIOFieldInstance::GetArray(int index, bool byteSwap, const FbxIOField
 #define FBX_IO_ARRAY_TYPE(T)                                                                                 \
     template const T* FbxIOFieldInstance::GetArray<T>(int, bool, const FbxIOFieldList&, int&);               \
     template bool FbxIOFieldInstance::ReadArrayInto<T>(int, bool, FbxIOFieldList&, const FbxIOArrayRoom<T>&, \
-                                                       const FbxIOArrayDone&, FbxIOArrayBatch*);
+                                                       const FbxIOArrayDone&, FbxIOArrayBatch*,              \
+                                                       const FbxIOArrayShape<T>&);
 FBX_IO_ARRAY_TYPE(bool)
 FBX_IO_ARRAY_TYPE(int8_t)
 FBX_IO_ARRAY_TYPE(uint8_t)

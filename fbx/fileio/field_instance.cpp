@@ -6,7 +6,7 @@
 
 #include "fbx/core/number_text.h"
 #include "fbx/fileio/byte_order.h"
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 namespace fbx {
 

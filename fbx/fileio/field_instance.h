@@ -153,7 +153,7 @@ public:
     // `batch`, when the batch finishes; while it is pending `list` must not go.
     template <typename T>
     bool ReadArrayInto(int index, bool byteSwap, FbxIOFieldList& list, const FbxIOArrayRoom<T>& room,
-                       const FbxIOArrayDone& done, FbxIOArrayBatch* batch);
+                       const FbxIOArrayDone& done, FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape);
 
     // Inflates a zlib payload into a new scratch buffer of exactly expectedSize
     // bytes; null when the stream is corrupt, has trailing bytes, or decodes to

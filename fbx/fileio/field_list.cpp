@@ -168,6 +168,7 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     }
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
     child_->store_.budget = store_.budget;
+    child_->pool_ = pool_;
     child_->shared_ = shared_;
     child_->parent_ = this;
     child_->endIsRecordEnd_ = true;

@@ -15,6 +15,7 @@
 
 namespace fbx {
 
+class FbxIODecodePool;
 class FbxIOStreamFilter;
 
 // All records of one name in a block, in file order.
@@ -134,6 +135,10 @@ public:
     // The decoded bytes of every list of a file count against one budget;
     // child lists share their parent's.
     void SetDecodeBudget(FbxIODecodeBudget* budget) { store_.budget = budget; }
+    // The threads that may convert the file's large ASCII arrays; child
+    // lists share their parent's.
+    void SetDecodePool(FbxIODecodePool* pool) { pool_ = pool; }
+    FbxIODecodePool* GetDecodePool() const { return pool_; }
     void SetAsciiShared(FbxIOAsciiShared* shared) { shared_ = shared; }
     FbxIOAsciiShared* GetAsciiShared() const { return shared_; }
     FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
@@ -245,6 +250,7 @@ private:
     bool lazyText_ = false;  // text is gathered line by line, as tokens need it
     char previousSeparator_ = ' ';
     FbxIOAsciiShared* shared_ = nullptr;
+    FbxIODecodePool* pool_ = nullptr;
     std::vector<uint64_t> openBlocks_; // starts of the nested blocks being crossed
     uint64_t untrackedBlocks_ = 0;     // nested deeper than the starts kept
     uint64_t jumpTo_ = 0;              // where a known nested block ends

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 namespace fbx {
 

@@ -1,6 +1,6 @@
 #include "fbx/geometry/layer_element_array.h"
 
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "fbx/geometry/exact_array.h"
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 namespace fbx {
 

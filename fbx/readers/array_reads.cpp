@@ -55,18 +55,24 @@ bool FbxReadControlPointsInto(FbxIO& io, FbxGeometryBase& geometry, FbxIOArrayBa
         double* place = points > 0 ? target->GetControlPoints()->Buffer() : nullptr;
         return landing->Into(place, 4 * static_cast<size_t>(points), static_cast<size_t>(count));
     };
+    // In place, the points are spread out on the thread that decoded them.
+    const FbxIOArrayShape<double> shape = [landing](double* values, int count) {
+        if (!landing->own)
+            Spread(values, static_cast<size_t>(count / 3), 3, 4);
+    };
     const FbxIOArrayDone done = [landing, target](int count) {
         const int points = count / 3;
         if (points == 0) {
             target->SetControlPointCount(0);
             return;
         }
-        double* block = target->GetControlPoints()->Buffer();
-        if (landing->own)
+        if (landing->own) {
+            double* block = target->GetControlPoints()->Buffer();
             std::memcpy(block, landing->own.get(), sizeof(double) * 3 * static_cast<size_t>(points));
-        Spread(block, static_cast<size_t>(points), 3, 4);
+            Spread(block, static_cast<size_t>(points), 3, 4);
+        }
     };
-    return io.FieldReadArrayInto<double>(room, done, batch);
+    return io.FieldReadArrayInto<double>(room, done, batch, shape);
 }
 
 bool FbxReadPolygonsInto(FbxIO& io, FbxMesh& mesh, FbxIOArrayBatch* batch) {
@@ -133,26 +139,34 @@ bool FbxReadVectorsInto(FbxIO& io, FbxLayerElementArrayTemplate<T>& array, int w
         double* place = tail(space);
         return landing->Into(place, space, static_cast<size_t>(count));
     };
+    // In place, the elements are spread out on the thread that decoded them;
+    // values past the last whole element were decoded into the room beyond
+    // the array, where everything must read as zero.
+    const FbxIOArrayShape<double> shape = [landing, width](double* values, int count) {
+        if (landing->own)
+            return;
+        const size_t elements = static_cast<size_t>(count / width);
+        if (width < kStride)
+            Spread(values, elements, width, kStride);
+        const size_t used = elements * kStride;
+        if (static_cast<size_t>(count) > used)
+            std::memset(values + used, 0, sizeof(double) * (static_cast<size_t>(count) - used));
+    };
     const FbxIOArrayDone done = [landing, target, width, first, tail](int count) {
         const int elements = count / width;
         if (elements == 0) {
             target->Resize(first);
             return;
         }
-        size_t space = 0;
-        double* block = tail(space);
-        if (landing->own)
+        if (landing->own) {
+            size_t space = 0;
+            double* block = tail(space);
             std::memcpy(block, landing->own.get(), sizeof(double) * static_cast<size_t>(width) * elements);
-        if (width < kStride)
-            Spread(block, static_cast<size_t>(elements), width, kStride);
-        // Values past the last whole element were decoded into the room
-        // beyond the array: what lies past the elements reads as zero.
-        const size_t used = static_cast<size_t>(elements) * kStride;
-        const size_t decoded = landing->own ? 0 : static_cast<size_t>(count);
-        if (decoded > used)
-            std::memset(block + used, 0, sizeof(double) * (decoded - used));
+            if (width < kStride)
+                Spread(block, static_cast<size_t>(elements), width, kStride);
+        }
     };
-    return io.FieldReadArrayInto<double>(room, done, batch);
+    return io.FieldReadArrayInto<double>(room, done, batch, shape);
 }
 
 template bool FbxReadVectorsInto<FbxVector2>(FbxIO&, FbxLayerElementArrayTemplate<FbxVector2>&, int, int,

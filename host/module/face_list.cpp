@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 namespace cvhost {
 

@@ -1,8 +1,8 @@
 #pragma once
-// A growable array of trivially copyable values. A large block it grows into
-// is advised to the system before the values move in (see
-// platform/memory_advice.h), so that filling a large array one value at a
-// time costs few page faults.
+// A growable array of trivially copyable values. Once large, its block comes
+// from the system and grows without its values being copied (see
+// platform/large_blocks.h), so that an array filled one value at a time has
+// its memory written once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 namespace cvhost {
 
@@ -36,7 +36,7 @@ public:
         }
         return *this;
     }
-    ~PodArray() { std::free(data_); }
+    ~PodArray() { Release(); }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -86,7 +86,7 @@ public:
             append(count - size_, value);
     }
     void clear() {
-        std::free(data_);
+        Release();
         data_ = nullptr;
         size_ = capacity_ = 0;
     }
@@ -97,19 +97,36 @@ public:
     }
 
 private:
+    // Blocks of at least this size come from the system.
+    static constexpr std::size_t kLargeBlock = std::size_t(1) << 20;
+
+    bool IsLarge() const { return capacity_ * sizeof(T) >= kLargeBlock; }
+    void Release() {
+        if (IsLarge())
+            platform::FreeLargeBlock(data_, capacity_ * sizeof(T));
+        else
+            std::free(data_);
+    }
     void Grow(std::size_t needed) {
         if (needed > static_cast<std::size_t>(-1) / sizeof(T) / 2)
             throw std::bad_alloc();
         std::size_t capacity = capacity_ < 8 ? 8 : 2 * capacity_;
         if (capacity < needed)
             capacity = needed;
-        T* grown = static_cast<T*>(std::malloc(capacity * sizeof(T)));
+        const std::size_t bytes = capacity * sizeof(T);
+        T* grown = nullptr;
+        if (bytes >= kLargeBlock && IsLarge()) {
+            grown = static_cast<T*>(platform::ResizeLargeBlock(data_, capacity_ * sizeof(T), bytes));
+        } else {
+            grown = static_cast<T*>(bytes >= kLargeBlock ? platform::AllocateLargeBlock(bytes)
+                                                         : std::malloc(bytes));
+            if (grown != nullptr && size_ > 0)
+                std::memcpy(grown, data_, size_ * sizeof(T));
+            if (grown != nullptr)
+                Release();
+        }
         if (grown == nullptr)
             throw std::bad_alloc();
-        platform::AdviseLargeWrite(grown, capacity * sizeof(T));
-        if (size_ > 0)
-            std::memcpy(grown, data_, size_ * sizeof(T));
-        std::free(data_);
         data_ = grown;
         capacity_ = capacity;
     }
