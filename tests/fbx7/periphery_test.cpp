@@ -127,7 +127,10 @@ TEST(Fbx7Periphery, AContainersTemplateIsWrittenUnderTheMediaFolder) {
     ASSERT_TRUE(h.Import(path));
     const FbxContainer* container = FbxCast<FbxContainer>(h.Object(8));
     ASSERT_NE(container, nullptr);
-    const std::string written = container->GetTemplatePath();
+    // The path is the template object's, not the container's own.
+    ASSERT_NE(container->GetContainerTemplate(), nullptr);
+    EXPECT_EQ(container->FindProperty("containerTemplatePath").IsValid(), false);
+    const std::string written = container->GetContainerTemplate()->ContainerTemplatePath.Get<FbxString>();
     // Inside "templates" of the media folder, however the name climbs.
     const std::string templates =
         FbxPathUtils::Clean(FbxPathUtils::ChangeExtension(path, ".fbm") + "/templates");
@@ -138,4 +141,8 @@ TEST(Fbx7Periphery, AContainersTemplateIsWrittenUnderTheMediaFolder) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "tpl");
+    // The template object goes with its container.
+    EXPECT_EQ(h.scene->GetSrcObjectCount<FbxContainerTemplate>(), 1);
+    h.Object(8)->Destroy();
+    EXPECT_EQ(h.scene->GetSrcObjectCount<FbxContainerTemplate>(), 0);
 }

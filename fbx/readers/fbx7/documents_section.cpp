@@ -161,12 +161,6 @@ FbxThumbnail* FbxFormat7ReaderImpl::ReadThumbnailBlock() {
     return thumbnail;
 }
 
-namespace {
-
-FbxString NameWithNameSpace(const FbxObject& object) { return object.GetNameSpace() + object.GetName(); }
-
-} // namespace
-
 void FbxFormat7ReaderImpl::StripDocumentPrefixes(FbxDocument* document) {
     if (!document)
         return;
@@ -189,11 +183,11 @@ void FbxFormat7ReaderImpl::StripDocumentPrefixes(FbxDocument* document) {
         FbxDocument* current = *it;
         if (!current->GetDocument())
             continue;
-        const FbxString prefix = NameWithNameSpace(*current) + "::";
+        const FbxString prefix = current->GetNameWithNameSpace() + "::";
         const int count = current->GetSrcObjectCount();
         for (int i = 0; i < count; ++i) {
             FbxObject* member = current->GetSrcObject(i);
-            const FbxString name = NameWithNameSpace(*member);
+            const FbxString name = member->GetNameWithNameSpace();
             if (name.compare(0, prefix.size(), prefix) == 0)
                 member->SetInitialName(name.substr(prefix.size()).c_str());
         }

@@ -16,7 +16,6 @@
 #include "fbx/core/manager.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader_class_resolution.h"
-#include "fbx/readers/clone_budget.h"
 
 namespace fbx {
 
@@ -285,8 +284,9 @@ public:
 
     bool ExtractEmbeddedMedia(FbxDocument* document);
     // With the "Consumers" record current: the properties that name the file
-    // take `path` in the part they name it in.
-    void ReadMediaConsumers(const std::string& path);
+    // take `path` in the part they name it in. Each costs the length of its
+    // value from `rewriteBudget`; once that is spent, the rest stay as read.
+    void ReadMediaConsumers(const std::string& path, uint64_t& rewriteBudget);
 
     // --- Fix-ups after the sections (read_fixups.cpp) --------------------------
 
@@ -317,7 +317,6 @@ public:
     std::set<std::pair<std::string, FbxNode*>> nodesByName;
     FbxIdObjectMap idToObject;
     std::map<const FbxObject*, int64_t> objectToId;
-    FbxCloneBudget cloneBudget;                 // copies of referenced objects in this read
     FbxDocumentInfo* headerSceneInfo = nullptr; // owned; handed to the document read
     bool prescanGlobalSettings = false;
     FbxGlobalSettings* tempGlobalSettings = nullptr; // owned
@@ -382,7 +381,7 @@ template <class T>
 T* FbxFormat7ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className) {
     if (T* source = FbxCast<T>(referenced)) {
         T* result = source; // content that cannot be loaded: the referenced object stands for itself
-        if (source->ContentIsLoaded()) {
+        if (source->ContentIsLoaded() || source->ContentLoad() != 0) {
             result = nullptr; // past the copy allowance the object is made fresh
             if (TakeCopyAllowance(*source, name)) {
                 FbxObject* clone = source->Clone(FbxObject::eInstanceClone, nullptr);

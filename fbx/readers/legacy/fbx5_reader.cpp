@@ -89,6 +89,7 @@ void FbxFormat5Reader::ClearTables() {
     nodeTable_.clear();
     lookAtTable_.clear();
     upVectorTable_.clear();
+    cameraTextureTable_.clear();
 }
 
 // ---------------------------------------------------------------------------

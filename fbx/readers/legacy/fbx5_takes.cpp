@@ -17,6 +17,7 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/geometry.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
@@ -165,8 +166,11 @@ void FbxFormat5Reader::ReadTakeObjects(FbxIO& parser, const TakeContext& take, c
             object = Named(take.constraints, name);
         if (object && parser.FieldReadBlockBegin()) {
             ReadLegacyObjectChannels(parser, object, take.layer, false);
-            // Meshes, the only geometry of these files, keep their shape
-            // animation as it is read.
+            // Shape animation under the older property names moves to the
+            // shapes' own (meshes keep theirs as read).
+            if (type == "Model" && OldLayout())
+                if (FbxGeometry* geometry = static_cast<FbxNode*>(object)->GetGeometry())
+                    geometry->ReconnectAllShapeCurves(take.layer);
             const bool merges = type == "Model" || type == "Texture" || type == "Material";
             if (merges && take.mergeLayers)
                 KFCurveNodeTakeRead(object, take.layer);

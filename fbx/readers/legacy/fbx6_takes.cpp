@@ -189,12 +189,10 @@ void FbxFormat6Reader::ReadTakeObject(FbxIO& parser, TakeState& take, const char
         const std::string fullName = parser.FieldReadS();
         FbxObject* target = nullptr;
         if (fullName == "Camera Switcher" || fullName == "Model::Camera Switcher") {
-            // The switcher's node, or, while the scene holds no switcher
-            // yet, the model read under that name.
+            // Only the node of the scene's camera switcher, never a model
+            // that merely has that name.
             if (FbxCameraSwitcher* switcher = take.scene->GlobalCameraSettings().GetCameraSwitcher())
                 target = switcher->GetNode(0);
-            if (!target)
-                target = FbxCast<FbxNode>(FindObject(fullName));
         } else if (fullName.find("Constraint::") == std::string::npos &&
                    fullName.find("GenericNode::") == std::string::npos &&
                    fullName.find("Texture::") == std::string::npos &&
