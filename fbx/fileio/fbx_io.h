@@ -225,6 +225,9 @@ private:
     void ReleaseSection();
     FbxIOFieldInstance* CurrentInstance() const;
     void ReportDecodeAllowance(const char* what);
+    // Names the current field in the status when the allowance refused a
+    // decode since GetRefusals() read `refusalsBefore`.
+    void ReportArrayRefusal(uint64_t refusalsBefore);
     template <typename T> const T* ReadArray(char code, int& count);
     bool GetProjectMediaDirectory(const char* parentFolder);
     bool GetProjectPathMediaDirectory(const char* projectName);

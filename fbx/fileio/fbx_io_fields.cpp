@@ -302,12 +302,15 @@ template <typename T> const T* FbxIO::ReadArray(char code, int& count) {
     const int at = static_cast<int>(instance->cursor++);
     const uint64_t refusals = impl_->decodeBudget.GetRefusals();
     const T* values = instance->GetArray<T>(at, impl_->byteSwap, *impl_->currentList, count);
-    if (impl_->decodeBudget.GetRefusals() != refusals) {
-        const FbxIOField* field = impl_->currentList->GetCurrentField();
-        ReportDecodeAllowance(
-            ("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
-    }
+    ReportArrayRefusal(refusals);
     return values;
+}
+
+void FbxIO::ReportArrayRefusal(uint64_t refusalsBefore) {
+    if (impl_->decodeBudget.GetRefusals() == refusalsBefore)
+        return;
+    const FbxIOField* field = impl_->currentList->GetCurrentField();
+    ReportDecodeAllowance(("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
 }
 
 template <typename T>
@@ -317,9 +320,11 @@ bool FbxIO::FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDo
     if (instance == nullptr || impl_->currentList == nullptr)
         return false;
     const int at = static_cast<int>(instance->cursor);
+    const uint64_t refusals = impl_->decodeBudget.GetRefusals();
     if (!instance->ReadArrayInto<T>(at, impl_->byteSwap, *impl_->currentList, room, done, batch, shape))
         return false;
     ++instance->cursor;
+    ReportArrayRefusal(refusals);
     return true;
 }
 
