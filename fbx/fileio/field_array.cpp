@@ -245,7 +245,21 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
             void Fail() { give(bytes); }
         };
         CallerRoom callerRoom{givenRoom, take, give};
-        finish(ConvertAsciiArrayInto<T>(index, list, callerRoom));
+        const int written = ConvertAsciiArrayInto<T>(index, list, callerRoom);
+        if (written > 0 && shape && batch != nullptr &&
+            static_cast<uint64_t>(written) * sizeof(T) >= kSmallestPooledArray) {
+            // The values are in: a large array is shaped on the pool while
+            // the reader converts the next one.
+            T* elements = lastRoom;
+            batch->Add(
+                [shape, elements, written] {
+                    shape(elements, written);
+                    return true;
+                },
+                written, done, &list);
+            return true;
+        }
+        finish(written);
         return true;
     }
 

@@ -377,9 +377,10 @@ TEST(Fbx7LayerElements, ArraysOfAnotherNumberTypeAreConvertedWithTheirRangeCheck
 }
 
 // A mesh whose arrays are large enough to decode on the reader's threads
-// (compressed, in either byte order) ends as the same mesh with raw arrays:
-// control points with w 0, polygons, edges, normals with their w from
-// "NormalsW", UVs with their indices, appended colours and materials.
+// (compressed, in either byte order, or ASCII text converted in pieces)
+// ends as the same mesh with raw arrays: control points with w 0, polygons,
+// edges, normals with their w from "NormalsW", UVs with their indices,
+// appended colours and materials.
 TEST(Fbx7LayerElements, LargeArraysFillTheMeshWholeInEveryForm) {
     constexpr int kPoints = 50000, kQuads = 70000, kCorners = 4 * kQuads, kUVs = 50000, kColors = 10000;
     std::vector<double> vertices(3 * kPoints), normals(3 * kCorners), w(kCorners), uv(2 * kUVs),
@@ -405,10 +406,19 @@ TEST(Fbx7LayerElements, LargeArraysFillTheMeshWholeInEveryForm) {
     for (int q = 0; q < kQuads; ++q)
         materials[static_cast<size_t>(q)] = q % 3;
 
-    for (const bool compressed : {false, true}) {
-        for (const bool bigEndian : {false, true}) {
+    struct Form {
+        const char* what;
+        bool ascii, compressed, bigEndian;
+    };
+    const Form forms[] = {{"raw", false, false, false},
+                          {"raw big-endian", false, false, true},
+                          {"zlib", false, true, false},
+                          {"zlib big-endian", false, true, true},
+                          {"ascii", true, false, false}};
+    for (const Form& f : forms) {
+        {
             const fbxtest::ArrayEncoding form =
-                compressed ? fbxtest::ArrayEncoding::Zlib : fbxtest::ArrayEncoding::Raw;
+                f.compressed ? fbxtest::ArrayEncoding::Zlib : fbxtest::ArrayEncoding::Raw;
             std::vector<Record> children = {R("Vertices", {Value::ArrayF64(vertices, form)}),
                                             R("PolygonVertexIndex", {Value::ArrayI32(corners, form)}),
                                             R("Edges", {Value::ArrayI32(edges, form)}),
@@ -430,13 +440,13 @@ TEST(Fbx7LayerElements, LargeArraysFillTheMeshWholeInEveryForm) {
                 fbxtest::HeaderExtension(7400),
                 Objects({Object("Geometry", 10, "mesh", "Mesh", std::move(children))})};
             fbxtest::BinaryOptions options;
-            options.bigEndian = bigEndian;
-            const std::string what =
-                std::string(compressed ? "zlib" : "raw") + (bigEndian ? " big-endian" : "");
+            options.bigEndian = f.bigEndian;
+            const std::string what = f.what;
+            const std::string path =
+                f.ascii ? fbxtest::WriteTempFile("large_mesh_ascii.fbx", fbxtest::WriteAsciiFbx(top))
+                        : fbxtest::WriteTempFile("large_mesh.fbx", fbxtest::WriteBinaryFbx(top, options));
             Harness harness;
-            ASSERT_TRUE(harness.Import(
-                fbxtest::WriteTempFile("large_mesh.fbx", fbxtest::WriteBinaryFbx(top, options))))
-                << what << ": " << harness.Status().GetErrorString();
+            ASSERT_TRUE(harness.Import(path)) << what << ": " << harness.Status().GetErrorString();
             const FbxMesh* mesh = FbxCast<FbxMesh>(harness.Object(10));
             ASSERT_NE(mesh, nullptr) << what;
 
