@@ -60,6 +60,8 @@ bool FbxIO::ProjectClose(void** data, size_t* size) {
         }
         d.stream->Close();
     }
+    // The decode threads end with the file they served.
+    d.decodePool.reset();
     ProjectReset();
     return true;
 }
