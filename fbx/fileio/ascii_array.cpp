@@ -208,6 +208,7 @@ template <typename T> bool ConvertStrictPiece(const char* p, const char* end, T*
 // runs are read at once.
 constexpr size_t kWindow = size_t(8) << 20;
 constexpr size_t kSmallestWindow = size_t(1) << 20;
+constexpr unsigned kPiecesPerThread = 4;
 
 // The values of the window from p on, converted on the pool's threads:
 // their number (p then follows the last one's comma), or 0, with p and the
@@ -225,8 +226,10 @@ int64_t ConvertWindowOnPool(const char*& p, const char* end, T* out, int64_t roo
         --stop;
     if (static_cast<size_t>(stop - p) < kSmallestWindow)
         return 0;
-    // Pieces of about equal length, each ending right after a comma.
-    const unsigned pieces = pool.GetWorkerCount() + 1;
+    // Pieces of about equal length, each ending right after a comma; a few
+    // for each thread, so that the others take over the pieces of one that
+    // the system holds back.
+    const unsigned pieces = kPiecesPerThread * (pool.GetWorkerCount() + 1);
     std::vector<const char*> starts(pieces + 1, stop);
     starts[0] = p;
     for (unsigned i = 1; i < pieces; ++i) {
