@@ -310,7 +310,8 @@ void FbxIO::ReportArrayRefusal(uint64_t refusalsBefore) {
     if (impl_->decodeBudget.GetRefusals() == refusalsBefore)
         return;
     const FbxIOField* field = impl_->currentList->GetCurrentField();
-    ReportDecodeAllowance(("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
+    ReportDecodeAllowance(
+        ("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
 }
 
 template <typename T>

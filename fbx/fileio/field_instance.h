@@ -198,7 +198,8 @@ private:
     template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
     // An ASCII array body into the storage that `room` gives for its checked count.
-    template <typename T, typename Room> int ConvertAsciiArrayInto(int index, const FbxIOFieldList& list, Room& room);
+    template <typename T, typename Room>
+    int ConvertAsciiArrayInto(int index, const FbxIOFieldList& list, Room& room);
     void DropValues();
 
     // Binary: the property list; ASCII: the store's text.

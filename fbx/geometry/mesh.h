@@ -62,7 +62,7 @@ public:
     int GetMeshEdgeCount() const { return static_cast<int>(edges_.size()); }
     void SetMeshEdge(int edge, int value); // ignored out of range
     int* GetMeshEdges() { return edges_.empty() ? nullptr : edges_.data(); }
-    int GetMeshEdge(int edge) const;       // -1 out of range
+    int GetMeshEdge(int edge) const; // -1 out of range
 
     // Subdivision and smoothness settings, only stored and copied.
     void SetMeshSmoothness(int smoothness) { smoothness_ = smoothness; }
