@@ -22,6 +22,8 @@
 
 namespace fbx {
 
+class FbxIOArrayBatch;
+
 class FbxAnimCurveNode;
 class FbxAnimStack;
 class FbxAnimStackNames;
@@ -275,6 +277,8 @@ private:
 
     std::unique_ptr<FbxIO> parser_;
     FbxIO* activeParser_ = nullptr;
+    // While a mesh block is read: the batch its arrays decode in.
+    FbxIOArrayBatch* meshArrays_ = nullptr;
     bool fileOpen_ = false;
     FbxIOBase* importer_;
     // Nodes of "Model" objects, kept sorted by name (a name read again goes
