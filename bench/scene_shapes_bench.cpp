@@ -101,6 +101,18 @@ void BM_RootChildren(benchmark::State& state) {
 }
 BENCHMARK(BM_RootChildren)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The root's children connected from the middle of the model list: as the
+// models leave in creation order, each leaves the root's list from its middle.
+void BM_RootChildrenFromTheMiddle(benchmark::State& state) {
+    Import(state, "root_children_middle", [](int n) { return shapes::RootChildren(n, false, n / 2); });
+}
+BENCHMARK(BM_RootChildrenFromTheMiddle)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_SharedMesh(benchmark::State& state) {
     Import(state, "shared_mesh", [](int n) { return shapes::SharedMesh(n); });
 }

@@ -169,11 +169,13 @@ File ViewerCameras(int count) {
             6100};
 }
 
-File RootChildren(int count, bool twice) {
+File RootChildren(int count, bool twice, int firstConnected) {
     Record objects{"Objects"};
     Record connections{"Connections"};
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         objects.children.push_back(Model6(NodeName(i), "Null"));
+    for (int c = 0; c < count; ++c) {
+        const int i = (firstConnected + c) % count;
         for (int k = 0; k < (twice ? 2 : 1); ++k)
             connections.children.push_back(Connect6("Model::" + NodeName(i), "Model::Scene"));
     }

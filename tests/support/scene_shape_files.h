@@ -37,8 +37,10 @@ File NodeChain(int depth, int inheritType);
 File ViewerCameras(int count);
 
 // A 6.x file of `count` models "n0", "n1", ... each connected to the scene's
-// root; `twice` connects each of them twice.
-File RootChildren(int count, bool twice = false);
+// root; `twice` connects each of them twice. The connections start with
+// model `firstConnected` and wrap round to model 0, so that objects leaving
+// in creation order leave the root's list from its middle.
+File RootChildren(int count, bool twice = false, int firstConnected = 0);
 
 // A 7.x triangle mesh held by `instances` models "n0", "n1", ... below the root.
 File SharedMesh(int instances);
