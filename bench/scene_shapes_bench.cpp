@@ -128,6 +128,16 @@ BENCHMARK(BM_ModelMaterials)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+void BM_ModelMaterials6(benchmark::State& state) {
+    Import(state, "materials6", [](int n) { return shapes::ModelMaterials6(n); });
+}
+BENCHMARK(BM_ModelMaterials6)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // As many material layers as materials: every layer's element mirrors the
 // model's materials.
 void BM_MaterialLayersAndMaterials(benchmark::State& state) {

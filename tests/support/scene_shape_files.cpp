@@ -193,6 +193,39 @@ File SharedMesh(int instances) {
     return {{std::move(objects), std::move(connections)}, 7400};
 }
 
+File ModelMaterials6(int materials) {
+    Record model = Model6("model", "Mesh");
+    model.children = {
+        {"Vertices", {Value::ArrayF64({0, 0, 0, 1, 0, 0, 0, 1, 0})}},
+        {"PolygonVertexIndex", {Value::ArrayI32({0, 1, -3})}},
+        {"LayerElementMaterial",
+         {Value::I32(0)},
+         {{"Version", {Value::I32(101)}},
+          {"Name", {Value::String("")}},
+          {"MappingInformationType", {Value::String("AllSame")}},
+          {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+          {"Materials", {Value::ArrayI32({0})}}}},
+        {"Layer",
+         {Value::I32(0)},
+         {{"Version", {Value::I32(100)}},
+          {"LayerElement",
+           {},
+           {{"Type", {Value::String("LayerElementMaterial")}}, {"TypedIndex", {Value::I32(0)}}}}}}};
+    Record objects{"Objects", {}, {std::move(model)}};
+    Record connections{"Connections", {}, {Connect6("Model::model", "Model::Scene")}};
+    for (int i = 0; i < materials; ++i) {
+        const std::string name = "Material::m" + std::to_string(i);
+        Record material{"Material", {Value::String(name), Value::String("Lambert")}};
+        material.childBlock = true;
+        objects.children.push_back(std::move(material));
+        connections.children.push_back(Connect6(name, "Model::model"));
+    }
+    Record definitions = Definitions6(1);
+    definitions.children.push_back(
+        {"ObjectType", {Value::String("Material")}, {{"Count", {Value::I32(materials)}}}});
+    return {{std::move(definitions), std::move(objects), std::move(connections)}, 6100};
+}
+
 std::string Write(const std::string& name, const File& file) {
     std::vector<Record> top = {HeaderExtension(file.version)};
     top.insert(top.end(), file.top.begin(), file.top.end());

@@ -45,6 +45,10 @@ File RootChildren(int count, bool twice = false, int firstConnected = 0);
 // A 7.x triangle mesh held by `instances` models "n0", "n1", ... below the root.
 File SharedMesh(int instances);
 
+// A 6.x triangle mesh model "model" below the root holding `materials`
+// materials "m0", "m1", ..., its one face on the first of them.
+File ModelMaterials6(int materials);
+
 // The file in binary form in TempDir(); its path.
 std::string Write(const std::string& name, const File& file);
 
