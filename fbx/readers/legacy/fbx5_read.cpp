@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -224,13 +225,11 @@ void FbxFormat5Reader::ReadDefinitions(std::vector<std::string>& definitions) {
     if (OldLayout() || !io.FieldReadBegin("Definitions"))
         return;
     if (io.FieldReadBlockBegin()) {
+        std::unordered_set<std::string> known;
         while (io.FieldReadBegin("ObjectType")) {
-            const std::string type = io.FieldReadS();
-            bool known = false;
-            for (const std::string& t : definitions)
-                known = known || t == type;
-            if (!known)
-                definitions.push_back(type);
+            std::string type = io.FieldReadS();
+            if (known.insert(type).second)
+                definitions.push_back(std::move(type));
             io.FieldReadEnd();
         }
         io.FieldReadBlockEnd();
