@@ -138,6 +138,11 @@ BENCHMARK(BM_ModelMaterials6)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+void BM_ClipLights6(benchmark::State& state) {
+    Import(state, "clip_lights6", [](int n) { return shapes::ClipLights6(n); });
+}
+BENCHMARK(BM_ClipLights6)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // As many material layers as materials: every layer's element mirrors the
 // model's materials.
 void BM_MaterialLayersAndMaterials(benchmark::State& state) {

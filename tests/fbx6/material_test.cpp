@@ -18,6 +18,8 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/light.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
@@ -430,5 +432,60 @@ TEST_F(Surfaces, AMaterialThatNamesAnAssetLibraryEntryGivesWayToAPlainObject) {
         EXPECT_EQ(entry->FindProperty(assetReference.c_str()).Get<FbxString>(), "lib/steel");
         EXPECT_EQ(Find("Material::Steel"), nullptr) << "the replaced material leaves the object map";
         EXPECT_NE(Find("Material::Paint"), nullptr);
+    }
+}
+
+// Cameras and lights that name a clip by the media name of a texture get
+// that texture's clean file name; the first texture of a media name wins.
+TEST_F(Surfaces, CamerasAndLightsTakeTheFilesOfTheClipsTheyName) {
+    auto light = [](const std::string& name, const std::string& clip) {
+        return ObjectRecord("Model", name, "Light",
+                            {{"Version", {Value::I32(232)}},
+                             Properties60({Property("FileName", "KString", "", {Value::String(clip)})})});
+    };
+    auto texture = [](const std::string& name, const std::string& media, const std::string& file) {
+        return ObjectRecord(
+            "Texture", name, "",
+            {{"FileName", {Value::String(file)}}, {"Media", {Value::String("Video::" + media)}}});
+    };
+    for (Encoding encoding : kEncodings) {
+        FbxScene* scene = FbxScene::Create(model.manager, "scene");
+        const std::string path =
+            WriteFile("clips",
+                      WithObjects({"Model", "Texture"},
+                                  {light("Lamp", "Sky"), light("Dark", "Rain"), light("Off", "Fog"),
+                                   light("Plain", ""), texture("First", "Sky", "/maps/a/../sky.png"),
+                                   texture("Second", "Sky", "/maps/other.png"),
+                                   texture("Wet", "Rain", "/maps/rain.png")},
+                                  {Connections({Connect({"OO", "Model::Lamp", "Model::Scene"}),
+                                                Connect({"OO", "Model::Dark", "Model::Scene"}),
+                                                Connect({"OO", "Model::Off", "Model::Scene"}),
+                                                Connect({"OO", "Model::Plain", "Model::Scene"})})}),
+                      encoding);
+        ASSERT_TRUE(Read(path, scene)) << Name(encoding);
+        // No camera of these files names a clip; the fix-up runs again over
+        // cameras that do.
+        FbxCamera* camera = FbxCamera::Create(model.manager, "camera");
+        camera->SetBackgroundMediaName("Rain");
+        camera->SetForegroundMediaName("Sky");
+        scene->ConnectSrcObject(camera);
+        FbxCamera* unnamed = FbxCamera::Create(model.manager, "unnamed");
+        scene->ConnectSrcObject(unnamed);
+        ASSERT_TRUE(reader->FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics));
+        EXPECT_TRUE(reader->FixTextureFileNames(scene));
+        reader->FileClose();
+        auto clipOf = [this](const char* node) {
+            const FbxNode* lamp = FbxCast<FbxNode>(Find(std::string("Model::") + node));
+            const FbxLight* attribute = lamp ? lamp->GetLight() : nullptr;
+            return attribute ? std::string(attribute->FileName.Get<FbxString>().c_str()) : std::string("?");
+        };
+        EXPECT_EQ(clipOf("Lamp"), FbxPathUtils::Clean("/maps/sky.png")) << Name(encoding);
+        EXPECT_EQ(clipOf("Dark"), FbxPathUtils::Clean("/maps/rain.png")) << Name(encoding);
+        EXPECT_EQ(clipOf("Off"), "Fog") << Name(encoding);
+        EXPECT_EQ(clipOf("Plain"), "") << Name(encoding);
+        EXPECT_EQ(camera->GetBackgroundFileName(), FbxPathUtils::Clean("/maps/rain.png")) << Name(encoding);
+        EXPECT_EQ(camera->GetForegroundFileName(), FbxPathUtils::Clean("/maps/sky.png")) << Name(encoding);
+        EXPECT_EQ(unnamed->GetBackgroundFileName(), "") << Name(encoding);
+        EXPECT_EQ(unnamed->GetForegroundFileName(), "") << Name(encoding);
     }
 }

@@ -226,6 +226,31 @@ File ModelMaterials6(int materials) {
     return {{std::move(definitions), std::move(objects), std::move(connections)}, 6100};
 }
 
+File ClipLights6(int count) {
+    Record objects{"Objects"};
+    Record connections{"Connections"};
+    for (int i = 0; i < count; ++i) {
+        const std::string index = std::to_string(i);
+        objects.children.push_back(Record{"Texture",
+                                          {Value::String("Texture::t" + index), Value::String("")},
+                                          {{"FileName", {Value::String("/maps/c" + index + ".png")}},
+                                           {"Media", {Value::String("Video::c" + index)}}}});
+        Record light = Model6("l" + index, "Light");
+        light.children = {{"Version", {Value::I32(232)}},
+                          {"Properties60",
+                           {},
+                           {{"Property",
+                             {Value::String("FileName"), Value::String("KString"), Value::String(""),
+                              Value::String("c" + std::to_string(count - 1 - i))}}}}};
+        objects.children.push_back(std::move(light));
+        connections.children.push_back(Connect6("Model::l" + index, "Model::Scene"));
+    }
+    Record definitions = Definitions6(count);
+    definitions.children.push_back(
+        {"ObjectType", {Value::String("Texture")}, {{"Count", {Value::I32(count)}}}});
+    return {{std::move(definitions), std::move(objects), std::move(connections)}, 6100};
+}
+
 std::string Write(const std::string& name, const File& file) {
     std::vector<Record> top = {HeaderExtension(file.version)};
     top.insert(top.end(), file.top.begin(), file.top.end());

@@ -49,6 +49,11 @@ File SharedMesh(int instances);
 // materials "m0", "m1", ..., its one face on the first of them.
 File ModelMaterials6(int materials);
 
+// A 6.x file of `count` textures "t0", "t1", ... of clips "c0", "c1", ...
+// and `count` light models "l0", "l1", ... below the root, light i naming
+// clip count-1-i.
+File ClipLights6(int count);
+
 // The file in binary form in TempDir(); its path.
 std::string Write(const std::string& name, const File& file);
 
