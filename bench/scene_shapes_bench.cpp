@@ -64,7 +64,7 @@ void Import(benchmark::State& state, const std::string& name, const std::functio
 void BM_MaterialLayers(benchmark::State& state) {
     Import(state, "layers", [](int n) { return shapes::MaterialLayers(n); });
 }
-BENCHMARK(BM_MaterialLayers)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MaterialLayers)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BindPoseConverted(benchmark::State& state) {
     Import(state, "pose_zup_m", [](int n) { return shapes::BindPose(n, true); });
