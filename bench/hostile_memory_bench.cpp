@@ -98,6 +98,25 @@ bool WriteFbx7Shapes(const std::string& path, int shapes) {
     return Write(path, {{"Objects", {}, objects}, {"Connections", {}, connections}}, 7400);
 }
 
+// `count` materials, or null models below the root, of the least a file
+// can say of one: every object costs far more in memory than in the file.
+bool WriteFbx7Materials(const std::string& path, int count) {
+    std::vector<Record> objects;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(Object7("Material", 1000 + i, "m", ""));
+    return Write(path, {{"Objects", {}, objects}}, 7400);
+}
+
+bool WriteFbx7Nulls(const std::string& path, int count) {
+    std::vector<Record> objects;
+    std::vector<Record> connections;
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(Object7("Model", 1000 + i, "n", "Null"));
+        connections.push_back(OO(1000 + i, 0));
+    }
+    return Write(path, {{"Objects", {}, objects}, {"Connections", {}, connections}}, 7400);
+}
+
 // An object with `blobs` blob properties of a size and no data.
 bool WriteFbx7Blobs(const std::string& path, int blobs) {
     std::vector<Record> properties;
@@ -346,6 +365,8 @@ HOSTILE(Import, Fbx5Layers, 250, 500, 1000);
 HOSTILE(Import, Fbx7UserData, 125, 250, 500);
 HOSTILE(Import, Fbx7UserDataArrays, 2500, 5000, 10000);
 HOSTILE(Import, Fbx7Meshes, 25, 50, 100);
+HOSTILE(Import, Fbx7Materials, 100000, 200000, 400000);
+HOSTILE(Import, Fbx7Nulls, 100000, 200000, 400000);
 HOSTILE(Walk, Zeros, 100, 200, 400);
 
 } // namespace

@@ -75,8 +75,26 @@ Record Connections(std::vector<Record> connections) {
 }
 
 // 6.x records.
+Record Property6(const char* name, std::vector<Value> values) {
+    Record p{"Property", {Value::String(name), Value::String(name), Value::String("A+")}};
+    for (Value& v : values)
+        p.values.push_back(std::move(v));
+    return p;
+}
+
+// A model with the transform properties that writers give every model, so
+// that each model holds about as many bytes as a written one: a file of
+// bare models would pass the memory its size allows.
 Record Model6(const std::string& name, const char* subType) {
-    Record model{"Model", {Value::String("Model::" + name), Value::String(subType)}};
+    auto three = [](double v) { return std::vector<Value>{Value::F64(v), Value::F64(v), Value::F64(v)}; };
+    Record model{"Model",
+                 {Value::String("Model::" + name), Value::String(subType)},
+                 {{"Version", {Value::I32(232)}},
+                  {"Properties60",
+                   {},
+                   {Property6("Lcl Translation", three(0)), Property6("Lcl Rotation", three(0)),
+                    Property6("Lcl Scaling", three(1)), Property6("Visibility", {Value::F64(1)})}}}};
+    model.children[1].childBlock = true;
     model.childBlock = true;
     return model;
 }

@@ -158,10 +158,12 @@ bool FbxFormat5Reader::Read(FbxDocument* document, FbxIO* parser) {
     // The camera "Switcher" section holds viewer settings that do not reach
     // the host.
     io->FieldReadResetPosition();
-    if (OldLayout())
-        ReadModelsFlat(scene);
-    else
-        ReadObjectsSection(scene, definitions);
+    const bool objectsFit = OldLayout() ? ReadModelsFlat(scene) : ReadObjectsSection(scene, definitions);
+    if (!objectsFit) {
+        // What could be read stays in the scene; the read fails.
+        io->SetXRefManager(savedXRefs);
+        return false;
+    }
 
     if (FbxNode* root = scene->GetRootNode()) {
         objectNameMap_.erase("Model::Scene");
