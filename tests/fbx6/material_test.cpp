@@ -489,3 +489,92 @@ TEST_F(Surfaces, CamerasAndLightsTakeTheFilesOfTheClipsTheyName) {
         EXPECT_EQ(unnamed->GetForegroundFileName(), "") << Name(encoding);
     }
 }
+
+// Two texture layers by polygon whose pairs of textures differ from polygon
+// to polygon give every polygon a material copy and a layered texture of
+// its own: a file of a few hundred kilobytes would make objects without
+// bound. The copies stop at the file's allowance, the status says so, and
+// the polygons past it keep their material without the layers' textures.
+TEST_F(Surfaces, MaterialCopiesForPolygonTexturesStopAtTheFilesAllowance) {
+    struct Case {
+        int polygons;
+        bool allCopied;
+    };
+    const Case cases[] = {{400, true}, {40000, false}};
+    for (const Case& c : cases) {
+        const int textures = 200;
+        std::vector<int32_t> corners, first, second;
+        for (int p = 0; p < c.polygons; ++p) {
+            corners.insert(corners.end(), {0, 1, -3});
+            first.push_back(p % textures);
+            second.push_back(p / textures % textures);
+        }
+        auto textureIds = [](std::vector<int32_t> ids, int number) {
+            return Record{"LayerElementTexture",
+                          {Value::I32(number)},
+                          {{"Version", {Value::I32(101)}},
+                           {"MappingInformationType", {Value::String("ByPolygon")}},
+                           {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                           {"BlendMode", {Value::String("Normal")}},
+                           {"TextureId", {Value::ArrayI32(std::move(ids), fbxtest::ArrayEncoding::Zlib)}}}};
+        };
+        auto use = [](const char* type) {
+            return Record{
+                "LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(0)}}}};
+        };
+        std::vector<Record> mesh = {
+            {"Vertices", {Value::ArrayF64({0, 0, 0, 1, 0, 0, 0, 1, 0})}},
+            {"PolygonVertexIndex", {Value::ArrayI32(std::move(corners), fbxtest::ArrayEncoding::Zlib)}},
+            Record{"LayerElementMaterial",
+                   {Value::I32(0)},
+                   {{"Version", {Value::I32(101)}},
+                    {"MappingInformationType", {Value::String("AllSame")}},
+                    {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                    {"Materials", {Value::I32(0)}}}},
+            textureIds(std::move(first), 0),
+            textureIds(std::move(second), 1),
+            Record{"Layer",
+                   {Value::I32(0)},
+                   {{"Version", {Value::I32(100)}}, use("LayerElementMaterial"), use("LayerElementTexture")}},
+            Record{"Layer",
+                   {Value::I32(1)},
+                   {{"Version", {Value::I32(100)}},
+                    Record{"LayerElement",
+                           {},
+                           {{"Type", {Value::String("LayerElementTexture")}},
+                            {"TypedIndex", {Value::I32(1)}}}}}}};
+        std::vector<Record> objects = {ObjectRecord("Model", "Mesh", "Mesh", std::move(mesh)),
+                                       ObjectRecord("Material", "Paint", "Phong")};
+        std::vector<Record> connects = {Connect({"OO", "Model::Mesh", "Model::Scene"}),
+                                        Connect({"OO", "Material::Paint", "Model::Mesh"})};
+        for (int t = 0; t < textures; ++t) {
+            const std::string name = "T" + std::to_string(t);
+            objects.push_back(
+                ObjectRecord("Texture", name, "", {{"FileName", {Value::String(name + ".png")}}}));
+            connects.push_back(Connect({"OO", "Texture::" + name, "Model::Mesh"}));
+        }
+        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+        const std::string path = WriteFile("polygon_textures",
+                                           WithObjects({"Model", "Material", "Texture"}, std::move(objects),
+                                                       {Connections(std::move(connects))}),
+                                           Encoding::Binary);
+        ASSERT_TRUE(Read(path, scene)) << c.polygons;
+        const FbxNode* node = scene->GetRootNode()->GetChild(0);
+        ASSERT_NE(node, nullptr);
+        const auto& indices = node->GetMesh()->GetLayer(0)->GetMaterials()->GetIndexArray();
+        ASSERT_EQ(indices.GetCount(), c.polygons);
+        const std::string error = importer->GetStatus().GetErrorString();
+        if (c.allCopied) {
+            EXPECT_EQ(node->GetMaterialCount(), c.polygons);
+            EXPECT_EQ(error.find("material copies"), std::string::npos) << error;
+        } else {
+            EXPECT_LT(node->GetMaterialCount(), c.polygons / 2);
+            const FbxSurfaceMaterial* last = node->GetMaterial(indices.GetAt(c.polygons - 1));
+            ASSERT_NE(last, nullptr);
+            EXPECT_STREQ(last->GetName(), "Paint");
+            EXPECT_EQ(last->FindProperty("DiffuseColor", true).GetSrcObjectCount(), 0);
+            EXPECT_NE(error.find("material copies for textures by polygon left out"), std::string::npos)
+                << error;
+        }
+    }
+}

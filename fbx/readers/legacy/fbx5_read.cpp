@@ -518,6 +518,7 @@ void FbxFormat5Reader::RunFixUps(FbxScene* scene) {
         // the materials the conversion replaces leave the object map.
         std::unordered_map<const FbxObject*, bool> destroyed;
         FbxMaterialConverter converter(GetManager());
+        converter.SetAllowance(&Io());
         converter.SetDestroyNotice([&destroyed](FbxObject* material) { destroyed.emplace(material, true); });
         converter.ConnectTexturesToMaterials(*scene);
         if (!destroyed.empty())
