@@ -88,8 +88,9 @@ TEST(ObjectAllowance, FilesOfTooManyObjectsFailSayingSo) {
     for (const Case& c : cases) {
         const Outcome o = Import(MaterialsFile(c.version, c.count));
         EXPECT_EQ(o.imported, c.imports) << c.version << " " << c.count << ": " << o.error;
-        if (!c.imports)
+        if (!c.imports) {
             EXPECT_NE(o.error.find("holds more objects than its size allows"), std::string::npos)
                 << c.version << ": " << o.error;
+        }
     }
 }
