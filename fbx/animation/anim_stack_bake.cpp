@@ -149,7 +149,7 @@ bool FbxAnimStack::BakeLayers(FbxAnimEvaluator* evaluator, FbxTime start, FbxTim
     evaluator->SetContext(nullptr);
     evaluator->SetContext(this);
     if (start != LocalStart.Get<FbxTime>() || stop != LocalStop.Get<FbxTime>()) {
-        FbxTimeSpan span(FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite));
+        FbxTimeSpan span{FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite)};
         const int nodes = base ? base->GetSrcObjectCount<FbxAnimCurveNode>() : 0;
         for (int n = 0; n < nodes; ++n)
             if (FbxAnimCurveNode* node = base->GetSrcObject<FbxAnimCurveNode>(n))

@@ -183,7 +183,7 @@ bool FbxFormat5Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxTakeInfo& takeInf
     FbxTime shift = takeInfo.mImportOffset;
     if (takeInfo.mImportOffsetType != FbxTakeInfo::eRelative) {
         // The take is moved to start at the offset.
-        FbxTimeSpan interval(FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite));
+        FbxTimeSpan interval{FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite)};
         for (int l = 0; l < stack->GetSrcObjectCount<FbxAnimLayer>(); ++l) {
             const FbxAnimLayer* layer = stack->GetSrcObject<FbxAnimLayer>(l);
             for (int c = 0; layer && c < layer->GetSrcObjectCount<FbxAnimCurveNode>(); ++c) {

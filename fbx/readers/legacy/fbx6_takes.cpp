@@ -323,7 +323,7 @@ bool FbxFormat6Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack,
         // The take is moved to start at the offset: the start of the
         // animation of every node. Each tree is walked once, from its top;
         // without animation nothing moves.
-        FbxTimeSpan all(FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite));
+        FbxTimeSpan all{FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite)};
         bool animated = false;
         for (int i = 0; i < scene->GetSrcObjectCount<FbxNode>(); ++i) {
             FbxNode* node = scene->GetSrcObject<FbxNode>(i);
