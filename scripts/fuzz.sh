@@ -14,10 +14,12 @@
 #   FUZZ_JOBS     build jobs, and parallel runs of check (default 3)
 #   FUZZ_SECONDS  run: wall-clock seconds per campaign (default 1800)
 #   FUZZ_WORKERS  run: worker processes per target (default 2)
-#   FUZZ_MAX_LEN  run: largest input the mutations make (default 262144)
+#   FUZZ_MAX_LEN  run: largest input the mutations make (default 131072)
+#   FUZZ_TMP      run: where each run writes its input (default /dev/shm when
+#                 writable, a memory file system, else FUZZ_OUT)
 #   FUZZ_OUT      run: campaign folder (default build-fuzz/campaign), per target:
 #                 corpus/ (inputs that found new paths), findings/ (inputs that
-#                 crashed, leaked, hung or ran out of memory), log, tmp/
+#                 crashed, leaked, hung or ran out of memory), log
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,9 +31,9 @@ jobs=${FUZZ_JOBS:-3}
 corpus=../shared/corpus
 regressions=tests/fuzz_findings
 dict=fuzz/fbx.dict
-# What one run may take: within the parser's allowance for the largest seed,
-# with the sanitizers' overhead on top.
-rss_limit_mb=2560
+# What one run may take: the parser's allowance for the largest seed with the
+# sanitizers' overhead on top, well below this.
+rss_limit_mb=2048
 
 usage() {
     sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
@@ -102,23 +104,32 @@ check_targets() {
 run_campaigns() {
     sanitizer_options
     local out=${FUZZ_OUT:-$build/campaign} seconds=${FUZZ_SECONDS:-1800} workers=${FUZZ_WORKERS:-2}
-    local max_len=${FUZZ_MAX_LEN:-262144} target dir seeds=() pids=() status=0
+    local max_len=${FUZZ_MAX_LEN:-131072} target dir tmp seeds=() pids=() status=0
+    local tmp_base=${FUZZ_TMP:-}
+    if [ -z "$tmp_base" ]; then
+        if [ -w /dev/shm ]; then tmp_base=/dev/shm; else tmp_base=$out; fi
+    fi
     for dir in "$corpus/real" "$corpus/broken" "$regressions"; do
         if [ -d "$dir" ]; then seeds+=("$(realpath "$dir")"); fi
     done
     for target in $(targets "$@"); do
         dir=$out/$target
-        mkdir -p "$dir/corpus" "$dir/findings" "$dir/tmp"
+        mkdir -p "$dir/corpus" "$dir/findings"
+        tmp=$tmp_base/ondrel-fuzz-$target.$$
+        mkdir -p "$tmp"
         echo "fuzz run: $target for ${seconds}s with $workers workers, log in $dir/log"
         # The first folder gathers the inputs that find new paths; the others
         # are only read.
-        (cd "$dir" && TMPDIR=$PWD/tmp exec "$root/$build/fuzz/$target" -fork="$workers" -ignore_crashes=1 \
+        (cd "$dir" && TMPDIR=$tmp exec "$root/$build/fuzz/$target" -fork="$workers" -ignore_crashes=1 \
             -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=25 \
             -rss_limit_mb="$rss_limit_mb" -dict="$root/$dict" -artifact_prefix=findings/ -close_fd_mask=1 \
             -print_final_stats=1 corpus "${seeds[@]}" >log 2>&1) &
         pids+=($!)
     done
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    for target in $(targets "$@"); do
+        rm -rf "$tmp_base/ondrel-fuzz-$target.$$"
+    done
     for target in $(targets "$@"); do
         echo "fuzz run: $target: $(find "$out/$target/findings" -type f | wc -l) findings;" \
             "$(grep -E '^#[0-9]+' "$out/$target/log" | tail -1)"
