@@ -19,7 +19,7 @@
 #                 writable, a memory file system, else FUZZ_OUT)
 #   FUZZ_OUT      run: campaign folder (default build-fuzz/campaign), per target:
 #                 corpus/ (inputs that found new paths), findings/ (inputs that
-#                 crashed, leaked, hung or ran out of memory), log
+#                 crashed, leaked, hung or ran out of memory), log, cpu
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -119,11 +119,14 @@ run_campaigns() {
         mkdir -p "$tmp"
         echo "fuzz run: $target for ${seconds}s with $workers workers, log in $dir/log"
         # The first folder gathers the inputs that find new paths; the others
-        # are only read.
-        (cd "$dir" && TMPDIR=$tmp exec "$root/$build/fuzz/$target" -fork="$workers" -ignore_crashes=1 \
+        # are only read. The CPU time of the workers goes to cpu.
+        (cd "$dir" && TMPDIR=$tmp "$root/$build/fuzz/$target" -fork="$workers" -ignore_crashes=1 \
             -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=25 \
             -rss_limit_mb="$rss_limit_mb" -dict="$root/$dict" -artifact_prefix=findings/ -close_fd_mask=1 \
-            -print_final_stats=1 corpus "${seeds[@]}" >log 2>&1) &
+            -print_final_stats=1 corpus "${seeds[@]}" >log 2>&1
+            code=$?
+            times >cpu
+            exit $code) &
         pids+=($!)
     done
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
@@ -132,7 +135,7 @@ run_campaigns() {
     done
     for target in $(targets "$@"); do
         echo "fuzz run: $target: $(find "$out/$target/findings" -type f | wc -l) findings;" \
-            "$(grep -E '^#[0-9]+' "$out/$target/log" | tail -1)"
+            "CPU (user system) $(tail -1 "$out/$target/cpu"); $(grep -E '^#[0-9]+' "$out/$target/log" | tail -1)"
     done
     return $status
 }
