@@ -7,7 +7,7 @@
 #           regression file, without mutation; fails on the first crash, leak,
 #           timeout or memory overrun
 #   run     build, then run a campaign of each target, all at once, seeded from
-#           the shared corpus (real and broken) and the regression files
+#           the shared corpus (real and broken), the regression files and the sample
 #
 # Environment:
 #   FUZZ_BUILD    build folder (default build-fuzz)
@@ -49,16 +49,17 @@ targets() {
 }
 
 build_targets() {
-    scripts/install-deps.sh clang libclang-rt-dev >&2
+    scripts/install-deps.sh >&2
     CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_BUILD_FUZZ=ON \
         -DONDREL_BUILD_TESTS=OFF -DONDREL_BUILD_BENCH=OFF >/dev/null
     # shellcheck disable=SC2046
     cmake --build "$build" -j"$jobs" --target $(targets "$@")
 }
 
-# The files every run starts from: the corpus and the regression files.
+# The files every run starts from: the corpus, the regression files and the sample.
+seed_dirs=("$corpus/real" "$corpus/broken" "$regressions" samples)
 seed_files() {
-    for dir in "$corpus/real" "$corpus/broken" "$regressions"; do
+    for dir in "${seed_dirs[@]}"; do
         if [ -d "$dir" ]; then find "$dir" -maxdepth 1 -type f -name '*.fbx'; fi
     done | sort
 }
@@ -86,7 +87,7 @@ check_targets() {
     local target files count logs status=0
     files=$(seed_files)
     count=$(echo "$files" | grep -c . || true)
-    [ "$count" -gt 0 ] || { echo "fuzz check: no seed files under $corpus or $regressions" >&2; return 1; }
+    [ "$count" -gt 0 ] || { echo "fuzz check: no seed files in ${seed_dirs[*]}" >&2; return 1; }
     logs=$(mktemp -d)
     for target in $(targets "$@"); do
         # shellcheck disable=SC2016
@@ -109,7 +110,7 @@ run_campaigns() {
     if [ -z "$tmp_base" ]; then
         if [ -w /dev/shm ]; then tmp_base=/dev/shm; else tmp_base=$out; fi
     fi
-    for dir in "$corpus/real" "$corpus/broken" "$regressions"; do
+    for dir in "${seed_dirs[@]}"; do
         if [ -d "$dir" ]; then seeds+=("$(realpath "$dir")"); fi
     done
     for target in $(targets "$@"); do
