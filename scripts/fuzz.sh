@@ -15,6 +15,7 @@
 #   FUZZ_SECONDS  run: wall-clock seconds per campaign (default 1800)
 #   FUZZ_WORKERS  run: worker processes per target (default 2)
 #   FUZZ_MAX_LEN  run: largest input the mutations make (default 131072)
+#   FUZZ_FLAGS    run: more libFuzzer options, e.g. -use_value_profile=1
 #   FUZZ_TMP      run: where each run writes its input (default /dev/shm when
 #                 writable, a memory file system, else FUZZ_OUT)
 #   FUZZ_OUT      run: campaign folder (default build-fuzz/campaign), per target:
@@ -124,7 +125,7 @@ run_campaigns() {
         (cd "$dir" && TMPDIR=$tmp "$root/$build/fuzz/$target" -fork="$workers" -ignore_crashes=1 \
             -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=25 \
             -rss_limit_mb="$rss_limit_mb" -dict="$root/$dict" -artifact_prefix=findings/ -close_fd_mask=1 \
-            -print_final_stats=1 corpus "${seeds[@]}" >log 2>&1
+            -print_final_stats=1 ${FUZZ_FLAGS:-} corpus "${seeds[@]}" >log 2>&1
             code=$?
             times >cpu
             exit $code) &
