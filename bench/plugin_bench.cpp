@@ -181,7 +181,74 @@ void BM_HostCallsAlone(benchmark::State& state) {
         benchmark::Counter(grid.Quads(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A mesh of N triangles with N layers, each holding a material element by
+// polygon whose index array names only its first polygon: the face
+// materials of every polygon come from every element, so the conversion
+// must not visit each element once per polygon. Run for N = 5000, 10000
+// and 20000 to see it grow linearly.
+struct LayeredScene {
+    explicit LayeredScene(int n) {
+        manager = FbxManager::Create();
+        scene = FbxScene::Create(manager, "My Scene");
+        FbxNode* node = FbxNode::Create(manager, "layered");
+        scene->GetRootNode()->AddChild(node);
+        FbxMesh* mesh = FbxMesh::Create(manager, "layered");
+        node->SetNodeAttribute(mesh);
+        for (int m = 0; m < kMaterials; ++m)
+            node->AddMaterial(FbxSurfaceLambert::Create(manager, "material"));
+        const FbxVector4 points[3] = {FbxVector4(0, 0, 0, 1), FbxVector4(1, 0, 0, 1), FbxVector4(0, 1, 0, 1)};
+        mesh->SetControlPoints(points, 3);
+        std::vector<int> triangles;
+        for (int i = 0; i < n; ++i)
+            triangles.insert(triangles.end(), {0, 1, ~2});
+        mesh->AddPolygons(triangles.data(), static_cast<int>(triangles.size()));
+        for (int l = 0; l < n; ++l) {
+            FbxLayer* layer = mesh->GetLayer(mesh->CreateLayer());
+            auto* materials = static_cast<FbxLayerElementMaterial*>(
+                layer->CreateLayerElementOfType(FbxLayerElement::eMaterial));
+            materials->SetMappingMode(FbxLayerElement::eByPolygon);
+            materials->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+            const int index = l % kMaterials;
+            materials->GetIndexArray().Assign(&index, 1);
+        }
+    }
+    ~LayeredScene() { manager->Destroy(); }
+
+    FbxManager* manager;
+    FbxScene* scene;
+};
+
+LayeredScene& LayeredSceneOf(int n) {
+    static auto* scenes = new std::map<int, std::unique_ptr<LayeredScene>>;
+    std::unique_ptr<LayeredScene>& scene = (*scenes)[n];
+    if (!scene)
+        scene = std::make_unique<LayeredScene>(n);
+    return *scene;
+}
+
+void BM_ConvertManyMaterialLayers(benchmark::State& state) {
+    if (!BindHost()) {
+        state.SkipWithError("the stand-in host cannot be bound");
+        return;
+    }
+    LayeredScene& layered = LayeredSceneOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CVDocHandle doc = cvhost_CreateDocument();
+        ondrel::OndrelPlugin::ConvertNode(doc, nullptr, *layered.scene, layered.scene->GetRootNode());
+        state.PauseTiming();
+        benchmark::DoNotOptimize(CVObj_GetFaceCount(CVDoc_GetObject(doc, 1)));
+        cvhost_DestroyDocument(doc);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_ConvertGridMesh)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HostCallsAlone)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertManyMaterialLayers)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -114,4 +114,56 @@ void BM_UnitConversion(benchmark::State& state) {
 }
 BENCHMARK(BM_UnitConversion)->Arg(1000)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// One chain of the depth given, whose nodes differ in their two pivot sets
+// and take their parents' scaling by the inherit type 1 ("RSrs").
+struct Chain {
+    FbxManager* manager = FbxManager::Create();
+    FbxScene* scene = FbxScene::Create(manager, "chain");
+    std::vector<FbxNode*> nodes;
+
+    explicit Chain(int depth) {
+        FbxNode* parent = scene->GetRootNode();
+        for (int level = 0; level < depth; ++level) {
+            FbxNode* node = FbxNode::CreateInObject(scene, "node");
+            parent->AddChild(node);
+            node->LclTranslation.Set<FbxDouble3>(FbxDouble3(1, 0, 0));
+            node->SetRotationPivot(FbxNode::eSourcePivot, FbxVector4(0, 1, 0));
+            node->SetRotationOrder(FbxNode::eDestinationPivot, 1);
+            node->InheritType.Set<FbxInt>(1);
+            nodes.push_back(node);
+            parent = node;
+        }
+    }
+    ~Chain() { manager->Destroy(); }
+};
+
+// Every node's global matrix from an empty cache, parents first, on the
+// pivot set of the argument, each record holding inherit type 0 as after a
+// read; evaluations write the nodes' transform records.
+void BM_ChainTransforms(benchmark::State& state, int pivotSet) {
+    Chain chain(static_cast<int>(state.range(0)));
+    FbxAnimEvaluator* evaluator = chain.scene->GetAnimationEvaluator();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (FbxNode* node : chain.nodes)
+            node->GetTransform().SetInheritType(0);
+        evaluator->Reset();
+        state.ResumeTiming();
+        for (FbxNode* node : chain.nodes)
+            benchmark::DoNotOptimize(
+                &evaluator->GetNodeGlobalTransform(node, FbxTime(FbxTime::kInfinite), pivotSet));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_CAPTURE(BM_ChainTransforms, source_pivots, 0)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChainTransforms, destination_pivots, 1)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

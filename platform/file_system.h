@@ -12,6 +12,12 @@ namespace platform {
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& text);
 
+// A file name a caller gives as 8-bit text, as UTF-8: unchanged when it is
+// valid UTF-8; otherwise, on Windows, read in the system's 8-bit code page
+// (the ANSI names older programs pass) and converted. Elsewhere file names
+// are bytes and pass unchanged.
+std::string FileNameToUtf8(const std::string& name);
+
 // fopen with a UTF-8 path; mode as for fopen ("rb", "wb", "r+b" ...).
 FILE* OpenFile(const std::string& path, const char* mode);
 // 64-bit positions of an open file; whence as for fseek.

@@ -10,8 +10,9 @@ char PathSeparator();
 
 // The folder of the running executable, ending in the path separator;
 // empty when the system cannot tell. On Windows it is the 8-bit text that
-// GetModuleFileNameA gives (the system's ANSI code page, not UTF-8), at most
-// MAX_PATH bytes long, cut at its last '/' or else its last '\\'.
+// GetModuleFileNameA gives (at most MAX_PATH bytes, in the system's ANSI
+// code page) taken as FileNameToUtf8 takes a name, cut at its last '/' or
+// else its last '\\'.
 std::string GetApplicationDirectory();
 
 // The system's temporary folder, ending in the path separator; empty on failure.

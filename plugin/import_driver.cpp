@@ -4,6 +4,7 @@
 // destroyed. Nothing carries over from one import to the next.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "fbx/core/manager.h"
 #include "fbx/fileio/importer.h"
@@ -14,6 +15,7 @@
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/system_unit.h"
+#include "platform/file_system.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 
@@ -23,6 +25,10 @@ using fbx::FbxManager;
 using fbx::FbxScene;
 
 namespace {
+
+// The ratios of a scene's unit to millimetres that the import converts.
+constexpr double kSmallestUnitRatio = 1e-6;
+constexpr double kLargestUnitRatio = 1e6;
 
 // Everything after the manager exists; false when the file did not load.
 bool ImportWithManager(FbxManager& manager, const char* fileName, CVDocHandle doc,
@@ -45,7 +51,15 @@ CVBOOL OndrelPlugin::ImportFile(int /*index*/, const char* fileName, CVDocHandle
     // Every conversion step calls the host, so nothing runs before CVInit bound it.
     if (!HostFunctionsBound() || fileName == nullptr)
         return CV_FALSE;
-    return RunImport(fileName, doc, &OndrelPlugin::LoadFbxFile);
+    // A host may give the name in the system's 8-bit code page rather than
+    // in UTF-8, which every file function below expects.
+    std::string name;
+    try {
+        name = platform::FileNameToUtf8(fileName);
+    } catch (...) {
+        return CV_FALSE;
+    }
+    return RunImport(name.c_str(), doc, &OndrelPlugin::LoadFbxFile);
 }
 
 CVBOOL OndrelPlugin::RunImport(const char* fileName, CVDocHandle doc, const SceneLoader& loader) {
@@ -100,21 +114,28 @@ bool OndrelPlugin::LoadFbxFile(const char* fileName, FbxManager& manager, FbxSce
 }
 
 void OndrelPlugin::ConvertToHostConventions(FbxScene& scene) {
+    ConvertToHostAxes(scene);
+    ConvertToMillimetres(scene);
+}
+
+void OndrelPlugin::ConvertToHostAxes(FbxScene& scene) {
+    const fbx::FbxGlobalSettings* settings = scene.GetGlobalSettings();
+    const fbx::FbxAxisSystem& target = fbx::FbxAxisSystem::YUpRightHanded;
+    if (settings != nullptr && settings->GetAxisSystem() != target)
+        target.ConvertScene(&scene);
+}
+
+void OndrelPlugin::ConvertToMillimetres(FbxScene& scene) {
     const fbx::FbxGlobalSettings* settings = scene.GetGlobalSettings();
     if (settings == nullptr)
         return;
-    const fbx::FbxAxisSystem& target = fbx::FbxAxisSystem::YUpRightHanded;
-    if (settings->GetAxisSystem() != target)
-        target.ConvertScene(&scene);
-    settings = scene.GetGlobalSettings();
-    if (settings == nullptr)
-        return;
-
     // Centimetres (factor 1) keep their numbers. A factor that is no usable
-    // length (not finite, zero or negative) is taken as centimetres too:
-    // scaling by it would destroy every position.
+    // length is taken as centimetres too: one that is not finite, zero or
+    // negative, and one whose ratio to millimetres lies outside 1e-6..1e6,
+    // where scaling would flood the document with infinities and zeros.
     const double factor = settings->GetSystemUnit().GetScaleFactor();
-    if (factor != 1.0 && std::isfinite(factor) && factor > 0.0)
+    const double ratio = factor / fbx::FbxSystemUnit::Millimeter.GetScaleFactor();
+    if (factor != 1.0 && std::isfinite(factor) && ratio >= kSmallestUnitRatio && ratio <= kLargestUnitRatio)
         fbx::FbxSystemUnit::Millimeter.ConvertScene(&scene, fbx::FbxUnitConversionOptions());
 }
 

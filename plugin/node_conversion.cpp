@@ -96,21 +96,6 @@ private:
     int count_;
 };
 
-// How one material element gives a polygon its material index.
-struct MaterialSource {
-    explicit MaterialSource(const fbx::FbxLayerElementMaterial& element)
-        : indices(element.GetIndexArray()), allSame(element.GetMappingMode() == FbxLayerElement::eAllSame) {}
-
-    // The element's index for the polygon; -1 when it has none.
-    int IndexFor(int polygon) const {
-        const int position = allSame ? 0 : polygon;
-        return indices.Has(position) ? indices[position] : -1;
-    }
-
-    ReadBlock<int> indices;
-    bool allSame;
-};
-
 // The vertex colour element that decides the host's colours: every
 // usable element overwrites all colours of the ones before, so the last
 // usable one is the only one whose colours stay.
@@ -217,13 +202,7 @@ private:
     }
 
     void PrepareFaceData() {
-        for (int e = 0; e < mesh_.GetElementMaterialCount(); ++e) {
-            const fbx::FbxLayerElementMaterial* element = mesh_.GetElementMaterial(e);
-            // Materials by polygon, or one for all; other mappings give none.
-            if (element != nullptr && (element->GetMappingMode() == FbxLayerElement::eByPolygon ||
-                                       element->GetMappingMode() == FbxLayerElement::eAllSame))
-                materialSources_.push_back(std::make_unique<MaterialSource>(*element));
-        }
+        DecideFaceMaterials();
 
         // Each UV set replaces the coordinates of the one before on every
         // face, so the set named last decides them.
@@ -281,9 +260,10 @@ private:
                 continue;
             const long long firstColorVertex = colorVertex;
             colorVertex += n;
-            // A face the host cannot draw, or that names a vertex it does
-            // not have, is left out with its coordinates, colours and material.
-            if (n < 3 || start < 0 || start + n > polygonVertexCount)
+            // Points and line segments reach the host as faces of one and
+            // two corners. A face that names a vertex the host does not
+            // have is left out with its coordinates, colours and material.
+            if (start < 0 || start + n > polygonVertexCount)
                 continue;
             const int* polygon = polygonVertices + start;
             if (!std::all_of(polygon, polygon + n,
@@ -315,17 +295,72 @@ private:
         }
     }
 
-    // A later element overrides an earlier one wherever it yields a made material.
     void SetFaceMaterial(int face, int polygon) {
-        int material = -1;
-        for (const std::unique_ptr<MaterialSource>& source : materialSources_) {
-            const int index = source->IndexFor(polygon);
-            if (index >= 0 && static_cast<std::size_t>(index) < hostMaterials_.size() &&
-                hostMaterials_[static_cast<std::size_t>(index)] >= 0)
-                material = hostMaterials_[static_cast<std::size_t>(index)];
-        }
+        const int material = faceMaterials_.empty() ? -1 : faceMaterials_[static_cast<std::size_t>(polygon)];
         if (material >= 0)
             host_.CVObj_SetFaceMaterial(object_, face, material);
+    }
+
+    // The host material of every polygon, from the material elements in
+    // layer order: polygon i reads entry i of an element's index array
+    // (entry 0 for every polygon when it maps all alike), a place past the
+    // array's end reads 0, and a later element overrides an earlier one
+    // wherever its value names a made material.
+    //
+    // The elements are taken from the last to the first, so a polygon is
+    // done with once an element decides it. All polygons from
+    // `undecidedEnd` on are decided: every element reads 0 past its end,
+    // so once 0 names a material, an element decides every polygon past its
+    // array at once. Each element thus costs what its array holds below
+    // that bound, and the whole walk stays linear in the polygons and the
+    // arrays, however many layers the mesh has.
+    void DecideFaceMaterials() {
+        std::vector<const fbx::FbxLayerElementMaterial*> elements;
+        for (int l = 0; l < mesh_.GetLayerCount(); ++l)
+            if (const fbx::FbxLayer* layer = mesh_.GetLayer(l))
+                if (const fbx::FbxLayerElementMaterial* element = layer->GetMaterials())
+                    elements.push_back(element);
+        const int polygons = mesh_.GetPolygonCount();
+        if (elements.empty() || polygons <= 0)
+            return;
+        faceMaterials_.assign(static_cast<std::size_t>(polygons), -1);
+        const auto hostMaterial = [&](long long value) {
+            return value >= 0 && static_cast<std::size_t>(value) < hostMaterials_.size()
+                       ? hostMaterials_[static_cast<std::size_t>(value)]
+                       : -1;
+        };
+        const int zeroMaterial = hostMaterial(0);
+        // An element that several layers share decides nothing a second time.
+        std::unordered_set<const fbx::FbxLayerElementMaterial*> seen;
+        int undecidedEnd = polygons;
+        for (auto e = elements.rbegin(); e != elements.rend() && undecidedEnd > 0; ++e) {
+            if (!seen.insert(*e).second)
+                continue;
+            const ReadBlock<int> indices((*e)->GetIndexArray());
+            if ((*e)->GetMappingMode() == FbxLayerElement::eAllSame) {
+                const int material = hostMaterial(indices.Count() > 0 ? indices[0] : 0);
+                if (material >= 0) {
+                    Decide(0, undecidedEnd, [&](int) { return material; });
+                    undecidedEnd = 0;
+                }
+                continue;
+            }
+            const int listed = std::min(indices.Count(), undecidedEnd);
+            Decide(0, listed, [&](int i) { return hostMaterial(indices[i]); });
+            if (zeroMaterial >= 0 && listed < undecidedEnd) {
+                Decide(listed, undecidedEnd, [&](int) { return zeroMaterial; });
+                undecidedEnd = listed;
+            }
+        }
+    }
+
+    // Polygons first..end-1 not yet decided take what `material` gives them.
+    template <class Material> void Decide(int first, int end, Material material) {
+        for (int i = first; i < end; ++i) {
+            int& decided = faceMaterials_[static_cast<std::size_t>(i)];
+            if (decided < 0)
+                decided = material(i);
+        }
     }
 
     // The UV of face position m is that of polygon vertex n - 1 - m; -1
@@ -387,7 +422,7 @@ private:
     const FbxAMatrix& global_;
 
     std::vector<int> hostMaterials_;
-    std::vector<std::unique_ptr<MaterialSource>> materialSources_;
+    std::vector<int> faceMaterials_; // per polygon; -1 for none
     bool hasUVs_ = false;
     std::unique_ptr<ElementLookup<fbx::FbxVector2>> uvs_;
     std::unique_ptr<ElementLookup<fbx::FbxColor>> colors_;

@@ -26,7 +26,8 @@ public:
     int GetPlugInType() override;
     const char* EnumFileType(int index) override;
     const char* EnumFileExt(int index) override;
-    // The whole import: RunImport with LoadFbxFile.
+    // The whole import: RunImport with LoadFbxFile, on the file name as
+    // UTF-8 (a name that is not is taken in the system's code page).
     CVBOOL ImportFile(int index, const char* fileName, CVDocHandle doc) override;
 
     // ---- Import driver (import_driver.cpp) ----
@@ -41,10 +42,13 @@ public:
     // Through an importer; on a failed open the diagnostic lines go to
     // standard output.
     static bool LoadFbxFile(const char* fileName, fbx::FbxManager& manager, fbx::FbxScene& scene);
-    // Y up, front +Z, right-handed when the scene differs in any field; then
-    // millimetres unless the scene is in centimetres (or its unit is no
-    // usable factor).
+    // ConvertToHostAxes, then ConvertToMillimetres.
     static void ConvertToHostConventions(fbx::FbxScene& scene);
+    // Y up, front +Z, right-handed when the scene differs in any field.
+    static void ConvertToHostAxes(fbx::FbxScene& scene);
+    // Millimetres unless the scene is in centimetres or its unit is no
+    // usable length (its ratio to millimetres outside 1e-6..1e6).
+    static void ConvertToMillimetres(fbx::FbxScene& scene);
 
     // ---- Node conversion (node_conversion.cpp) ----
     // One host object per node of the tree below `node` (itself included),

@@ -13,7 +13,7 @@
 #
 # Each file is imported from its own copy in a fixed temporary folder, so the
 # media it extracts never lands in the corpus and paths in the document are
-# the same from run to run.
+# the same from run to run; runs started at once wait for each other there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +21,9 @@ corpus=${1:-../shared/corpus/real}
 cvhost=${CVHOST:-build/cvhost}
 jobs=${JOBS:-$(nproc)}
 timeout_s=${TIMEOUT:-120}
-work=${TMPDIR:-/tmp}/ondrel-corpus-digest
+work=/tmp/ondrel-corpus-digest
+exec 9>"$work.lock"
+flock 9
 rm -rf "$work"
 mkdir -p "$work"
 

@@ -5,6 +5,7 @@
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/take_info.h"
 #include "fbx/geometry/class_property.h"
+#include "fbx/readers/fbx7/thumbnail.h"
 
 namespace fbx {
 
@@ -59,12 +60,23 @@ void FbxAnimStack::ResetFromTakeInfo(const FbxTakeInfo* takeInfo) {
         return;
     SetLocalTimeSpan(takeInfo->mLocalTimeSpan);
     SetReferenceTimeSpan(takeInfo->mReferenceTimeSpan);
-    // The take's thumbnail becomes the only source; thumbnails are not part
-    // of the library, so a take has none to give.
-    if (TakeThumbnail.NotifySetRequest()) {
-        TakeThumbnail.DisconnectAllSrcObject();
-        TakeThumbnail.NotifySet();
-    }
+    SetTakeThumbnail(takeInfo->GetTakeThumbnail());
+}
+
+void FbxAnimStack::SetTakeThumbnail(FbxThumbnail* thumbnail) {
+    if (!TakeThumbnail.IsValid() || !TakeThumbnail.NotifySetRequest())
+        return;
+    TakeThumbnail.DisconnectAllSrcObject();
+    if (thumbnail)
+        TakeThumbnail.ConnectSrcObject(thumbnail);
+    TakeThumbnail.NotifySet();
+}
+
+FbxThumbnail* FbxAnimStack::GetTakeThumbnail() const {
+    if (!TakeThumbnail.IsValid())
+        return nullptr;
+    TakeThumbnail.NotifyGet();
+    return FbxCast<FbxThumbnail>(TakeThumbnail.GetSrcObject(0));
 }
 
 // ---------------------------------------------------------------------------

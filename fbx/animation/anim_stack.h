@@ -12,6 +12,7 @@ namespace fbx {
 class FbxAnimCurve;
 class FbxAnimEvaluator;
 class FbxTakeInfo;
+class FbxThumbnail;
 
 class FbxAnimStack : public FbxCollection {
     FBX_OBJECT_DECLARE(FbxAnimStack, FbxCollection)
@@ -22,9 +23,15 @@ public:
     FbxTimeSpan GetReferenceTimeSpan() const;
     void SetReferenceTimeSpan(const FbxTimeSpan& span);
 
-    // The description and both spans from the take; without one, an empty
-    // description and zero times.
+    // The description, both spans and the thumbnail from the take; without
+    // one, an empty description and zero times, the thumbnail kept.
     void ResetFromTakeInfo(const FbxTakeInfo* takeInfo);
+
+    // The thumbnail becomes the only source of "TakeThumbnail" (none for
+    // null), when the property accepts the change.
+    void SetTakeThumbnail(FbxThumbnail* thumbnail);
+    // The source of "TakeThumbnail" when it is a thumbnail; null otherwise.
+    FbxThumbnail* GetTakeThumbnail() const;
 
     // Merges every layer into the base layer by sampling the evaluated
     // values from start, every period, up to the first sample not below

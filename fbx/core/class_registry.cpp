@@ -12,6 +12,7 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/geometry_weighted_map.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
@@ -23,6 +24,7 @@
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
+#include "fbx/scene/character_pose.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/library.h"
@@ -61,14 +63,14 @@ const ClassRow kBuiltInClasses[] = {
      "Thumbnail", nullptr, "Thumbnail::", &FbxThumbnail::ClassId},
     {"FbxDocumentInfo", &FbxObject::ClassId, &FbxDocumentInfo::Allocate, // 3
      "SceneInfo", nullptr, nullptr, &FbxDocumentInfo::ClassId},
-    // {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate,  // 4
-    //     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
+    {"FbxGeometryWeightedMap", &FbxObject::ClassId, &FbxGeometryWeightedMap::Allocate, // 4
+     "GeometryWeightedMap", nullptr, "GeometryWeightedMap::", &FbxGeometryWeightedMap::ClassId},
     {"FbxPose", &FbxObject::ClassId, &FbxPose::Allocate, // 5
      "Pose", nullptr, "Pose::", &FbxPose::ClassId},
     {"FbxControlSetPlug", &FbxObject::ClassId, &FbxControlSetPlug::Allocate, // 6
      "ControlSetPlug", "ControlSetPlug", "ControlSetPlug::", &FbxControlSetPlug::ClassId},
-    // {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate,  // 7
-    //     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
+    {"FbxCharacterPose", &FbxObject::ClassId, &FbxCharacterPose::Allocate, // 7
+     "Pose", "CharacterPose", "Pose::", &FbxCharacterPose::ClassId},
     {"FbxIOSettings", &FbxObject::ClassId, &FbxIOSettings::Allocate, // 8
      nullptr, nullptr, nullptr, &FbxIOSettings::ClassId},
     {"FbxCache", &FbxObject::ClassId, &FbxCache::Allocate, // 9
@@ -93,8 +95,8 @@ const ClassRow kBuiltInClasses[] = {
      nullptr, nullptr, nullptr, &FbxLibrary::ClassId},
     {"FbxContainer", &FbxObject::ClassId, &FbxContainer::Allocate, // 19
      "Container", "Container", "Container::", &FbxContainer::ClassId},
-    // {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate,  // 20
-    //     "Container", "ContainerTemplate", nullptr, &FbxContainerTemplate::ClassId},
+    {"FbxContainerTemplate", &FbxObject::ClassId, &FbxContainerTemplate::Allocate, // 20
+     "Container", "ContainerTemplate", nullptr, &FbxContainerTemplate::ClassId},
     {"FbxSceneReference", &FbxObject::ClassId, &FbxSceneReference::Allocate, // 21
      "SceneReference", "SceneReference", "SceneReference::", &FbxSceneReference::ClassId},
     {"FbxSelectionSet", &FbxCollection::ClassId, &FbxSelectionSet::Allocate, // 22

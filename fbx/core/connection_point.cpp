@@ -229,7 +229,7 @@ bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoi
 
     // A pair already connected is found in the shorter of its two lists.
     if (oneWay)
-        dst->mayRepeatPeers_ = true;
+        dst->mayRepeatPeers_ = dst->tookOneWaySource_ = true;
     else if (!dst->mayRepeatPeers_ || !src->mayRepeatPeers_) {
         const bool repeated = src->destinations_.size() < dst->sources_.size()
                                   ? FindIn(src->destinations_, dst) >= 0
@@ -302,8 +302,14 @@ bool FbxConnectionPoint::DisconnectConnection(FbxConnectionPoint* src, FbxConnec
     for (FbxConnectionPoint* v : srcAffected)
         v->ConnectNotify(eRemovingDst, v, -1, dst, type, nullptr);
 
+    // A view holds only what its flag and filter take, so the views that
+    // would not take the peer are not searched: on a point with many views
+    // and a long list, reading every view in full made each disconnect cost
+    // the whole list.
     std::vector<std::pair<FbxConnectionPoint*, int>> dstRemoved, srcRemoved;
     for (FbxConnectionPoint* v : dst->views_) {
+        if (!(v->flags_ & eAcceptSrc) || (v->filter_ && !v->filter_->IsValid(src)))
+            continue;
         const int k = find(v->sources_, src);
         if (k >= 0) {
             v->sources_.erase(v->sources_.begin() + k);
@@ -311,6 +317,8 @@ bool FbxConnectionPoint::DisconnectConnection(FbxConnectionPoint* src, FbxConnec
         }
     }
     for (FbxConnectionPoint* v : src->views_) {
+        if (!(v->flags_ & eAcceptDst) || (v->filter_ && !v->filter_->IsValid(dst)))
+            continue;
         const int k = find(v->destinations_, dst);
         if (k >= 0) {
             v->destinations_.erase(v->destinations_.begin() + k);
@@ -510,6 +518,23 @@ uint32_t FbxConnectionPoint::GetDstType(int index) const {
 int FbxConnectionPoint::FindSrc(const FbxConnectionPoint* peer) const { return FindIn(sources_, peer); }
 
 int FbxConnectionPoint::FindDst(const FbxConnectionPoint* peer) const { return FindIn(destinations_, peer); }
+
+// A point that never took a one-way source holds each of its sources in the
+// source's destinations too, and the other way round: the shorter list then
+// tells, which keeps a check before each of many connections to one point
+// from reading that point's whole list every time.
+bool FbxConnectionPoint::IsConnectedSrc(const FbxConnectionPoint* peer) const {
+    if (peer && !IsAView() && !peer->IsAView() && !tookOneWaySource_ && peer->GetDstCount() < GetSrcCount())
+        return FindIn(peer->destinations_, this) >= 0;
+    return FindSrc(peer) >= 0;
+}
+
+bool FbxConnectionPoint::IsConnectedDst(const FbxConnectionPoint* peer) const {
+    if (peer && !IsAView() && !peer->IsAView() && !peer->tookOneWaySource_ &&
+        peer->GetSrcCount() < GetDstCount())
+        return FindIn(peer->sources_, this) >= 0;
+    return FindDst(peer) >= 0;
+}
 
 bool FbxConnectionPoint::IsValidSrc(FbxConnectionPoint* peer) const {
     return (flags_ & eAcceptSrc) && (!filter_ || filter_->IsValid(peer));

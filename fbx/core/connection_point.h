@@ -120,8 +120,10 @@ public:
     uint32_t GetDstType(int index) const;
     int FindSrc(const FbxConnectionPoint* peer) const;
     int FindDst(const FbxConnectionPoint* peer) const;
-    bool IsConnectedSrc(const FbxConnectionPoint* peer) const { return FindSrc(peer) >= 0; }
-    bool IsConnectedDst(const FbxConnectionPoint* peer) const { return FindDst(peer) >= 0; }
+    // Whether the peer is a source (a destination) of this point; a two-way
+    // connection is looked for in the shorter of the two lists that hold it.
+    bool IsConnectedSrc(const FbxConnectionPoint* peer) const;
+    bool IsConnectedDst(const FbxConnectionPoint* peer) const;
 
     bool IsValidSrc(FbxConnectionPoint* peer) const;
     bool IsValidDst(FbxConnectionPoint* peer) const;
@@ -164,6 +166,8 @@ private:
     // Set on a root point once a connection may have gone in twice (the same
     // pair connected again, or a one-way end that cannot tell); never cleared.
     bool mayRepeatPeers_ = false;
+    // Set on a root point once it took a source that does not list it back.
+    bool tookOneWaySource_ = false;
 };
 
 } // namespace fbx

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/peripheral.h"
 
 namespace fbx {
 
@@ -322,6 +323,37 @@ bool FbxObject::SetPreferredDestination(FbxObject* object) {
         return false;
     preferredDestination_ = object;
     return true;
+}
+
+int FbxObject::ContentLoad() {
+    FbxPeripheral* peripheral = GetPeripheral();
+    if (!peripheral)
+        return 0;
+    if (ContentIsLoaded()) {
+        AddLoadCount();
+        return 2;
+    }
+    if (!peripheral->ContentLoad(this))
+        return 0;
+    SetObjectFlags(eContentLoaded, true);
+    AddLoadCount();
+    return 1;
+}
+
+int FbxObject::ContentUnload() {
+    FbxPeripheral* peripheral = GetPeripheral();
+    if (!peripheral)
+        return 0;
+    if (!ContentIsLoaded())
+        return 2;
+    ReleaseLoadCount();
+    if (HasLoadCount())
+        return 0;
+    if (!peripheral->ContentUnload(this))
+        return 0;
+    ContentClear();
+    SetObjectFlags(eContentLoaded, false);
+    return 1;
 }
 
 int FbxObject::ReleaseLoadCount() {

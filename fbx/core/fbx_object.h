@@ -122,6 +122,7 @@ public:
     std::vector<FbxString> GetNameSpaceArray(char separator) const;
     FbxString GetNameSpacePrefix() const; // the runtime class's object-type prefix
     FbxString GetNameWithNameSpacePrefix() const;
+    FbxString GetNameWithNameSpace() const { return nameSpace_ + name_; } // the name space, then the name
     FbxString GetNameWithoutNameSpacePrefix() const;
     static FbxString StripPrefix(std::string_view name);      // after the first "::"
     static FbxString StripColonPrefix(std::string_view name); // after the last ":"
@@ -258,6 +259,14 @@ public:
     FbxObject* GetPreferredDestination() const { return preferredDestination_; }
 
     bool ContentIsLoaded() const { return GetObjectFlags(eContentLoaded); }
+    // Through the document's content loader: 1 when it loaded the content,
+    // 2 when the content was loaded already (one load more is counted), 0
+    // without a loader or when it fails.
+    int ContentLoad();
+    // 1 when the loader let the content go, 2 when none was loaded, 0
+    // without a loader, while other loads still hold the content, or when
+    // the loader fails.
+    int ContentUnload();
     void AddLoadCount() { ++loadCount_; }
     int ReleaseLoadCount(); // the new count, never below 0
     bool HasLoadCount() const { return loadCount_ > 0; }

@@ -12,7 +12,9 @@
 #include "fbx/fileio/plugin.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/geometry.h"
+#include "fbx/geometry/geometry_weighted_map.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"
 #include "fbx/scene/node.h"
@@ -252,7 +254,6 @@ bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* sou
     // Scenes take all their sources with them, nodes their own attributes
     // (not one that another node shares), constraints and deformers,
     // geometries their deformers and weighted maps, skins their clusters.
-    // The constraint and weighted-map rules join with their classes.
     const FbxClassId objectClass = object->GetClassId();
     const FbxClassId sourceClass = source->GetClassId();
     if (objectClass.Is(FbxScene::ClassId))
@@ -260,10 +261,11 @@ bool FbxManager::IsDependentSource(const FbxObject* object, const FbxObject* sou
     if (objectClass.Is(FbxNode::ClassId)) {
         if (sourceClass.Is(FbxNodeAttribute::ClassId))
             return static_cast<const FbxNodeAttribute*>(source)->GetNodeCount() <= 1;
-        if (sourceClass.Is(FbxDeformer::ClassId))
+        if (sourceClass.Is(FbxConstraint::ClassId) || sourceClass.Is(FbxDeformer::ClassId))
             return true;
     }
-    if (objectClass.Is(FbxGeometry::ClassId) && sourceClass.Is(FbxDeformer::ClassId))
+    if (objectClass.Is(FbxGeometry::ClassId) &&
+        (sourceClass.Is(FbxDeformer::ClassId) || sourceClass.Is(FbxGeometryWeightedMap::ClassId)))
         return true;
     if (objectClass.Is(FbxSkin::ClassId) && sourceClass.Is(FbxCluster::ClassId))
         return true;

@@ -3,9 +3,12 @@
 // names of the media it carries; those names come from the file and are not
 // to be trusted, so only the plain file-name part of a name is ever written,
 // into the media folder, into a file that did not exist before.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fbx {
 
@@ -31,6 +34,50 @@ struct FbxIOExtractionState {
         pathsByRecordedName.clear();
         lastNumberedFolder.clear();
     }
+};
+
+// The numbered folders "k/" (k = 1, 2, ...) of a media folder that one open
+// file may use at most for clashing names.
+constexpr int kFbxMaxNumberedMediaFolders = 1000;
+
+// Chooses, for the embedded files of one open file, where each is written in
+// the media folder: the plain name in the folder itself or, when that is
+// taken, the same name in the first numbered folder "k/" where it is free.
+// A file that holds the same bytes is taken as it is, and nothing is ever
+// overwritten. Each place is looked at on disk once per open file, and the
+// looks of a file are bounded (a few per embedded file), so files of many
+// records of one name cost what as many records of distinct names cost.
+class FbxEmbeddedFilePlacer {
+public:
+    explicit FbxEmbeddedFilePlacer(std::string mediaFolder);
+    // The path written, or found holding the same bytes; empty when none,
+    // and for a name that is not a plain file name (FbxPlainMediaFileName).
+    std::string Place(const std::string& plainName, const std::vector<unsigned char>& bytes);
+
+private:
+    using Digest = std::pair<uint64_t, uint64_t>; // size and hash of the bytes
+    struct Held {
+        int k;
+        std::string path;
+    };
+    // What one plain name met so far: every place below `next` is taken.
+    struct NameState {
+        int next = 0;
+        std::map<Digest, Held> held;          // places whose bytes are known, the first of each
+        std::multimap<uint64_t, Held> unread; // others' files met, by size, bytes not yet read
+    };
+    enum class Folder { Unknown, Usable, Unusable, Refused };
+
+    Folder NumberedFolder(int k);
+    bool Probe();
+    void Hold(NameState& state, const Digest& digest, int k, const std::string& path);
+    std::string Written(NameState& state, const Digest& digest, int k, const std::string& path, FILE* file,
+                        const std::vector<unsigned char>& bytes);
+
+    std::string folder_;
+    std::map<int, Folder> numbered_;
+    std::map<std::string, NameState> names_;
+    long long probesLeft_;
 };
 
 } // namespace fbx

@@ -264,6 +264,22 @@ const char* FbxIO::GetFullPath() const { return impl_->fullPath.c_str(); }
 uint64_t FbxIO::GetFileSize() const { return impl_->fileSize; }
 uint64_t FbxIO::GetDecodedBytesLimit() const { return impl_->decodeBudget.GetLimit(); }
 uint64_t FbxIO::GetDecodedBytesPeak() const { return impl_->decodeBudget.GetPeak(); }
+uint64_t FbxIO::GetDecodedBytesSpent() const { return impl_->decodeBudget.GetSpent(); }
+
+bool FbxIO::SpendDecodedBytes(uint64_t bytes, const char* what) {
+    if (impl_->decodeBudget.Spend(bytes))
+        return true;
+    ReportDecodeAllowance(what);
+    return false;
+}
+
+void FbxIO::ReportDecodeAllowance(const char* what) {
+    status_.SetCodeMessage(FbxStatus::eFailure, "File %s decodes to more than its size allows: %s left out",
+                           impl_->fullPath.c_str(), what);
+}
+
+bool FbxIO::TakeDecodeAllowance(uint64_t bytes) { return impl_->decodeBudget.Take(bytes); }
+
 void FbxIO::SetXRefManager(const FbxXRefManager* manager) { impl_->xrefManager = manager; }
 const FbxXRefManager* FbxIO::GetXRefManager() const { return impl_->xrefManager; }
 

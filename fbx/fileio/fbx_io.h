@@ -72,10 +72,22 @@ public:
     const char* GetFullPath() const;
     // The size in bytes of the open file; 0 when none is open.
     uint64_t GetFileSize() const;
-    // Decoded arrays held alive at once: at most the limit (set from the
-    // file's size at open), and the most held since the open.
+    // The decode allowance of the open file (set from its size at open):
+    // the decoded arrays held alive at once stay within it, and so do all
+    // bytes decoded since the open together with the copies readers count
+    // with SpendDecodedBytes. The peak is the most held at once.
     uint64_t GetDecodedBytesLimit() const;
     uint64_t GetDecodedBytesPeak() const;
+    uint64_t GetDecodedBytesSpent() const;
+    // Counts `bytes` that a reader makes from what the file holds (copies,
+    // padding); false, with a status message naming `what`, when they pass
+    // the allowance, and the reader then leaves them out.
+    bool SpendDecodedBytes(uint64_t bytes, const char* what);
+    // Memory that objects made from the open file keep (thumbnail images,
+    // the scenes of embedded documents) counts against the same limit, and
+    // stays counted while the file is open; false, with nothing taken, when
+    // `bytes` no longer fit.
+    bool TakeDecodeAllowance(uint64_t bytes);
 
     // The password stored in the open binary section.
     bool IsPasswordProtected() const;
@@ -198,6 +210,7 @@ private:
     void ReadNodeId();
     void ReleaseSection();
     FbxIOFieldInstance* CurrentInstance() const;
+    void ReportDecodeAllowance(const char* what);
     template <typename T> const T* ReadArray(char code, int& count);
     bool GetProjectMediaDirectory(const char* parentFolder);
     bool GetProjectPathMediaDirectory(const char* projectName);

@@ -297,7 +297,14 @@ template <typename T> const T* FbxIO::ReadArray(char code, int& count) {
     if (type != code && !(!impl_->binary && type == 'a'))
         return EmptyArray<T>(count);
     const int at = static_cast<int>(instance->cursor++);
-    return instance->GetArray<T>(at, impl_->byteSwap, *impl_->currentList, count);
+    const uint64_t refusals = impl_->decodeBudget.GetRefusals();
+    const T* values = instance->GetArray<T>(at, impl_->byteSwap, *impl_->currentList, count);
+    if (impl_->decodeBudget.GetRefusals() != refusals) {
+        const FbxIOField* field = impl_->currentList->GetCurrentField();
+        ReportDecodeAllowance(
+            ("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
+    }
+    return values;
 }
 
 const double* FbxIO::FieldReadArrayD(int& count) { return ReadArray<double>('d', count); }

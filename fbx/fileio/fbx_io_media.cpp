@@ -20,9 +20,6 @@ namespace fbx {
 
 namespace {
 
-// Numbered folders tried for one plain name before the extraction gives up.
-constexpr int kMaxNumberedFolders = 100000;
-
 std::string WithSlash(std::string path) {
     if (!path.empty() && path.back() != '/' && path.back() != '\\')
         path += '/';
@@ -220,7 +217,7 @@ FILE* FbxIO::PlaceExtractedFile(const std::string& folder, const std::string& na
     FbxIOImpl& d = *impl_;
     reused = false;
     int& last = d.extraction.lastNumberedFolder[name];
-    for (int k = 0; k <= kMaxNumberedFolders; ++k) {
+    for (int k = 0; k <= kFbxMaxNumberedMediaFolders; ++k) {
         if (k == 0 && last > 0)
             k = last; // the folders before were taken already
         std::string candidateFolder = folder;
@@ -277,14 +274,20 @@ bool FbxIO::FieldExtractEmbeddedFile(std::string& fileName, std::string& relativ
     const std::string recorded = fileName;
     const std::string name = FbxPlainMediaFileName(recorded);
     std::string target;
+    bool placed = true; // false when no file could be made for content there is
     const auto known = d.extraction.pathsByRecordedName.find(recorded);
     if (known != d.extraction.pathsByRecordedName.end()) {
         // Written once already: the same file answers again.
         target = known->second;
         result = true;
-    } else if (!name.empty() && !folder.empty() && CurrentFieldRawSize() > 0) {
+    } else if (CurrentFieldRawSize() == 0) {
+        // Nothing to write: no file, and no other name either.
+    } else if (name.empty() || folder.empty()) {
+        placed = false;
+    } else {
         bool reused = false;
         FILE* file = PlaceExtractedFile(folder, name, target, reused);
+        placed = reused || file != nullptr;
         if (reused) {
             result = true;
         } else if (file != nullptr) {
@@ -309,6 +312,27 @@ bool FbxIO::FieldExtractEmbeddedFile(std::string& fileName, std::string& relativ
         d.extractedNames.insert(recorded);
         d.extractedNames.insert(target);
         d.extraction.pathsByRecordedName[recorded] = target;
+    } else if (!placed) {
+        // No file could be made anywhere: the names fall back to a file
+        // that already stands where the file recorded it, else beside the
+        // current folder under its relative name. Nothing is written, and
+        // a name that could be no media file (a device) is no answer.
+        const auto standing = [](const std::string& path) {
+            return !path.empty() && !FbxPlainMediaFileName(path).empty() && platform::IsRegularFile(path);
+        };
+        const std::string beside =
+            relativeName.empty()
+                ? std::string()
+                : FbxPathUtils::Bind(FbxPathUtils::GetCurrentDirectory(), relativeName, true);
+        if (standing(recorded)) {
+            target = recorded;
+            result = true;
+        } else if (standing(beside)) {
+            target = beside;
+            result = true;
+        }
+    }
+    if (result) {
         fileName = target;
         relativeName = GetRelativeFilePath(target.c_str());
     }

@@ -109,7 +109,7 @@ constexpr uint64_t kKeptBlockWaste = 4;
 void FbxIODecodeBudget::Reset() {
     DropSpare();
     limit_ = LimitForFileSize(0);
-    held_ = peak_ = 0;
+    held_ = peak_ = spent_ = refusals_ = 0;
 }
 
 void FbxIODecodeBudget::DropSpare() {
@@ -118,14 +118,28 @@ void FbxIODecodeBudget::DropSpare() {
     spareCapacity_ = 0;
 }
 
-bool FbxIODecodeBudget::Take(uint64_t bytes) {
-    if (bytes > limit_)
+bool FbxIODecodeBudget::Spend(uint64_t bytes) {
+    if (bytes > limit_ || spent_ > limit_ - bytes) {
+        ++refusals_;
         return false;
+    }
+    spent_ += bytes;
+    return true;
+}
+
+bool FbxIODecodeBudget::Take(uint64_t bytes) {
+    if (bytes > limit_ || spent_ > limit_ - bytes) {
+        ++refusals_;
+        return false;
+    }
     if (held_ + spareCapacity_ > limit_ - bytes)
         DropSpare();
-    if (held_ > limit_ - bytes)
+    if (held_ > limit_ - bytes) {
+        ++refusals_;
         return false;
+    }
     held_ += bytes;
+    spent_ += bytes;
     if (held_ > peak_)
         peak_ = held_;
     return true;
@@ -135,6 +149,8 @@ bool FbxIODecodeBudget::TakeBlock(uint64_t bytes, uint8_t*& block, uint64_t& cap
     block = nullptr;
     capacity = bytes;
     if (spare_ != nullptr && bytes <= spareCapacity_ && spareCapacity_ / kKeptBlockWaste <= bytes) {
+        if (!Spend(bytes))
+            return false;
         // Its bytes were counted while it was kept: they are held now.
         block = spare_;
         capacity = spareCapacity_;

@@ -14,9 +14,11 @@ namespace fbx {
 
 class FbxIOFieldList;
 
-// The bytes of decoded values (inflated, converted or copied arrays) that one
-// open file holds alive at once. A decode that would pass the limit is refused,
-// so a small hostile file cannot pin memory out of proportion to its size.
+// The bytes of decoded values (inflated, converted or copied arrays) of one
+// open file: at most the limit are alive at once, and at most the limit are
+// spent in all, counted with every copy a reader makes of what the file holds
+// (Spend). A decode or copy that would pass the limit is refused, so a small
+// hostile file cannot make memory or work out of proportion to its size.
 // The block of a large converted ASCII array that went is kept for the next
 // such array that fits it (fresh memory costs the system a clearing per
 // page); it counts against the limit too and goes first when the limit needs
@@ -38,8 +40,16 @@ public:
     uint64_t GetLimit() const { return limit_; }
     uint64_t GetHeld() const { return held_; }
     uint64_t GetPeak() const { return peak_; } // the most held at once
+    uint64_t GetSpent() const { return spent_; }
     uint64_t GetKept() const { return spareCapacity_; }
+    // Counts `bytes` that stay alive until Give; false (nothing counted)
+    // when they pass the limit of what is held or what is spent.
     bool Take(uint64_t bytes);
+    // Counts `bytes` against what is spent only: a reader's copy whose
+    // memory the budget does not follow.
+    bool Spend(uint64_t bytes);
+    // How many takes or spends were refused.
+    uint64_t GetRefusals() const { return refusals_; }
     void Give(uint64_t bytes) { held_ -= bytes < held_ ? bytes : held_; }
 
     // Counts `bytes` against the limit like Take; when the kept block fits,
@@ -56,6 +66,8 @@ private:
     uint64_t limit_;
     uint64_t held_ = 0;
     uint64_t peak_ = 0;
+    uint64_t spent_ = 0;
+    uint64_t refusals_ = 0;
     uint8_t* spare_ = nullptr;
     uint64_t spareCapacity_ = 0;
 };

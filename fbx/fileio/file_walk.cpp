@@ -57,12 +57,15 @@ private:
                 const int64_t declared =
                     instance->GetArrayDeclaredCount(static_cast<int>(instance->cursor), byteSwap_);
                 int count = 0;
+                status_.Clear();
                 size_t elementSize = ReadArray(type, count);
                 ++summary_.arrays;
                 summary_.arrayBytes += static_cast<uint64_t>(count) * elementSize;
                 if (count == 0 && declared > 0) {
-                    status_.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s (array of %s)",
-                                           io_.GetFullPath(), name.c_str());
+                    // An array past the file's decode allowance says so itself.
+                    if (!status_.Error())
+                        status_.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s (array of %s)",
+                                               io_.GetFullPath(), name.c_str());
                     return false;
                 }
                 continue;

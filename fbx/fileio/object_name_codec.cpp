@@ -11,8 +11,10 @@
 #include "fbx/geometry/node_attribute.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/geometry/video.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/pose.h"
 
 namespace fbx {
 
@@ -23,13 +25,11 @@ const char kCaseMark[] = "_ncl2_";
 constexpr std::size_t kSeenGrowth = 20;
 
 // The classes whose objects carry encoded names, in the order they are
-// walked. Poses (before the global settings) and constraints (at the end)
-// join the list with their classes.
+// walked.
 std::vector<FbxClassId> EncodedClasses() {
-    return {FbxNode::ClassId,           FbxNodeAttribute::ClassId,
-            FbxGlobalSettings::ClassId, FbxSurfaceMaterial::ClassId,
-            FbxTexture::ClassId,        FbxVideo::ClassId,
-            FbxDeformer::ClassId,       FbxSubDeformer::ClassId};
+    return {FbxNode::ClassId,    FbxNodeAttribute::ClassId, FbxPose::ClassId,     FbxGlobalSettings::ClassId,
+            FbxSurfaceMaterial::ClassId, FbxTexture::ClassId, FbxVideo::ClassId, FbxDeformer::ClassId,
+            FbxSubDeformer::ClassId,     FbxConstraint::ClassId};
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -156,7 +156,8 @@ bool FbxNameCodecBase::WalkScene(FbxObject* document, bool decode) {
         // The count is read again after each object.
         for (int i = 0; i < document->GetSrcObjectCount(criteria); ++i) {
             FbxObject* object = document->GetSrcObject(criteria, i);
-            if (!object)
+            // The encoding leaves the document's shapes as they are named.
+            if (!object || (!decode && FbxCast<FbxShape>(object)))
                 continue;
             FbxName name(object->GetName());
             if (decode ? DecodeName(name) : EncodeName(name))

@@ -1,6 +1,8 @@
 #include "fbx/fileio/reader.h"
 
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
@@ -9,6 +11,7 @@
 #include "fbx/fileio/file_utils.h"
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/plugin.h"
+#include "fbx/scene/document.h"
 #include "platform/file_system.h"
 
 namespace fbx {
@@ -21,6 +24,26 @@ FbxReader::FbxReader(FbxManager& manager, int readerId, FbxStatus& status)
 bool FbxReader::GetVersion(int& major, int& minor, int& revision) {
     major = minor = revision = 0;
     return false;
+}
+
+bool FbxReader::CheckNameClashes(FbxDocument* document, std::string& message) {
+    if (!document)
+        return true;
+    // First the objects of each type and name, then every name held by more
+    // than one, in the order the document lists them.
+    const FbxObject& owner = *document;
+    std::unordered_map<std::string, int> seen;
+    const int count = owner.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i)
+        if (const FbxObject* object = owner.GetSrcObject(i))
+            ++seen[object->GetNameWithNameSpacePrefix()];
+    std::unordered_set<std::string> reported;
+    for (int i = 0; i < count; ++i) {
+        const FbxObject* object = owner.GetSrcObject(i);
+        if (object && seen[object->GetNameWithNameSpacePrefix()] > 1 && reported.insert(object->GetName()).second)
+            message += std::string("\n    ") + object->GetName();
+    }
+    return reported.empty();
 }
 
 bool FbxReader::FileOpenStream(FbxFileBase* file) {

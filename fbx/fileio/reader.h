@@ -75,6 +75,10 @@ public:
     virtual void SetProgress(FbxProgress* /*progress*/) {}
     virtual void SetEmbeddingExtractionFolder(const char* /*folder*/) {}
     virtual bool SupportsStreams() const { return false; }
+    // Looks for objects of the document that share a type and a name; each
+    // such name is appended to the message once, after a line break and
+    // four spaces. True when no two objects clash.
+    virtual bool CheckNameClashes(FbxDocument* document, std::string& message);
 
     // Stores a resolution unless one is stored already: the first header wins.
     void SetDefaultRenderResolution(const char* cameraName, const char* resolutionMode, double width,

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "fbx/animation/anim_curve_node.h"
+#include "fbx/readers/fbx7/object_classes.h"
+
 namespace fbx {
 
 FBX_OBJECT_IMPLEMENT(FbxGeometry)
@@ -14,6 +17,8 @@ void FbxGeometry::Construct(const FbxObject* cloneSource) {
 
 void FbxGeometry::Destruct(bool recursive) {
     pivot_.reset();
+    for (std::vector<FbxString>& names : legacyShapeNames_)
+        std::vector<FbxString>().swap(names);
     ParentClass::Destruct(recursive);
 }
 
@@ -72,6 +77,101 @@ FbxDeformer* FbxGeometry::GetDeformer(int index, FbxDeformer::EDeformerType type
 
 // ---------------------------------------------------------------------------
 // Shapes and pivot
+
+namespace {
+
+// Calls `visit` with every target shape of the geometry's blend shapes, in
+// deformer, channel and target order, until it answers false.
+template <class Visit> void ForEachTargetShape(const FbxGeometry& geometry, Visit visit) {
+    const int blendShapes = geometry.GetDeformerCountOfType(FbxDeformer::eBlendShape);
+    for (int b = 0; b < blendShapes; ++b) {
+        const FbxBlendShape* blendShape =
+            FbxCast<FbxBlendShape>(geometry.GetDeformer(b, FbxDeformer::eBlendShape));
+        const int channels = blendShape ? blendShape->GetBlendShapeChannelCount() : 0;
+        for (int c = 0; c < channels; ++c) {
+            const FbxBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+            const int targets = channel ? channel->GetTargetShapeCount() : 0;
+            for (int t = 0; t < targets; ++t)
+                if (!visit(channel->GetTargetShape(t)))
+                    return;
+        }
+    }
+}
+
+} // namespace
+
+int FbxGeometry::GetShapeCount() const {
+    int count = 0;
+    const int blendShapes = GetDeformerCountOfType(FbxDeformer::eBlendShape);
+    for (int b = 0; b < blendShapes; ++b) {
+        const FbxBlendShape* blendShape = FbxCast<FbxBlendShape>(GetDeformer(b, FbxDeformer::eBlendShape));
+        const int channels = blendShape ? blendShape->GetBlendShapeChannelCount() : 0;
+        for (int c = 0; c < channels; ++c)
+            if (const FbxBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c))
+                count += channel->GetTargetShapeCount();
+    }
+    return count;
+}
+
+void FbxGeometry::ReconnectAllShapeCurves(FbxAnimLayer* layer) {
+    if (!GetNode(0))
+        return;
+    // One walk names every shape; each repair then needs no walk of its own.
+    std::vector<FbxString> names;
+    ForEachTargetShape(*this, [&](const FbxShape* shape) {
+        names.push_back(shape ? shape->GetNameAsString() : FbxString());
+        return true;
+    });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ReconnectShapeCurves(layer, static_cast<int>(i), names[i]);
+}
+
+void FbxGeometry::ReconnectShapeCurves(FbxAnimLayer* layer, int shapeIndex) {
+    FbxString name;
+    int seen = 0;
+    ForEachTargetShape(*this, [&](const FbxShape* shape) {
+        if (seen++ != shapeIndex)
+            return true;
+        if (shape)
+            name = shape->GetNameAsString();
+        return false;
+    });
+    ReconnectShapeCurves(layer, shapeIndex, name);
+}
+
+void FbxGeometry::ReconnectShapeCurves(FbxAnimLayer* layer, int shapeIndex, const FbxString& shapeName) {
+    if (!layer || GetAttributeType() == eMesh)
+        return;
+    FbxProperty shapeProperty = FindProperty(shapeName, true);
+    FbxAnimCurveNode* target = shapeProperty.IsValid() ? shapeProperty.GetCurveNode(layer, false) : nullptr;
+    if (!target)
+        return;
+    FbxProperty legacy = FindProperty(GetShapePropertyName(shapeName), true);
+    if (!legacy.IsValid())
+        legacy = FindProperty(GetDefaultShapePropertyName(shapeIndex), true);
+    if (!legacy.IsValid() || legacy == shapeProperty)
+        return;
+    FbxAnimCurveNode* source = legacy.GetCurveNode(layer, false);
+    if (!source || source == target)
+        return;
+    const int channels = source->GetChannelsCount();
+    if (channels > 0 && channels == target->GetChannelsCount()) {
+        for (int c = 0; c < channels; ++c) {
+            std::vector<FbxAnimCurve*> curves;
+            for (int k = 0; k < source->GetCurveCount(c); ++k)
+                curves.push_back(source->GetCurve(c, k));
+            for (FbxAnimCurve* curve : curves)
+                target->ConnectToChannel(curve, c);
+        }
+    }
+    source->Destroy();
+}
+
+const std::vector<FbxString>& FbxGeometry::GetLegacyShapeNames(int list) const {
+    static const std::vector<FbxString> kNone;
+    return list >= 0 && list < kLegacyShapeNameListCount ? legacyShapeNames_[static_cast<std::size_t>(list)]
+                                                         : kNone;
+}
 
 FbxString FbxGeometry::GetShapePropertyName(const FbxString& shapeName) {
     static const FbxString kSuffix = " (Shape)";

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "fbx/geometry/content_stream.h"
+#include "fbx/geometry/layer_container.h"
 #include "fbx/geometry/layer_element_user_data.h"
 
 namespace fbx {
@@ -29,11 +30,21 @@ void CopyArraysAndModes(FbxLayerElementTemplate<T>& to, const FbxLayerElementTem
 
 } // namespace
 
+void FbxLayer::SlotsChanged() const {
+    if (owner_)
+        owner_->LayerSlotsChanged();
+}
+
+void FbxLayer::SetKind(int type, FbxLayerElement* element) {
+    kinds_[type] = element;
+    SlotsChanged();
+}
+
 FbxLayerElementUserData* FbxLayer::GetUserData() const {
     return static_cast<FbxLayerElementUserData*>(kinds_[FbxLayerElement::eUserData]);
 }
 
-void FbxLayer::SetUserData(FbxLayerElementUserData* element) { kinds_[FbxLayerElement::eUserData] = element; }
+void FbxLayer::SetUserData(FbxLayerElementUserData* element) { SetKind(FbxLayerElement::eUserData, element); }
 
 FbxLayerElementUV* FbxLayer::GetUVs(int type) const {
     return FbxLayerElement::IsTextureChannel(type) ? uvs_[type - kFirstChannel] : nullptr;
@@ -59,6 +70,7 @@ void FbxLayer::SetUVs(FbxLayerElementUV* element, int type) {
     uvs_[type - kFirstChannel] = element;
     if (type == FbxLayerElement::eTextureDiffuse)
         kinds_[FbxLayerElement::eUV] = element;
+    SlotsChanged();
 }
 
 void FbxLayer::SetTextures(int type, FbxLayerElementTexture* element) {
@@ -67,6 +79,7 @@ void FbxLayer::SetTextures(int type, FbxLayerElementTexture* element) {
     textures_[type - kFirstChannel] = element;
     if (element)
         element->SetDataType(FbxTextureChannelDataTypes[type - kFirstChannel]);
+    SlotsChanged();
 }
 
 FbxLayerElement* FbxLayer::CreateLayerElementOfType(int type, bool isUV) {
@@ -123,12 +136,13 @@ FbxLayerElement* FbxLayer::CreateLayerElementOfType(int type, bool isUV) {
         // Stored as it is: the element keeps its own data type.
         if (FbxLayerElementTexture* texture = FbxLayerElementTexture::Create(owner_, "")) {
             textures_[type - kFirstChannel] = texture;
+            SlotsChanged();
             return texture;
         }
         return nullptr;
     }
     if (created)
-        kinds_[type] = created;
+        SetKind(type, created);
     return created;
 }
 
@@ -165,6 +179,7 @@ void FbxLayer::Clear() {
     std::fill(std::begin(kinds_), std::end(kinds_), nullptr);
     std::fill(std::begin(uvs_), std::end(uvs_), nullptr);
     std::fill(std::begin(textures_), std::end(textures_), nullptr);
+    SlotsChanged();
 }
 
 FbxLayer& FbxLayer::operator=(const FbxLayer& other) {
@@ -235,6 +250,7 @@ FbxLayer& FbxLayer::operator=(const FbxLayer& other) {
             uvs_[i] = CopyOf<FbxLayerElementUV>(from, owner_);
     }
     kinds_[FbxLayerElement::eUV] = uvs_[0];
+    SlotsChanged();
     return *this;
 }
 
@@ -290,11 +306,10 @@ bool FbxLayer::ContentReadFrom(const FbxStream& stream) {
         uint8_t present = 0;
         if (!ContentReadInt(stream, type) || !ContentRead(stream, &present, 1))
             return false;
-        // An entry of another code cannot be matched to a slot, nor can the
-        // length of its content be known: the stream is not one of ours.
-        if (type != entry.type)
-            return false;
-        if (present != 1)
+        // An entry of another code fills no slot; its content, if any, is
+        // not read (its length cannot be known), so what follows is read as
+        // the next entries and fails there when it does not fit.
+        if (type != entry.type || present != 1)
             continue;
         FbxLayerElement* element = Slot(entry.type, entry.isUV);
         if (!element)

@@ -62,22 +62,22 @@ public:
     // the texture slot without it; anything else null.
     FbxLayerElement* GetLayerElementOfType(int type, bool isUV = false) const;
 
-    void SetNormals(FbxLayerElementNormal* element) { kinds_[FbxLayerElement::eNormal] = element; }
-    void SetBinormals(FbxLayerElementBinormal* element) { kinds_[FbxLayerElement::eBiNormal] = element; }
-    void SetTangents(FbxLayerElementTangent* element) { kinds_[FbxLayerElement::eTangent] = element; }
-    void SetMaterials(FbxLayerElementMaterial* element) { kinds_[FbxLayerElement::eMaterial] = element; }
+    void SetNormals(FbxLayerElementNormal* element) { SetKind(FbxLayerElement::eNormal, element); }
+    void SetBinormals(FbxLayerElementBinormal* element) { SetKind(FbxLayerElement::eBiNormal, element); }
+    void SetTangents(FbxLayerElementTangent* element) { SetKind(FbxLayerElement::eTangent, element); }
+    void SetMaterials(FbxLayerElementMaterial* element) { SetKind(FbxLayerElement::eMaterial, element); }
     void SetPolygonGroups(FbxLayerElementPolygonGroup* element) {
-        kinds_[FbxLayerElement::ePolygonGroup] = element;
+        SetKind(FbxLayerElement::ePolygonGroup, element);
     }
     void SetVertexColors(FbxLayerElementVertexColor* element) {
-        kinds_[FbxLayerElement::eVertexColor] = element;
+        SetKind(FbxLayerElement::eVertexColor, element);
     }
-    void SetSmoothing(FbxLayerElementSmoothing* element) { kinds_[FbxLayerElement::eSmoothing] = element; }
-    void SetVertexCrease(FbxLayerElementCrease* element) { kinds_[FbxLayerElement::eVertexCrease] = element; }
-    void SetEdgeCrease(FbxLayerElementCrease* element) { kinds_[FbxLayerElement::eEdgeCrease] = element; }
-    void SetHole(FbxLayerElementHole* element) { kinds_[FbxLayerElement::eHole] = element; }
+    void SetSmoothing(FbxLayerElementSmoothing* element) { SetKind(FbxLayerElement::eSmoothing, element); }
+    void SetVertexCrease(FbxLayerElementCrease* element) { SetKind(FbxLayerElement::eVertexCrease, element); }
+    void SetEdgeCrease(FbxLayerElementCrease* element) { SetKind(FbxLayerElement::eEdgeCrease, element); }
+    void SetHole(FbxLayerElementHole* element) { SetKind(FbxLayerElement::eHole, element); }
     void SetUserData(FbxLayerElementUserData* element);
-    void SetVisibility(FbxLayerElementVisibility* element) { kinds_[FbxLayerElement::eVisibility] = element; }
+    void SetVisibility(FbxLayerElementVisibility* element) { SetKind(FbxLayerElement::eVisibility, element); }
     // Codes 14..30; channel 14 also sets the kind-6 slot.
     void SetUVs(FbxLayerElementUV* element, int type = FbxLayerElement::eTextureDiffuse);
     // Codes 14..30; the element takes the channel's data type.
@@ -102,6 +102,9 @@ public:
 
 private:
     template <class T> T* Kind(int type) const { return static_cast<T*>(kinds_[type]); }
+    void SetKind(int type, FbxLayerElement* element);
+    // Tells the owner that a slot changed (it keeps lists of layers by kind).
+    void SlotsChanged() const;
     FbxLayerElement* Slot(int type, bool isUV) const { return GetLayerElementOfType(type, isUV); }
     // Every distinct element the layer points to, in slot order.
     std::vector<FbxLayerElement*> DistinctElements() const;

@@ -25,6 +25,7 @@ const FbxLayer* FbxLayerContainer::GetLayer(int index) const {
 
 int FbxLayerContainer::CreateLayer() {
     layers_.push_back(std::make_unique<FbxLayer>(this));
+    LayerSlotsChanged();
     return GetLayerCount() - 1;
 }
 
@@ -36,22 +37,38 @@ FbxLayer* FbxLayerContainer::LayerForWriting(int index) {
     return GetLayer(index);
 }
 
+const std::vector<int>& FbxLayerContainer::LayersHolding(int type, bool isUV) const {
+    static const std::vector<int> none;
+    if (type < FbxLayerElement::sTypeNonTextureStartIndex || type > FbxLayerElement::sTypeTextureEndIndex)
+        return none;
+    // The UV flag only tells channels apart; other kinds have one slot.
+    isUV = isUV && FbxLayerElement::IsTextureChannel(type);
+    const int key = type * 2 + (isUV ? 1 : 0);
+    auto found = std::find_if(kindLists_.begin(), kindLists_.end(),
+                              [key](const KindList& list) { return list.key == key; });
+    if (found == kindLists_.end())
+        found = kindLists_.insert(kindLists_.end(), KindList{key, 0, {}});
+    KindList& list = *found;
+    if (list.revision != layersRevision_) {
+        list.layers.clear();
+        for (int i = 0; i < GetLayerCount(); ++i)
+            if (layers_[static_cast<std::size_t>(i)]->GetLayerElementOfType(type, isUV))
+                list.layers.push_back(i);
+        list.revision = layersRevision_;
+    }
+    return list.layers;
+}
+
 int FbxLayerContainer::GetLayerCountOfType(int type, bool isUV) const {
-    int count = 0;
-    for (const auto& layer : layers_)
-        if (isUV ? layer->GetUVs(type) != nullptr : layer->GetLayerElementOfType(type, false) != nullptr)
-            ++count;
-    return count;
+    // With the flag only a channel's UV slot counts.
+    if (isUV && !FbxLayerElement::IsTextureChannel(type))
+        return 0;
+    return static_cast<int>(LayersHolding(type, isUV).size());
 }
 
 int FbxLayerContainer::GetLayerIndexOfType(int n, int type, bool isUV) const {
-    if (n < 0)
-        return -1;
-    int seen = 0;
-    for (int i = 0; i < GetLayerCount(); ++i)
-        if (layers_[static_cast<std::size_t>(i)]->GetLayerElementOfType(type, isUV) && seen++ == n)
-            return i;
-    return -1;
+    const std::vector<int>& holding = LayersHolding(type, isUV);
+    return n >= 0 && static_cast<std::size_t>(n) < holding.size() ? holding[static_cast<std::size_t>(n)] : -1;
 }
 
 FbxLayer* FbxLayerContainer::GetLayerOfType(int n, int type, bool isUV) const {
@@ -62,6 +79,7 @@ FbxLayer* FbxLayerContainer::GetLayerOfType(int n, int type, bool isUV) const {
 void FbxLayerContainer::ClearLayers() {
     while (!layers_.empty())
         layers_.pop_back();
+    LayerSlotsChanged();
 }
 
 void FbxLayerContainer::CopyLayers(const FbxLayerContainer& source) {
@@ -75,14 +93,8 @@ void FbxLayerContainer::CopyLayers(const FbxLayerContainer& source) {
 }
 
 FbxLayerElement* FbxLayerContainer::GetElementOfType(int type, int n) const {
-    if (n < 0)
-        return nullptr;
-    int seen = 0;
-    for (const auto& layer : layers_)
-        if (FbxLayerElement* element = layer->GetLayerElementOfType(type, true))
-            if (seen++ == n)
-                return element;
-    return nullptr;
+    const int index = GetLayerIndexOfType(n, type, true);
+    return index >= 0 ? layers_[static_cast<std::size_t>(index)]->GetLayerElementOfType(type, true) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -123,10 +135,13 @@ int FbxLayerContainer::AddMaterialToLayer(FbxSurfaceMaterial* material, int laye
         return -1;
     FbxLayerElementMaterial* element = layer->GetMaterials();
     if (!element) {
-        // Made for this container, so that the container destroys it.
-        element = FbxLayerElementMaterial::Create(this, "");
+        // An element of its own materials, not yet the mirror of a node's
+        // (connecting the container to a node binds it). It is listed with
+        // the container all the same, which destroys it.
+        element = FbxLayerElementMaterial::Create(nullptr, "");
         if (!element)
             return -1;
+        element->FbxLayerElement::SetOwner(this);
         layer->SetMaterials(element);
     }
     FbxLayerElementArrayTemplate<FbxSurfaceMaterial*>& direct = element->GetDirectArray();
@@ -194,10 +209,10 @@ bool FbxLayerContainer::ConnectNotify(const FbxConnectEvent& event) {
         !FbxCast<FbxNode>(event.destination->GetFbxObject()))
         return result;
     // Every material element ends bound to the first node; one without
-    // materials of its own is emptied, so that it mirrors that node's.
-    for (int n = 0; n < GetLayerCountOfType(FbxLayerElement::eMaterial); ++n) {
-        FbxLayer* layer = GetLayerOfType(n, FbxLayerElement::eMaterial);
-        FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
+    // materials of its own is emptied, so that it mirrors that node's. The
+    // steps change no layer: one walk over the layers serves.
+    for (int i = 0; i < GetLayerCount(); ++i) {
+        FbxLayerElementMaterial* element = layers_[static_cast<std::size_t>(i)]->GetMaterials();
         if (!element)
             continue;
         element->SetOwner(nullptr, 0);

@@ -3,6 +3,7 @@
 // layer element created for it. Layers are dropped by ClearLayers; elements
 // live until the container is destroyed (or an element is destroyed on its
 // own, or by the clearing of its layer).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     FbxLayer* GetLayerOfType(int n, int type, bool isUV = false) const;
     void ClearLayers();
     void CopyLayers(const FbxLayerContainer& source);
+    // Called by a layer of this container whenever one of its slots changes.
+    void LayerSlotsChanged() { ++layersRevision_; }
 
     // The element of the n-th layer holding the kind (UV slot for channels).
     FbxLayerElement* GetElementOfType(int type, int n = 0) const;
@@ -68,9 +71,21 @@ protected:
 
 private:
     FbxLayer* LayerForWriting(int index); // appends layers up to the index; null for a negative one
+    // The indices of the layers whose slot of the type (the UV slot with
+    // the flag, for channels) holds an element, in layer order; kept until
+    // the layers change, so that walks over the layers of one kind by
+    // index cost no more than one walk.
+    const std::vector<int>& LayersHolding(int type, bool isUV) const;
 
     std::vector<std::unique_ptr<FbxLayer>> layers_;
     std::vector<FbxLayerElement*> elements_;
+    struct KindList {
+        int key;
+        std::uint64_t revision;
+        std::vector<int> layers;
+    };
+    std::uint64_t layersRevision_ = 1;
+    mutable std::vector<KindList> kindLists_; // only the kinds asked for
 };
 
 } // namespace fbx

@@ -87,7 +87,8 @@ public:
                             element.GetIndexArray(), polygon, position, index);
     }
     // The UV of a polygon vertex in the first UV set of that name. The UV is
-    // written only when a value is found; `unmapped` tells an index of -1.
+    // written only when a value is found; `unmapped` tells an index of -1,
+    // and is cleared for an index to no value (-2, or past the UVs).
     bool GetPolygonVertexUV(int polygon, int position, const char* uvSetName, FbxVector2& uv,
                             bool& unmapped) const;
 
@@ -111,9 +112,11 @@ protected:
     void Destruct(bool recursive) override;
 
 private:
+    // `mapped`, when given, tells whether the polygon vertex reached an item
+    // at all (a false answer may still come from that item's value).
     bool ElementIndex(int mapping, int reference, const FbxLayerElementArray& direct,
-                      const FbxLayerElementArrayTemplate<int>& indices, int polygon, int position,
-                      int& index) const;
+                      const FbxLayerElementArrayTemplate<int>& indices, int polygon, int position, int& index,
+                      bool* mapped = nullptr) const;
     FbxLayer* Layer0(); // made when missing
     // Records the last polygon's index (or -1 for every polygon from
     // `firstPolygon` on) in a by-polygon, indexed element.

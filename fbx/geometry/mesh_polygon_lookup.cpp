@@ -7,8 +7,10 @@ namespace fbx {
 
 bool FbxMesh::ElementIndex(int mapping, int reference, const FbxLayerElementArray& direct,
                            const FbxLayerElementArrayTemplate<int>& indices, int polygon, int position,
-                           int& index) const {
+                           int& index, bool* mapped) const {
     index = -1;
+    if (mapped)
+        *mapped = false;
     if (polygon < 0 || polygon >= GetPolygonCount())
         return false;
     const FbxMeshPolygon& record = polygons_[static_cast<std::size_t>(polygon)];
@@ -42,6 +44,8 @@ bool FbxMesh::ElementIndex(int mapping, int reference, const FbxLayerElementArra
         if (item == -1)
             return true; // mapped to no value
     }
+    if (mapped)
+        *mapped = true;
     if (item < 0 || item >= direct.GetCount())
         return false;
     index = item;
@@ -54,8 +58,14 @@ bool FbxMesh::GetPolygonVertexUV(int polygon, int position, const char* uvSetNam
     if (!element)
         return false;
     int index = -1;
-    if (!GetPolygonVertexElementIndex(*element, polygon, position, index))
+    bool mapped = false;
+    if (!ElementIndex(element->GetMappingMode(), element->GetReferenceMode(), element->GetDirectArray(),
+                      element->GetIndexArray(), polygon, position, index, &mapped)) {
+        // An index that names no value is a mapped vertex without a UV.
+        if (mapped)
+            unmapped = false;
         return false;
+    }
     unmapped = index == -1;
     if (index == -1)
         return true;

@@ -18,33 +18,12 @@ void FbxNodeAttribute::ConstructProperties(bool forceSet) {
     Color.ModifyFlag(FbxPropertyFlags::eClassDefined, true);
 }
 
-// A node's attributes have few destinations: the list itself is read
-// rather than a filtered view of it, which each attribute would keep.
-int FbxNodeAttribute::GetNodeCount() const {
-    const FbxProperty& root = RootProperty();
-    const int destinations = root.GetDstCount();
-    int nodes = 0;
-    for (int i = 0; i < destinations; ++i) {
-        const FbxProperty destination = root.GetDst(i);
-        const FbxObject* owner = destination.IsRoot() ? destination.GetFbxObject() : nullptr;
-        if (owner && owner->GetRuntimeClassId().Is(FbxNode::ClassId))
-            ++nodes;
-    }
-    return nodes;
-}
+// Counted and fetched through the view of node destinations: one mesh may
+// stand under very many nodes, and each of them asks for the count.
+int FbxNodeAttribute::GetNodeCount() const { return GetDstObjectCount<FbxNode>(); }
 
 FbxNode* FbxNodeAttribute::GetNode(int index) const {
-    if (index < 0)
-        return nullptr;
-    const FbxProperty& root = RootProperty();
-    const int destinations = root.GetDstCount();
-    for (int i = 0; i < destinations; ++i) {
-        const FbxProperty destination = root.GetDst(i);
-        FbxObject* owner = destination.IsRoot() ? destination.GetFbxObject() : nullptr;
-        if (owner && owner->GetRuntimeClassId().Is(FbxNode::ClassId) && index-- == 0)
-            return FbxCast<FbxNode>(owner);
-    }
-    return nullptr;
+    return index < 0 ? nullptr : GetDstObject<FbxNode>(index);
 }
 
 } // namespace fbx

@@ -2,6 +2,7 @@
 
 #include "fbx/geometry/class_property.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/light.h"
 
 namespace fbx {
@@ -96,8 +97,16 @@ bool FbxVideo::ConnectNotify(const FbxConnectEvent& event) {
         }
         if (FbxLight* light = FbxCast<FbxLight>(event.destination->GetFbxObject()))
             light->FileName.Set<FbxString>(GetFileName());
-        // A binding table's "DescAbsoluteURL" and "DescRelativeURL" take the
-        // clip's names too, once that class joins the library.
+    }
+    // Made a source of a binding table's "DescAbsoluteURL", the clip gives
+    // the table both its names.
+    if (event.type == FbxConnectEvent::eConnected && event.side == FbxConnectEvent::eSource && event.source &&
+        event.destination && *event.source == RootProperty() && event.destination->IsValid() &&
+        event.destination->GetName() == "DescAbsoluteURL") {
+        if (FbxBindingTable* table = FbxCast<FbxBindingTable>(event.destination->GetFbxObject())) {
+            table->DescAbsoluteURL.Set<FbxString>(GetFileName());
+            table->DescRelativeURL.Set<FbxString>(relativeFileName_);
+        }
     }
     return ParentClass::ConnectNotify(event);
 }

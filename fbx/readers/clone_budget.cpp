@@ -1,17 +1,17 @@
 #include "fbx/readers/clone_budget.h"
 
 #include <algorithm>
+#include <string>
 
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/status.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/geometry_base.h"
 #include "fbx/geometry/mesh.h"
 
 namespace fbx {
 
-namespace {
-
-// The bytes of the arrays a copy of the object holds.
-uint64_t BulkBytesOf(const FbxObject& object) {
+uint64_t FbxCopiedArrayBytes(const FbxObject& object) {
     uint64_t bytes = 0;
     if (const FbxCluster* cluster = FbxCast<FbxCluster>(&object))
         bytes += static_cast<uint64_t>(std::max(0, cluster->GetControlPointIndicesCount())) *
@@ -19,18 +19,18 @@ uint64_t BulkBytesOf(const FbxObject& object) {
     if (const FbxGeometryBase* geometry = FbxCast<FbxGeometryBase>(&object))
         bytes += geometry->MemoryUsage(); // control points and layer elements
     if (const FbxMesh* mesh = FbxCast<FbxMesh>(&object))
-        bytes += static_cast<uint64_t>(std::max(0, mesh->GetPolygonVertexCount())) * sizeof(int);
+        bytes += (static_cast<uint64_t>(std::max(0, mesh->GetPolygonVertexCount())) +
+                  static_cast<uint64_t>(std::max(0, mesh->GetMeshEdgeCount()))) *
+                 sizeof(int);
     return bytes;
 }
 
-} // namespace
-
-bool FbxCloneBudget::Take(const FbxObject& object, uint64_t limit) {
-    const uint64_t bulk = BulkBytesOf(object);
-    if (bulk > limit || used_ > limit - bulk)
-        return false;
-    used_ += bulk;
-    return true;
+bool FbxTakeCopyAllowance(FbxIO& io, FbxStatus& status, const FbxObject& object, const char* name) {
+    const std::string what = std::string("a copy of a referenced object for \"") + (name ? name : "") + "\"";
+    if (io.SpendDecodedBytes(FbxCopiedArrayBytes(object), what.c_str()))
+        return true;
+    status.SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"", name);
+    return false;
 }
 
 } // namespace fbx

@@ -1,23 +1,22 @@
 #pragma once
 // Objects that name a reference each get a copy of the object referred to.
-// A small file could so make copies of one large array without end; the
-// copies of one read together stay within the decoded bytes the file may
-// hold at once.
+// A small file could so make copies of one large array without end: the
+// arrays of each copy count against the file's decode allowance, together
+// with everything else the read decodes and copies.
 #include <cstdint>
 
 namespace fbx {
 
+class FbxIO;
 class FbxObject;
+class FbxStatus;
 
-class FbxCloneBudget {
-public:
-    void Reset() { used_ = 0; }
-    // True when a copy of `object` still fits within `limit` bytes of
-    // copied arrays, which it then takes from the budget.
-    bool Take(const FbxObject& object, uint64_t limit);
+// The bytes of the arrays a copy of the object holds.
+uint64_t FbxCopiedArrayBytes(const FbxObject& object);
 
-private:
-    uint64_t used_ = 0;
-};
+// True when a copy of `object` still fits in what the file may decode,
+// which it then takes; otherwise false, and the status tells that `name`
+// got no copy.
+bool FbxTakeCopyAllowance(FbxIO& io, FbxStatus& status, const FbxObject& object, const char* name);
 
 } // namespace fbx

@@ -28,6 +28,9 @@ void FbxAnimEvalClassic::Construct(const FbxObject* cloneSource) {
 
 void FbxAnimEvalClassic::EvaluateNodeTransform(FbxAnimEvalState& state, FbxNode& node, FbxTime time,
                                                FbxAnimStack* context, int pivotSet, bool applyTarget) {
+    // The record is written for this node's own evaluation only: the
+    // states cached for other nodes stay current.
+    const FbxTransformEditStamp::EvaluationScope evaluating;
     if (pivotSet == FbxNode::eDestinationPivot)
         node.ApplyPivotSetToTransform(FbxNode::eDestinationPivot);
     ComputeLocalTRS(state, node, time, context);

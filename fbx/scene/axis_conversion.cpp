@@ -1,6 +1,8 @@
 // Conversion of a whole scene to another axis system. Only what is stated
 // in world space changes: the nodes below the root, cameras, skin clusters
 // and poses; the hierarchy carries the change to everything below.
+#include <cmath>
+
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/geometry/cluster.h"
@@ -111,6 +113,43 @@ void AdjustPreRotation(FbxNode& node, const FbxAMatrix& c) {
     node.SetPreRotation(FbxNode::eSourcePivot, (c * rotation).GetR());
 }
 
+// The rotation the node's transform record composes from "Lcl Rotation".
+FbxAMatrix ComposedRotation(const FbxNode& node) {
+    FbxAMatrix rotation;
+    node.GetTransform().RotationToMatrix(rotation, FbxVector4(node.LclRotation.Get<FbxDouble3>()), false);
+    return rotation;
+}
+
+bool SameRotation(const FbxAMatrix& a, const FbxAMatrix& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(a.Get(r, k) - b.Get(r, k)) <= 1e-12))
+                return false;
+    return true;
+}
+
+// Makes the node's rotation active and turns it by c. A node whose
+// rotation was active already (or composes the same once active) gets its
+// pre-rotation turned. One whose rotation order, pre- or post-rotation
+// only start to act now gets the pre-rotation that makes the active
+// rotation c times the one it composed before: Pre' * R * Post^-1 =
+// c * before.
+void TurnRotation(FbxNode& node, const FbxAMatrix& c) {
+    const FbxAMatrix before = ComposedRotation(node);
+    node.SetRotationActive(true);
+    if (SameRotation(ComposedRotation(node), before)) {
+        AdjustPreRotation(node, c);
+        return;
+    }
+    const FbxNodeTransformData& record = node.GetTransform();
+    FbxAMatrix plain;
+    record.GetRotationOrder().V2M(plain, FbxVector4(node.LclRotation.Get<FbxDouble3>()));
+    FbxAMatrix post;
+    if (record.GetRotationSpaceFlags() & FbxNodeTransformData::kPostRotation)
+        post = record.GetPostRotation();
+    node.SetPreRotation(FbxNode::eSourcePivot, (c * before * post * plain.Inverse()).GetR());
+}
+
 void AdjustPivots(FbxNode& node, const FbxAMatrix& c) {
     const FbxVector4 pivot = node.GetRotationPivot(FbxNode::eSourcePivot);
     const FbxVector4 offset = node.GetRotationOffset(FbxNode::eSourcePivot);
@@ -200,8 +239,7 @@ void FbxAxisSystem::ConvertChildren(FbxNode* root, const FbxAxisSystem& source) 
     ConvertAnimation(collector.mTranslationCurveNodes, mapping);
     AdjustTranslation(collector.mNodes, mapping);
     for (FbxNode* node : collector.mNodes) {
-        node->SetRotationActive(true);
-        AdjustPreRotation(*node, c);
+        TurnRotation(*node, c);
         AdjustPivots(*node, c);
         AdjustLimits(*node, c);
     }
@@ -231,16 +269,14 @@ void FbxAxisSystem::ConvertScene(FbxScene* scene) const {
         FbxPose* pose = scene->GetPose(p);
         if (!pose)
             continue;
-        for (int i = pose->GetCount() - 1; i >= 0; --i) {
-            if (pose->IsLocalMatrix(i))
-                continue;
-            FbxNode* node = pose->GetNode(i);
-            if (!node)
-                continue; // an entry whose node is gone could not be added back
-            const FbxMatrix converted = c * pose->GetMatrix(i);
-            pose->Remove(i);
-            pose->Add(node, converted, false, true);
-        }
+        // Global entries only; an entry whose node is gone could not be
+        // added back and stays.
+        pose->ConvertEntries([&](FbxNode&, bool local, FbxMatrix& matrix) {
+            if (local)
+                return false;
+            matrix = c * matrix;
+            return true;
+        });
     }
     settings->SetAxisSystem(*this);
     // Every transform below the root moved: no cached state still holds.

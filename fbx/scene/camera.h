@@ -23,6 +23,13 @@ public:
     // angle of view in degrees; 0 for an angle of exactly 0.
     double ComputeFocalLength(double angleOfView) const;
 
+    // The clip that older files show behind the camera's view, by its media
+    // name, and the file that clip was found to be.
+    void SetBackgroundMediaName(const char* name) { backgroundMediaName_ = name ? name : ""; }
+    const FbxString& GetBackgroundMediaName() const { return backgroundMediaName_; }
+    void SetBackgroundFileName(const char* name) { backgroundFileName_ = name ? name : ""; }
+    const FbxString& GetBackgroundFileName() const { return backgroundFileName_; }
+
     FbxProperty Position;             // "Position", Vector, (0, 0, 0)
     FbxProperty UpVector;             // "UpVector", Vector, (0, 1, 0)
     FbxProperty InterestPosition;     // "InterestPosition", Vector, (0, 0, 0)
@@ -38,6 +45,10 @@ public:
 
 protected:
     void ConstructProperties(bool forceSet) override;
+
+private:
+    FbxString backgroundMediaName_;
+    FbxString backgroundFileName_;
 };
 
 } // namespace fbx

@@ -35,7 +35,9 @@ public:
     FbxString GetQualifiedName() const;
     bool IsRootMember(const FbxObject* member) const;
 
+    // The loader of the members' content; not owned, none by default.
     FbxPeripheral* GetPeripheral() override { return peripheral_; }
+    void SetPeripheral(FbxPeripheral* peripheral) { peripheral_ = peripheral; }
 
     // Moves the document into another one (null: out of the one it is in);
     // its own members stay where they are.
@@ -56,7 +58,7 @@ protected:
 
 private:
     FbxTakeInfoArray takeInfos_;
-    FbxPeripheral* peripheral_ = nullptr; // not owned; nothing on the import road sets one
+    FbxPeripheral* peripheral_ = nullptr; // nothing on the import road sets one
     FbxDocumentInfo* documentInfo_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "fbx/scene/document_info.h"
 
+#include "fbx/readers/fbx7/thumbnail.h"
+
 namespace fbx {
 
 FBX_OBJECT_IMPLEMENT(FbxDocumentInfo)
@@ -64,6 +66,22 @@ void FbxDocumentInfo::ConstructProperties(bool forceSet) {
     if (forceSet || !found)
         ClearReference(SceneThumbnail);
     SceneThumbnail.ModifyFlag(FbxPropertyFlags::eNotSavable | FbxPropertyFlags::eClassDefined, true);
+}
+
+void FbxDocumentInfo::SetSceneThumbnail(FbxThumbnail* thumbnail) {
+    if (!SceneThumbnail.IsValid() || !SceneThumbnail.NotifySetRequest())
+        return;
+    SceneThumbnail.DisconnectAllSrcObject();
+    if (thumbnail)
+        SceneThumbnail.ConnectSrcObject(thumbnail);
+    SceneThumbnail.NotifySet();
+}
+
+FbxThumbnail* FbxDocumentInfo::GetSceneThumbnail() const {
+    if (!SceneThumbnail.IsValid())
+        return nullptr;
+    SceneThumbnail.NotifyGet();
+    return FbxCast<FbxThumbnail>(SceneThumbnail.GetSrcObject(0));
 }
 
 void FbxDocumentInfo::Clear() {

@@ -6,6 +6,8 @@
 
 namespace fbx {
 
+class FbxThumbnail;
+
 class FbxDocumentInfo : public FbxObject {
     FBX_OBJECT_DECLARE(FbxDocumentInfo, FbxObject)
 
@@ -17,6 +19,12 @@ public:
     // Copies names, property values and the six texts from another document
     // information object.
     FbxObject& Copy(const FbxObject& other) override;
+
+    // The thumbnail becomes the only source of "SceneThumbnail" (none for
+    // null), when the property accepts the change.
+    void SetSceneThumbnail(FbxThumbnail* thumbnail);
+    // The source of "SceneThumbnail" when it is a thumbnail; null otherwise.
+    FbxThumbnail* GetSceneThumbnail() const;
 
     FbxString mTitle;
     FbxString mSubject;

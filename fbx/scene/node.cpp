@@ -65,16 +65,25 @@ void FbxNode::Destruct(bool recursive) {
     if (FbxScene* scene = GetScene())
         if (FbxAnimEvaluator* evaluator = scene->FindAnimationEvaluator())
             evaluator->ForgetNode(this);
-    // Poses that list the node drop it.
-    std::vector<FbxPose*> poses;
-    std::vector<int> indices;
-    if (FbxPose::GetPosesContaining(GetFbxManager(), this, poses, indices))
-        for (FbxPose* pose : poses) {
-            const int index = pose->Find(this);
-            if (index != -1)
-                pose->Remove(index);
+    // Poses that list the node drop every entry of it, so that none keeps
+    // the node's address. They are found through the node's connections to
+    // their "Nodes"; while the manager destroys everything, the poses go
+    // too and are left alone.
+    if (!GetWipeMode()) {
+        std::vector<FbxPose*> poses;
+        std::unordered_set<const FbxPose*> seen;
+        const FbxProperty& root = RootProperty();
+        for (int i = 0; i < root.GetDstCount(); ++i) {
+            const FbxProperty destination = root.GetDst(i);
+            FbxPose* pose = FbxCast<FbxPose>(destination.GetFbxObject());
+            if (pose && destination == pose->Nodes && seen.insert(pose).second)
+                poses.push_back(pose);
         }
+        for (FbxPose* pose : poses)
+            pose->RemoveNode(this);
+    }
     std::vector<FbxString>().swap(childNames_);
+    std::vector<CharacterLink>().swap(characterLinks_);
     ParentClass::Destruct(recursive);
 }
 
@@ -372,7 +381,7 @@ void FbxNode::SetScalingPivot(EPivotSet set, const FbxVector4& v) {
 void FbxNode::SetRotationOrder(EPivotSet set, int order) {
     pivots_.SetRotationOrder(set, order);
     if (set == eSourcePivot)
-        transform_.GetRotationOrder().SetOrder(2 * order);
+        transform_.SetRotationOrder(2 * order);
 }
 
 void FbxNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly) {

@@ -108,6 +108,9 @@ public:
     void AddChildName(const char* name) { childNames_.emplace_back(name ? name : ""); }
     int GetChildNameCount() const { return static_cast<int>(childNames_.size()); }
     FbxString GetChildName(int index) const; // empty out of range
+    // Back references that characters register on the nodes they drive; the
+    // import registers none.
+    int GetCharacterLinkCount() const { return static_cast<int>(characterLinks_.size()); }
 
     // ---- Transform record ----
     FbxNodeTransformData& GetTransform() { return transform_; }
@@ -260,6 +263,13 @@ private:
     FbxNodeTransformData transform_;
     FbxNodePivotSets pivots_;
     std::vector<FbxString> childNames_;
+    struct CharacterLink {
+        FbxObject* character;
+        int type;
+        int index;
+        int subIndex;
+    };
+    std::vector<CharacterLink> characterLinks_;
     FbxVector4 postTargetRotation_{0.0, 0.0, 0.0, 0.0};
     FbxVector4 upTargetRotation_{0.0, 0.0, 0.0, 0.0};
     int shadingMode_ = 3;

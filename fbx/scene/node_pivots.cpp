@@ -119,7 +119,7 @@ void FbxNodePivotSets::ApplyPivotSetToTransform(EPivotSet set, FbxNodeTransformD
     if (!s.record && !s.atDefaults)
         s.record = FbxNodePivots::Create();
     const FbxNodePivots& pivots = GetPivots(set);
-    transform.GetRotationOrder().SetOrder(pivots.mRotationOrder * 2);
+    transform.SetRotationOrder(pivots.mRotationOrder * 2);
     transform.SetLimitOnlyFlag(pivots.mRotationSpaceForLimitOnly);
     transform.SetRotationOffset(pivots.Get(FbxNodePivots::eRotationOffset));
     transform.SetRotationPivot(pivots.Get(FbxNodePivots::eRotationPivot));

@@ -7,6 +7,8 @@ namespace fbx {
 namespace {
 
 std::atomic<std::uint64_t> gTransformEdits{0};
+std::atomic<std::uint64_t> gRecordRevisions{0};
+thread_local int tEvaluationScopes = 0;
 
 // Element by element by value, so that -0 equals 0.
 bool SameMatrix(const FbxAMatrix& a, const FbxAMatrix& b) {
@@ -19,7 +21,15 @@ bool SameMatrix(const FbxAMatrix& a, const FbxAMatrix& b) {
 
 } // namespace
 
-void FbxTransformEditStamp::Touch() { value_ = gTransformEdits.fetch_add(1, std::memory_order_relaxed) + 1; }
+void FbxTransformEditStamp::Touch() {
+    value_ = gRecordRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (tEvaluationScopes == 0)
+        gTransformEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
+FbxTransformEditStamp::EvaluationScope::EvaluationScope() { ++tEvaluationScopes; }
+
+FbxTransformEditStamp::EvaluationScope::~EvaluationScope() { --tEvaluationScopes; }
 
 std::uint64_t FbxTransformEditStamp::GetEditCount() {
     return gTransformEdits.load(std::memory_order_relaxed);

@@ -28,8 +28,21 @@ public:
     }
     void Touch();
     std::uint64_t Get() const { return value_; }
-    // The number of edits of every record so far.
+    // The number of edits of every record so far, those made inside an
+    // evaluation left out.
     static std::uint64_t GetEditCount();
+
+    // While one lives on a thread, the edits made there take new values for
+    // their records but leave the edit count alone. An evaluator opens one
+    // around its writes into the record of the node it evaluates: the state
+    // it computes reads the record as it then is, and no other state read it.
+    class EvaluationScope {
+    public:
+        EvaluationScope();
+        ~EvaluationScope();
+        EvaluationScope(const EvaluationScope&) = delete;
+        EvaluationScope& operator=(const EvaluationScope&) = delete;
+    };
 
 private:
     std::uint64_t value_ = 0;
@@ -85,6 +98,13 @@ public:
         return rotationOrder_;
     }
     const FbxRotationOrder& GetRotationOrder() const { return rotationOrder_; }
+    // The order code; an edit only when it differs.
+    void SetRotationOrder(int order) {
+        if (rotationOrder_.GetOrder() != order) {
+            rotationOrder_.SetOrder(order);
+            stamp_.Touch();
+        }
+    }
 
     int GetInheritType() const { return inheritType_; }
     void SetInheritType(int inheritType) { Assign(inheritType_, inheritType); }

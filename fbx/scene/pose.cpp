@@ -1,5 +1,8 @@
 #include "fbx/scene/pose.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "fbx/core/manager.h"
 #include "fbx/geometry/class_property.h"
 #include "fbx/scene/node.h"
@@ -51,23 +54,49 @@ void FbxPose::ConstructProperties(bool forceSet) {
 
 void FbxPose::Destruct(bool recursive) {
     entries_.clear();
+    nodes_.clear();
+    firstEntry_.clear();
+    firstEntryValid_ = false;
     ParentClass::Destruct(recursive);
 }
 
 const char* FbxPose::GetFbxFileSubTypeName() const { return kind_ == 'r' ? "RestPose" : "BindPose"; }
 
+bool FbxPose::ConnectNotify(const FbxConnectEvent& event) {
+    if (!editingNodes_ && event.destination && *event.destination == Nodes &&
+        (event.type == FbxConnectEvent::eConnected || event.type == FbxConnectEvent::eDisconnected))
+        nodesMirrored_ = false;
+    return ParentClass::ConnectNotify(event);
+}
+
+bool FbxPose::ConnectNode(FbxNode* node) {
+    editingNodes_ = true;
+    const bool connected = Nodes.ConnectSrcObject(node);
+    editingNodes_ = false;
+    return connected;
+}
+
+bool FbxPose::DisconnectNode(FbxNode* node) {
+    editingNodes_ = true;
+    const bool disconnected = Nodes.DisconnectSrcObject(node);
+    editingNodes_ = false;
+    return disconnected;
+}
+
 void FbxPose::RefreshLinks() const {
     if (!linksStale_)
         return;
     const FbxCriteria nodes = FbxCriteria::ObjectType(FbxNode::ClassId);
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        entries_[i]->node = FbxCast<FbxNode>(Nodes.GetSrcObject(nodes, static_cast<int>(i)));
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        nodes_[i] = FbxCast<FbxNode>(Nodes.GetSrcObject(nodes, static_cast<int>(i)));
     linksStale_ = false;
+    firstEntryValid_ = false;
+    nodesMirrored_ = false; // the entries may have taken nodes in another order
 }
 
 FbxNode* FbxPose::GetNode(int index) const {
     RefreshLinks();
-    return index >= 0 && index < GetCount() ? entries_[static_cast<std::size_t>(index)]->node : nullptr;
+    return index >= 0 && index < GetCount() ? nodes_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const FbxMatrix& FbxPose::GetMatrix(int index) const {
@@ -83,10 +112,15 @@ int FbxPose::Find(const FbxNode* node) const {
     RefreshLinks();
     if (!node)
         return -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->node == node)
-            return static_cast<int>(i);
-    return -1;
+    if (!firstEntryValid_) {
+        firstEntry_.clear();
+        for (std::size_t i = 0; i < nodes_.size(); ++i)
+            if (nodes_[i])
+                firstEntry_.emplace(nodes_[i], static_cast<int>(i));
+        firstEntryValid_ = true;
+    }
+    const auto found = firstEntry_.find(node);
+    return found != firstEntry_.end() ? found->second : -1;
 }
 
 bool FbxPose::Match(const FbxNode* node, const FbxMatrix& matrix, int& index) const {
@@ -123,23 +157,103 @@ void FbxPose::AppendEntry(FbxNode* node, const FbxMatrix& matrix, bool localMatr
     auto entry = std::make_unique<Entry>();
     entry->matrix = matrix;
     entry->local = localMatrix;
-    entry->node = node;
     entries_.push_back(std::move(entry));
-    Nodes.ConnectSrcObject(node);
+    nodes_.push_back(node);
+    if (firstEntryValid_ && node)
+        firstEntry_.emplace(node, GetCount() - 1);
+    if (!ConnectNode(node))
+        nodesMirrored_ = false;
 }
 
 void FbxPose::ReconnectNodes() {
+    editingNodes_ = true;
     Nodes.DisconnectAllSrcObject();
-    for (const auto& entry : entries_)
-        if (entry->node)
-            Nodes.ConnectSrcObject(entry->node);
+    bool all = true;
+    for (FbxNode* node : nodes_)
+        if (node)
+            all = Nodes.ConnectSrcObject(node) && all;
+    editingNodes_ = false;
+    nodesMirrored_ = all;
+}
+
+void FbxPose::EraseEntry(std::size_t index) {
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    FbxNode* node = nodes_[index];
+    // While the sources of "Nodes" are the entries' nodes in order, taking
+    // out the node's first connection leaves them in order without the
+    // entry, when the entry is the node's first.
+    const bool first = std::find(nodes_.begin(), nodes_.begin() + at, node) == nodes_.begin() + at;
+    entries_.erase(entries_.begin() + at);
+    nodes_.erase(nodes_.begin() + at);
+    firstEntryValid_ = false;
+    if (!nodesMirrored_ || !first || (node && !DisconnectNode(node)))
+        ReconnectNodes();
 }
 
 void FbxPose::Remove(int index) {
     RefreshLinks();
     if (index < 0 || index >= GetCount())
         return;
-    entries_.erase(entries_.begin() + index);
+    EraseEntry(static_cast<std::size_t>(index));
+}
+
+void FbxPose::RemoveNode(const FbxNode* node) {
+    RefreshLinks();
+    if (!node)
+        return;
+    for (std::size_t i = 0; i < nodes_.size();)
+        if (nodes_[i] == node)
+            EraseEntry(i); // the node's first entry each time
+        else
+            ++i;
+}
+
+void FbxPose::ConvertEntries(
+    const std::function<bool(FbxNode& node, bool localMatrix, FbxMatrix& matrix)>& convert) {
+    RefreshLinks();
+    // How many entries of each node the pose holds as the walk goes: an
+    // entry added back finds an entry of its node while one is left.
+    std::unordered_map<const FbxNode*, int> held;
+    for (FbxNode* node : nodes_)
+        if (node)
+            ++held[node];
+    std::vector<bool> removed(entries_.size(), false);
+    std::vector<std::pair<FbxNode*, FbxMatrix>> added;
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        FbxNode* node = nodes_[i];
+        if (!node)
+            continue;
+        FbxMatrix matrix = entries_[i]->matrix;
+        if (!convert(*node, entries_[i]->local, matrix))
+            continue;
+        removed[i] = true;
+        int& count = held[node];
+        if (--count > 0)
+            continue;
+        added.emplace_back(node, matrix);
+        ++count;
+    }
+    if (std::find(removed.begin(), removed.end(), true) == removed.end())
+        return;
+
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<FbxNode*> nodes;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (!removed[i]) {
+            entries.push_back(std::move(entries_[i]));
+            nodes.push_back(nodes_[i]);
+        }
+    for (auto& [node, matrix] : added) {
+        auto entry = std::make_unique<Entry>();
+        entry->matrix = matrix;
+        entries.push_back(std::move(entry));
+        nodes.push_back(node);
+    }
+    entries_.swap(entries);
+    nodes_.swap(nodes);
+    firstEntryValid_ = false;
+    // After the last removal "Nodes" held the entries then left, and every
+    // node added back was connected after them.
     ReconnectNodes();
 }
 

@@ -2,7 +2,9 @@
 // A bind pose ('b') or rest pose ('r'): nodes, each with a matrix that is
 // global or, with the local flag, relative to the node's parent. The nodes
 // are also the sources of the "Nodes" property, in entry order.
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
@@ -37,6 +39,16 @@ public:
     int Add(FbxNode* node, const FbxMatrix& matrix, bool localMatrix = false, bool multipleBindPose = true);
     // Later entries move down; nothing out of range.
     void Remove(int index);
+    // Removes every entry of the node.
+    void RemoveNode(const FbxNode* node);
+    // From the last entry to the first, each entry with a node that
+    // `convert` takes (it answers true, with the matrix changed) is removed
+    // and its node added back with the new matrix as a global entry, as
+    // Remove and Add (multiple bind poses) would do one after the other: the
+    // converted entries end after the others, in reverse order, and one whose
+    // node the pose still holds at that moment is dropped.
+    void
+    ConvertEntries(const std::function<bool(FbxNode& node, bool localMatrix, FbxMatrix& matrix)>& convert);
 
     // Every pose of every scene of the manager that holds the node, with the
     // entry's index; true when any was found.
@@ -44,6 +56,8 @@ public:
                                    std::vector<int>& indices);
 
     FbxObject& Copy(const FbxObject& other) override;
+    // Notes connections of "Nodes" that the pose did not make itself.
+    bool ConnectNotify(const FbxConnectEvent& event) override;
 
     FbxProperty Nodes; // "Nodes", object, not saved: the entries' nodes
 
@@ -56,7 +70,6 @@ private:
     struct Entry {
         FbxMatrix matrix;
         bool local = false;
-        FbxNode* node = nullptr;
     };
 
     // Takes the entries' nodes from the "Nodes" connections when marked stale.
@@ -66,11 +79,29 @@ private:
     bool Match(const FbxNode* node, const FbxMatrix& matrix, int& index) const;
     // A new last entry, its node connected to "Nodes".
     void AppendEntry(FbxNode* node, const FbxMatrix& matrix, bool localMatrix);
+    // "Nodes" made to hold the entries' nodes in entry order once more.
     void ReconnectNodes();
+    // The entry of `index` gone with its node's connection: one connection
+    // of that node when "Nodes" holds exactly the entries' nodes, else all
+    // of them again.
+    void EraseEntry(std::size_t index);
+    bool ConnectNode(FbxNode* node);
+    bool DisconnectNode(FbxNode* node);
 
     char kind_ = 'r';
+    // The entries and, at the same index, their nodes (null for an entry
+    // whose node is not known).
     mutable std::vector<std::unique_ptr<Entry>> entries_;
+    mutable std::vector<FbxNode*> nodes_;
     mutable bool linksStale_ = false;
+    // The first entry of each node while valid: built on demand, kept by
+    // appends, dropped by anything else that changes the entries.
+    mutable std::unordered_map<const FbxNode*, int> firstEntry_;
+    mutable bool firstEntryValid_ = false;
+    // Whether the sources of "Nodes" are exactly the entries' nodes in entry
+    // order, so that an entry can leave with its own connection alone.
+    mutable bool nodesMirrored_ = true;
+    bool editingNodes_ = false; // the pose's own connections are under way
 };
 
 } // namespace fbx

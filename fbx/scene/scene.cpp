@@ -83,9 +83,12 @@ void FbxScene::Destruct(bool recursive) {
     cameraSettings_.reset();
     takeRecords_.clear();
     ClearTakeInfos();
-    // Every source goes with the scene whatever the flag (the manager's
-    // rule); destroying them here, from the last, keeps the teardown of a
-    // large scene linear.
+    // Every member goes with the scene, each destroyed without its own
+    // sources: with `recursive` the scene destroys them itself, without it
+    // the manager's rule for the sources of a scene takes them along
+    // (FbxObject::Destruct) in the same way. Both happen here, from the last
+    // member, which keeps the teardown of a large scene linear where the
+    // base walk would start at the first.
     DestroyAllSources(false);
     evaluator_ = nullptr;
     ParentClass::Destruct(recursive);

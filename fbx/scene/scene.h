@@ -18,6 +18,10 @@
 namespace fbx {
 
 class FbxAnimEvaluator;
+class FbxCharacter;
+class FbxCharacterPose;
+class FbxControlSetPlug;
+class FbxGenericNode;
 class FbxGeometry;
 class FbxGlobalSettings;
 class FbxNode;
@@ -83,6 +87,20 @@ public:
     bool AddPose(FbxPose* pose);
     int GetPoseCount() const;
     FbxPose* GetPose(int index) const;
+
+    // Characters, their control-set plugs and poses, and generic nodes
+    // (scene_characters.cpp). The Create operations answer the new object's
+    // index among the members of its class, or -1 when none could be made.
+    int CreateCharacter(const char* name);
+    int GetCharacterCount() const;
+    FbxCharacter* GetCharacter(int index) const;
+    int CreateControlSetPlug(const char* name);
+    FbxControlSetPlug* GetControlSetPlug(int index) const;
+    int CreateCharacterPose(const char* name);
+    FbxCharacterPose* GetCharacterPose(int index) const;
+    void DestroyCharacterPose(int index); // nothing for an index without a pose
+    bool AddGenericNode(FbxGenericNode* node);
+    FbxGenericNode* GetGenericNodeByName(const char* name) const;
 
     // Fix-ups that the readers run after reading, bringing older forms to
     // the current ones (their bodies live in scene_fixups.cpp).

@@ -3,6 +3,8 @@
 // local transform the old one scaled; the hierarchy carries the change to
 // everything below. Limits, clusters, lights, cameras and poses follow.
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
@@ -33,12 +35,6 @@ double Clamped(double scaleFactor) {
 FbxAMatrix Tm(const FbxVector4& t) {
     FbxAMatrix m;
     m.SetTOnly(t);
-    return m;
-}
-
-FbxAMatrix Rm(const FbxVector4& r) {
-    FbxAMatrix m;
-    m.SetROnly(r);
     return m;
 }
 
@@ -81,7 +77,10 @@ void ScaleCurveNodes(const std::vector<FbxAnimCurveNode*>& curveNodes, double f)
 
 // Pivot and offsets that make the node's local transform F * M, where M is
 // the transform before the conversion and "Lcl Translation" and "Lcl
-// Scaling" already hold the scaled values.
+// Scaling" already hold the scaled values. The rotation between the pivots
+// is the one the node's transform record composes (rotation order, pre-
+// and post-rotation as they act), so the scaling offset makes up for all
+// the rest and the composed transform is F * M whatever the node holds.
 void ConvertNodeProperties(FbxNode& node, const FbxAMatrix& m, double f) {
     const FbxVector4 t(node.LclTranslation.Get<FbxDouble3>());
     const FbxVector4 s(node.LclScaling.Get<FbxDouble3>());
@@ -90,8 +89,8 @@ void ConvertNodeProperties(FbxNode& node, const FbxAMatrix& m, double f) {
     const FbxVector4 rp = node.GetRotationPivot(FbxNode::eSourcePivot);
     const FbxVector4 sp = node.GetScalingPivot(FbxNode::eSourcePivot);
     const FbxAMatrix scaleF = Sm(FbxVector4(f, f, f));
-    const FbxAMatrix rot = Rm(node.GetPreRotation(FbxNode::eSourcePivot)) * Rm(r) *
-                           Rm(node.GetPostRotation(FbxNode::eSourcePivot));
+    FbxAMatrix rot;
+    node.GetTransform().RotationToMatrix(rot, r, false);
 
     const FbxVector4 unscaled(t[0] / f, t[1] / f, t[2] / f);
     const FbxVector4 x = (scaleF * Tm(unscaled) * Tm(roff) * Tm(rp) * rot * Tm(rp).Inverse()).MultT(rp);
@@ -111,6 +110,34 @@ void ConvertNodeProperties(FbxNode& node, const FbxAMatrix& m, double f) {
     FbxVector4 scalingOffset = (z.Inverse() * scaleF * m * sc.Inverse()).GetT();
     scalingOffset[3] = 1.0;
     node.SetScalingOffset(FbxNode::eSourcePivot, scalingOffset);
+}
+
+// The curve nodes of the node's "Lcl Scaling" on the first layer of every
+// animation stack of its scene.
+std::vector<FbxAnimCurveNode*> ScalingCurveNodesOf(FbxNode& node) {
+    std::vector<FbxAnimCurveNode*> curveNodes;
+    FbxScene* scene = node.GetScene();
+    const int stackCount = scene ? scene->GetSrcObjectCount<FbxAnimStack>() : 0;
+    for (int i = 0; i < stackCount; ++i)
+        if (FbxAnimStack* stack = scene->GetSrcObject<FbxAnimStack>(i))
+            if (FbxAnimCurveNode* curveNode = node.LclScaling.GetCurveNodeInStack(false, stack->GetName()))
+                curveNodes.push_back(curveNode);
+    return curveNodes;
+}
+
+// "Lcl Scaling" times g, with the scaling offset moved so that the scaling
+// pivot's term ((1 - S) * Sp) leaves the node's translation as it was.
+void ScaleKeepingPivotPlace(FbxNode& node, double g) {
+    const FbxDouble3 before = node.LclScaling.Get<FbxDouble3>();
+    Scale(node.LclScaling, g);
+    const FbxVector4 sp = node.GetScalingPivot(FbxNode::eSourcePivot);
+    if (sp[0] == 0.0 && sp[1] == 0.0 && sp[2] == 0.0)
+        return;
+    const FbxDouble3 after = node.LclScaling.Get<FbxDouble3>();
+    FbxVector4 offset = node.GetScalingOffset(FbxNode::eSourcePivot);
+    for (int i = 0; i < 3; ++i)
+        offset[i] += (after[i] - before[i]) * sp[i];
+    node.SetScalingOffset(FbxNode::eSourcePivot, offset);
 }
 
 void ConvertLimits(FbxNode& node, double f) {
@@ -208,11 +235,21 @@ void ConvertNodeTransforms(FbxNode* root, const FbxSystemUnit& target, const Fbx
         ConvertNodeProperties(*collector.mNodes[i], locals[i], f);
 
     if (options.ScaleNonInheritingNodes) {
+        // A node that does not take its parent's scaling takes the parent's
+        // global scale without the parent's own local scaling: the scale f
+        // reaches it only through a parent whose own scaling was not scaled.
+        // So it is scaled exactly when its parent's own scaling was (a node
+        // below the root, or a node scaled here before it).
+        std::unordered_set<const FbxNode*> scaled(collector.mNodes.begin(), collector.mNodes.end());
         collector.Clear();
         collector.Collect(root, FbxSceneNodeCollector::eNonInheriting);
-        ScaleCurveNodes(collector.mScalingCurveNodes, f);
-        for (FbxNode* node : collector.mNodes)
-            Scale(node->LclScaling, f * target.GetMultiplier());
+        for (FbxNode* node : collector.mNodes) {
+            if (scaled.count(node->GetParent()) == 0)
+                continue;
+            scaled.insert(node);
+            ScaleCurveNodes(ScalingCurveNodesOf(*node), f);
+            ScaleKeepingPivotPlace(*node, f * target.GetMultiplier());
+        }
     }
 
     collector.Clear();
@@ -243,18 +280,15 @@ void ConvertPoses(FbxScene& scene, double f) {
         FbxPose* pose = scene.GetPose(p);
         if (!pose)
             continue;
-        for (int i = pose->GetCount() - 1; i >= 0; --i) {
-            FbxNode* node = pose->GetNode(i);
-            if (!node)
-                continue; // an entry whose node is gone could not be added back
-            // A local matrix below a node other than the root is relative to
-            // a parent that scales with it.
-            if (pose->IsLocalMatrix(i) && node->GetParent() != root)
-                continue;
-            const FbxMatrix converted = g * pose->GetMatrix(i);
-            pose->Remove(i);
-            pose->Add(node, converted, false, true);
-        }
+        // A local matrix below a node other than the root is relative to a
+        // parent that scales with it; an entry whose node is gone could not
+        // be added back and stays.
+        pose->ConvertEntries([&](FbxNode& node, bool local, FbxMatrix& matrix) {
+            if (local && node.GetParent() != root)
+                return false;
+            matrix = g * matrix;
+            return true;
+        });
     }
 }
 

@@ -31,6 +31,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 } // namespace
 
+std::string FileNameToUtf8(const std::string& name) { return name; }
+
 // Decodes as MultiByteToWideChar does on Windows, following the Unicode
 // practice for ill-formed input: each maximal prefix of a well-formed
 // sequence that is cut short, and each byte that cannot start one, becomes

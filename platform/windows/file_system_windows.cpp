@@ -35,6 +35,10 @@ std::string Utf16ToUtf8(const std::u16string& text) {
     return Utf8FromWide(wide);
 }
 
+std::string FileNameToUtf8(const std::string& name) {
+    return IsUtf8(name) ? name : Utf8FromWide(WideFromSystemCodePage(name));
+}
+
 FILE* OpenFile(const std::string& path, const char* mode) {
     if (mode == nullptr)
         return nullptr;

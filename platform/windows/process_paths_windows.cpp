@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -14,12 +15,13 @@ char PathSeparator() { return '\\'; }
 
 std::string GetApplicationDirectory() {
     // The executable's path in the system's 8-bit code page, as the host's
-    // own plug-in search has always taken it.
+    // own plug-in search has always taken it, then as UTF-8 like every
+    // other name.
     char buffer[MAX_PATH + 1] = {};
     DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
     if (length == 0)
         return std::string();
-    std::string path(buffer, length);
+    std::string path = FileNameToUtf8(std::string(buffer, length));
     size_t cut = path.find_last_of('/');
     if (cut == std::string::npos)
         cut = path.find_last_of('\\');

@@ -9,5 +9,9 @@ std::wstring WideFromUtf8(const char* text, size_t length);
 std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const wchar_t* text, size_t length);
 std::string Utf8FromWide(const std::wstring& text);
+// Whether the text is valid UTF-8 as the system reads it.
+bool IsUtf8(const std::string& text);
+// The text read in the system's 8-bit code page (CP_ACP).
+std::wstring WideFromSystemCodePage(const std::string& text);
 
 } // namespace platform

@@ -34,4 +34,25 @@ std::string Utf8FromWide(const wchar_t* text, size_t length) {
 
 std::string Utf8FromWide(const std::wstring& text) { return Utf8FromWide(text.data(), text.size()); }
 
+bool IsUtf8(const std::string& text) {
+    if (text.empty())
+        return true;
+    if (text.size() > static_cast<size_t>(INT_MAX))
+        return false;
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                               nullptr, 0) > 0;
+}
+
+std::wstring WideFromSystemCodePage(const std::string& text) {
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
+        return std::wstring();
+    const int in = static_cast<int>(text.size());
+    const int needed = MultiByteToWideChar(CP_ACP, 0, text.data(), in, nullptr, 0);
+    if (needed <= 0)
+        return std::wstring();
+    std::wstring out(static_cast<size_t>(needed), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), in, out.data(), needed);
+    return out;
+}
+
 } // namespace platform

@@ -15,6 +15,7 @@
 #include "fbx/animation/take_info.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property_page.h"
+#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/counting_evaluator.h"
@@ -250,6 +251,32 @@ TEST_F(Stacks, ResetFromTakeInfoTakesTheDescriptionAndSpans) {
     EXPECT_EQ(stack->Description.Get<FbxString>(), "");
     EXPECT_EQ(stack->GetLocalTimeSpan(), FbxTimeSpan(FbxTime(0), FbxTime(0)));
     EXPECT_EQ(stack->GetReferenceTimeSpan(), FbxTimeSpan(FbxTime(0), FbxTime(0)));
+}
+
+TEST_F(Stacks, TheTakeThumbnailIsTheOnlySourceAndComesWithTheTake) {
+    FbxThumbnail* first = FbxThumbnail::Create(manager, "first");
+    FbxThumbnail* second = FbxThumbnail::Create(manager, "second");
+    stack->SetTakeThumbnail(first);
+    EXPECT_EQ(stack->GetTakeThumbnail(), first);
+    stack->SetTakeThumbnail(second);
+    EXPECT_EQ(stack->GetTakeThumbnail(), second);
+    EXPECT_EQ(stack->TakeThumbnail.GetSrcObjectCount(), 1);
+    // Another object in the thumbnail's place is none.
+    FbxObject* other = FbxObject::Create(manager, "other");
+    stack->TakeThumbnail.DisconnectAllSrcObject();
+    ASSERT_TRUE(stack->TakeThumbnail.ConnectSrcObject(other));
+    EXPECT_EQ(stack->GetTakeThumbnail(), nullptr);
+
+    FbxTakeInfo take;
+    take.SetTakeThumbnail(first);
+    stack->ResetFromTakeInfo(&take);
+    EXPECT_EQ(stack->GetTakeThumbnail(), first);
+    EXPECT_EQ(stack->TakeThumbnail.GetSrcObjectCount(), 1);
+    stack->ResetFromTakeInfo(nullptr);
+    EXPECT_EQ(stack->GetTakeThumbnail(), first) << "without a take the thumbnail stays";
+    const FbxTakeInfo without;
+    stack->ResetFromTakeInfo(&without);
+    EXPECT_EQ(stack->TakeThumbnail.GetSrcObjectCount(), 0) << "a take without one leaves none";
 }
 
 TEST_F(Stacks, BakingRefusesWhatItCannotSample) {

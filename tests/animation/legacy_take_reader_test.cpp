@@ -450,6 +450,19 @@ TEST(LegacyMerge, EulerUnrollingSynchronisesTheRotationKeysFirst) {
 
     NodePtr flat(Vector("T", KFCurveNodeTypes::LclTranslation, 1, {Constant(0), Constant(0)}));
     EXPECT_FALSE(KFCurveNodeUnrollEuler(flat.get(), FbxTime(0), FbxTime(0)));
+
+    // Translations and scalings are no angles: their keys stay.
+    for (const KFCurveNodeType* type : {KFCurveNodeTypes::LclTranslation, KFCurveNodeTypes::Scaling}) {
+        NodePtr moved(Vector("T", type, 1,
+                             {{{0, 170.0f, kLinear}, {1, -170.0f, kLinear}},
+                              {{0, 0.0f, kLinear}, {2, 20.0f, kLinear}},
+                              {{0, 0.0f, kLinear}}}));
+        EXPECT_FALSE(
+            KFCurveNodeUnrollEuler(moved.get(), FbxTime(FbxTime::kMinusInfinite), FbxTime(FbxTime::kInfinite)))
+            << type->GetName();
+        EXPECT_EQ(KeysOf(moved->GetChild(0)->GetCurve()), (Keys{{0, 170.0f}, {1, -170.0f}})) << type->GetName();
+        EXPECT_EQ(moved->GetChild(1)->GetCurve()->KeyGetCount(), 2) << type->GetName();
+    }
 }
 
 TEST_F(LegacyTakes, ConstantKeysBetweenEqualNeighboursAreRemoved) {

@@ -8,6 +8,8 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/scene/character_pose.h"
+#include "fbx/scene/pose.h"
 #include "tests/support/test_objects.h"
 
 using namespace fbx;
@@ -28,6 +30,9 @@ struct BuiltIn {
 const BuiltIn kBuiltIns[] = {
     {&FbxObject::ClassId, "FbxObject", nullptr, "Object", "", ""},
     {&FbxSurfaceMaterial::ClassId, "FbxSurfaceMaterial", &FbxObject::ClassId, "Material", "", "Material::"},
+    // Two classes of one file type: the sub-type tells them apart.
+    {&FbxPose::ClassId, "FbxPose", &FbxObject::ClassId, "Pose", "", "Pose::"},
+    {&FbxCharacterPose::ClassId, "FbxCharacterPose", &FbxObject::ClassId, "Pose", "CharacterPose", "Pose::"},
 };
 
 } // namespace

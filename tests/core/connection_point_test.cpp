@@ -129,6 +129,57 @@ TEST(ConnectionPoint, DuplicatePairsAndOneSidedDisconnect) {
     EXPECT_EQ(oneWay.GetSrcCount(), 0);
 }
 
+// Whether two points are connected, asked of either end, whichever of the
+// two lists is the longer, a repeated pair and a one-way source included.
+TEST(ConnectionPoint, MembershipFromEitherEnd) {
+    Named hub(0), one(1), loose(2), oneWaySource(3);
+    std::vector<std::unique_ptr<Named>> many;
+    for (int tag = 10; tag < 20; ++tag) {
+        many.push_back(std::make_unique<Named>(tag));
+        ASSERT_TRUE(hub.ConnectSrc(many.back().get(), 0)); // the hub holds many sources
+        ASSERT_TRUE(one.ConnectSrc(many.back().get(), 0)); // and each source many destinations
+    }
+    ASSERT_TRUE(hub.ConnectSrc(&one, 0));
+    ASSERT_TRUE(hub.ConnectSrc(&one, 0));
+    ASSERT_TRUE(one.ConnectDst(&loose, 0)); // `one` now has destinations hub, hub, loose
+
+    struct Case {
+        const Point* from;
+        const Point* peer;
+        bool source, destination;
+    };
+    const Case cases[] = {
+        {&hub, &one, true, false},           {&one, &hub, false, true},
+        {&hub, many[4].get(), true, false},  {many[4].get(), &hub, false, true},
+        {&one, many[9].get(), true, false},  {&hub, &loose, false, false},
+        {&loose, &one, true, false},         {&one, &loose, false, true},
+        {&hub, &oneWaySource, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.from->IsConnectedSrc(c.peer), c.source)
+            << Named::Tag(c.from) << " " << Named::Tag(c.peer);
+        EXPECT_EQ(c.from->IsConnectedDst(c.peer), c.destination)
+            << Named::Tag(c.from) << " " << Named::Tag(c.peer);
+    }
+
+    // One disconnect of the repeated pair leaves it connected.
+    ASSERT_TRUE(hub.DisconnectSrc(&one));
+    EXPECT_TRUE(hub.IsConnectedSrc(&one));
+    EXPECT_TRUE(one.IsConnectedDst(&hub));
+
+    // A one-way end lists a source that does not list it back: the source
+    // is found from the end that holds it only.
+    Named oneWay(4);
+    oneWay.SetFlags(oneWay.GetFlags() | Point::eOneWayDst);
+    for (auto& source : many)
+        ASSERT_TRUE(oneWay.ConnectSrc(source.get(), 0));
+    ASSERT_TRUE(oneWay.ConnectSrc(&oneWaySource, 0));
+    EXPECT_TRUE(oneWay.IsConnectedSrc(&oneWaySource));
+    EXPECT_FALSE(oneWaySource.IsConnectedDst(&oneWay));
+    EXPECT_TRUE(oneWay.IsConnectedSrc(many[0].get()));
+    EXPECT_FALSE(many[0]->IsConnectedDst(&oneWay));
+}
+
 TEST(ConnectionPoint, AcceptBitsGateConnections) {
     Named dst(0), src(1);
     dst.SetFlags(Point::eAcceptDst);

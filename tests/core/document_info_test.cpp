@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/readers/fbx7/thumbnail.h"
 
 using namespace fbx;
 
@@ -87,6 +88,28 @@ TEST_F(DocumentInfo, PropertiesInOrderWithTypesFlagsAndEmptyDefaults) {
         EXPECT_TRUE(text->empty());
     EXPECT_EQ(info->SceneThumbnail.GetSrcObjectCount(), 0);
     EXPECT_STREQ(info->GetRuntimeClassId().GetFbxFileTypeName(), "SceneInfo");
+}
+
+TEST_F(DocumentInfo, TheSceneThumbnailIsTheOnlySourceAndMustBeAThumbnail) {
+    FbxThumbnail* first = FbxThumbnail::Create(manager, "first");
+    FbxThumbnail* second = FbxThumbnail::Create(manager, "second");
+    EXPECT_EQ(info->GetSceneThumbnail(), nullptr);
+    info->SetSceneThumbnail(first);
+    EXPECT_EQ(info->GetSceneThumbnail(), first);
+    info->SetSceneThumbnail(second);
+    EXPECT_EQ(info->GetSceneThumbnail(), second);
+    EXPECT_EQ(info->SceneThumbnail.GetSrcObjectCount(), 1);
+    EXPECT_EQ(first->GetDstPropertyCount(), 0);
+    info->SetSceneThumbnail(nullptr);
+    EXPECT_EQ(info->SceneThumbnail.GetSrcObjectCount(), 0);
+
+    // Another object in the thumbnail's place is none.
+    FbxObject* other = FbxObject::Create(manager, "other");
+    ASSERT_TRUE(info->SceneThumbnail.ConnectSrcObject(other));
+    EXPECT_EQ(info->GetSceneThumbnail(), nullptr);
+    info->SetSceneThumbnail(first);
+    EXPECT_EQ(info->GetSceneThumbnail(), first);
+    EXPECT_EQ(other->GetDstPropertyCount(), 0);
 }
 
 TEST_F(DocumentInfo, ClearKeepsTheDocumentAddressesAndEmptiesTheRest) {

@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/peripheral.h"
+#include "fbx/geometry/geometry_weighted_map.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/geometry/skin.h"
+#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/document.h"
+#include "fbx/scene/node.h"
 #include "tests/support/test_objects.h"
 
 using namespace fbx;
@@ -141,6 +148,10 @@ TEST(ObjectNames, PrefixesAndNameSpaces) {
         EXPECT_EQ(o->GetNameSpaceArray(':'), s.parts) << s.nameSpace;
         EXPECT_EQ(o->GetNameWithoutNameSpacePrefix(), s.withoutPrefix) << s.nameSpace;
     }
+    o->SetNameSpace("ns:");
+    EXPECT_EQ(o->GetNameWithNameSpace(), "ns:ns:Cube");
+    o->SetNameSpace("");
+    EXPECT_EQ(o->GetNameWithNameSpace(), "ns:Cube");
     o->SetInitialName("Sphere");
     EXPECT_STREQ(o->GetName(), "Sphere");
     o->SetName("Ball");
@@ -228,6 +239,101 @@ TEST_F(Objects, UrlUserDataAndLoadCount) {
     t->AddLoadCount();
     EXPECT_TRUE(t->HasLoadCount());
     EXPECT_TRUE(t->ContentIsLoaded());
+}
+
+namespace {
+
+// A content loader that counts its calls and answers as it is told.
+struct CountingPeripheral : FbxPeripheral {
+    bool answer = true;
+    int loads = 0;
+    int unloads = 0;
+    bool ContentLoad(FbxObject*) override {
+        ++loads;
+        return answer;
+    }
+    bool ContentUnload(FbxObject*) override {
+        ++unloads;
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST_F(Objects, ContentGoesThroughTheDocumentsLoader) {
+    // Without a document, or a document without a loader, nothing loads.
+    TestThing* loose = TestThing::Create(manager(), "loose");
+    EXPECT_EQ(loose->ContentLoad(), 0);
+    EXPECT_EQ(loose->ContentUnload(), 0);
+    FbxDocument* document = FbxDocument::Create(manager(), "document");
+    TestThing* t = TestThing::Create(manager(), "t");
+    document->ConnectSrcObject(t);
+    EXPECT_EQ(t->ContentLoad(), 0);
+
+    CountingPeripheral loader;
+    document->SetPeripheral(&loader);
+    EXPECT_EQ(t->GetPeripheral(), &loader);
+    // Loaded from the start: one load more is counted, the loader is not asked.
+    EXPECT_EQ(t->ContentLoad(), 2);
+    EXPECT_EQ(loader.loads, 0);
+    // The content goes only when the last load is let go.
+    EXPECT_EQ(t->ContentUnload(), 0);
+    EXPECT_TRUE(t->ContentIsLoaded());
+    EXPECT_EQ(t->ContentUnload(), 1);
+    EXPECT_EQ(loader.unloads, 1);
+    EXPECT_FALSE(t->ContentIsLoaded());
+    EXPECT_EQ(t->ContentUnload(), 2);
+
+    loader.answer = false;
+    EXPECT_EQ(t->ContentLoad(), 0);
+    EXPECT_FALSE(t->ContentIsLoaded());
+    loader.answer = true;
+    EXPECT_EQ(t->ContentLoad(), 1);
+    EXPECT_TRUE(t->ContentIsLoaded());
+    EXPECT_TRUE(t->HasLoadCount());
+    loader.answer = false;
+    EXPECT_EQ(t->ContentUnload(), 0); // the loader refuses: the content stays
+    EXPECT_TRUE(t->ContentIsLoaded());
+    document->SetPeripheral(nullptr);
+}
+
+TEST_F(Objects, SourcesThatGoWithTheirObjectByClass) {
+    FbxManager* m = manager();
+    FbxNode* node = FbxNode::Create(m, "node");
+    FbxMesh* mesh = FbxMesh::Create(m, "mesh");
+    FbxConstraintAim* constraint = FbxConstraintAim::Create(m, "aim");
+    FbxGeometryWeightedMap* map = FbxGeometryWeightedMap::Create(m, "map");
+    FbxSkin* skin = FbxSkin::Create(m, "skin");
+    TestThing* thing = TestThing::Create(m, "thing");
+    struct Case {
+        FbxObject* object;
+        FbxObject* source;
+        bool goes;
+    };
+    const Case cases[] = {
+        {node, constraint, true}, {node, skin, true},     {node, map, false},       {node, thing, false},
+        {mesh, map, true},        {mesh, skin, true},     {mesh, constraint, false}, {thing, map, false},
+        {nullptr, map, false},    {mesh, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m->IsDependentSource(c.object, c.source, false), c.goes)
+            << (c.object ? c.object->GetName() : "null") << " / " << (c.source ? c.source->GetName() : "null");
+        if (c.object && c.source && !c.goes) {
+            EXPECT_TRUE(m->IsDependentSource(c.object, c.source, true));
+        }
+    }
+    EXPECT_EQ(m->FindFbxFileClass("GeometryWeightedMap", ""), FbxGeometryWeightedMap::ClassId);
+
+    // Destroying the geometry takes its weighted map along, the node its
+    // constraint: a third object that also held them holds nothing after.
+    mesh->ConnectSrcObject(map);
+    node->ConnectSrcObject(constraint);
+    thing->ConnectSrcObject(map);
+    thing->ConnectSrcObject(constraint);
+    mesh->Destroy();
+    EXPECT_EQ(thing->GetSrcObjectCount(), 1);
+    node->Destroy();
+    EXPECT_EQ(thing->GetSrcObjectCount(), 0);
 }
 
 TEST_F(Objects, PropertyChangesAreEmittedOnceConstructed) {

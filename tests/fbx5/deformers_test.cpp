@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
@@ -128,6 +130,50 @@ TEST(Fbx5Deformers, ShapesMoveTheirPointsByOffsetsWithinTheMesh) {
             EXPECT_EQ(points[1][1], 2.0) << Name(encoding);
             EXPECT_EQ(points[2][0], 1.0) << Name(encoding);
         }
+}
+
+TEST(Fbx5Deformers, WholeShapesStayWithinTheFilesAllowanceAndTheRestKeepTheirOffsets) {
+    // One-point shapes of one large mesh in a small file: each whole shape
+    // is a copy of the mesh's points.
+    const int points = 100000;
+    const int shapes = 40;
+    std::vector<Record> fields = {
+        {"Vertices", {Value::ArrayF64(std::vector<double>(3 * points, 0.0), fbxtest::ArrayEncoding::Zlib)}},
+        {"PolygonVertexIndex", Ints({0, 1, -3})}};
+    for (int s = 0; s < shapes; ++s)
+        fields.push_back(Block("Shape", {S("Shape::S" + std::to_string(s))},
+                               {{"Indexes", Ints({s})}, {"Vertices", Doubles({1, 0, 0})}}));
+    for (Encoding encoding : kEncodings) {
+        SceneRead run;
+        const std::string path = WriteFile("shapes", {OldModel("Face", fields)}, encoding);
+        ASSERT_TRUE(run.Read(path)) << Name(encoding);
+        FbxMesh* mesh = run.Node("Face")->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        const FbxDeformer* blendShape = mesh->GetDeformer(0, FbxDeformer::eBlendShape);
+        ASSERT_EQ(blendShape->GetSrcObjectCount<FbxBlendShapeChannel>(), shapes);
+        int whole = 0;
+        for (int s = 0; s < shapes; ++s) {
+            const FbxShape* shape =
+                blendShape->GetSrcObject<FbxBlendShapeChannel>(s)->GetSrcObject<FbxShape>(0);
+            ASSERT_NE(shape, nullptr);
+            if (shape->GetControlPointsCount() == points) {
+                ++whole;
+                EXPECT_EQ(shape->GetControlPointAt(s)[0], 1.0);
+                continue;
+            }
+            // Past the allowance a shape holds what it changes, as 7.x files keep it.
+            ASSERT_EQ(shape->GetControlPointsCount(), 1) << s << " " << Name(encoding);
+            ASSERT_EQ(shape->GetControlPointIndicesCount(), 1);
+            EXPECT_EQ(shape->GetControlPointIndices()[0], s);
+            EXPECT_EQ(shape->GetControlPointAt(0)[0], 1.0);
+        }
+        EXPECT_GT(whole, 2) << "whole shapes within the allowance, " << Name(encoding);
+        const uint64_t limit =
+            FbxIODecodeBudget::LimitForFileSize(std::filesystem::file_size(std::filesystem::u8path(path)));
+        EXPECT_LE(uint64_t(whole) * points * sizeof(FbxVector4), limit) << Name(encoding);
+        EXPECT_NE(std::string(run.Status().GetErrorString()).find("shape \"S"), std::string::npos)
+            << run.Status().GetErrorString();
+    }
 }
 
 TEST(Fbx5Deformers, PosesNameTheirNodesUntilTheEntriesEnd) {

@@ -8,6 +8,7 @@
 
 #include "fbx/animation/take_info.h"
 #include "fbx/fileio/io_settings.h"
+#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
@@ -95,6 +96,57 @@ TEST(Fbx5Header, TheMainSectionGivesTheOptionsWhenThereIsNoSummary) {
         // The header read leaves no section open.
         EXPECT_EQ(reader->GetParser()->ProjectGetCurrentSection(), -1) << Name(encoding);
     }
+}
+
+TEST(Fbx5Header, TheSceneInformationAndTheTakesKeepTheThumbnailsTheyRead) {
+    auto thumbnail = [](int size, int encoding) {
+        return Block("Thumbnail", {},
+                     {{"Format", {I(1)}},
+                      {"Size", {I(size)}},
+                      {"ImageEncoding", {I(encoding)}},
+                      {"ImageData", Ints({9, 8, 7})}});
+    };
+    struct Case {
+        const char* what;
+        int size, encoding;
+        int64_t bytes; // -1: no thumbnail
+    };
+    const Case cases[] = {
+        {"64, four bytes a pixel", 64, 0, 64 * 64 * 4},
+        // A 5.x thumbnail has no width and height of its own: a custom one
+        // is read without an image.
+        {"a custom size", -1, 0, 0},
+        {"an encoded image", 64, 1, -1},
+        {"no size", 0, 0, -1},
+    };
+    for (Encoding encoding : kEncodings)
+        for (const Case& c : cases) {
+            const std::vector<Record> top = {
+                Takes("Walk", {Block("Take", {S("Walk")}, {thumbnail(c.size, c.encoding)})}),
+                Block("SceneGenericPersistence", {},
+                      {Block("SceneInfo", {S("SceneInfo::GlobalInfo")},
+                             {{"Type", {S("UserData")}}, thumbnail(c.size, c.encoding)})})};
+            SceneRead run;
+            auto reader = run.NewReader();
+            ASSERT_TRUE(reader->FileOpen(WriteFile("thumbnails", top, encoding).c_str()));
+            ASSERT_TRUE(reader->GetReadOptions(true));
+            ASSERT_NE(reader->GetSceneInfo(), nullptr);
+            ASSERT_EQ(reader->GetTakeInfo()->size(), 1u);
+            for (const FbxThumbnail* read : {reader->GetSceneInfo()->GetSceneThumbnail(),
+                                             reader->GetTakeInfo()->at(0)->GetTakeThumbnail()}) {
+                if (c.bytes < 0) {
+                    EXPECT_EQ(read, nullptr) << c.what << " " << Name(encoding);
+                    continue;
+                }
+                ASSERT_NE(read, nullptr) << c.what << " " << Name(encoding);
+                EXPECT_EQ(read->GetSize(), c.size) << c.what;
+                ASSERT_EQ(read->GetSizeInBytes(), c.bytes) << c.what;
+                if (c.bytes > 0) {
+                    EXPECT_EQ(read->GetThumbnailImage()[2], 7) << c.what;
+                    EXPECT_EQ(read->GetThumbnailImage()[3], 0) << c.what;
+                }
+            }
+        }
 }
 
 TEST(Fbx5Header, OnlyAnExportTemplateNameMarksATemplate) {

@@ -144,3 +144,31 @@ TEST(Fbx5HostImport, ATexturedCubeOfEachLayoutReachesTheHost) {
             cvhost_DestroyDocument(doc);
         }
 }
+
+// An old-layout mesh without nested textures keeps the UVs its fields give.
+TEST(Fbx5HostImport, AnUntexturedOldLayoutMeshKeepsItsUVs) {
+    ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
+    const std::vector<Record> top = {
+        OldModel("Plain", {{"Vertices", Doubles(kQuad)},
+                           {"PolygonVertexIndex", Ints(kTriangles)},
+                           Block("GeometryUVInfo", {},
+                                 {{"MappingInformationType", {S("ByPolygon")}},
+                                  {"TextureUV", Doubles(kUVs)},
+                                  {"TextureVertexIndex", Ints(kUVIndices)}})})};
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        CVDocHandle doc = cvhost_CreateDocument();
+        EXPECT_EQ(OndrelPlugin::RunImport(WriteFile("host_plain", top, encoding).c_str(), doc,
+                                          &OndrelPlugin::LoadFbxFile),
+                  CV_TRUE);
+        ASSERT_EQ(CVDoc_GetObjectCount(doc), 2);
+        CVObjHandle plain = CVDoc_GetObject(doc, 1);
+        ASSERT_EQ(CVObj_GetFaceCount(plain), 2);
+        EXPECT_EQ(CVDoc_GetMaterialCount(doc), 0);
+        const std::vector<std::array<float, 2>> first = {{1, 0}, {1, 1}, {0, 1}};
+        const std::vector<std::array<float, 2>> second = {{0, 0}, {1, 0}, {0, 1}};
+        EXPECT_EQ(FaceUVs(plain, 0), first);
+        EXPECT_EQ(FaceUVs(plain, 1), second);
+        cvhost_DestroyDocument(doc);
+    }
+}

@@ -4,11 +4,13 @@
 // as textures of the materials the polygons show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fbx/core/property.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
@@ -289,31 +291,88 @@ TEST(Fbx5Meshes, GeometryLayersPickTexturesAndUVsByTheirIds) {
     }
 }
 
-TEST(Fbx5Meshes, OldUVsComeWithNestedTexturesOnly) {
+TEST(Fbx5Meshes, GeometryLayersFillTheIndicesTheyLackWithinTheFilesAllowance) {
+    // Layers that give no texture or UV ids over a large mesh: each would
+    // fill an index array of the mesh's whole length, though the file
+    // holds none of it.
+    const int points = 100000;
+    const int layers = 200;
+    std::vector<int32_t> triangles;
+    for (int p = 0; p < points / 3; ++p)
+        triangles.insert(triangles.end(), {3 * p, 3 * p + 1, ~(3 * p + 2)});
+    std::vector<Record> fields = {
+        {"Vertices", {Value::ArrayF64(std::vector<double>(3 * points, 0.0), fbxtest::ArrayEncoding::Zlib)}},
+        {"PolygonVertexIndex", {Value::ArrayI32(triangles, fbxtest::ArrayEncoding::Zlib)}},
+        NestedTexture("Wood")};
+    for (int l = 0; l < layers; ++l)
+        fields.push_back(Block("GeometryLayer", {},
+                               {Block("LayerTextureInfo", {},
+                                      {{"TextureMode", {I(6)}},
+                                       {"UVMode", {I(4)}},
+                                       {"UVCount", {I(1)}},
+                                       {"UV", Doubles({0.5, 0.5})}})}));
+    for (Encoding encoding : kEncodings) {
+        OneMesh run;
+        const std::string path = WriteFile("layers", {OldModel("Cube", fields)}, encoding);
+        ASSERT_TRUE(run.SceneRead::Read(path)) << Name(encoding);
+        FbxMesh* mesh = run.Node("Cube")->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetLayerCount(), layers + 1) << Name(encoding);
+        uint64_t entries = 0;
+        int filled = 0;
+        for (int l = 1; l <= layers; ++l) {
+            // (The layers' textures go to the materials their polygons show.)
+            const FbxLayerElementUV* uvs = mesh->GetLayer(l)->GetUVs(FbxLayerElement::eTextureDiffuse);
+            ASSERT_NE(uvs, nullptr) << l;
+            const int uvIds = uvs->GetIndexArray().GetCount();
+            // A layer within the allowance has every index; past it, only those the file gives.
+            EXPECT_TRUE(uvIds == 0 || uvIds == points) << l;
+            filled += uvIds == points;
+            entries += static_cast<uint64_t>(uvIds);
+        }
+        EXPECT_GT(filled, 2) << Name(encoding);
+        EXPECT_LT(filled, layers) << Name(encoding);
+        const uint64_t fileSize = std::filesystem::file_size(std::filesystem::u8path(path));
+        EXPECT_LE(entries * sizeof(int), FbxIODecodeBudget::LimitForFileSize(fileSize)) << Name(encoding);
+        EXPECT_NE(std::string(run.Status().GetErrorString()).find("geometry layer"), std::string::npos)
+            << run.Status().GetErrorString();
+    }
+}
+
+// Old-layout UV fields fill layer 0's diffuse UV element whether or not
+// the mesh nests textures; a mesh with neither gets no element.
+TEST(Fbx5Meshes, OldUVsComeWithOrWithoutNestedTextures) {
     const Record uvInfo = Block("GeometryUVInfo", {},
                                 {{"MappingInformationType", {S("ByPolygon")}},
                                  {"TextureUV", Doubles({0, 0, 1, 0, 1, 1, 0, 1, 0.5, 0.5, 0.25, 0.25})}});
+    struct Case {
+        bool textured, uvFields;
+    };
+    const Case cases[] = {{true, true}, {false, true}, {false, false}};
     for (Encoding encoding : kEncodings)
-        for (const bool textured : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Name(encoding)) + (c.textured ? ", textured" : ", untextured") +
+                         (c.uvFields ? ", UV fields" : ", no UV fields"));
             std::vector<Record> fields = {{"Vertices", Doubles(kQuad)},
                                           {"PolygonVertexIndex", Ints({0, 1, -3, 2, 3, -1})}};
-            if (textured)
+            if (c.textured)
                 fields.push_back(NestedTexture("Wood"));
-            fields.push_back(uvInfo);
+            if (c.uvFields)
+                fields.push_back(uvInfo);
             OneMesh run;
             FbxMesh* mesh = run.Read(fields, encoding);
             ASSERT_NE(mesh, nullptr);
             const FbxLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(FbxLayerElement::eTextureDiffuse);
-            ASSERT_EQ(uvs != nullptr, textured) << Name(encoding);
-            if (!uvs)
+            ASSERT_EQ(uvs != nullptr, c.uvFields || c.textured);
+            if (!c.uvFields)
                 continue;
-            EXPECT_EQ(uvs->GetMappingMode(), FbxLayerElement::eByPolygonVertex) << Name(encoding);
-            EXPECT_EQ(uvs->GetReferenceMode(), FbxLayerElement::eIndexToDirect) << Name(encoding);
-            ASSERT_EQ(uvs->GetDirectArray().GetCount(), 6) << Name(encoding);
-            EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5) << Name(encoding);
+            EXPECT_EQ(uvs->GetMappingMode(), FbxLayerElement::eByPolygonVertex);
+            EXPECT_EQ(uvs->GetReferenceMode(), FbxLayerElement::eIndexToDirect);
+            ASSERT_EQ(uvs->GetDirectArray().GetCount(), 6);
+            EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5);
             // Without indices they are the identity.
-            ASSERT_EQ(uvs->GetIndexArray().GetCount(), 6) << Name(encoding);
-            EXPECT_EQ(uvs->GetIndexArray().GetAt(5), 5) << Name(encoding);
+            ASSERT_EQ(uvs->GetIndexArray().GetCount(), 6);
+            EXPECT_EQ(uvs->GetIndexArray().GetAt(5), 5);
         }
 }
 

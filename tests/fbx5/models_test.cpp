@@ -12,6 +12,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/limits_utilities.h"
+#include "fbx/scene/marker.h"
 #include "fbx/scene/null.h"
 #include "fbx/scene/skeleton.h"
 #include "tests/fbx5/fbx5_test_files.h"
@@ -105,6 +106,71 @@ TEST(Fbx5Models, TheTypeFieldChoosesTheAttribute) {
             ASSERT_NE(attribute, nullptr) << what;
             EXPECT_EQ(attribute->GetClassId(), *c.classId) << what;
         }
+}
+
+TEST(Fbx5Models, SkeletonsAndMarkersTakeTheirKindsAndSizes) {
+    struct Case {
+        const char* type;
+        std::vector<Record> fields;
+        int kind;    // skeleton or marker type
+        double size; // -1: no "Size"
+        double limbLength;
+    };
+    const Case cases[] = {
+        {"Root", {Block("Properties", {}, {{"Size", {D(3)}}})}, FbxSkeleton::eRoot, 3, -1},
+        {"Limb", {{"LimbLength", {D(2)}}, Block("Properties", {}, {{"Size", {D(4)}}})}, FbxSkeleton::eLimb, 4, 2},
+        {"LimbNode", {{"Size", {D(0.5)}}}, FbxSkeleton::eLimbNode, 50, -1},
+        {"Effector", {}, FbxSkeleton::eEffector, -1, -1},
+        {"OpticalMarker", {}, FbxMarker::eOptical, -1, -1},
+        {"IKEffector", {}, FbxMarker::eEffectorIK, -1, -1},
+        {"FKEffector", {}, FbxMarker::eEffectorFK, -1, -1},
+    };
+    for (Encoding encoding : kEncodings)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.type) + ", " + Name(encoding));
+            std::vector<Record> fields = c.fields;
+            fields.insert(fields.begin(), Record{"Type", {S(c.type)}});
+            OneModel run;
+            FbxNode* node = run.Read(fields, encoding);
+            ASSERT_NE(node, nullptr);
+            const FbxNodeAttribute* attribute = node->GetNodeAttribute();
+            ASSERT_NE(attribute, nullptr);
+            if (const FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute)) {
+                EXPECT_EQ(skeleton->GetSkeletonType(), c.kind);
+            } else {
+                EXPECT_EQ(FbxCast<FbxMarker>(attribute)->GetType(), c.kind);
+            }
+            const FbxProperty size = attribute->FindProperty("Size");
+            EXPECT_EQ(size.IsValid() ? size.Get<FbxDouble>() : -1.0, c.size);
+            const FbxProperty length = attribute->FindProperty("LimbLength");
+            EXPECT_EQ(length.IsValid() ? length.Get<FbxDouble>() : -1.0, c.limbLength);
+        }
+
+    // In the later layout the same "Properties" block still fills the node.
+    const Record joint = Object("Model", "Joint", "",
+                                {{"Version", {I(232)}},
+                                 {"Type", {S("LimbNode")}},
+                                 Block("Properties", {},
+                                       {{"Version", {I(100)}},
+                                        {"Size", {D(5)}},
+                                        {"Color", Doubles({0, 1, 0})},
+                                        {"RotationPivot", Doubles({1, 2, 3})},
+                                        {"RotationActive", {I(1)}}})});
+    for (Encoding encoding : kEncodings) {
+        SceneRead run;
+        ASSERT_TRUE(run.Read(WriteFile("joint",
+                                       LaterLayout({"Model"}, {joint},
+                                                   {Connections({Connect({"OO", "Model::Joint", "Model::Scene"})})}),
+                                       encoding)))
+            << Name(encoding);
+        FbxNode* node = run.Node("Joint");
+        ASSERT_NE(node, nullptr) << Name(encoding);
+        EXPECT_TRUE(Near(node->GetRotationPivot(FbxNode::eSourcePivot), FbxVector4(1, 2, 3))) << Name(encoding);
+        const FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(node->GetNodeAttribute());
+        ASSERT_NE(skeleton, nullptr) << Name(encoding);
+        EXPECT_EQ(skeleton->FindProperty("Size").Get<FbxDouble>(), 5.0) << Name(encoding);
+        EXPECT_EQ(skeleton->Color.Get<FbxDouble3>()[1], 1.0) << Name(encoding);
+    }
 }
 
 TEST(Fbx5Models, UserPropertiesOfTheOldLayout) {

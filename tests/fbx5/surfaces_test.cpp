@@ -15,6 +15,8 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/light.h"
 #include "tests/fbx5/fbx5_test_files.h"
 
 using namespace fbx;
@@ -139,6 +141,46 @@ TEST(Fbx5Surfaces, TheMediaSectionNamesTheFilesOfTextures) {
         EXPECT_EQ(grain->Alpha.Get<FbxDouble>(), 1.0) << Name(encoding);
         EXPECT_EQ(grain->Translation.Get<FbxDouble3>()[1], 0.5) << Name(encoding);
         EXPECT_EQ(grain->Translation.Get<FbxDouble3>()[2], 0.0) << Name(encoding);
+    }
+}
+
+TEST(Fbx5Surfaces, OldCamerasAndLightsFindTheirTexturesAndClips) {
+    const std::string sky = fbxtest::TempDir() + "far/sky.png"; // a full path on every system
+    const Record media =
+        Block("Media", {},
+              {Block("Video", {}, {Block("Video", {S("Video::Sky")}, {{"Type", {S("Clip")}}, {"Filename", {S(sky)}}})})});
+    auto camera = [](const std::string& name, const std::string& texture, const std::string& clip) {
+        return OldModel(name, {{"Type", {S("Camera")}},
+                               {"BackgroundTexture", {S("Texture::" + texture)}},
+                               {"BackgroundMedia", {S("Video::" + clip)}}});
+    };
+    const std::vector<Record> top = {
+        media,
+        TexturedModel("Cube", {Block("Material", {S("Material::M")}, {}), Block("Texture", {S("Texture::Backdrop")}, {})}),
+        camera("Seeing", "Backdrop", "Sky"),
+        camera("Lost", "Nothing", "Rain"),
+        OldModel("Lamp", {{"Type", {S("Light")}}, {"FileName", {S("Video::Sky")}}}),
+        OldModel("Dark", {{"Type", {S("Light")}}, {"FileName", {S("Video::Rain")}}})};
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        SceneRead run;
+        ASSERT_TRUE(run.Read(WriteFile("camera_media", top, encoding)));
+        const FbxCamera* seeing = run.Node("Seeing") ? run.Node("Seeing")->GetCamera() : nullptr;
+        const FbxCamera* lost = run.Node("Lost") ? run.Node("Lost")->GetCamera() : nullptr;
+        ASSERT_TRUE(seeing && lost);
+        const FbxProperty background = seeing->FindProperty("Background Texture");
+        ASSERT_TRUE(background.IsValid());
+        EXPECT_EQ(background.GetSrcObjectCount(), 1);
+        EXPECT_EQ(background.GetSrcObject(0), run.scene->GetTextureByName("Backdrop"));
+        EXPECT_FALSE(lost->FindProperty("Background Texture").IsValid());
+        EXPECT_EQ(seeing->GetBackgroundMediaName(), "Sky");
+        EXPECT_EQ(seeing->GetBackgroundFileName(), FbxPathUtils::Clean(sky));
+        EXPECT_EQ(lost->GetBackgroundFileName(), "");
+        const FbxLight* lamp = run.Node("Lamp") ? run.Node("Lamp")->GetLight() : nullptr;
+        const FbxLight* dark = run.Node("Dark") ? run.Node("Dark")->GetLight() : nullptr;
+        ASSERT_TRUE(lamp && dark);
+        EXPECT_EQ(lamp->FileName.Get<FbxString>(), FbxPathUtils::Clean(sky));
+        EXPECT_EQ(dark->FileName.Get<FbxString>(), "Rain");
     }
 }
 

@@ -2,10 +2,12 @@
 // scene.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
@@ -225,6 +227,59 @@ TEST_F(Deformers, ShapesMoveTheirOwnPointsAndNormals) {
             blendShape->GetSrcObject<FbxSubDeformer>(1)->GetSrcObject<FbxGeometryBase>(0);
         ASSERT_NE(frown, nullptr);
         EXPECT_EQ(frown->GetControlPointAt(0)[2], -1.0);
+    }
+}
+
+TEST_F(Deformers, WholeShapesStayWithinTheFilesAllowanceAndTheRestKeepTheirOffsets) {
+    // One-point shapes of one large mesh in a small file: each whole shape
+    // is a copy of the mesh's points and normals.
+    const int points = 100000;
+    const int shapes = 40;
+    const Value zeros = Value::ArrayF64(std::vector<double>(3 * points, 0.0), fbxtest::ArrayEncoding::Zlib);
+    std::vector<Record> fields = {
+        Field("Vertices", {zeros}),
+        ElementBlock("LayerElementNormal", 101, "", "ByVertice", "Direct", {Field("Normals", {zeros})}),
+        LayerBlock(0, {LayerElementRef("LayerElementNormal", 0)})};
+    for (int s = 0; s < shapes; ++s)
+        fields.push_back(
+            ShapeField(("Shape::Face.S" + std::to_string(s)).c_str(), {s}, {1, 0, 0}, {0, 1, 0}));
+    for (Encoding encoding : kEncodings) {
+        const std::string path =
+            WriteFile("shapes", WithObjects({"Geometry"}, {ObjectRecord("Geometry", "Mesh", "Mesh", fields)}),
+                      encoding);
+        ASSERT_TRUE(Read(path));
+        FbxMesh* mesh = FbxCast<FbxMesh>(Find("Geometry::Mesh"));
+        ASSERT_NE(mesh, nullptr);
+        FbxDeformer* blendShape = mesh->GetDeformer(0);
+        ASSERT_EQ(blendShape->GetSrcObjectCount<FbxSubDeformer>(), shapes);
+        int whole = 0;
+        for (int s = 0; s < shapes; ++s) {
+            const FbxShape* shape = blendShape->GetSrcObject<FbxSubDeformer>(s)->GetSrcObject<FbxShape>(0);
+            ASSERT_NE(shape, nullptr);
+            const FbxLayerElementNormal* normals = shape->GetLayer(0)->GetNormals();
+            ASSERT_NE(normals, nullptr);
+            if (shape->GetControlPointsCount() == points) {
+                ++whole;
+                EXPECT_EQ(shape->GetControlPointAt(s)[0], 1.0);
+                ASSERT_EQ(normals->GetDirectArray().GetCount(), points);
+                EXPECT_EQ(normals->GetDirectArray().GetAt(s)[1], 1.0);
+                continue;
+            }
+            // Past the allowance a shape holds what it changes, as 7.x files keep it.
+            ASSERT_EQ(shape->GetControlPointsCount(), 1) << s << " " << Name(encoding);
+            ASSERT_EQ(shape->GetControlPointIndicesCount(), 1);
+            EXPECT_EQ(shape->GetControlPointIndices()[0], s);
+            EXPECT_EQ(shape->GetControlPointAt(0)[0], 1.0);
+            ASSERT_EQ(normals->GetDirectArray().GetCount(), 1);
+            EXPECT_EQ(normals->GetDirectArray().GetAt(0)[1], 1.0);
+        }
+        EXPECT_GT(whole, 2) << "whole shapes within the allowance, " << Name(encoding);
+        const uint64_t limit =
+            FbxIODecodeBudget::LimitForFileSize(std::filesystem::file_size(std::filesystem::u8path(path)));
+        EXPECT_LE(uint64_t(whole) * 2 * points * sizeof(FbxVector4), limit) << Name(encoding);
+        EXPECT_NE(std::string(importer->GetStatus().GetErrorString()).find("shape \"Face.S"),
+                  std::string::npos)
+            << importer->GetStatus().GetErrorString();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
+#include "tests/fbx6/fbx6_mesh_records.h"
 #include "tests/support/fbx_fixture.h"
 
 using ondrel::OndrelPlugin;
@@ -283,4 +284,40 @@ TEST(Fbx6HostImport, LayerTexturesBlendedIntoOneOfAnAsciiFile) {
     EXPECT_TRUE(EndsWith(texture, "/data/textures/checkerboard_weight.png")) << texture;
     for (int face = 0; face < 6; ++face)
         EXPECT_EQ(host.FaceMaterial(cube, face), "lambert1");
+}
+
+// Layer 0 holds a diffuse, an emissive and a transparency UV set of one
+// name; the blocks of the next layers come in the order 2, 1. The block
+// for layer 2 finds only layer 0 and appends layer 1, so its set binds
+// nowhere; layer 1 then takes "map1", the set named last, whose
+// coordinates reach the host as in the 7.x export of such a scene.
+TEST(Fbx6HostImport, UVSetsBindAsTheirLayerBlocksFindTheLayers) {
+    using namespace fbx::test6;
+    ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
+    auto uvSet = [](const char* block, const char* name, double value) {
+        return ElementBlock(block, 101, name, "ByPolygonVertex", "Direct",
+                            {Field("UV", Doubles({value, value, value, value, value, value}))});
+    };
+    const Record model = ObjectRecord(
+        "Model", "tri", "Mesh",
+        {Field("Version", Ints({232})), Field("Vertices", Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0})),
+         Field("PolygonVertexIndex", Ints({0, 1, -3})), uvSet("LayerElementUV", "map3", 0.3),
+         uvSet("LayerElementUV", "map2", 0.2), uvSet("LayerElementUV", "map1", 0.1),
+         uvSet("LayerElementEmissiveUV", "map3", 0.3), uvSet("LayerElementTransparentUV", "map3", 0.3),
+         LayerBlock(0, {LayerElementRef("LayerElementUV", 0), LayerElementRef("LayerElementEmissiveUV", 0),
+                        LayerElementRef("LayerElementTransparentUV", 0)}),
+         LayerBlock(2, {LayerElementRef("LayerElementUV", 1)}), LayerBlock(1, {LayerElementRef("LayerElementUV", 2)})});
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        const std::string path = WriteFile(
+            "uv_layers", WithObjects({"Model"}, {model}, {Connections({Connect({"OO", "Model::tri", "Model::Scene"})})}),
+            encoding);
+        CVDocHandle doc = cvhost_CreateDocument();
+        EXPECT_EQ(OndrelPlugin::RunImport(path.c_str(), doc, &OndrelPlugin::LoadFbxFile), CV_TRUE);
+        ASSERT_EQ(CVDoc_GetObjectCount(doc), 2);
+        CVObjHandle tri = CVDoc_GetObject(doc, 1);
+        ASSERT_EQ(CVObj_GetFaceCount(tri), 1);
+        EXPECT_EQ(FaceUVs(tri, 0), (std::vector<std::array<float, 2>>(3, {0.1f, 0.9f})));
+        cvhost_DestroyDocument(doc);
+    }
 }

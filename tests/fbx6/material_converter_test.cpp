@@ -253,6 +253,68 @@ TEST_F(Converter, IdenticalKeysShareTheirCopiesAndLayeredTextures) {
     EXPECT_EQ(layeredTextures, 1);
 }
 
+TEST_F(Converter, LayeredTexturesOfEqualInputsAreMetOnceInTheOrderMet) {
+    // Polygons blending (a, b), (a, c), (a, b) again through another entry
+    // of layer 1, and (b, a); another node blends (a, c).
+    FbxNode* node = AddMeshNode("Floor", 4);
+    AddMaterial(node, "Tile");
+    FbxFileTexture* a = Texture("a");
+    FbxFileTexture* b = Texture("b");
+    FbxFileTexture* c = Texture("c");
+    Materials(node, {0, 0, 0, 0}, true);
+    Textures(node, 0, {a, b}, {0, 0, 0, 1}, true);
+    Textures(node, 1, {b, c, b, a}, {0, 1, 2, 3}, true);
+    FbxNode* other = AddMeshNode("Step", 1);
+    other->AddMaterial(node->GetMaterial(0));
+    Materials(other, {0}, true);
+    Textures(other, 0, {a}, {0}, true);
+    Textures(other, 1, {c}, {0}, true);
+
+    EXPECT_TRUE(Convert());
+    ASSERT_EQ(node->GetMaterialCount(), 3);
+    EXPECT_EQ(MaterialIndices(node), (std::vector<int>{0, 1, 0, 2}));
+    std::vector<std::string> names;
+    for (int m = 0; m < node->GetMaterialCount(); ++m)
+        names.push_back(On(node->GetMaterial(m), "DiffuseColor")->GetName());
+    // The third polygon's blend equals the first: it is the first one, and
+    // its own number is not used again.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"NewLayeredTexture0", "NewLayeredTexture1", "NewLayeredTexture3"}));
+    ASSERT_EQ(other->GetMaterialCount(), 1);
+    EXPECT_EQ(other->GetMaterial(0), node->GetMaterial(1))
+        << "the other node's key equals the second polygon's";
+    int layeredTextures = 0;
+    for (int i = 0; i < scene->GetTextureCount(); ++i)
+        layeredTextures += FbxCast<FbxLayeredTexture>(scene->GetTexture(i)) ? 1 : 0;
+    EXPECT_EQ(layeredTextures, 3);
+}
+
+TEST_F(Converter, ALayeredTextureThatTakesMoreInputsIsFoundByItsNewInputs) {
+    // Layer 0 names the file's layered texture (a) for the first two
+    // polygons: the second blends b into it, so it is (a, b) when the third
+    // polygon blends a and b, and the third polygon gets it.
+    FbxNode* node = AddMeshNode("Wall", 3);
+    AddMaterial(node, "Plaster");
+    FbxFileTexture* a = Texture("a");
+    FbxFileTexture* b = Texture("b");
+    FbxLayeredTexture* file = FbxLayeredTexture::Create(manager, "NewLayeredTexture");
+    scene->AddTexture(file);
+    file->ConnectSrcObject(a);
+    Materials(node, {0, 0, 0}, true);
+    Textures(node, 0, {file, a}, {0, 0, 1}, true);
+    Textures(node, 1, {b}, {-1, 0, 0}, true);
+
+    EXPECT_TRUE(Convert());
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_EQ(MaterialIndices(node), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(On(node->GetMaterial(0), "DiffuseColor"), file);
+    ASSERT_EQ(file->GetSrcTextureCount(), 2);
+    EXPECT_EQ(file->GetSrcTexture(1), b);
+    for (int i = 0; i < scene->GetTextureCount(); ++i)
+        EXPECT_STRNE(scene->GetTexture(i)->GetName(), "NewLayeredTexture0")
+            << "the third polygon's own is gone";
+}
+
 TEST_F(Converter, PolygonsWithoutMaterialKeepNone) {
     FbxNode* node = AddMeshNode("Patch");
     AddMaterial(node, "Only");

@@ -170,18 +170,24 @@ TEST_F(Meshes, LayersAreMadeAsTheirElementsNeedThem) {
         EXPECT_EQ(mesh->GetLayer(0)->GetNormals(), nullptr);
         EXPECT_EQ(mesh->GetLayer(1)->GetMaterials(), nullptr);
 
-        // Every element of a layer block binds, the layers up to it made at once.
+        // Each element whose layer is missing appends one layer, and binds
+        // only once its layer exists: on a mesh with layer 0, a block for
+        // layer 3 makes layers 1 to 3 and binds only its third element.
         mesh = ReadMesh(
-            {Layer(3, {LayerElement("LayerElementMaterial", 0), LayerElement("LayerElementTexture", 0),
+            {Layer(0, {LayerElement("LayerElementNormal", 0)}),
+             Layer(3, {LayerElement("LayerElementMaterial", 0), LayerElement("LayerElementTexture", 0),
                        LayerElement("LayerElementBumpTextures", 0)})},
             encoding);
         ASSERT_NE(mesh, nullptr);
         ASSERT_EQ(mesh->GetLayerCount(), 4);
         const FbxLayer* third = mesh->GetLayer(3);
-        EXPECT_NE(third->GetMaterials(), nullptr);
-        EXPECT_NE(third->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
+        EXPECT_EQ(third->GetMaterials(), nullptr);
+        EXPECT_EQ(third->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
         EXPECT_NE(third->GetTextures(FbxLayerElement::eTextureBump), nullptr);
-        EXPECT_EQ(mesh->GetLayer(1)->GetMaterials(), nullptr);
+        for (int l = 1; l < 3; ++l) {
+            EXPECT_EQ(mesh->GetLayer(l)->GetMaterials(), nullptr);
+            EXPECT_EQ(mesh->GetLayer(l)->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
+        }
     }
 }
 
@@ -191,10 +197,14 @@ TEST_F(Meshes, LayerIndicesFromTheFileAreBounded) {
                                   Layer(2000000000, {LayerElement("LayerElementMaterial", 0)})},
                                  encoding);
         ASSERT_NE(mesh, nullptr);
-        EXPECT_LE(mesh->GetLayerCount(), 1) << "no layer for a negative or huge index";
+        // Each element makes at most one layer, and binds nothing where no
+        // layer can stand.
+        ASSERT_EQ(mesh->GetLayerCount(), 2);
+        EXPECT_EQ(mesh->GetLayer(0)->GetMaterials(), nullptr);
+        EXPECT_EQ(mesh->GetLayer(1)->GetMaterials(), nullptr);
 
-        // Each block names the last layer it could reach: the layers grow
-        // with the fields of the file, not with their square.
+        // Each block names a layer far past the last: the layers grow with
+        // the fields of the file, not with their square.
         std::vector<Record> climbing;
         const int blocks = 300;
         for (int k = 0; k < blocks; ++k)

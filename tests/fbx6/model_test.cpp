@@ -10,6 +10,7 @@
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
+#include "fbx/scene/marker.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/scene_camera_settings.h"
@@ -101,6 +102,65 @@ TEST_F(Models, AMeshModelGetsItsMeshFromItsOwnBlock) {
         // A model without a sub-type is read as a mesh.
         ASSERT_NE(Node("Unnamed"), nullptr);
         EXPECT_NE(Node("Unnamed")->GetMesh(), nullptr);
+    }
+}
+
+TEST_F(Models, SkeletonsAndMarkersTakeTheirKindsAndSizes) {
+    auto properties = [](std::vector<Record> fields) {
+        Record block{"Properties", {}, std::move(fields)};
+        block.childBlock = true;
+        return block;
+    };
+    const Record size3 = properties({{"Size", {Value::F64(3)}}});
+    struct Case {
+        const char* name;
+        const char* subType;
+        std::vector<Record> fields;
+        int type;          // skeleton or marker type
+        double size;       // -1: no "Size"
+        double limbLength; // -1: no "LimbLength"
+        double red;        // the colour's red, -1 to leave the default
+    };
+    const std::vector<Case> cases = {
+        {"root", "Root", {size3}, FbxSkeleton::eRoot, 3, -1, -1},
+        {"limb", "Limb",
+         {{"LimbLength", {Value::F64(2.5)}},
+          properties({{"Size", {Value::F64(4)}}, {"Color", Xyz(1, 0, 0)}})},
+         FbxSkeleton::eLimb, 4, 2.5, 1},
+        {"joint", "LimbNode", {properties({{"Size", {Value::F64(5)}}, {"Color", Xyz(0.5, 1, 0)}})},
+         FbxSkeleton::eLimbNode, 5, -1, 0.5},
+        {"bare joint", "LimbNode", {{"Size", {Value::F64(0.5)}}}, FbxSkeleton::eLimbNode, 50, -1, -1},
+        {"tip", "Effector", {size3}, FbxSkeleton::eEffector, -1, -1, -1},
+        {"marker", "Marker", {}, FbxMarker::eStandard, -1, -1, -1},
+        {"optical", "OpticalMarker", {}, FbxMarker::eOptical, -1, -1, -1},
+        {"fk", "FKEffector", {}, FbxMarker::eEffectorFK, -1, -1, -1},
+        {"ik", "IKEffector", {}, FbxMarker::eEffectorIK, -1, -1, -1},
+        {"null", "Null", {size3}, -1, 3, -1, -1},
+    };
+    for (Encoding encoding : kEncodings) {
+        std::vector<Record> objects;
+        for (const Case& c : cases)
+            objects.push_back(Model(c.name, c.subType, c.fields));
+        ASSERT_TRUE(ReadScene({"Model"}, objects, encoding)) << importer->GetStatus().GetErrorString();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + Name(encoding));
+            FbxNode* node = Node(c.name);
+            ASSERT_NE(node, nullptr);
+            const FbxNodeAttribute* attribute = node->GetNodeAttribute();
+            ASSERT_NE(attribute, nullptr);
+            if (const FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute)) {
+                EXPECT_EQ(skeleton->GetSkeletonType(), c.type);
+            } else if (const FbxMarker* marker = FbxCast<FbxMarker>(attribute)) {
+                EXPECT_EQ(marker->GetType(), c.type);
+            }
+            const FbxProperty size = attribute->FindProperty("Size");
+            EXPECT_EQ(size.IsValid() ? size.Get<FbxDouble>() : -1.0, c.size);
+            const FbxProperty length = attribute->FindProperty("LimbLength");
+            EXPECT_EQ(length.IsValid() ? length.Get<FbxDouble>() : -1.0, c.limbLength);
+            if (c.red >= 0) {
+                EXPECT_EQ(attribute->FindProperty("Color").Get<FbxDouble3>()[0], c.red);
+            }
+        }
     }
 }
 

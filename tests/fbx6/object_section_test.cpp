@@ -9,6 +9,7 @@
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/character_pose.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
@@ -84,6 +85,23 @@ TEST_F(ObjectSection, SceneInformationObjectsBecomeTheDocumentInfo) {
     }
 }
 
+TEST_F(ObjectSection, CharacterPosesAreMadeInAScene) {
+    const std::vector<Record> top = WithObjects(
+        {"Pose"}, {ObjectRecord("Pose", "Stance", "CharacterPose", {{"Version", {Value::I32(100)}}})});
+    for (Encoding encoding : kEncodings) {
+        const std::string path = WriteFile("characterpose", top, encoding);
+        FbxScene* scene = FbxScene::Create(model.manager, "scene");
+        ASSERT_TRUE(Read(path, scene));
+        ASSERT_NE(scene->GetCharacterPose(0), nullptr) << Name(encoding);
+        EXPECT_STREQ(scene->GetCharacterPose(0)->GetName(), "Stance");
+        EXPECT_EQ(scene->GetCharacterPose(1), nullptr);
+        EXPECT_EQ(Find("Pose::Stance"), nullptr) << "not entered in the object map";
+        // A document that is no scene has no character poses.
+        ASSERT_TRUE(Read(path));
+        EXPECT_EQ(document->GetSrcObjectCount<FbxCharacterPose>(), 0);
+    }
+}
+
 TEST_F(ObjectSection, ReferencedObjectsAreClonedOrIgnored) {
     for (Encoding encoding : kEncodings) {
         Record base =
@@ -141,4 +159,46 @@ TEST_F(ObjectSection, CopiesOfAReferencedObjectStayWithinWhatTheFileMayDecode) {
         EXPECT_NE(std::string(importer->GetStatus().GetErrorString()).find("Copy"), std::string::npos)
             << importer->GetStatus().GetErrorString();
     }
+}
+
+TEST_F(ObjectSection, CopiesThroughEveryPathCountAgainstWhatTheFileMayDecode) {
+    // Objects of the kinds the library carries without content name a
+    // large mesh: each gets a copy of it, whatever its class, and the copies
+    // of one read share one allowance.
+    const int points = 100000;
+    const int copies = 60;
+    struct Path {
+        const char* type;
+        const char* subType;
+    };
+    const Path paths[] = {{"Geometry", "Nurb"},       {"Geometry", "Gadget"}, {"Container", ""},
+                          {"Constraint", "Position"}, {"Implementation", ""}, {"Gadget", "Thing"}};
+    const Record base = ObjectRecord(
+        "Geometry", "Base", "Mesh",
+        {{"Vertices",
+          {Value::ArrayF64(std::vector<double>(3 * points, 0.0), fbxtest::ArrayEncoding::Zlib)}}});
+    for (const Path& path : paths)
+        for (Encoding encoding : kEncodings) {
+            std::vector<Record> objects = {base};
+            for (int i = 0; i < copies; ++i)
+                objects.push_back(WithReference(
+                    ObjectRecord(path.type, "Copy" + std::to_string(i), path.subType), "Inside"));
+            const std::vector<std::string> types = {"Geometry", path.type};
+            const std::vector<Record> top = {References({Reference("Inside", "Internal", "Geometry::Base")}),
+                                             Definitions(types), Record{"Objects", {}, objects}};
+            FbxScene* scene = FbxScene::Create(model.manager, "scene");
+            Read(WriteFile("copies", top, encoding), scene);
+            int whole = 0;
+            for (int i = 0; i < copies; ++i) {
+                const FbxGeometryBase* copy =
+                    FbxCast<FbxGeometryBase>(Find(std::string(path.type) + "::Copy" + std::to_string(i)));
+                whole += copy && copy->GetControlPointsCount() == points;
+            }
+            const std::string what = std::string(path.type) + " " + path.subType + ", " + Name(encoding);
+            EXPECT_GT(whole, 2) << "copies within the allowance are made: " << what;
+            // The allowance of these files holds some ten copies, never sixty.
+            EXPECT_LT(whole, 20) << what;
+            EXPECT_NE(std::string(importer->GetStatus().GetErrorString()).find("Copy"), std::string::npos)
+                << importer->GetStatus().GetErrorString();
+        }
 }

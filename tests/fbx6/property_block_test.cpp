@@ -11,6 +11,7 @@
 #include "fbx/core/data_type.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/property.h"
+#include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/status.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/node.h"
@@ -293,6 +294,34 @@ TEST_F(PropertyBlocks, ABlobNeverOutgrowsItsFile) {
         EXPECT_GE(blob.Size(), 4);
         EXPECT_LT(blob.Size(), 4096) << "bounded by the few hundred bytes of the file";
         EXPECT_EQ(static_cast<const uint8_t*>(blob.Access())[3], 4);
+    }
+}
+
+TEST_F(PropertyBlocks, BlobsOfASizeAndNoDataStayWithinTheFilesAllowanceTogether) {
+    // Each blob may be as large as the file, and its zeros cost the file
+    // nothing: together they stay within what the file may decode.
+    const int blobs = 2000;
+    std::vector<Record> entries;
+    for (int i = 0; i < blobs; ++i)
+        entries.push_back(Property("B" + std::to_string(i), "Blob", "", {Value::I32(0x7FFFFFFF)}));
+    for (Encoding encoding : kEncodings) {
+        FbxObject* object = NewObject();
+        ASSERT_TRUE(ReadInto(object, {Properties60(entries)}, encoding));
+        const uint64_t fileSize = reader->GetParser()->GetFileSize();
+        uint64_t held = 0;
+        int set = 0;
+        for (int i = 0; i < blobs; ++i) {
+            const uint64_t size = static_cast<uint64_t>(
+                object->FindProperty(("B" + std::to_string(i)).c_str()).Get<FbxBlob>().Size());
+            EXPECT_TRUE(size == 0 || size == fileSize) << i;
+            held += size;
+            set += size == fileSize;
+        }
+        EXPECT_GT(set, 0) << Name(encoding);
+        EXPECT_LT(set, blobs) << Name(encoding);
+        EXPECT_LE(held, FbxIODecodeBudget::LimitForFileSize(fileSize)) << Name(encoding);
+        EXPECT_NE(std::string(importer->GetStatus().GetErrorString()).find("blob \"B"), std::string::npos)
+            << importer->GetStatus().GetErrorString();
     }
 }
 

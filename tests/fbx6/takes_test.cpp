@@ -206,6 +206,31 @@ TEST_F(Takes, ObjectsAreReadKindByKindAndPropertiesMayBeTheAttributes) {
     }
 }
 
+TEST_F(Takes, SwitcherChannelsGoNowhereWhileTheSceneHasNoSwitcher) {
+    // The scene's switcher is settled after the takes: a model of that name
+    // does not take the switcher's channels.
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        const std::string path = WriteFile(
+            "switcher",
+            WithObjects({"Model"}, {Model("Cube"), Model("Camera Switcher", "CameraSwitcher")},
+                        {TakesRecord("Take 001",
+                                     {TakeRecord("Take 001",
+                                                 {TakeObject("Model", "Model::Camera Switcher",
+                                                             {CurveChannel("Visibility", 1, {{0, 1}})}),
+                                                  TakeObject("Model", "Model::Cube",
+                                                             {CurveChannel("Visibility", 1, {{0, 0}})})})})}),
+            encoding);
+        ASSERT_TRUE(Read(path)) << importer->GetStatus().GetErrorString();
+        FbxAnimLayer* layer = Stack("Take 001")->GetSrcObject<FbxAnimLayer>(0);
+        EXPECT_EQ(layer->GetSrcObjectCount<FbxAnimCurveNode>(), 1);
+        EXPECT_NE(CurveNode(Cube(), "Visibility"), nullptr);
+        FbxNode* switcher = FbxCast<FbxNode>(Find("Model::Camera Switcher"));
+        ASSERT_NE(switcher, nullptr);
+        EXPECT_EQ(CurveNode(switcher, "Visibility"), nullptr);
+    }
+}
+
 TEST_F(Takes, ALayerChannelGoesToTheLayerOfItsIdByChannelName) {
     for (Encoding encoding : kEncodings) {
         SCOPED_TRACE(Name(encoding));

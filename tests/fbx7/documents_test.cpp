@@ -172,7 +172,8 @@ TEST(Fbx7Documents, ACustomThumbnailSizeIsComputedIn64BitsAndBoundedByTheFile) {
         thumbnail->SetDataFormat(1);
         thumbnail->CustomWidth.Set<FbxInt>(c.width);
         thumbnail->CustomHeight.Set<FbxInt>(c.height);
-        EXPECT_EQ(h.Impl().SetThumbnailSize(*thumbnail, FbxThumbnail::eCustomSize), c.made) << c.width;
+        EXPECT_EQ(FbxSetThumbnailSizeFromFile(*thumbnail, FbxThumbnail::eCustomSize, h.Impl().IO()), c.made)
+            << c.width;
         EXPECT_EQ(thumbnail->GetSizeInBytes(), c.made ? int64_t{c.width} * c.height * 4 : 0) << c.width;
         thumbnail->Destroy();
     }

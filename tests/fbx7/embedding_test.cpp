@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fbx/fileio/path_utils.h"
+#include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/video.h"
 #include "fbx/readers/fbx7/embedding_section.h"
 #include "platform/file_system.h"
@@ -96,6 +97,28 @@ TEST(Fbx7Embedding, NamesAndSizesFromTheFileCannotWriteOutsideTheFolderOrPastThe
         EXPECT_FALSE(FbxPathUtils::Exist(media + "huge.png"));
         EXPECT_FALSE(FbxPathUtils::Exist(media + "negative.png"));
         EXPECT_STREQ(h.Status().GetErrorString(), "Error decoding binary data chunk");
+    }
+}
+
+// The section comes after the connections: a clip's file texture takes the
+// written file through its clip, as it takes a clip's own content.
+TEST(Fbx7Embedding, TheTextureOfAConsumingClipTakesTheWrittenFile) {
+    for (Encoding encoding : kEncodings) {
+        Harness h;
+        const std::string path = WriteFile(
+            {Objects({Clip(4, "/gone/picture.png"),
+                      Object("Texture", 7, "texture", "", {R("FileName", {Value::String("/gone/picture.png")})})}),
+             Connections({OO(4, 7)}),
+             R("Embedding", {},
+               {File("picture.png", Content(3, {"abc"}), {Consumer(4, "Path", 0)})})},
+            encoding);
+        ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
+        const FbxFileTexture* texture = FbxCast<FbxFileTexture>(h.Object(7));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(FbxPathUtils::Clean(texture->GetFileName()),
+                  FbxPathUtils::Clean(MediaFolder(path) + "picture.png"))
+            << Name(encoding);
+        EXPECT_EQ(texture->GetFileName(), PathOf(h.Object(4)));
     }
 }
 

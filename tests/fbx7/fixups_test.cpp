@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
@@ -57,6 +58,64 @@ TEST(Fbx7Fixups, ShapeOffsetsBecomeWholeShapesOfTheirMesh) {
         // The weight kept in the mesh's property of the shape's name moves to the channel.
         const FbxBlendShapeChannel* channel = FbxCast<FbxBlendShapeChannel>(read->Object(31));
         EXPECT_EQ(channel->DeformPercent.Get<FbxDouble>(), 40.0);
+    }
+}
+
+TEST(Fbx7Fixups, WholeShapesStayWithinTheFilesAllowanceAndTheRestKeepTheirOffsets) {
+    // One-point shapes of one large mesh in a small file: each whole shape
+    // is a copy of the mesh's points and normals.
+    const int points = 100000;
+    const int shapes = 40;
+    const Value zeros = Value::ArrayF64(std::vector<double>(3 * points, 0.0), fbxtest::ArrayEncoding::Zlib);
+    std::vector<Record> objects = {
+        Object("Geometry", 10, "mesh", "Mesh",
+               {R("Vertices", {zeros}),
+                R("LayerElementNormal", {Value::I32(0)},
+                  {R("Version", {Value::I32(101)}), R("MappingInformationType", {Value::String("ByVertice")}),
+                   R("ReferenceInformationType", {Value::String("Direct")}), R("Normals", {zeros})}),
+                R("Layer", {Value::I32(0)},
+                  {R("LayerElement", {}, {R("Type", {Value::String("LayerElementNormal")})})})}),
+        Object("Deformer", 30, "blend", "BlendShape")};
+    std::vector<Record> connections = {OO(30, 10)};
+    for (int s = 0; s < shapes; ++s) {
+        const std::string name = "shape" + std::to_string(s);
+        objects.push_back(Object("Geometry", 100 + s, name.c_str(), "Shape",
+                                 {R("Indexes", {Ints({s})}), R("Vertices", {Doubles({1, 0, 0})}),
+                                  R("Normals", {Doubles({0, 1, 0})})}));
+        objects.push_back(Object("Deformer", 1000 + s, "channel", "BlendShapeChannel"));
+        connections.push_back(OO(100 + s, 1000 + s));
+        connections.push_back(OO(1000 + s, 30));
+    }
+    for (Encoding encoding : kEncodings) {
+        const std::string path = WriteFile({Objects(objects), Connections(connections)}, encoding);
+        Harness h;
+        ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
+        int whole = 0;
+        for (int s = 0; s < shapes; ++s) {
+            const FbxShape* shape = FbxCast<FbxShape>(h.Object(100 + s));
+            ASSERT_NE(shape, nullptr);
+            const FbxLayerElementNormal* normals = shape->GetLayer(0)->GetNormals();
+            ASSERT_NE(normals, nullptr);
+            if (shape->GetControlPointsCount() == points) {
+                ++whole;
+                EXPECT_EQ(shape->GetControlPointAt(s)[0], 1.0);
+                ASSERT_EQ(normals->GetDirectArray().GetCount(), points);
+                EXPECT_EQ(normals->GetDirectArray().GetAt(s)[1], 1.0);
+                continue;
+            }
+            // Past the allowance a shape holds what it changes, as the file has it.
+            ASSERT_EQ(shape->GetControlPointsCount(), 1) << s << " " << Name(encoding);
+            ASSERT_EQ(shape->GetControlPointIndicesCount(), 1);
+            EXPECT_EQ(shape->GetControlPointIndices()[0], s);
+            EXPECT_EQ(shape->GetControlPointAt(0)[0], 1.0);
+            ASSERT_EQ(normals->GetDirectArray().GetCount(), 1);
+            EXPECT_EQ(normals->GetDirectArray().GetAt(0)[1], 1.0);
+        }
+        EXPECT_GT(whole, 2) << "whole shapes within the allowance, " << Name(encoding);
+        const uint64_t limit = FbxIODecodeBudget::LimitForFileSize(Contents(path).size());
+        EXPECT_LE(uint64_t(whole) * 2 * points * sizeof(FbxVector4), limit) << Name(encoding);
+        EXPECT_NE(std::string(h.Status().GetErrorString()).find("shape \"shape"), std::string::npos)
+            << h.Status().GetErrorString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element_user_data.h"
 #include "fbx/geometry/mesh.h"
@@ -253,6 +254,104 @@ TEST(Fbx7LayerElements, UserDataOfUnusableTypesIsSkippedAndArraysEndAtTheLastCou
         int f = 0;
         flags->GetAt(5, &f, eFbxInt);
         EXPECT_EQ(f, 6);
+    }
+}
+
+namespace {
+
+// A "UserDataArray" of doubles; without values it has no "UserData".
+Record DoubleUserData(const std::string& name, std::vector<double> values, bool withData = true) {
+    std::vector<Record> children = {R("UserDataName", {Value::String(name)}),
+                                    R("UserDataType", {Value::String("double")})};
+    if (withData)
+        children.push_back(R("UserData", {Doubles(std::move(values))}));
+    return R("UserDataArray", {}, std::move(children));
+}
+
+Record UserDataElement(std::vector<Record> arrays) {
+    std::vector<Record> children = {R("Version", {Value::I32(101)}),
+                                    R("MappingInformationType", {Value::String("ByVertice")}),
+                                    R("ReferenceInformationType", {Value::String("Direct")})};
+    for (Record& a : arrays)
+        children.push_back(std::move(a));
+    return R("LayerElementUserData", {Value::I32(0)}, std::move(children));
+}
+
+std::vector<double> DataValues(const FbxLayerElementUserData& data, int index) {
+    std::vector<double> values;
+    const FbxLayerElementArray* array = data.GetDataArray(index);
+    for (int i = 0; array && i < array->GetCount(); ++i) {
+        double v = -1;
+        array->GetAt(i, &v, eFbxDouble);
+        values.push_back(v);
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(Fbx7LayerElements, UserDataArraysKeepWhatEachLaterCountLeavesThem) {
+    // Every data array ends with the count of the last one, and keeps of its
+    // values no more than the smallest count from its own on; an array
+    // without values empties those before it.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> arrays; // an empty one has no "UserData"
+        std::vector<std::vector<double>> expected;
+    };
+    const Case cases[] = {
+        {"shorter, then longer",
+         {{1, 2, 3, 4}, {5, 6, 7, 8, 9, 10}},
+         {{1, 2, 3, 4, 0, 0}, {5, 6, 7, 8, 9, 10}}},
+        {"cut by a shorter one between",
+         {{1, 2, 3, 4, 5}, {6, 7}, {8, 9, 10, 11}},
+         {{1, 2, 0, 0}, {6, 7, 0, 0}, {8, 9, 10, 11}}},
+        {"emptied by one without values", {{1, 2}, {}, {3, 4, 5}}, {{0, 0, 0}, {0, 0, 0}, {3, 4, 5}}},
+        {"longer, then shorter", {{1, 2, 3}, {4}}, {{1}, {4}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Record> arrays;
+        for (size_t a = 0; a < c.arrays.size(); ++a)
+            arrays.push_back(DoubleUserData("a" + std::to_string(a), c.arrays[a], !c.arrays[a].empty()));
+        const ReadRecords read({Objects({MeshWith({UserDataElement(std::move(arrays)),
+                                                   LayerRecord(0, {{"LayerElementUserData", 0}})})})},
+                               Encoding::Binary);
+        ASSERT_TRUE(read.ok) << c.what;
+        const FbxLayerElementUserData* data = MeshOf(read)->GetLayer(0)->GetUserData();
+        ASSERT_NE(data, nullptr) << c.what;
+        for (size_t a = 0; a < c.expected.size(); ++a)
+            EXPECT_EQ(DataValues(*data, static_cast<int>(a)), c.expected[a]) << c.what << ", array " << a;
+    }
+}
+
+TEST(Fbx7LayerElements, UserDataArraysAreSizedOnceAndTheirZerosStayWithinTheFilesAllowance) {
+    // Many arrays without values before one of many: each would be filled
+    // with zeros to its count, though the file holds none of them.
+    const int empty = 400;
+    const int values = 100000;
+    std::vector<Record> arrays;
+    for (int a = 0; a < empty; ++a)
+        arrays.push_back(DoubleUserData("e" + std::to_string(a), {}, false));
+    arrays.push_back(R(
+        "UserDataArray", {},
+        {R("UserDataName", {Value::String("last")}), R("UserDataType", {Value::String("double")}),
+         R("UserData", {Value::ArrayF64(std::vector<double>(values, 1.0), fbxtest::ArrayEncoding::Zlib)})}));
+    for (Encoding encoding : kEncodings) {
+        const std::string path = WriteFile(
+            {Objects({MeshWith({UserDataElement(arrays), LayerRecord(0, {{"LayerElementUserData", 0}})})})},
+            encoding);
+        Harness h;
+        ASSERT_TRUE(h.Import(path));
+        const FbxLayerElementUserData* data = FbxCast<FbxMesh>(h.Object(10))->GetLayer(0)->GetUserData();
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->GetDataCount(), empty + 1);
+        ASSERT_EQ(data->GetDataArray(empty)->GetCount(), values) << "the last array keeps its values";
+        uint64_t held = 0;
+        for (int a = 0; a < empty; ++a)
+            held += static_cast<uint64_t>(data->GetDataArray(a)->GetCount()) * sizeof(double);
+        EXPECT_LE(held, FbxIODecodeBudget::LimitForFileSize(Contents(path).size())) << Name(encoding);
+        EXPECT_NE(std::string(h.Status().GetErrorString()).find("user data"), std::string::npos)
+            << h.Status().GetErrorString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
@@ -243,5 +244,45 @@ TEST(Fbx7Mesh, ShapeObjectsHoldTheirOffsetsUntilTheirMeshIsKnown) {
         ASSERT_EQ(normals->GetDirectArray().GetCount(), 2);
         EXPECT_EQ(normals->GetDirectArray().GetAt(0)[1], 1.0);
         EXPECT_EQ(normals->GetDirectArray().GetAt(1)[1], 0.0);
+    }
+}
+
+TEST(Fbx7Mesh, TheArraysOfAllMeshesTogetherStayWithinWhatTheFileMayDecode) {
+    // Each mesh's arrays are freed once it is read, and each alone is small
+    // beside the allowance; in all their zlib streams decode to far more
+    // than the file may, and the meshes past that are left without them.
+    // (ASCII arrays never decode to more than a few times their text.)
+    const int points = 100000;
+    const int meshes = 40;
+    std::vector<int32_t> triangles;
+    for (int p = 0; p < points / 3; ++p)
+        triangles.insert(triangles.end(), {0, 1, ~2});
+    const Value vertices =
+        Value::ArrayF64(std::vector<double>(3 * points, 0.0), fbxtest::ArrayEncoding::Zlib);
+    const Value polygons = Value::ArrayI32(triangles, fbxtest::ArrayEncoding::Zlib);
+    std::vector<Record> objects;
+    for (int m = 0; m < meshes; ++m)
+        objects.push_back(
+            MeshObject({R("Vertices", {vertices}), R("PolygonVertexIndex", {polygons})}, 10 + m));
+    {
+        const Encoding encoding = Encoding::Binary;
+        const std::string path = WriteFile({Objects(objects)}, encoding);
+        Harness h;
+        ASSERT_TRUE(h.Import(path));
+        EXPECT_LE(h.Impl().IO().GetDecodedBytesSpent(), h.Impl().IO().GetDecodedBytesLimit());
+        uint64_t decoded = 0;
+        int whole = 0;
+        for (int m = 0; m < meshes; ++m) {
+            const FbxMesh* mesh = FbxCast<FbxMesh>(h.Object(10 + m));
+            ASSERT_NE(mesh, nullptr);
+            decoded += static_cast<uint64_t>(mesh->GetControlPointsCount()) * 3 * sizeof(double) +
+                       static_cast<uint64_t>(mesh->GetPolygonVertexCount()) * sizeof(int32_t);
+            whole += mesh->GetControlPointsCount() == points && mesh->GetPolygonCount() == points / 3;
+        }
+        EXPECT_GT(whole, 2) << Name(encoding);
+        EXPECT_LT(whole, meshes) << Name(encoding);
+        EXPECT_LE(decoded, FbxIODecodeBudget::LimitForFileSize(Contents(path).size())) << Name(encoding);
+        EXPECT_NE(std::string(h.Status().GetErrorString()).find("left out"), std::string::npos)
+            << h.Status().GetErrorString();
     }
 }

@@ -17,6 +17,7 @@
 #include "fbx/geometry/video.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/character_pose.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/pose.h"
 #include "tests/fbx7/fbx7_helpers.h"
@@ -127,6 +128,10 @@ TEST(Fbx7Objects, TypeTokensChooseTheClasses) {
             Object("Weird", 20, "weird", "Thing", {IntProperty("Kept", 5)}),
             Object("SceneInfo", 21, "info", "UserData"),
             Object("Thumbnail", 22, "thumb", ""),
+            Object("Pose", 23, "stance", "CharacterPose",
+                   {{"Version", {Value::I32(100)}}, IntProperty("Kept", 7)}),
+            Object("Constraint", 24, "hero", "Character"),
+            Object("ControlSetPlug", 25, "plug", "ControlSetPlug"),
         };
         Harness h;
         ASSERT_TRUE(h.Import(WriteFile({Objects(objects)}, encoding))) << h.Status().GetErrorString();
@@ -143,7 +148,8 @@ TEST(Fbx7Objects, TypeTokensChooseTheClasses) {
             {14, FbxAnimStack::ClassId},     {15, FbxAnimLayer::ClassId},
             {16, FbxAnimCurveNode::ClassId}, {17, FbxAnimCurve::ClassId},
             {18, FbxSelectionSet::ClassId},  {19, FbxConstraint::ClassId},
-            {22, FbxThumbnail::ClassId},
+            {22, FbxThumbnail::ClassId},     {23, FbxCharacterPose::ClassId},
+            {24, FbxCharacter::ClassId},     {25, FbxControlSetPlug::ClassId},
         };
         for (const auto& e : expected) {
             FbxObject* object = h.Object(e.id);
@@ -153,6 +159,12 @@ TEST(Fbx7Objects, TypeTokensChooseTheClasses) {
         EXPECT_TRUE(FbxCast<FbxPose>(h.Object(11))->IsBindPose());
         EXPECT_TRUE(FbxCast<FbxPose>(h.Object(12))->IsRestPose());
         EXPECT_EQ(h.Object(13), nullptr) << "a pose of another kind is none";
+        // The character pose, character and plug are the scene's own.
+        EXPECT_EQ(h.scene->GetCharacterPose(0), h.Object(23));
+        EXPECT_EQ(h.scene->GetSrcObjectCount<FbxCharacterPose>(), 1);
+        EXPECT_EQ(h.Object(23)->FindProperty("Kept").Get<FbxInt>(), 7);
+        EXPECT_EQ(h.scene->GetCharacter(0), h.Object(24));
+        EXPECT_EQ(h.scene->GetControlSetPlug(0), h.Object(25));
         EXPECT_EQ(h.Object(21), nullptr) << "scene information is read with the documents";
         EXPECT_EQ(FbxCast<FbxBlendShapeChannel>(h.Object(10))->GetTargetShapeFullWeights(),
                   (std::vector<double>{100.0, 50.0}));
@@ -174,6 +186,7 @@ TEST(Fbx7Objects, TheShapeOptionAndTheDocumentKindDecideSomeRows) {
         Object("GlobalSettings", 6, "", "",
                {Properties70({P("UpAxis", "int", "Integer", "", {Value::I32(2)})})}),
         Object("Cache", 7, "cache", ""),
+        Object("Pose", 8, "stance", "CharacterPose"),
     };
     for (Encoding encoding : kEncodings) {
         const std::string path = WriteFile({Objects(objects)}, encoding);
@@ -199,7 +212,7 @@ TEST(Fbx7Objects, TheShapeOptionAndTheDocumentKindDecideSomeRows) {
         h.reader->GetReadOptions(true);
         ASSERT_TRUE(h.reader->ReadDocument(document)) << h.Status().GetErrorString();
         EXPECT_NE(h.Object(1), nullptr);
-        for (int64_t id : {2, 3, 4, 6, 7})
+        for (int64_t id : {2, 3, 4, 6, 7, 8})
             EXPECT_EQ(h.Object(id), nullptr) << id << " " << Name(encoding);
         ASSERT_NE(h.Object(5), nullptr);
         EXPECT_TRUE(h.Object(5)->Is(FbxContainer::ClassId));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/path_utils.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
@@ -41,6 +42,41 @@ TEST(Fbx7Periphery, ThumbnailsFillTheImageTheirSizeGives) {
                 EXPECT_EQ(thumbnail->GetThumbnailImage()[c.bytes - 1], 0);
             }
         }
+}
+
+// Every thumbnail of a custom size as large as the whole file, from the
+// class template: each alone could be in the file, together they may not
+// take more than the file may decode.
+TEST(Fbx7Periphery, TheThumbnailsOfAFileTogetherStayWithinWhatItMayDecode) {
+    const int count = 1000;
+    auto records = [&](int32_t height) {
+        std::vector<Record> thumbnails;
+        for (int i = 1; i <= count; ++i)
+            thumbnails.push_back(Object("Thumbnail", i, "thumb", "", {R("Size", {Value::I32(-1)})}));
+        return std::vector<Record>{
+            Definitions({ObjectType(
+                "Thumbnail", count,
+                {PropertyTemplate("FbxThumbnail",
+                                  {P("CustomWidth", "int", "Integer", "", {Value::I32(1)}),
+                                   P("CustomHeight", "int", "Integer", "", {Value::I32(height)})})})}),
+            Objects(std::move(thumbnails))};
+    };
+    // Binary integers are of fixed width: the height does not change the size.
+    const uint64_t fileBytes = Contents(WriteFile(records(1), Encoding::Binary)).size();
+    const int32_t height = static_cast<int32_t>(fileBytes / 3); // three bytes a pixel
+    Harness h;
+    ASSERT_TRUE(h.Import(WriteFile(records(height), Encoding::Binary)));
+    uint64_t total = 0;
+    int made = 0;
+    for (int i = 1; i <= count; ++i) {
+        const FbxThumbnail* thumbnail = FbxCast<FbxThumbnail>(h.Object(i));
+        ASSERT_NE(thumbnail, nullptr) << i;
+        total += static_cast<uint64_t>(thumbnail->GetSizeInBytes());
+        made += thumbnail->GetSizeInBytes() > 0;
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, count);
+    EXPECT_LE(total, FbxIODecodeBudget::LimitForFileSize(fileBytes));
 }
 
 TEST(Fbx7Periphery, TheConstraintOptionOffKeepsNoConstraint) {
@@ -91,7 +127,10 @@ TEST(Fbx7Periphery, AContainersTemplateIsWrittenUnderTheMediaFolder) {
     ASSERT_TRUE(h.Import(path));
     const FbxContainer* container = FbxCast<FbxContainer>(h.Object(8));
     ASSERT_NE(container, nullptr);
-    const std::string written = container->GetTemplatePath();
+    // The path is the template object's, not the container's own.
+    ASSERT_NE(container->GetContainerTemplate(), nullptr);
+    EXPECT_EQ(container->FindProperty("containerTemplatePath").IsValid(), false);
+    const std::string written = container->GetContainerTemplate()->ContainerTemplatePath.Get<FbxString>();
     // Inside "templates" of the media folder, however the name climbs.
     const std::string templates =
         FbxPathUtils::Clean(FbxPathUtils::ChangeExtension(path, ".fbm") + "/templates");
@@ -102,4 +141,8 @@ TEST(Fbx7Periphery, AContainersTemplateIsWrittenUnderTheMediaFolder) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "tpl");
+    // The template object goes with its container.
+    EXPECT_EQ(h.scene->GetSrcObjectCount<FbxContainerTemplate>(), 1);
+    h.Object(8)->Destroy();
+    EXPECT_EQ(h.scene->GetSrcObjectCount<FbxContainerTemplate>(), 0);
 }

@@ -9,6 +9,7 @@
 #include "fbx/core/data_type.h"
 #include "fbx/core/date_time.h"
 #include "fbx/core/fbx_blob.h"
+#include "fbx/fileio/field_instance.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
 using namespace fbx;
@@ -20,10 +21,9 @@ namespace {
 // and a node (id 2); answers the object of `id`.
 struct Read {
     Read(std::vector<Record> records, Encoding encoding, std::vector<Record> nodeRecords = {}) {
-        const std::string path =
-            WriteFile({Objects({Object("Thing", 1, "thing", "", {Properties70(records)}),
-                                Object("Model", 2, "node", "Null", {Properties70(nodeRecords)})})},
-                      encoding);
+        path = WriteFile({Objects({Object("Thing", 1, "thing", "", {Properties70(records)}),
+                                   Object("Model", 2, "node", "Null", {Properties70(nodeRecords)})})},
+                         encoding);
         ok = h.Import(path);
         EXPECT_TRUE(ok) << h.Status().GetErrorString();
     }
@@ -33,6 +33,7 @@ struct Read {
         return Thing() ? Thing()->FindPropertyHierarchical(path) : FbxProperty();
     }
 
+    std::string path;
     Harness h;
     bool ok = false;
 };
@@ -199,6 +200,32 @@ TEST(Fbx7Properties70, BlobValuesComeFromBinaryDataChunks) {
         EXPECT_EQ(r.Find("Huge").Get<FbxBlob>().Size(), 0);
         EXPECT_STREQ(r.h.Status().GetErrorString(), "Error decoding binary data chunk");
         EXPECT_EQ(r.Find("After").Get<FbxInt>(), 1);
+    }
+}
+
+TEST(Fbx7Properties70, BlobsOfASizeAndNoDataStayWithinTheFilesAllowanceTogether) {
+    // Each blob may be as large as the file, and its zeros cost the file
+    // nothing: together they stay within what the file may decode.
+    const int blobs = 2000;
+    const int32_t total = 25 * blobs; // below the size of the file, whose records take more
+    std::vector<Record> records;
+    for (int i = 0; i < blobs; ++i)
+        records.push_back(P(("B" + std::to_string(i)).c_str(), "Blob", "", "", {Value::I32(total)}));
+    for (Encoding encoding : kEncodings) {
+        Read r(records, encoding);
+        uint64_t held = 0;
+        int set = 0;
+        for (int i = 0; i < blobs; ++i) {
+            const int size = r.Find(("B" + std::to_string(i)).c_str()).Get<FbxBlob>().Size();
+            EXPECT_TRUE(size == 0 || size == total) << i;
+            held += static_cast<uint64_t>(size);
+            set += size == total;
+        }
+        EXPECT_GT(set, 0) << Name(encoding);
+        EXPECT_LT(set, blobs) << Name(encoding);
+        EXPECT_LE(held, FbxIODecodeBudget::LimitForFileSize(Contents(r.path).size())) << Name(encoding);
+        EXPECT_NE(std::string(r.h.Status().GetErrorString()).find("blob"), std::string::npos)
+            << r.h.Status().GetErrorString();
     }
 }
 

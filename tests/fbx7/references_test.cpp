@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/peripheral.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/import_events.h"
 #include "fbx/geometry/mesh.h"
@@ -133,6 +134,45 @@ TEST(Fbx7References, AResolvedReferenceIsClonedForEveryObjectNamingIt) {
         EXPECT_NE(copy, cube);
         EXPECT_STREQ(copy->GetName(), "copy");
         EXPECT_EQ(copy->LclTranslation.Get<FbxDouble3>()[2], 3.0);
+        library->Destroy();
+    }
+}
+
+TEST(Fbx7References, AReferenceWhoseContentIsOutIsLoadedBeforeItIsCloned) {
+    struct Loader : FbxPeripheral {
+        bool answer = true;
+        int loads = 0;
+        bool ContentLoad(FbxObject*) override {
+            ++loads;
+            return answer;
+        }
+        bool ContentUnload(FbxObject*) override { return true; }
+    };
+    for (bool loads : {true, false}) {
+        Harness h;
+        Loader loader;
+        loader.answer = loads;
+        FbxDocument* library = FbxDocument::Create(h.model.manager, "Library");
+        library->SetPeripheral(&loader);
+        FbxNode* cube = FbxNode::Create(h.model.manager, "Cube");
+        library->ConnectSrcObject(cube);
+        cube->SetObjectFlags(FbxObject::eContentLoaded, false);
+        Record referring = Object("Model", 5, "copy", "Null");
+        referring.values.push_back(Value::String("ReferenceTo"));
+        referring.values.push_back(Value::String("cubeRef"));
+        const std::string path =
+            WriteFile({R("References", {},
+                         {Reference("cubeRef", "External",
+                                    {R("Object", {Value::String("Model::Cube")}),
+                                     R("DocumentPath", {Value::String("Library")})})}),
+                       Objects({referring})},
+                      Encoding::Ascii);
+        ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
+        EXPECT_EQ(loader.loads, 1);
+        // Loaded, the reference gives a copy; otherwise it stands for itself.
+        EXPECT_EQ(h.Node(5) == cube, !loads) << loads;
+        EXPECT_EQ(cube->ContentIsLoaded(), loads);
+        library->SetPeripheral(nullptr);
         library->Destroy();
     }
 }

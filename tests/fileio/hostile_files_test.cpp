@@ -228,7 +228,8 @@ TEST(HostileFiles, SectionsAreBoundedByWhatTheFileHolds) {
 }
 
 // Arrays of zeros inflate a thousandfold; a record's arrays go when the
-// reader ends it, and what a file can hold at once is bounded by its size.
+// reader ends it, and what a file can hold at once, and decode in all, is
+// bounded by its size.
 TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
     const int records = 64;
     const std::vector<int32_t> zeros(1 << 20, 0);
@@ -237,9 +238,12 @@ TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
         top.push_back({"Z", {Value::ArrayI32(zeros, ArrayEncoding::Zlib)}});
     const std::string path = fileiotest::WriteBinary(top);
 
-    // Ended one by one, every array reads, one alive at a time.
+    // Ended one by one, one array is alive at a time, and the arrays read
+    // until what they decode in all reaches the bound; the status tells
+    // which array was left out.
     {
         auto p = OpenMain(path);
+        const uint64_t limit = p->io.GetDecodedBytesLimit();
         int read = 0;
         while (p->io.FieldReadBegin("Z")) {
             int count = 0;
@@ -247,8 +251,12 @@ TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
             read += count == static_cast<int>(zeros.size());
             p->io.FieldReadEnd();
         }
-        EXPECT_EQ(read, records);
+        EXPECT_EQ(static_cast<uint64_t>(read), limit / (zeros.size() * 4));
         EXPECT_EQ(p->io.GetDecodedBytesPeak(), zeros.size() * 4);
+        EXPECT_LE(p->io.GetDecodedBytesSpent(), limit);
+        EXPECT_EQ(p->status.GetCode(), 1);
+        EXPECT_NE(std::string(p->status.GetErrorString()).find("array \"Z\""), std::string::npos)
+            << p->status.GetErrorString();
     }
     // Kept, they stop at the bound: the file is far smaller than its arrays.
     {
@@ -268,8 +276,8 @@ TEST(HostileFiles, DecodedArraysAreBoundedAndReleased) {
 }
 
 // The kept block of an array that went counts against the limit with the
-// arrays held, goes when they need its room, and serves only an array of a
-// size near its own.
+// arrays held and serves only an array of a size near its own; every use
+// of it counts in what is spent.
 TEST(HostileFiles, AKeptBlockCountsAgainstTheLimit) {
     const uint64_t mb = 1u << 20;
     fbx::FbxIODecodeBudget budget(10 * mb);
@@ -296,12 +304,16 @@ TEST(HostileFiles, AKeptBlockCountsAgainstTheLimit) {
     EXPECT_EQ(small, nullptr) << "a far smaller array takes a block of its own";
     EXPECT_EQ(budget.GetHeld() + budget.GetKept(), 4 * mb + mb / 2);
 
-    // Held and kept never pass the limit: the kept block goes for the room.
-    EXPECT_TRUE(budget.Take(8 * mb));
-    EXPECT_EQ(budget.GetKept(), 0u);
-    EXPECT_LE(budget.GetHeld(), 10 * mb);
+    EXPECT_EQ(budget.GetSpent(), 4 * mb + 3 * mb + mb / 2);
+
+    // What is spent never passes the limit, kept block or not.
+    EXPECT_FALSE(budget.Take(3 * mb));
+    EXPECT_FALSE(budget.TakeBlock(3 * mb, reused, capacity));
+    EXPECT_EQ(budget.GetKept(), 4 * mb) << "a refused array leaves the kept block";
+    EXPECT_TRUE(budget.Take(2 * mb));
+    EXPECT_LE(budget.GetSpent(), 10 * mb);
     uint8_t* another = new uint8_t[2 * mb];
-    EXPECT_FALSE(budget.KeepBlock(another, 2 * mb)) << "no room to keep it";
+    EXPECT_FALSE(budget.KeepBlock(another, 2 * mb)) << "smaller than the kept one";
     delete[] another;
 }
 

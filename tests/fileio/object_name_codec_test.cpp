@@ -12,9 +12,12 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/null.h"
+#include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 
 using namespace fbx;
@@ -134,6 +137,8 @@ TEST(ObjectNameCodec, DecodingASceneRenamesItsNodesAttributesSettingsAndDeformer
     FbxManager* manager = FbxManager::Create();
     FbxScene* scene = FbxScene::Create(manager, "scene");
     FbxNode* node = FbxNode::CreateInObject(scene, "Arm_ncl1_1");
+    FbxPose* pose = FbxPose::CreateInObject(scene, "Bind(1)");
+    FbxConstraintAim* constraint = FbxConstraintAim::CreateInObject(scene, "AIM_ncl2_ul6");
     FbxCamera* camera = FbxCamera::CreateInObject(scene, "Cam(2)");
     FbxSkin* skin = FbxSkin::CreateInObject(scene, "Skin_ncl1_3");
     FbxCluster* cluster = FbxCluster::CreateInObject(scene, "BONE_ncl2_ul14");
@@ -146,6 +151,22 @@ TEST(ObjectNameCodec, DecodingASceneRenamesItsNodesAttributesSettingsAndDeformer
     EXPECT_EQ(cluster->GetNameAsString(), "Bone");
     EXPECT_EQ(scene->GetGlobalSettings()->GetNameAsString(), "GlobalSettings");
     EXPECT_EQ(scene->GetRootNode()->GetNameAsString(), "RootNode");
+    EXPECT_EQ(pose->GetNameAsString(), "Bind");
+    EXPECT_EQ(constraint->GetNameAsString(), "Aim");
+    manager->Destroy();
+}
+
+TEST(ObjectNameCodec, EncodingAScenePassesOverItsShapes) {
+    FbxManager* manager = FbxManager::Create();
+    FbxScene* scene = FbxScene::Create(manager, "scene");
+    FbxNull* first = FbxNull::CreateInObject(scene, "Smile");
+    FbxNull* second = FbxNull::CreateInObject(scene, "Smile");
+    FbxShape* shape = FbxShape::CreateInObject(scene, "Smile");
+    FbxSceneNameCodec codec;
+    EXPECT_TRUE(codec.EncodeScene(scene));
+    EXPECT_EQ(first->GetNameAsString(), "Smile");
+    EXPECT_EQ(second->GetNameAsString(), "Smile_ncl1_1");
+    EXPECT_EQ(shape->GetNameAsString(), "Smile");
     manager->Destroy();
 }
 

@@ -2,10 +2,17 @@
 
 #include <string>
 
+#include "fbx/animation/anim_curve.h"
+#include "fbx/animation/anim_curve_node.h"
+#include "fbx/animation/anim_layer.h"
 #include "fbx/core/manager.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/geometry.h"
+#include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 
 using namespace fbx;
 
@@ -259,4 +266,103 @@ TEST(GeometryShapeNames, PropertyNames) {
     EXPECT_EQ(FbxGeometry::GetDefaultShapePropertyName(0), "Shape 01 (Shape)");
     EXPECT_EQ(FbxGeometry::GetDefaultShapePropertyName(123), "Shape 124 (Shape)");
     EXPECT_EQ(FbxGeometry::GetDefaultShapePropertyName(-1), "");
+}
+
+namespace {
+
+FbxProperty Animatable(FbxGeometry* geometry, const FbxDataType& type, const char* name) {
+    FbxProperty property = FbxProperty::CreateInObject(geometry, type, name);
+    property.ModifyFlag(FbxPropertyFlags::eAnimatable, true);
+    return property;
+}
+
+// A blend shape on the geometry with one channel per list of target names.
+FbxBlendShape* AddBlendShape(FbxGeometry* geometry, std::initializer_list<std::vector<const char*>> channels) {
+    FbxManager* manager = geometry->GetFbxManager();
+    FbxBlendShape* blendShape = FbxBlendShape::Create(manager, "blend");
+    geometry->AddDeformer(blendShape);
+    for (const std::vector<const char*>& targets : channels) {
+        FbxBlendShapeChannel* channel = FbxBlendShapeChannel::Create(manager, "channel");
+        blendShape->ConnectSrcObject(channel);
+        for (const char* target : targets)
+            channel->AddTargetShape(FbxShape::Create(manager, target));
+    }
+    return blendShape;
+}
+
+} // namespace
+
+TEST_F(Deformers, ShapesAreCountedOverEveryBlendShapeAndChannel) {
+    FbxGeometry* geometry = FbxMesh::Create(manager, "mesh");
+    EXPECT_EQ(geometry->GetShapeCount(), 0);
+    geometry->AddDeformer(FbxSkin::Create(manager, "skin"));
+    AddBlendShape(geometry, {{"a", "b"}, {}, {"c"}});
+    AddBlendShape(geometry, {{"d"}});
+    EXPECT_EQ(geometry->GetShapeCount(), 4);
+    for (int list = -1; list <= FbxGeometry::kLegacyShapeNameListCount; ++list)
+        EXPECT_TRUE(geometry->GetLegacyShapeNames(list).empty()) << list;
+}
+
+TEST_F(Deformers, LegacyShapeCurvesMoveToTheShapesOwnProperty) {
+    struct Case {
+        const char* what;
+        bool mesh;
+        bool onNode;
+        const char* legacyName;
+        bool vectorLegacy; // a legacy property of another channel count
+        bool moved;        // the shape's curve node gets the legacy curve
+        bool legacyGone;   // the legacy curve node is destroyed
+    };
+    const Case cases[] = {
+        {"suffixed name", false, true, "Smile (Shape)", false, true, true},
+        {"numbered name", false, true, "Shape 02 (Shape)", false, true, true},
+        {"other channel count", false, true, "Smile (Shape)", true, false, true},
+        {"a mesh keeps its curves", true, true, "Smile (Shape)", false, false, false},
+        {"outside a node", false, false, "Smile (Shape)", false, false, false},
+        {"a number of another shape", false, true, "Shape 01 (Shape)", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FbxGeometry* geometry = c.mesh ? static_cast<FbxGeometry*>(FbxMesh::Create(manager, "mesh"))
+                                       : FbxNurbs::Create(manager, "nurbs");
+        if (c.onNode)
+            FbxNode::Create(manager, "node")->SetNodeAttribute(geometry);
+        AddBlendShape(geometry, {{"Frown"}, {"Smile"}});
+        FbxAnimLayer* layer = FbxAnimLayer::CreateInObject(FbxScene::Create(manager, "scene"), "layer");
+        FbxProperty shape = Animatable(geometry, FbxNumberDT, "Smile");
+        FbxProperty legacy = Animatable(geometry, c.vectorLegacy ? FbxVectorDT : FbxNumberDT, c.legacyName);
+        FbxAnimCurveNode* target = shape.GetCurveNode(layer, true);
+        FbxAnimCurveNode* source = legacy.GetCurveNode(layer, true);
+        ASSERT_TRUE(target && source);
+        FbxAnimCurve* curve = source->CreateCurve(source->GetName(), 0);
+        ASSERT_NE(curve, nullptr);
+
+        geometry->ReconnectAllShapeCurves(layer);
+        EXPECT_EQ(target->GetCurveCount(0), c.moved ? 1 : 0);
+        if (c.moved) {
+            EXPECT_EQ(target->GetCurve(0), curve);
+        }
+        EXPECT_EQ(legacy.GetCurveNode(layer, false) == nullptr, c.legacyGone);
+    }
+}
+
+TEST_F(Deformers, OneShapesCurvesAreRepairedByItsIndex) {
+    FbxGeometry* geometry = FbxNurbs::Create(manager, "nurbs");
+    AddBlendShape(geometry, {{"Frown", "Smile"}});
+    FbxAnimLayer* layer = FbxAnimLayer::CreateInObject(FbxScene::Create(manager, "scene"), "layer");
+    FbxAnimCurveNode* target = Animatable(geometry, FbxNumberDT, "Smile").GetCurveNode(layer, true);
+    FbxProperty legacy = Animatable(geometry, FbxNumberDT, "Smile (Shape)");
+    FbxAnimCurveNode* source = legacy.GetCurveNode(layer, true);
+    ASSERT_TRUE(target && source);
+    source->CreateCurve(source->GetName(), 0);
+    // Without a layer, for an index past the shapes or for the other shape: nothing.
+    geometry->ReconnectShapeCurves(nullptr, 1);
+    geometry->ReconnectShapeCurves(layer, 2);
+    geometry->ReconnectShapeCurves(layer, 0);
+    EXPECT_EQ(target->GetCurveCount(0), 0);
+    ASSERT_NE(legacy.GetCurveNode(layer, false), nullptr);
+    // The repair of one shape needs no node.
+    geometry->ReconnectShapeCurves(layer, 1);
+    EXPECT_EQ(target->GetCurveCount(0), 1);
+    EXPECT_EQ(legacy.GetCurveNode(layer, false), nullptr);
 }

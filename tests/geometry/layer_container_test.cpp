@@ -8,7 +8,9 @@
 #include "fbx/core/surface_material.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/geometry.h"
+#include "fbx/geometry/layer_element.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/node.h"
 
 using namespace fbx;
 
@@ -82,6 +84,53 @@ TEST_F(LayerContainers, LayersOfAType) {
     EXPECT_EQ(container->GetElementCount(), 4); // destroyed with the container
 }
 
+// The answers by kind follow every change of the layers and their slots,
+// whichever way it is made.
+TEST_F(LayerContainers, LayersOfATypeFollowEveryChange) {
+    const int material = FbxLayerElement::eMaterial;
+    const int diffuse = FbxLayerElement::eTextureDiffuse;
+    auto materialLayers = [&] {
+        std::vector<int> indices;
+        for (int n = 0; n < container->GetElementMaterialCount(); ++n)
+            indices.push_back(container->GetLayerIndexOfType(n, material));
+        return indices;
+    };
+    for (int i = 0; i < 4; ++i)
+        container->CreateLayer();
+    EXPECT_EQ(materialLayers(), std::vector<int>{});
+    FbxLayerElementMaterial* made = FbxLayerElementMaterial::Create(container, "made");
+    container->GetLayer(2)->SetMaterials(made);
+    EXPECT_EQ(materialLayers(), std::vector<int>{2});
+    EXPECT_EQ(container->GetElementMaterial(0), made);
+    container->GetLayer(0)->CreateLayerElementOfType(material);
+    EXPECT_EQ(materialLayers(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(container->GetElementMaterial(1), made);
+    container->GetLayer(0)->SetMaterials(nullptr);
+    EXPECT_EQ(materialLayers(), std::vector<int>{2});
+
+    container->GetLayer(3)->SetUVs(FbxLayerElementUV::Create(container, "uv"), diffuse);
+    EXPECT_EQ(container->GetLayerCountOfType(diffuse, true), 1);
+    EXPECT_EQ(container->GetLayerCountOfType(diffuse, false), 0);
+    EXPECT_EQ(container->GetLayerCountOfType(FbxLayerElement::eUV), 1); // the diffuse UVs' alias
+    container->GetLayer(3)->Clear();
+    EXPECT_EQ(container->GetLayerCountOfType(diffuse, true), 0);
+    EXPECT_EQ(container->GetElementOfType(diffuse), nullptr);
+
+    EXPECT_EQ(container->AddMaterialToLayer(FbxSurfaceMaterial::Create(manager, "m"), 5, nullptr, true), 0);
+    EXPECT_EQ(materialLayers(), (std::vector<int>{2, 5}));
+
+    FbxLayerContainer* copy = FbxLayerContainer::Create(manager, "copy");
+    copy->CreateLayer();
+    EXPECT_EQ(copy->GetElementMaterialCount(), 0);
+    copy->CopyLayers(*container);
+    EXPECT_EQ(copy->GetElementMaterialCount(), 2);
+    EXPECT_EQ(copy->GetLayerIndexOfType(1, material), 5);
+
+    container->ClearLayers();
+    EXPECT_EQ(materialLayers(), std::vector<int>{});
+    EXPECT_EQ(container->GetElementMaterial(0), nullptr);
+}
+
 TEST_F(LayerContainers, MaterialsJoinALayer) {
     FbxSurfaceMaterial* a = FbxSurfaceMaterial::Create(manager, "A");
     FbxSurfaceMaterial* b = FbxSurfaceMaterial::Create(manager, "B");
@@ -101,6 +150,29 @@ TEST_F(LayerContainers, MaterialsJoinALayer) {
     EXPECT_EQ(container->AddMaterialToLayer(nullptr, 0, nullptr, true), -1);
     // Without the layer flag the material goes to a node; there is none.
     EXPECT_EQ(container->AddMaterialToLayer(b, 0, nullptr, false), -1);
+}
+
+TEST_F(LayerContainers, ANewMaterialElementHoldsItsOwnMaterials) {
+    // The container is a node's attribute, and the node has a material; an
+    // element made by the call does not mirror the node's materials.
+    FbxSurfaceMaterial* a = FbxSurfaceMaterial::Create(manager, "A");
+    FbxSurfaceMaterial* b = FbxSurfaceMaterial::Create(manager, "B");
+    FbxNode* node = FbxNode::Create(manager, "node");
+    node->AddMaterial(a);
+    node->SetNodeAttribute(container);
+    EXPECT_EQ(container->AddMaterialToLayer(b, 0, nullptr, true), 0);
+    EXPECT_EQ(container->AddMaterialToLayer(a, 1, nullptr, true), 0);
+    for (int l = 0; l < 2; ++l) {
+        FbxLayerElementMaterial* element = container->GetLayer(l)->GetMaterials();
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetDirectArray().GetCount(), 1);
+        EXPECT_EQ(element->GetOwner(), container); // listed, so the container destroys it
+    }
+    EXPECT_EQ(container->GetElementCount(), 2);
+    EXPECT_EQ(node->GetMaterialCount(), 1);
+    // Without the layer flag the material goes to the container's node.
+    EXPECT_EQ(container->AddMaterialToLayer(b, 0, nullptr, false), 1);
+    EXPECT_EQ(node->GetMaterialCount(), 2);
 }
 
 TEST_F(LayerContainers, TexturesJoinAChannel) {

@@ -252,14 +252,28 @@ TEST_F(Layers, ContentStreamRoundTrip) {
     EXPECT_EQ(read.GetTextures(FbxLayerElement::eTextureBump), nullptr);
     read.Clear();
 
-    // A stream whose entries are not in order is refused.
-    geotest::MemoryStream wrong;
-    const int32_t code = 2;
-    const uint8_t absent = 0;
-    wrong.Write(&code, 4);
-    wrong.Write(&absent, 1);
+    // An entry of another code is passed over, present or not; a stream
+    // that then ends too soon is refused.
+    auto entries = [](int32_t firstCode, uint8_t firstFlag, int count) {
+        geotest::MemoryStream out;
+        for (int i = 0; i < count; ++i) {
+            const int32_t code = i == 0 ? firstCode : (i < 13 ? i + 1 : 14 + (i - 13) / 2);
+            const uint8_t flag = i == 0 ? firstFlag : 0;
+            out.Write(&code, 4);
+            out.Write(&flag, 1);
+        }
+        return out;
+    };
+    const int kEntries = 13 + 2 * 17;
+    for (uint8_t flag : {uint8_t(0), uint8_t(1)}) {
+        geotest::MemoryStream passed = entries(2, flag, kEntries);
+        FbxLayer other(container);
+        EXPECT_TRUE(other.ContentReadFrom(passed)) << int(flag);
+        EXPECT_EQ(other.GetNormals(), nullptr);
+    }
+    geotest::MemoryStream shortStream = entries(2, 0, 1);
     FbxLayer other(container);
-    EXPECT_FALSE(other.ContentReadFrom(wrong));
+    EXPECT_FALSE(other.ContentReadFrom(shortStream));
 
     stream.Rewind();
     stream.readLimit = 100;

@@ -91,15 +91,16 @@ TEST_F(Lookups, IndicesFromTheFileAreCheckedBeforeUse) {
         L::EReferenceMode reference;
         int polygon;
         int position;
+        bool unmappedAfter; // a vertex that reaches an index naming no value is not unmapped
     };
     const Case cases[] = {
-        {L::eByPolygonVertex, L::eIndexToDirect, 0, 1}, // index 4 = direct count
-        {L::eByPolygonVertex, L::eIndexToDirect, 0, 2}, // index -2
-        {L::eByPolygonVertex, L::eIndexToDirect, 1, 0}, // index 1000000
-        {L::eByPolygonVertex, L::eIndexToDirect, 1, 1}, // past the index array
-        {L::eByPolygonVertex, L::eDirect, 1, 2},        // item 5 past four values
-        {L::eByControlPoint, L::eDirect, 0, 0},         // control point 4 past four values
-        {L::eByPolygon, L::eIndex, 1, 0},               // index 4
+        {L::eByPolygonVertex, L::eIndexToDirect, 0, 1, false}, // index 4 = direct count
+        {L::eByPolygonVertex, L::eIndexToDirect, 0, 2, false}, // index -2
+        {L::eByPolygonVertex, L::eIndexToDirect, 1, 0, false}, // index 1000000
+        {L::eByPolygonVertex, L::eIndexToDirect, 1, 1, true},  // past the index array
+        {L::eByPolygonVertex, L::eDirect, 1, 2, false},        // item 5 past four values
+        {L::eByControlPoint, L::eDirect, 0, 0, false},         // control point 4 past four values
+        {L::eByPolygon, L::eIndex, 1, 0, false},               // index 4
     };
     for (const Case& c : cases) {
         element->SetMappingMode(c.mapping);
@@ -112,7 +113,8 @@ TEST_F(Lookups, IndicesFromTheFileAreCheckedBeforeUse) {
         bool unmapped = true;
         EXPECT_FALSE(mesh->GetPolygonVertexUV(c.polygon, c.position, "uv", uv, unmapped));
         EXPECT_EQ(uv.mData[0], 7.0);
-        EXPECT_TRUE(unmapped);
+        EXPECT_EQ(unmapped, c.unmappedAfter)
+            << c.mapping << "/" << c.reference << " " << c.polygon << ":" << c.position;
     }
 
     // A control point index in the mesh past its control points.

@@ -7,6 +7,8 @@
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/light.h"
 
 using namespace fbx;
 
@@ -148,6 +150,39 @@ TEST_F(Videos, OnlyAnObjectLevelConnectionToAFileTextureCarriesNames) {
     EXPECT_STREQ(viaProperty->GetMediaName(), "");
     EXPECT_EQ(clip->GetFileName(), "/media/wood.png");
     EXPECT_EQ(clip->GetFileTexture(0), nullptr);
+}
+
+TEST_F(Videos, ABindingTablesDescriptionTakesTheClipsNames) {
+    struct Case {
+        const char* what;
+        bool table;            // the destination's owner is a binding table
+        const char* property;  // the destination property
+        bool named;            // the table takes the names
+    };
+    const Case cases[] = {
+        {"its description URL", true, "DescAbsoluteURL", true},
+        {"its relative URL", true, "DescRelativeURL", false},
+        {"the table itself", true, nullptr, false},
+        {"another object's property of that name", false, "DescAbsoluteURL", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FbxObject* owner = c.table ? static_cast<FbxObject*>(FbxBindingTable::Create(manager, "table"))
+                                   : FbxObject::Create(manager, "plain");
+        if (!c.table)
+            FbxProperty::CreateInObject(owner, FbxKStringDT, "DescAbsoluteURL");
+        FbxProperty destination = c.property ? owner->FindProperty(c.property) : owner->RootProperty();
+        ASSERT_TRUE(destination.IsValid());
+        destination.ConnectSrcObject(Clip("clip", "C:/media/shot.png", "media/shot.png"));
+        EXPECT_EQ(owner->FindProperty("DescAbsoluteURL").Get<FbxString>(), c.named ? "C:/media/shot.png" : "");
+        if (c.table) {
+            EXPECT_EQ(owner->FindProperty("DescRelativeURL").Get<FbxString>(), c.named ? "media/shot.png" : "");
+        }
+    }
+    // A light takes the clip's absolute name.
+    FbxLight* light = FbxLight::Create(manager, "light");
+    light->ConnectSrcObject(Clip("clip", "C:/media/gobo.png"));
+    EXPECT_EQ(light->FileName.Get<FbxString>(), "C:/media/gobo.png");
 }
 
 TEST_F(Videos, RenamesPassBetweenClipAndTexture) {

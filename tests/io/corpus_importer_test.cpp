@@ -14,7 +14,10 @@
 #include "fbx/fileio/importer.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
+#include "fbx/geometry/geometry.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/scene.h"
 #include "tests/support/corpus_files.h"
 #include "tests/support/fbx_fixture.h"
 
@@ -50,7 +53,65 @@ Outcome ImportFile(const std::string& path) {
     return o;
 }
 
+// What a scene read from a file holds of its blend shapes and constraints.
+struct ShapesAndConstraints {
+    bool imported = false;
+    int shapes = 0;      // target shapes over every geometry
+    int constraints = 0; // constraints, characters included
+};
+
+ShapesAndConstraints ReadShapesAndConstraints(const std::string& path) {
+    FbxManager* manager = FbxManager::Create();
+    manager->SetIOSettings(FbxIOSettings::Create(manager, "IOSRoot"));
+    FbxScene* scene = FbxScene::Create(manager, "My Scene");
+    FbxImporter* importer = FbxImporter::Create(manager, "");
+    importer->SetEmbeddingExtractionFolder((fbxtest::TempDir() + "corpus_media").c_str());
+    ShapesAndConstraints found;
+    found.imported = importer->Initialize(path.c_str(), -1, manager->GetIOSettings()) && importer->Import(scene);
+    importer->Destroy();
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxGeometry>(); ++i)
+        found.shapes += scene->GetSrcObject<FbxGeometry>(i)->GetShapeCount();
+    found.constraints = scene->GetSrcObjectCount<FbxConstraint>();
+    manager->Destroy();
+    return found;
+}
+
 } // namespace
+
+TEST(CorpusImporter, BlendShapesAndConstraintsReachTheScene) {
+    const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/real";
+    if (FbxFilesIn(folder).empty())
+        GTEST_SKIP() << "no corpus at " << folder;
+    struct Case {
+        const char* file;
+        int shapes;
+        int constraints;
+    };
+    const Case cases[] = {
+        {"appa_blend_inbetween_7500_ascii.fbx", 5, 0},
+        {"appa_blend_inbetween_7500_binary.fbx", 5, 0},
+        {"appa_blend_shape_cube_6100_ascii.fbx", 2, 0},
+        {"appa_blend_shape_cube_6100_binary.fbx", 2, 0},
+        {"appa_blend_shape_cube_7100_ascii.fbx", 2, 0},
+        {"blender_293_barbarian_7400_binary.fbx", 3, 0},
+        {"synthetic_blend_shape_order_7500_ascii.fbx", 1, 0},
+        {"synthetic_face_group_id_6100_ascii.fbx", 4, 0},
+        {"zbrush_d20_6100_binary.fbx", 4, 0},
+        {"zbrush_d20_7500_ascii.fbx", 2, 0},
+        {"appa_character_6100_binary.fbx", 0, 1},
+        {"appa_character_7500_ascii.fbx", 0, 1},
+        {"appa_constraint_zoo_7500_ascii.fbx", 0, 7},
+        {"appa_constraint_zoo_7500_binary.fbx", 0, 7},
+        {"appa_human_ik_6100_ascii.fbx", 0, 1},
+        {"appa_human_ik_7400_binary.fbx", 0, 1},
+    };
+    for (const Case& c : cases) {
+        const ShapesAndConstraints found = ReadShapesAndConstraints(folder + "/" + c.file);
+        EXPECT_TRUE(found.imported) << c.file;
+        EXPECT_EQ(found.shapes, c.shapes) << c.file;
+        EXPECT_EQ(found.constraints, c.constraints) << c.file;
+    }
+}
 
 TEST(CorpusImporter, RealFilesReportTheirVersion) {
     const std::string folder = std::string(ONDREL_CORPUS_DIR) + "/real";

@@ -287,3 +287,47 @@ TEST(EmbeddedExtraction, AFileWithoutANameExtractsIntoAFolderOfItsOwn) {
     EXPECT_EQ(ReadAll(a.fileName), "payload");
     EXPECT_TRUE(FbxPathUtils::Delete(own));
 }
+
+TEST(EmbeddedExtraction, WhereNoFileCanBeMadeTheNamesFallBackToAFileThatIsThere) {
+    Scene scene({{"payload"}, {}});
+    // A media folder that is a file takes no files.
+    const std::string blocker = scene.folder + "blocker";
+    WriteFile(blocker, "not a folder");
+    const std::string recorded = scene.folder + "kept/tex.png";
+    WriteFile(recorded, "as it was");
+    const std::string beside = scene.folder + "beside/tex.png";
+    WriteFile(beside, "beside");
+    const std::string besideFromHere =
+        FbxPathUtils::GetRelativePath(FbxPathUtils::GetCurrentDirectory() + "/", FbxPathUtils::Clean(beside));
+    struct Case {
+        const char* what;
+        std::string fileName;
+        std::string relativeName;
+        int record;
+        bool result;
+        std::string answer; // the file name afterwards
+    };
+    const Case cases[] = {
+        {"the file as recorded", recorded, "gone/tex.png", 0, true, recorded},
+        {"the relative name from the current folder", scene.folder + "gone/tex.png", besideFromHere, 0, true,
+         FbxPathUtils::Clean(beside)},
+        {"neither", scene.folder + "gone/tex.png", "gone/tex.png", 0, false, scene.folder + "gone/tex.png"},
+        {"empty content never falls back", recorded, "gone/tex.png", 1, false, recorded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string fileName = c.fileName;
+        std::string relativeName = c.relativeName;
+        bool created = true;
+        ASSERT_TRUE(scene.io.FieldReadBeginIndex("Content", c.record));
+        const bool result = scene.io.FieldExtractEmbeddedFile(fileName, relativeName, blocker.c_str(), &created);
+        scene.io.FieldReadEnd();
+        EXPECT_EQ(result, c.result);
+        EXPECT_FALSE(created);
+        EXPECT_TRUE(SamePath(fileName, c.answer)) << fileName;
+    }
+    // Nothing was written anywhere.
+    EXPECT_EQ(ReadAll(recorded), "as it was");
+    EXPECT_EQ(ReadAll(beside), "beside");
+    EXPECT_EQ(ReadAll(blocker), "not a folder");
+}

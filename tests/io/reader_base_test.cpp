@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/surface_material.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
 #include "fbx/scene/axis_system.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/scene.h"
 #include "fbx/scene/system_unit.h"
 #include "tests/support/bytes_stream.h"
 #include "tests/support/fbx_fixture.h"
@@ -86,6 +89,23 @@ TEST_F(ReaderBase, TheFirstRenderResolutionStays) {
     EXPECT_EQ(mode, "Fixed Resolution");
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
+}
+
+TEST_F(ReaderBase, NameClashesAreReportedOnceEach) {
+    OpeningReader reader(*manager, 0, status);
+    FbxScene* scene = FbxScene::Create(manager, "scene");
+    std::string message = "clashes:";
+    EXPECT_TRUE(reader.CheckNameClashes(scene, message));
+    EXPECT_TRUE(reader.CheckNameClashes(nullptr, message));
+    EXPECT_EQ(message, "clashes:");
+
+    // Three nodes of one name, two of another; a material may share a
+    // node's name, for it is of another type.
+    for (const char* name : {"Cube", "Cube", "Sphere", "Cube", "Cone", "Sphere"})
+        scene->AddNode(FbxNode::Create(manager, name));
+    scene->ConnectSrcObject(FbxSurfaceMaterial::Create(manager, "Cone"));
+    EXPECT_FALSE(reader.CheckNameClashes(scene, message));
+    EXPECT_EQ(message, "clashes:\n    Cube\n    Sphere");
 }
 
 TEST_F(ReaderBase, AFileObjectOnDiskIsOpenedByItsName) {

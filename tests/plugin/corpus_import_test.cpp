@@ -1,7 +1,8 @@
 // Real and broken files of the corpus along the whole import road into the
 // stand-in host. A file that loads gives one host object per node, in
 // pre-order, each mesh with all its control points and one face per polygon
-// the host can take; a file that does not load leaves the document empty.
+// with corners, all of them control points; a file that does not load
+// leaves the document empty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int UsablePolygons(const FbxMesh& mesh) {
     int usable = 0;
     for (int i = 0; i < mesh.GetPolygonCount(); ++i) {
         const int n = mesh.GetPolygonSize(i);
-        bool ok = n >= 3;
+        bool ok = n >= 1;
         for (int v = 0; ok && v < n; ++v) {
             const int point = mesh.GetPolygonVertex(i, v);
             ok = point >= 0 && point < mesh.GetControlPointsCount();

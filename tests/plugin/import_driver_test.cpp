@@ -170,6 +170,13 @@ TEST(ImportDriver, TheSceneIsBroughtToMillimetresUnlessItIsInCentimetres) {
         {"infinite", inf, 1.0f},
         {"zero", 0.0, 1.0f},
         {"negative", -100.0, 1.0f},
+        // So is a finite factor whose ratio to millimetres lies outside
+        // 1e-6..1e6: scaling by it would leave no usable number.
+        {"a micrometre", 1e-4, 1e-3f},
+        {"far too large", 1e300, 1.0f},
+        {"past a million millimetres", 1e6, 1.0f},
+        {"far too small", 1e-300, 1.0f},
+        {"below a millionth of a millimetre", 1e-8, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -328,7 +328,11 @@ TEST_F(NodeConversion, AUsableColourLayerOverwritesTheOnesBefore) {
     EXPECT_EQ(Object(1).FaceColors(0), (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u}));
 }
 
-TEST_F(NodeConversion, FaceMaterialsFollowTheElementsMapping) {
+// Entry i of an element's index array gives polygon i its material,
+// whatever the element's mapping says, and a place past the array's end
+// reads 0; only an element that maps all alike gives every polygon its
+// first entry (0 when it has none).
+TEST_F(NodeConversion, FaceMaterialsReadEntryIAndZeroPastTheEnd) {
     struct Case {
         const char* what;
         FbxLayerElement::EMappingMode mapping;
@@ -337,14 +341,13 @@ TEST_F(NodeConversion, FaceMaterialsFollowTheElementsMapping) {
     };
     const Case cases[] = {
         {"by polygon", FbxLayerElement::eByPolygon, {1, 0, 2, 1}, {"b", "a", "c", "b"}},
-        {"by polygon, short array", FbxLayerElement::eByPolygon, {2, 1}, {"c", "b", "-", "-"}},
+        {"by polygon, short array", FbxLayerElement::eByPolygon, {2, 1}, {"c", "b", "a", "a"}},
         {"all same", FbxLayerElement::eAllSame, {2}, {"c", "c", "c", "c"}},
-        {"all same without an index", FbxLayerElement::eAllSame, {}, {"-", "-", "-", "-"}},
+        {"all same without an index", FbxLayerElement::eAllSame, {}, {"a", "a", "a", "a"}},
         {"out of range and negative", FbxLayerElement::eByPolygon, {3, -1, 0, 100}, {"-", "-", "a", "-"}},
-        {"by polygon vertex is not used",
-         FbxLayerElement::eByPolygonVertex,
-         {0, 0, 0, 0},
-         {"-", "-", "-", "-"}},
+        {"by polygon vertex", FbxLayerElement::eByPolygonVertex, {1, 2, 0, 1}, {"b", "c", "a", "b"}},
+        {"no mapping", FbxLayerElement::eNone, {2, 1}, {"c", "b", "a", "a"}},
+        {"by control point, empty", FbxLayerElement::eByControlPoint, {}, {"a", "a", "a", "a"}},
     };
     const char* names[] = {"a", "b", "c"};
     for (const Case& c : cases) {
@@ -370,6 +373,43 @@ TEST_F(NodeConversion, ALaterMaterialElementOverridesWhereItHasAMaterial) {
     AddMaterialElement(mesh, 1, FbxLayerElement::eByPolygon, {1, -1, 5});
     Convert();
     EXPECT_EQ(FaceMaterialNames(Object(1)), (std::vector<std::string>{"b", "a", "a"}));
+}
+
+// Over many layers the last element that names a made material decides
+// each face: an element all alike, short arrays whose places past the end
+// read 0 (a material only when the node's first is made), and an element
+// that two layers share.
+TEST_F(NodeConversion, TheLastElementNamingAMadeMaterialDecidesEachFace) {
+    struct Case {
+        const char* what;
+        bool firstMade;
+        std::vector<std::string> faces;
+    };
+    const Case cases[] = {
+        {"first material made", true, {"b", "c", "c", "a", "a", "a"}},
+        {"first material missing", false, {"b", "c", "c", "c", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        FbxNode* node = nullptr;
+        FbxMesh* mesh = AddMesh(Root(), c.what, kSquare,
+                                {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}, {0, 1, 3}, {0, 1, 2}, {1, 2, 3}}, &node);
+        if (c.firstMade) {
+            node->AddMaterial(FbxSurfaceLambert::Create(manager, "a"));
+        } else {
+            FbxObject* impostor = FbxObject::Create(manager, "impostor");
+            impostor->SetRuntimeClassId(FbxSurfaceMaterial::ClassId);
+            node->ConnectSrcObject(impostor);
+        }
+        node->AddMaterial(FbxSurfaceLambert::Create(manager, "b"));
+        node->AddMaterial(FbxSurfaceLambert::Create(manager, "c"));
+        AddMaterialElement(mesh, 0, FbxLayerElement::eAllSame, {2});
+        FbxLayerElementMaterial* shared = AddMaterialElement(mesh, 1, FbxLayerElement::eByPolygon, {1, -1, 7});
+        AddMaterialElement(mesh, 2, FbxLayerElement::eByPolygon, {-1, 2, -1, -1, 1, -1});
+        Layer(mesh, 3)->SetMaterials(shared);
+    }
+    Convert();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FaceMaterialNames(Object(static_cast<int>(i) + 1)), cases[i].faces) << cases[i].what;
 }
 
 // A material position that yields no material keeps its place: index k
@@ -409,17 +449,20 @@ TEST_F(NodeConversion, ASharedMaterialBecomesOneHostMaterialPerNode) {
     EXPECT_EQ(CVMat_GetIntValue(Material(1), CV_MAT_SHADER), 3);
 }
 
-// A polygon the host cannot take is left out with everything that belongs
-// to it; the polygons after it keep their own UVs, colours and materials.
-TEST_F(NodeConversion, PolygonsWithBadIndicesOrTooFewCornersAreLeftOut) {
+// A polygon naming a vertex the host does not have, and one without
+// corners, is left out with everything that belongs to it; points and line
+// segments become faces of one and two corners. The polygons after a left
+// out one keep their own UVs, colours and materials.
+TEST_F(NodeConversion, PolygonsWithBadIndicesAreLeftOutAndPointsAndLinesKept) {
     FbxNode* node = nullptr;
-    FbxMesh* mesh =
-        AddMesh(Root(), "bad", kSquare, {{0, 1, 2}, {0, 1, 4}, {0, 1}, {3, -5, 1}, {0}, {1, 2, 3}}, &node);
+    FbxMesh* mesh = AddMesh(Root(), "bad", kSquare,
+                            {{0, 1, 2}, {0, 1, 4}, {0, 1}, {3, -5, 1}, {0}, {}, {1, 2, 3}}, &node);
     node->AddMaterial(FbxSurfaceLambert::Create(manager, "m0"));
     node->AddMaterial(FbxSurfaceLambert::Create(manager, "m1"));
-    AddMaterialElement(mesh, 0, FbxLayerElement::eByPolygon, {0, 0, 0, 0, 0, 1});
+    AddMaterialElement(mesh, 0, FbxLayerElement::eByPolygon, {0, 0, 1, 0, 0, 0, 1});
     // 3 + 3 + 2 + 3 + 1 corners before the last triangle's three.
     std::vector<FbxVector2> uvs(15, FbxVector2(0.5, 0.5));
+    uvs[7] = FbxVector2(0.25, 0.0);
     uvs[12] = FbxVector2(0.1, 0.2);
     AddUVs(mesh, 0, "uv", FbxLayerElement::eByPolygonVertex, uvs);
     std::vector<FbxColor> colors(15, FbxColor(0, 0, 0, 1));
@@ -429,13 +472,14 @@ TEST_F(NodeConversion, PolygonsWithBadIndicesOrTooFewCornersAreLeftOut) {
 
     const HostObject object = Object(1);
     EXPECT_EQ(object.VertexCount(), 4);
-    EXPECT_EQ(object.Faces(), (std::vector<std::vector<int>>{{2, 1, 0}, {3, 2, 1}}));
-    EXPECT_EQ(FaceMaterialNames(object), (std::vector<std::string>{"m0", "m1"}));
-    const std::vector<UV> last = object.FaceCoords(1);
+    EXPECT_EQ(object.Faces(), (std::vector<std::vector<int>>{{2, 1, 0}, {1, 0}, {0}, {3, 2, 1}}));
+    EXPECT_EQ(FaceMaterialNames(object), (std::vector<std::string>{"m0", "m1", "m0", "m1"}));
+    EXPECT_EQ(object.FaceCoords(1), (std::vector<UV>{{0.25f, 1.0f}, {0.5f, 0.5f}}));
+    const std::vector<UV> last = object.FaceCoords(3);
     ASSERT_EQ(last.size(), 3u);
     EXPECT_FLOAT_EQ(last[2][0], 0.1f);
     EXPECT_FLOAT_EQ(last[2][1], 0.8f);
-    EXPECT_EQ(object.FaceColors(1), (std::vector<std::uint32_t>{0xFF0000FFu, 0xFF000000u, 0xFF000000u}));
+    EXPECT_EQ(object.FaceColors(3), (std::vector<std::uint32_t>{0xFF0000FFu, 0xFF000000u, 0xFF000000u}));
 }
 
 TEST_F(NodeConversion, NodesWithoutAMeshBecomeEmptyObjectsWithTheirChildren) {

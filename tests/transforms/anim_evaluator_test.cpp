@@ -150,6 +150,43 @@ TEST_F(Evaluator, CachedStatesFollowChangesOfTheNodeAndItsAncestors) {
     EXPECT_TRUE(Near(Global(grandchild).GetT(), FbxVector4(0, 7, 0)));
 }
 
+// What an evaluation writes into the record of the node it evaluates (its
+// inherit type; the destination pivot set and back) is no edit of the
+// scene: the states cached for other nodes stay current, so a query of a
+// deep chain does not walk up to the root again for every node. A write
+// that changes nothing is no edit either.
+TEST_F(Evaluator, EvaluationsEditNoOtherState) {
+    FbxNode* parent = AddNode("parent");
+    FbxNode* child = AddNode("child", parent);
+    for (FbxNode* node : {parent, child}) {
+        node->InheritType.Set<fbx::FbxInt>(fbx::eInheritRSrs); // the record still holds 0
+        node->SetRotationPivot(FbxNode::eSourcePivot, FbxVector4(0, 1, 0));
+        node->SetRotationOrder(FbxNode::eDestinationPivot, 2);
+    }
+    for (int pivotSet : {FbxNode::eSourcePivot, FbxNode::eDestinationPivot}) {
+        SCOPED_TRACE(pivotSet);
+        Eval().Reset();
+        const FbxTime infinite(FbxTime::kInfinite);
+        Eval().GetNodeGlobalTransform(parent, infinite, pivotSet);
+        const std::uint64_t edits = fbx::FbxTransformEditStamp::GetEditCount();
+        Eval().GetNodeGlobalTransform(child, infinite, pivotSet);
+        EXPECT_EQ(fbx::FbxTransformEditStamp::GetEditCount(), edits);
+        // The record ends as the evaluation leaves it (read through a
+        // const node: the writable accessors count as edits).
+        const fbx::FbxNodeTransformData& record = static_cast<const FbxNode*>(child)->GetTransform();
+        EXPECT_EQ(record.GetInheritType(), fbx::eInheritRSrs);
+        EXPECT_EQ(record.GetRotationOrder().GetOrder(), 0);
+        EXPECT_TRUE(Near(record.GetRotationPivot(), FbxVector4(0, 1, 0)));
+        const std::uint64_t evaluations = Eval().GetEvaluationCount();
+        Eval().GetNodeGlobalTransform(child, infinite, pivotSet);
+        EXPECT_EQ(Eval().GetEvaluationCount(), evaluations);
+    }
+    const std::uint64_t edits = fbx::FbxTransformEditStamp::GetEditCount();
+    child->SetRotationOrder(FbxNode::eSourcePivot, 0);
+    child->ApplyPivotSetToTransform(FbxNode::eSourcePivot);
+    EXPECT_EQ(fbx::FbxTransformEditStamp::GetEditCount(), edits);
+}
+
 TEST_F(Evaluator, DeepChainsNeedNoStack) {
     FbxNode* parent = root;
     for (int i = 0; i < 20000; ++i) {

@@ -76,6 +76,123 @@ TEST_F(NodeServices, PoseEntries) {
     EXPECT_EQ(second->GetCount(), 0);
 }
 
+struct PoseEntry {
+    FbxNode* node;
+    bool local;
+};
+
+// A pose of the scene holding exactly these entries, entry i with a
+// translation by i. Adding never gives a node a second entry: a node that
+// comes again gets it the way a copied pose takes its nodes from "Nodes".
+FbxPose* PoseOf(fbx::FbxManager* manager, const std::vector<PoseEntry>& entries) {
+    FbxPose* pose = FbxPose::Create(manager, "pose");
+    std::vector<FbxNode*> standIns;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        standIns.push_back(FbxNode::Create(manager, "stand-in"));
+        pose->Add(standIns.back(), Moved(double(i)), entries[i].local, true);
+    }
+    pose->Nodes.DisconnectAllSrcObject();
+    for (const PoseEntry& entry : entries)
+        pose->Nodes.ConnectSrcObject(entry.node);
+    FbxPose* empty = FbxPose::Create(manager, "pose");
+    pose->Copy(*empty);
+    empty->Destroy();
+    for (FbxNode* node : standIns)
+        node->Destroy();
+    return pose;
+}
+
+// Converting the entries in one walk ends as removing each converted entry
+// and adding its node back, from the last entry to the first, would: the
+// converted entries after the others in reverse order, one whose node the
+// pose still holds dropped, and "Nodes" in entry order.
+TEST_F(NodeServices, PoseConversionEndsAsRemoveAndAddWould) {
+    FbxNode* a = AddNode("a");
+    FbxNode* b = AddNode("b");
+    FbxNode* c = AddNode("c");
+    const std::vector<std::vector<PoseEntry>> cases = {
+        {{a, false}, {b, true}, {c, false}},
+        {{a, false}, {b, false}, {a, false}, {c, true}},
+        {{a, true}, {b, false}, {a, false}},
+        {{c, false}, {c, false}, {c, true}, {b, false}},
+        {{b, true}},
+        {},
+    };
+    const FbxMatrix converted = Moved(100);
+    int caseIndex = 0;
+    for (const std::vector<PoseEntry>& entries : cases) {
+        SCOPED_TRACE(caseIndex++);
+        FbxPose* stepwise = PoseOf(manager, entries);
+        FbxPose* walked = PoseOf(manager, entries);
+        for (int i = stepwise->GetCount() - 1; i >= 0; --i) {
+            if (stepwise->IsLocalMatrix(i))
+                continue;
+            FbxNode* node = stepwise->GetNode(i);
+            const FbxMatrix m = converted * stepwise->GetMatrix(i);
+            stepwise->Remove(i);
+            stepwise->Add(node, m, false, true);
+        }
+        walked->ConvertEntries([&](FbxNode&, bool local, FbxMatrix& m) {
+            if (local)
+                return false;
+            m = converted * m;
+            return true;
+        });
+        ASSERT_EQ(walked->GetCount(), stepwise->GetCount());
+        ASSERT_EQ(walked->Nodes.GetSrcObjectCount(), stepwise->Nodes.GetSrcObjectCount());
+        for (int i = 0; i < walked->GetCount(); ++i) {
+            EXPECT_EQ(walked->GetNode(i), stepwise->GetNode(i));
+            EXPECT_EQ(walked->IsLocalMatrix(i), stepwise->IsLocalMatrix(i));
+            EXPECT_TRUE(walked->GetMatrix(i) == stepwise->GetMatrix(i));
+            EXPECT_EQ(walked->Nodes.GetSrcObject(i), walked->GetNode(i));
+        }
+        stepwise->Destroy();
+        walked->Destroy();
+    }
+}
+
+// A destroyed node leaves a pose that holds it twice whole: no entry keeps
+// its address. Entries leave "Nodes" in step with them, also after another
+// object joined "Nodes" behind the pose's back.
+TEST_F(NodeServices, DestroyedNodesLeaveNoEntryBehind) {
+    FbxNode* a = AddNode("a");
+    FbxNode* twice = AddNode("twice");
+    FbxNode* c = AddNode("c");
+    FbxPose* pose = PoseOf(manager, {{a, false}, {twice, false}, {c, false}, {twice, true}});
+    scene->AddPose(pose);
+    ASSERT_EQ(pose->GetNode(3), twice);
+
+    twice->Destroy();
+    ASSERT_EQ(pose->GetCount(), 2);
+    EXPECT_EQ(pose->GetNode(0), a);
+    EXPECT_EQ(pose->GetNode(1), c);
+    EXPECT_TRUE(pose->GetMatrix(1) == Moved(2));
+    EXPECT_EQ(pose->Find(c), 1);
+    ASSERT_EQ(pose->Nodes.GetSrcObjectCount(), 2);
+    EXPECT_EQ(pose->Nodes.GetSrcObject(1), c);
+
+    fbx::FbxObject* stranger = fbx::FbxObject::Create(manager, "stranger");
+    pose->Nodes.ConnectSrcObject(stranger);
+    pose->Remove(0);
+    ASSERT_EQ(pose->GetCount(), 1);
+    ASSERT_EQ(pose->Nodes.GetSrcObjectCount(), 1);
+    EXPECT_EQ(pose->Nodes.GetSrcObject(0), c);
+    c->Destroy();
+    EXPECT_EQ(pose->GetCount(), 0);
+    EXPECT_EQ(pose->Nodes.GetSrcObjectCount(), 0);
+
+    // Removing the later entry of a node held twice.
+    FbxNode* x = AddNode("x");
+    FbxNode* y = AddNode("y");
+    FbxPose* repeated = PoseOf(manager, {{x, false}, {y, false}, {x, false}, {y, false}});
+    for (int index : {3, 2}) {
+        repeated->Remove(index);
+        ASSERT_EQ(repeated->Nodes.GetSrcObjectCount(), repeated->GetCount());
+        for (int i = 0; i < repeated->GetCount(); ++i)
+            EXPECT_EQ(repeated->Nodes.GetSrcObject(i), repeated->GetNode(i)) << index << " " << i;
+    }
+}
+
 TEST_F(NodeServices, UpdatePivotsAndLimitsFromProperties) {
     FbxNode* plain = AddNode("plain");
     plain->UpdatePivotsAndLimitsFromProperties();

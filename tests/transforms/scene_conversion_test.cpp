@@ -175,9 +175,15 @@ TEST_F(Conversion, MetresToMillimetres) {
     FbxNode* child = AddNode("child", top);
     child->LclTranslation.Set<FbxDouble3>(FbxDouble3(4, 5, 6));
     child->GetTranslationLimits().SetMax(FbxDouble3(1, 2, 3));
+    // Nodes that drop their parent's own scaling: the one below the top
+    // node must take the scale itself; the one below the unscaled child
+    // gets it from the child's global scale already.
     FbxNode* loose = AddNode("loose", child);
     loose->InheritType.Set<fbx::FbxInt>(fbx::eInheritRrs);
     loose->LclScaling.Set<FbxDouble3>(FbxDouble3(2, 2, 2));
+    FbxNode* looseAtTop = AddNode("loose at the top", top);
+    looseAtTop->InheritType.Set<fbx::FbxInt>(fbx::eInheritRrs);
+    looseAtTop->LclScaling.Set<FbxDouble3>(FbxDouble3(2, 2, 2));
 
     fbx::FbxCamera* camera = fbx::FbxCamera::CreateInObject(scene, "camera");
     child->SetNodeAttribute(camera);
@@ -206,7 +212,8 @@ TEST_F(Conversion, MetresToMillimetres) {
     EXPECT_TRUE(Near(V(top->LclTranslation), FbxVector4(1000, 2000, 3000)));
     EXPECT_TRUE(Near(V(top->LclScaling), FbxVector4(1000, 1000, 1000)));
     EXPECT_TRUE(Near(V(child->LclTranslation), FbxVector4(4, 5, 6)));
-    EXPECT_TRUE(Near(V(loose->LclScaling), FbxVector4(2000, 2000, 2000)));
+    EXPECT_TRUE(Near(V(loose->LclScaling), FbxVector4(2, 2, 2)));
+    EXPECT_TRUE(Near(V(looseAtTop->LclScaling), FbxVector4(2000, 2000, 2000)));
     EXPECT_DOUBLE_EQ(Settings().UnitScaleFactor.Get<fbx::FbxDouble>(), 0.1);
     EXPECT_DOUBLE_EQ(Settings().OriginalUnitScaleFactor.Get<fbx::FbxDouble>(), 100.0);
     // The top node's matrix is the old one scaled by 1000.

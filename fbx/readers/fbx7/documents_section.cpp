@@ -107,11 +107,7 @@ FbxDocumentInfo* FbxFormat7ReaderImpl::ReadDocumentInfo(const std::string& type)
         return nullptr;
     FbxIO& io = IO();
     io.FieldReadIByName("Version", 0);
-    // The scene thumbnail is the one source of the thumbnail property.
-    FbxThumbnail* thumbnail = ReadThumbnailBlock();
-    info->SceneThumbnail.DisconnectAllSrcObject();
-    if (thumbnail)
-        info->SceneThumbnail.ConnectSrcObject(thumbnail);
+    info->SetSceneThumbnail(ReadThumbnailBlock());
     if (io.FieldReadBegin("MetaData")) {
         if (EnterBlock()) {
             io.FieldReadIByName("Version", 0);
@@ -130,17 +126,6 @@ FbxDocumentInfo* FbxFormat7ReaderImpl::ReadDocumentInfo(const std::string& type)
     return info;
 }
 
-bool FbxFormat7ReaderImpl::SetThumbnailSize(FbxThumbnail& thumbnail, int sizeCode) {
-    // A custom size comes from the file's numbers: an image that would be
-    // larger than the whole file cannot be in it, and is not made.
-    if (sizeCode == FbxThumbnail::eCustomSize) {
-        const int64_t bytes = thumbnail.ImageBytesFor(sizeCode);
-        if (bytes <= 0 || static_cast<uint64_t>(bytes) > IO().GetFileSize())
-            return false;
-    }
-    return thumbnail.SetSize(sizeCode);
-}
-
 FbxThumbnail* FbxFormat7ReaderImpl::ReadThumbnailBlock() {
     FbxIO& io = IO();
     if (!io.FieldReadBegin("Thumbnail"))
@@ -151,7 +136,7 @@ FbxThumbnail* FbxFormat7ReaderImpl::ReadThumbnailBlock() {
         io.FieldReadIByName("Version", 100);
         thumbnail->SetDataFormat(io.FieldReadIByName("Format", 0));
         const int sizeCode = io.FieldReadIByName("Size", 0);
-        const bool sized = SetThumbnailSize(*thumbnail, sizeCode);
+        const bool sized = FbxSetThumbnailSizeFromFile(*thumbnail, sizeCode, io);
         if (io.FieldReadIByName("ImageEncoding", 0) == 0 && sizeCode != 0 && sized) {
             keep = true;
             if (io.FieldReadBegin("ImageData")) {
@@ -176,12 +161,6 @@ FbxThumbnail* FbxFormat7ReaderImpl::ReadThumbnailBlock() {
     return thumbnail;
 }
 
-namespace {
-
-FbxString NameWithNameSpace(const FbxObject& object) { return object.GetNameSpace() + object.GetName(); }
-
-} // namespace
-
 void FbxFormat7ReaderImpl::StripDocumentPrefixes(FbxDocument* document) {
     if (!document)
         return;
@@ -204,11 +183,11 @@ void FbxFormat7ReaderImpl::StripDocumentPrefixes(FbxDocument* document) {
         FbxDocument* current = *it;
         if (!current->GetDocument())
             continue;
-        const FbxString prefix = NameWithNameSpace(*current) + "::";
+        const FbxString prefix = current->GetNameWithNameSpace() + "::";
         const int count = current->GetSrcObjectCount();
         for (int i = 0; i < count; ++i) {
             FbxObject* member = current->GetSrcObject(i);
-            const FbxString name = NameWithNameSpace(*member);
+            const FbxString name = member->GetNameWithNameSpace();
             if (name.compare(0, prefix.size(), prefix) == 0)
                 member->SetInitialName(name.substr(prefix.size()).c_str());
         }

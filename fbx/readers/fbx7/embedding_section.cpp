@@ -4,8 +4,8 @@
 // trusted: only their plain file-name part is used, always inside the media
 // folder, and only into files that did not exist before (or that hold the
 // same bytes already).
-#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,27 +13,23 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
+#include "fbx/geometry/video.h"
 #include "fbx/geometry/xref_manager.h"
 #include "fbx/readers/fbx7/embedding_section.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "platform/file_system.h"
 
 namespace fbx {
 
 namespace {
 
-// Numbered folders tried for one name before the extraction gives up.
-constexpr int kMaxNumberedFolders = 1000;
-
-bool SameContent(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* file = platform::OpenFile(path, "rb");
-    if (!file)
+// Takes the length of the property's value from the budget; false, taking
+// nothing, once the budget is spent.
+bool SpendOnRewrite(const FbxProperty& property, uint64_t& budget) {
+    if (budget == 0)
         return false;
-    std::vector<unsigned char> held(bytes.size());
-    const bool same = std::fread(held.data(), 1, held.size(), file) == held.size() && held == bytes &&
-                      std::fgetc(file) == EOF;
-    std::fclose(file);
-    return same;
+    const uint64_t cost = property.Get<FbxString>().size() + 1;
+    budget = cost < budget ? budget - cost : 0;
+    return true;
 }
 
 } // namespace
@@ -59,16 +55,14 @@ std::string FbxReplaceUrlPart(const std::string& text, int index, const std::str
     return result;
 }
 
-FbxBinaryDataFileSink::FbxBinaryDataFileSink(std::string folder, std::string recordedName, uint64_t sizeLimit)
-    : folder_(std::move(folder)), name_(FbxPlainMediaFileName(recordedName)), sizeLimit_(sizeLimit) {
-    if (!folder_.empty() && folder_.back() != '/' && folder_.back() != '\\')
-        folder_ += '/';
-}
+FbxBinaryDataFileSink::FbxBinaryDataFileSink(FbxEmbeddedFilePlacer& placer, const std::string& recordedName,
+                                             uint64_t sizeLimit)
+    : placer_(placer), name_(FbxPlainMediaFileName(recordedName)), sizeLimit_(sizeLimit) {}
 
 bool FbxBinaryDataFileSink::Begin(int64_t totalSize) {
     bytes_.clear();
     total_ = 0;
-    if (name_.empty() || folder_.empty() || totalSize < 0 || static_cast<uint64_t>(totalSize) > sizeLimit_)
+    if (name_.empty() || totalSize < 0 || static_cast<uint64_t>(totalSize) > sizeLimit_)
         return false;
     total_ = static_cast<uint64_t>(totalSize);
     return true;
@@ -82,36 +76,7 @@ bool FbxBinaryDataFileSink::Write(const void* bytes, size_t length) {
     return true;
 }
 
-std::string FbxBinaryDataFileSink::Finish() {
-    for (int k = 0; k <= kMaxNumberedFolders; ++k) {
-        std::string folder = folder_;
-        if (k > 0) {
-            const std::string numbered = folder_ + std::to_string(k);
-            if (platform::IsLink(numbered))
-                continue;
-            if (!platform::IsFolder(numbered) && !platform::MakeFolder(numbered)) {
-                if (!platform::PathExists(numbered))
-                    return std::string(); // the media folder takes no new folder
-                continue;
-            }
-            folder = numbered + "/";
-        }
-        const std::string candidate = folder + name_;
-        if (FILE* file = platform::CreateNewFile(candidate)) {
-            const bool written =
-                (bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size());
-            if (std::fclose(file) == 0 && written)
-                return candidate;
-            platform::RemoveFile(candidate); // only what this sink created
-            return std::string();
-        }
-        if (!platform::PathExists(candidate) && !platform::IsLink(candidate))
-            return std::string(); // not a clash: the folder takes no files
-        if (platform::IsRegularFile(candidate) && SameContent(candidate, bytes_))
-            return candidate;
-    }
-    return std::string();
-}
+std::string FbxBinaryDataFileSink::Finish() { return placer_.Place(name_, bytes_); }
 
 bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
     FbxIO& io = IO();
@@ -122,6 +87,8 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
         return true;
     }
     std::string mediaFolder;
+    std::optional<FbxEmbeddedFilePlacer> placer;
+    uint64_t rewriteBudget = io.GetDecodedBytesLimit();
     const int files = io.FieldGetCount("File");
     for (int i = 0; i < files; ++i) {
         if (!io.FieldReadBeginIndex("File", i))
@@ -134,12 +101,13 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
                                       "Unable to create .fbm folder to extract embedded files");
                 break;
             }
+            placer.emplace(mediaFolder);
         }
         if (EnterBlock()) {
             const std::string fileName = io.FieldReadSByName("Filename", "");
             std::string written;
             if (io.FieldReadBegin("Content")) {
-                FbxBinaryDataFileSink sink(mediaFolder, fileName, io.GetFileSize());
+                FbxBinaryDataFileSink sink(*placer, fileName, io.GetFileSize());
                 if (ReadBinaryDataProperty(sink))
                     written = sink.Finish();
                 io.FieldReadEnd();
@@ -147,7 +115,7 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
             // Consumers are pointed only at a file that was written.
             if (io.FieldReadBegin("Consumers")) {
                 if (!written.empty())
-                    ReadMediaConsumers(written);
+                    ReadMediaConsumers(written, rewriteBudget);
                 io.FieldReadEnd();
             }
             io.FieldReadBlockEnd();
@@ -159,7 +127,7 @@ bool FbxFormat7ReaderImpl::ExtractEmbeddedMedia(FbxDocument* /*document*/) {
     return true;
 }
 
-void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path) {
+void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path, uint64_t& rewriteBudget) {
     FbxIO& io = IO();
     if (!EnterBlock())
         return;
@@ -172,9 +140,23 @@ void FbxFormat7ReaderImpl::ReadMediaConsumers(const std::string& path) {
         const int part = io.FieldReadI();
         if (FbxObject* object = ResolveId(id)) {
             FbxProperty property = object->FindPropertyHierarchical(propertyName.c_str(), true);
+            // Each rewrite reads the whole value: many consumers of one long
+            // value would cost their product.
+            if (property.IsValid() && !SpendOnRewrite(property, rewriteBudget)) {
+                status.SetCodeMessage(FbxStatus::eFailure, "Too many consumers of embedded files");
+                property = FbxProperty();
+            }
             if (property.IsValid() && FbxXRefManager::GetUrlPart(property, part) != path) {
                 const FbxString value = FbxReplaceUrlPart(property.Get<FbxString>(), part, path);
-                property.Set<FbxString>(value);
+                FbxVideo* video = FbxCast<FbxVideo>(object);
+                if (video && property == video->Path) {
+                    // Through the clip, so that its textures take the
+                    // extracted file as they do a clip's own content.
+                    video->SetFileName(value.c_str());
+                    video->SetRelativeFileName(io.GetRelativeFilePath(value.c_str()));
+                } else {
+                    property.Set<FbxString>(value);
+                }
             }
         }
         io.FieldReadEnd();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/embedded_media.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 
 namespace fbx {
@@ -15,13 +16,11 @@ namespace fbx {
 std::string FbxReplaceUrlPart(const std::string& text, int index, const std::string& replacement);
 
 // Gathers one embedded file's bytes (at most `sizeLimit`, the size of the
-// file they come from) and writes them into the media folder under the
-// plain file name of the recorded name: in a new file of that name or, on
-// a clash, of the same name in a numbered folder "k/"; a file there that
-// holds the same bytes already is taken as it is.
+// file they come from) and has the placer write them into the media folder
+// under the plain file name of the recorded name.
 class FbxBinaryDataFileSink : public FbxBinaryDataSink {
 public:
-    FbxBinaryDataFileSink(std::string folder, std::string recordedName, uint64_t sizeLimit);
+    FbxBinaryDataFileSink(FbxEmbeddedFilePlacer& placer, const std::string& recordedName, uint64_t sizeLimit);
     // False for a name that cannot be a plain file, a negative size or one
     // larger than the limit.
     bool Begin(int64_t totalSize) override;
@@ -31,7 +30,7 @@ public:
     std::string Finish();
 
 private:
-    std::string folder_;
+    FbxEmbeddedFilePlacer& placer_;
     std::string name_;
     uint64_t sizeLimit_;
     uint64_t total_ = 0;

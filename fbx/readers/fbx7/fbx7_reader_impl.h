@@ -16,7 +16,6 @@
 #include "fbx/core/manager.h"
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader_class_resolution.h"
-#include "fbx/readers/clone_budget.h"
 
 namespace fbx {
 
@@ -30,6 +29,7 @@ class FbxAnimStack;
 class FbxBlendShape;
 class FbxBlendShapeChannel;
 class FbxCameraSwitcher;
+class FbxCharacterPose;
 class FbxCluster;
 class FbxConstraint;
 class FbxContainer;
@@ -133,9 +133,6 @@ public:
     FbxDocumentInfo* ReadSceneInfo();
     FbxDocumentInfo* ReadDocumentInfo(const std::string& type);
     FbxThumbnail* ReadThumbnailBlock();
-    // Sets the thumbnail's size code unless the image it needs is larger
-    // than the file; false when no image was sized.
-    bool SetThumbnailSize(FbxThumbnail& thumbnail, int sizeCode);
     void StripDocumentPrefixes(FbxDocument* document);
 
     // --- Definitions and property templates ---------------------------------
@@ -193,6 +190,7 @@ public:
     bool ReadAnimationCurve(FbxAnimCurve* curve);
     bool ReadSceneReference(FbxObject* reference);
     bool ReadGenericNode(FbxGenericNode* node);
+    bool ReadCharacterPose(FbxCharacterPose* pose);
     bool ReadDocumentObject(FbxDocument* document);
     bool ReadVertexCacheDeformer(FbxVertexCacheDeformer* deformer);
     bool ReadBlendShape(FbxBlendShape* blendShape);
@@ -283,8 +281,9 @@ public:
 
     bool ExtractEmbeddedMedia(FbxDocument* document);
     // With the "Consumers" record current: the properties that name the file
-    // take `path` in the part they name it in.
-    void ReadMediaConsumers(const std::string& path);
+    // take `path` in the part they name it in. Each costs the length of its
+    // value from `rewriteBudget`; once that is spent, the rest stay as read.
+    void ReadMediaConsumers(const std::string& path, uint64_t& rewriteBudget);
 
     // --- Fix-ups after the sections (read_fixups.cpp) --------------------------
 
@@ -315,7 +314,6 @@ public:
     std::set<std::pair<std::string, FbxNode*>> nodesByName;
     FbxIdObjectMap idToObject;
     std::map<const FbxObject*, int64_t> objectToId;
-    FbxCloneBudget cloneBudget;                 // copies of referenced objects in this read
     FbxDocumentInfo* headerSceneInfo = nullptr; // owned; handed to the document read
     bool prescanGlobalSettings = false;
     FbxGlobalSettings* tempGlobalSettings = nullptr; // owned
@@ -377,7 +375,7 @@ template <class T>
 T* FbxFormat7ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* referenced, const char* className) {
     if (T* source = FbxCast<T>(referenced)) {
         T* result = source; // content that cannot be loaded: the referenced object stands for itself
-        if (source->ContentIsLoaded()) {
+        if (source->ContentIsLoaded() || source->ContentLoad() != 0) {
             result = nullptr; // past the copy allowance the object is made fresh
             if (TakeCopyAllowance(*source, name)) {
                 FbxObject* clone = source->Clone(FbxObject::eInstanceClone, nullptr);

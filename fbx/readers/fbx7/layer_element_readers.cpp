@@ -3,6 +3,8 @@
 // among the records of that kind; the "Layer" records then bind elements to
 // layers by kind and place. Arrays go into the elements whole, straight
 // from the parser's decoded arrays.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -251,6 +253,39 @@ template <class T, class Values> static void AssignValues(FbxLayerElementArray& 
     array.Assign(values.data, values.count, FbxLayerElementArrayTemplate<T>::kType);
 }
 
+namespace {
+
+// Every data array ends with the count of the last array read, as if all of
+// them were resized to each array's count after it was read: an array keeps
+// of its own values no more than the smallest count from its own on. Sized
+// once here; the zeros past what an array keeps count against the file's
+// allowance, past which the arrays keep only their own values.
+void SizeUserDataArrays(FbxIO& io, FbxLayerElementUserData& element, const std::vector<int>& counts) {
+    if (counts.empty())
+        return;
+    const int last = counts.back();
+    std::vector<int> kept(static_cast<size_t>(element.GetDataCount()), 0);
+    int least = last;
+    for (size_t a = counts.size(); a-- > 0;) {
+        least = std::min(least, counts[a]);
+        if (a < kept.size())
+            kept[a] = least;
+    }
+    uint64_t zeros = 0;
+    for (size_t a = 0; a < kept.size(); ++a)
+        if (const FbxLayerElementArray* data = element.GetDataArray(static_cast<int>(a)))
+            zeros += static_cast<uint64_t>(last - kept[a]) * data->GetStride();
+    const bool padded = zeros == 0 || io.SpendDecodedBytes(zeros, "the zeros of user data arrays");
+    for (size_t a = 0; a < kept.size(); ++a)
+        if (FbxLayerElementArray* data = element.GetDataArray(static_cast<int>(a))) {
+            data->SetCount(kept[a]);
+            if (padded)
+                data->SetCount(last);
+        }
+}
+
+} // namespace
+
 void FbxFormat7ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
                                                     std::vector<FbxLayerElementUserData*>& list) {
     FbxIO& io = IO();
@@ -295,6 +330,7 @@ void FbxFormat7ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
         if (element) {
             const Header header = ReadHeader(io, *element, 101, true);
             io.FieldReadResetPosition();
+            std::vector<int> counts; // of the arrays read, in order
             for (int a = 0; a < static_cast<int>(types.size()); ++a) {
                 if (!io.FieldReadBeginIndex("UserDataArray", a))
                     break;
@@ -332,10 +368,10 @@ void FbxFormat7ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
                     }
                     io.FieldReadBlockEnd();
                 }
-                // Every data array ends with the count of the last one.
-                element->ResizeAllDirectArrays(values);
+                counts.push_back(values);
                 io.FieldReadEnd();
             }
+            SizeUserDataArrays(io, *element, counts);
             if (header.reference == FbxLayerElement::eIndexToDirect)
                 ReadIntArray(io, "UserDataIndex", element->GetIndexArray());
             list.push_back(element);

@@ -20,6 +20,7 @@ FBX_OBJECT_IMPLEMENT(FbxCharacter)
 FBX_OBJECT_IMPLEMENT(FbxControlSetPlug)
 FBX_OBJECT_IMPLEMENT(FbxGenericNode)
 FBX_OBJECT_IMPLEMENT(FbxContainer)
+FBX_OBJECT_IMPLEMENT(FbxContainerTemplate)
 FBX_OBJECT_IMPLEMENT(FbxCache)
 FBX_OBJECT_IMPLEMENT(FbxObjectMetaData)
 FBX_OBJECT_IMPLEMENT(FbxSceneReference)
@@ -53,6 +54,36 @@ FbxObject& FbxShape::Copy(const FbxObject& other) {
     return *this;
 }
 
+void FbxContainerTemplate::ConstructProperties(bool forceSet) {
+    ParentClass::ConstructProperties(forceSet);
+    ContainerTemplatePath =
+        FbxConstructClassProperty(*this, forceSet, FbxKStringDT, "containerTemplatePath", FbxString());
+}
+
+FbxContainerTemplate* FbxContainer::GetContainerTemplate() {
+    if (FbxContainerTemplate* existing = GetSrcObject<FbxContainerTemplate>())
+        return existing;
+    FbxContainerTemplate* made = FbxContainerTemplate::Create(GetFbxManager(), GetName());
+    if (made && !ConnectSrcObject(made)) {
+        made->Destroy();
+        made = nullptr;
+    }
+    return made;
+}
+
+void FbxContainer::Destruct(bool recursive) {
+    while (FbxContainerTemplate* containerTemplate = GetSrcObject<FbxContainerTemplate>())
+        containerTemplate->Destroy();
+    ParentClass::Destruct(recursive);
+}
+
+void FbxBindingTable::ConstructProperties(bool forceSet) {
+    ParentClass::ConstructProperties(forceSet);
+    const FbxString empty;
+    DescRelativeURL = FbxConstructClassProperty(*this, forceSet, FbxKStringDT, "DescRelativeURL", empty);
+    DescAbsoluteURL = FbxConstructClassProperty(*this, forceSet, FbxKStringDT, "DescAbsoluteURL", empty);
+}
+
 void FbxBlendShapeChannel::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);
     DeformPercent = FbxConstructClassProperty<FbxDouble>(*this, forceSet, FbxNumberDT, "DeformPercent", 0.0,
@@ -66,6 +97,12 @@ bool FbxBlendShapeChannel::AddTargetShape(FbxShape* shape, double fullWeight) {
         return false;
     fullWeights_.push_back(fullWeight);
     return true;
+}
+
+int FbxBlendShape::GetBlendShapeChannelCount() const { return GetSrcObjectCount<FbxBlendShapeChannel>(); }
+
+FbxBlendShapeChannel* FbxBlendShape::GetBlendShapeChannel(int index) const {
+    return GetSrcObject<FbxBlendShapeChannel>(index);
 }
 
 int FbxBlendShapeChannel::GetTargetShapeCount() const { return GetSrcObjectCount<FbxShape>(); }

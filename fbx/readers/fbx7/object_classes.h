@@ -79,10 +79,16 @@ public:
 };
 
 // Deformers besides skins.
+class FbxBlendShapeChannel;
+
+// A blend shape's channels are its FbxBlendShapeChannel sources, in
+// connection order.
 class FbxBlendShape : public FbxDeformer {
     FBX_OBJECT_DECLARE(FbxBlendShape, FbxDeformer)
 public:
     EDeformerType GetDeformerType() const override { return eBlendShape; }
+    int GetBlendShapeChannelCount() const;
+    FbxBlendShapeChannel* GetBlendShapeChannel(int index) const; // null out of range
 };
 
 class FbxVertexCacheDeformer : public FbxDeformer {
@@ -161,16 +167,28 @@ class FbxGenericNode : public FbxObject {
     FBX_OBJECT_DECLARE(FbxGenericNode, FbxObject)
 };
 
+// The template a container was made from: the path of its template file.
+class FbxContainerTemplate : public FbxObject {
+    FBX_OBJECT_DECLARE(FbxContainerTemplate, FbxObject)
+public:
+    FbxProperty ContainerTemplatePath; // "containerTemplatePath", KString, empty
+
+protected:
+    void ConstructProperties(bool forceSet) override;
+};
+
 // A container; the template files embedded for it are extracted into the
-// media folder, and the path of its own template file is kept.
+// media folder, and its template object keeps the path of its own one.
 class FbxContainer : public FbxObject {
     FBX_OBJECT_DECLARE(FbxContainer, FbxObject)
 public:
-    void SetTemplatePath(const std::string& path) { templatePath_ = path; }
-    const std::string& GetTemplatePath() const { return templatePath_; }
+    // The template object, a source of the container, made on first request
+    // and destroyed with the container; null when it cannot be made.
+    FbxContainerTemplate* GetContainerTemplate();
+    const FbxContainerTemplate* GetContainerTemplate() const { return GetSrcObject<FbxContainerTemplate>(); }
 
-private:
-    std::string templatePath_;
+protected:
+    void Destruct(bool recursive) override;
 };
 
 class FbxCache : public FbxObject {
@@ -202,8 +220,16 @@ class FbxBindingTableBase : public FbxObject {
     FBX_OBJECT_DECLARE(FbxBindingTableBase, FbxObject)
 };
 
+// A binding table names the file that describes it; a video clip connected
+// to its "DescAbsoluteURL" hands it the clip's file names.
 class FbxBindingTable : public FbxBindingTableBase {
     FBX_OBJECT_DECLARE(FbxBindingTable, FbxBindingTableBase)
+public:
+    FbxProperty DescRelativeURL; // "DescRelativeURL", KString, empty
+    FbxProperty DescAbsoluteURL; // "DescAbsoluteURL", KString, empty
+
+protected:
+    void ConstructProperties(bool forceSet) override;
 };
 
 class FbxBindingOperator : public FbxBindingTableBase {

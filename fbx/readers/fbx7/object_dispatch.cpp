@@ -19,6 +19,7 @@
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/character_pose.h"
 #include "fbx/scene/collection.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/global_settings.h"
@@ -195,9 +196,18 @@ bool FbxFormat7ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
             }
             return registered(pose);
         }
-        // Character poses are made by the scene with the characters they
-        // pose; they join with the character readers. Other kinds are none.
-        return true;
+        if (subType == "CharacterPose") {
+            const int index = documentScene->CreateCharacterPose(objectName);
+            FbxCharacterPose* pose = documentScene->GetCharacterPose(index);
+            if (!pose)
+                return true;
+            if (!ReadCharacterPose(pose)) {
+                documentScene->DestroyCharacterPose(index);
+                return true;
+            }
+            RegisterObject(id, pose);
+        }
+        return true; // other kinds are none
     }
 
     if (type == "GenericNode") {
@@ -401,6 +411,15 @@ bool FbxFormat7ReaderImpl::ReadAnimationCurve(FbxAnimCurve* curve) {
 }
 
 bool FbxFormat7ReaderImpl::ReadSceneReference(FbxObject* reference) { return ReadGenericObject(reference); }
+
+bool FbxFormat7ReaderImpl::ReadCharacterPose(FbxCharacterPose* pose) {
+    // The posed skeleton's own scene does not reach the host: the pose
+    // keeps its version and properties.
+    ApplyPropertyTemplate(pose);
+    IO().FieldReadIByName("Version", 100);
+    ReadGenericObject(pose);
+    return true;
+}
 
 bool FbxFormat7ReaderImpl::ReadGenericNode(FbxGenericNode* node) {
     IO().FieldReadIByName("Version", 100);

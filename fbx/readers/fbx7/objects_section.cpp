@@ -2,6 +2,7 @@
 // fixed order, each identified by its id, name and sub-type and handed to
 // the dispatch; and the maps from file ids to the objects read.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/clone_budget.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
@@ -84,17 +86,19 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
         return !cancelled;
     }
     OrderObjectTypes(typeList);
+    // The first record of each reference name, looked up by the objects.
+    std::map<std::string, const FbxReferenceRecord*> referenceByName;
+    for (const FbxReferenceRecord& reference : references)
+        referenceByName.emplace(reference.referenceName, &reference);
 
     auto readCurrent = [&](const std::string& type) {
         const ObjectRecord r = ReadObjectRecord(io);
         FbxObject* referenced = nullptr;
-        if (!r.referenceName.empty())
-            for (const FbxReferenceRecord& reference : references)
-                if (reference.referenceName == r.referenceName) {
-                    referenced =
-                        reference.external ? reference.resolvedObject : ResolveId(reference.objectId);
-                    break;
-                }
+        const auto reference =
+            r.referenceName.empty() ? referenceByName.end() : referenceByName.find(r.referenceName);
+        if (reference != referenceByName.end())
+            referenced = reference->second->external ? reference->second->resolvedObject
+                                                     : ResolveId(reference->second->objectId);
         FbxDocument* owner = document;
         if (r.hasDocument)
             if (FbxDocument* named = FbxCast<FbxDocument>(ResolveId(r.documentId)))
@@ -162,18 +166,14 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
 }
 
 bool FbxFormat7ReaderImpl::TakeCopyAllowance(const FbxObject& referenced, const char* name) {
-    // The copies of one read stay within what the file may decode at once.
-    if (cloneBudget.Take(referenced, IO().GetDecodedBytesLimit()))
-        return true;
-    status.SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"", name);
-    return false;
+    return FbxTakeCopyAllowance(IO(), status, referenced, name);
 }
 
 FbxObject* FbxFormat7ReaderImpl::CreateOrReuseGenericObject(const char* name, FbxObject* referenced,
                                                             const FbxClassId& classId) {
     FbxObject* result = nullptr;
     if (referenced) {
-        if (referenced->ContentIsLoaded()) {
+        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
             // Past the copy allowance the object is made fresh.
             if (TakeCopyAllowance(*referenced, name)) {
                 result = referenced->Clone(FbxObject::eInstanceClone, nullptr);

@@ -36,7 +36,7 @@ bool FbxFormat7ReaderImpl::ReadThumbnail(FbxThumbnail* thumbnail) {
     if (io.FieldReadBegin("Size")) {
         const int sizeCode = io.FieldReadI();
         io.FieldReadEnd();
-        sized = SetThumbnailSize(*thumbnail, sizeCode);
+        sized = FbxSetThumbnailSizeFromFile(*thumbnail, sizeCode, io);
     }
     io.FieldReadIByName("ImageEncoding", 0);
     if (thumbnail->GetSize() != FbxThumbnail::eNotSet && io.FieldReadBegin("ImageData")) {
@@ -79,11 +79,12 @@ bool FbxFormat7ReaderImpl::ReadContainer(FbxContainer* container) {
         const std::string planned = folder + fileName;
         result = io.FieldExtractEmbeddedFile(fileName, relative, folder.c_str());
         // The file written may have a name of its own, when the planned one was taken.
-        container->SetTemplatePath(result ? fileName : planned);
+        if (FbxContainerTemplate* containerTemplate = container->GetContainerTemplate())
+            containerTemplate->ContainerTemplatePath.Set<FbxString>(result ? fileName : planned);
     }
     io.FieldReadEnd();
-    // The template file's list of extension templates is not read: their
-    // "Content" records stay where they are.
+    // Template files are not parsed, so no extension templates are known:
+    // their "Content" records stay where they are.
     return result;
 }
 

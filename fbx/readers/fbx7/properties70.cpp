@@ -3,6 +3,7 @@
 // or enum items. Also the "BinaryData" chunks that carry blob values.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fbx/core/data_type.h"
 #include "fbx/fileio/fbx_io.h"
@@ -74,32 +75,42 @@ template <typename T> void Store(FbxProperty& property, const T& value) {
     property.SetValue(&value, FbxPropertyTypeCode<T>::value, true);
 }
 
-// Blob values: a zeroed blob of the total size, filled chunk by chunk. A
-// total larger than the file cannot come from it and is refused.
+// Blob values: the bytes the chunks supply, zeros up to the total size. A
+// total larger than the file cannot come from it and is refused; the zeros
+// the chunks leave count against the file's decode allowance, since many
+// blobs of a size and no data could otherwise ask for the file's size each.
 class BlobSink : public FbxBinaryDataSink {
 public:
     explicit BlobSink(uint64_t fileSize) : fileSize_(fileSize) {}
     bool Begin(int64_t totalSize) override {
         if (totalSize < 0 || static_cast<uint64_t>(totalSize) > fileSize_)
             return false;
-        blob_ = FbxBlob(static_cast<int>(totalSize));
-        offset_ = 0;
+        total_ = static_cast<uint64_t>(totalSize);
+        bytes_.clear();
         return true;
     }
     bool Write(const void* bytes, size_t length) override {
-        if (length > static_cast<size_t>(blob_.Size()) - offset_)
+        if (length > total_ - bytes_.size())
             return false;
-        if (length != 0)
-            std::memcpy(static_cast<unsigned char*>(blob_.Modify()) + offset_, bytes, length);
-        offset_ += length;
+        const unsigned char* first = static_cast<const unsigned char*>(bytes);
+        bytes_.insert(bytes_.end(), first, first + length);
         return true;
     }
-    const FbxBlob& GetBlob() const { return blob_; }
+    // The whole blob; false when its zeros pass the allowance.
+    bool Finish(FbxIO& io, const char* name, FbxBlob& blob) {
+        const uint64_t zeros = total_ - bytes_.size();
+        if (zeros > 0 &&
+            !io.SpendDecodedBytes(zeros, (std::string("the value of blob \"") + name + "\"").c_str()))
+            return false;
+        bytes_.resize(static_cast<size_t>(total_));
+        blob = FbxBlob(bytes_.empty() ? nullptr : bytes_.data(), static_cast<int>(bytes_.size()));
+        return true;
+    }
 
 private:
     uint64_t fileSize_;
-    FbxBlob blob_;
-    size_t offset_ = 0;
+    uint64_t total_ = 0;
+    std::vector<unsigned char> bytes_;
 };
 
 } // namespace
@@ -221,8 +232,9 @@ int ReadValue(FbxFormat7ReaderImpl& reader, FbxIO& io, FbxProperty& property, EF
         break;
     case eFbxBlob: {
         BlobSink sink(io.GetFileSize());
-        if (reader.ReadBinaryDataProperty(sink))
-            Store(property, sink.GetBlob());
+        FbxBlob blob;
+        if (reader.ReadBinaryDataProperty(sink) && sink.Finish(io, property.GetName().c_str(), blob))
+            Store(property, blob);
         break;
     }
     case eFbxDistance: {

@@ -3,6 +3,8 @@
 // scene's camera settings, switcher numbers re-based on the scene's cameras,
 // shapes stored as offsets made whole, the input alphas of older layered
 // textures, and the light angles and constraint links of older files.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,24 +138,21 @@ void FbxFormat7ReaderImpl::RemapCameraSwitcherIndices(FbxScene* target) {
 }
 
 void FbxFormat7ReaderImpl::ConvertRelativeShapes(FbxScene* target) {
-    for (int s = 0; s < target->GetSrcObjectCount<FbxShape>(); ++s) {
-        FbxShape* shape = target->GetSrcObject<FbxShape>(s);
-        FbxBlendShapeChannel* channel = shape ? shape->GetDstObject<FbxBlendShapeChannel>() : nullptr;
-        FbxBlendShape* blendShape = channel ? channel->GetDstObject<FbxBlendShape>() : nullptr;
-        FbxGeometry* geometry = blendShape ? blendShape->GetDstObject<FbxGeometry>() : nullptr;
-        if (!geometry)
-            continue;
+    // The shape's offsets at its listed points become the geometry's points
+    // (and layer-0 normals) moved by them.
+    auto makeWhole = [this](FbxShape* shape, const FbxGeometry& geometry,
+                            const FbxLayerElementNormal* baseNormals) {
         const int n = shape->GetControlPointIndicesCount();
         const std::vector<int> indices(shape->GetControlPointIndices(), shape->GetControlPointIndices() + n);
         std::vector<FbxVector4> offsets(static_cast<size_t>(n));
         for (int j = 0; j < n; ++j)
             offsets[static_cast<size_t>(j)] = shape->GetControlPointAt(j);
 
-        const int count = geometry->GetControlPointsCount();
+        const int count = geometry.GetControlPointsCount();
         shape->InitControlPoints(count);
         FbxVector4* points = shape->GetControlPoints();
         if (points && count > 0)
-            std::copy(geometry->GetControlPoints(), geometry->GetControlPoints() + count, points);
+            std::copy(geometry.GetControlPoints(), geometry.GetControlPoints() + count, points);
         // An index outside the base geometry's points moves nothing: a file
         // index never grows an array.
         for (int j = 0; j < n; ++j) {
@@ -165,29 +164,46 @@ void FbxFormat7ReaderImpl::ConvertRelativeShapes(FbxScene* target) {
                 FbxVector4(points[at][0] + d[0], points[at][1] + d[1], points[at][2] + d[2], points[at][3]);
         }
 
+        FbxLayerElementNormal* normals = baseNormals ? ShapeNormals(shape) : nullptr;
+        if (!normals)
+            return;
+        FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();
+        std::vector<FbxVector4> saved(static_cast<size_t>(std::max(0, direct.GetCount())));
+        for (size_t j = 0; j < saved.size(); ++j)
+            saved[j] = direct.GetAt(static_cast<int>(j));
+        direct = baseNormals->GetDirectArray();
+        const int normalCount = direct.GetCount();
+        FbxVector4* moved =
+            normalCount > 0 ? static_cast<FbxVector4*>(direct.GetPointerAt(0, eFbxDouble4)) : nullptr;
+        for (int j = 0; moved && j < n && static_cast<size_t>(j) < saved.size(); ++j) {
+            const int at = indices[static_cast<size_t>(j)];
+            if (at < 0 || at >= normalCount)
+                continue;
+            const FbxVector4& d = saved[static_cast<size_t>(j)];
+            moved[at] =
+                FbxVector4(moved[at][0] + d[0], moved[at][1] + d[1], moved[at][2] + d[2], moved[at][3]);
+        }
+    };
+
+    for (int s = 0; s < target->GetSrcObjectCount<FbxShape>(); ++s) {
+        FbxShape* shape = target->GetSrcObject<FbxShape>(s);
+        FbxBlendShapeChannel* channel = shape ? shape->GetDstObject<FbxBlendShapeChannel>() : nullptr;
+        FbxBlendShape* blendShape = channel ? channel->GetDstObject<FbxBlendShape>() : nullptr;
+        FbxGeometry* geometry = blendShape ? blendShape->GetDstObject<FbxGeometry>() : nullptr;
+        if (!geometry)
+            continue;
+        // Each whole shape is a copy of its geometry: the copies count
+        // against the file's allowance, past which a shape keeps its offsets.
         const FbxLayer* baseLayer =
             geometry->GetAttributeType() == FbxNodeAttribute::eMesh ? geometry->GetLayer(0) : nullptr;
         const FbxLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
-        if (baseNormals) {
-            if (FbxLayerElementNormal* normals = ShapeNormals(shape)) {
-                FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();
-                std::vector<FbxVector4> saved(static_cast<size_t>(std::max(0, direct.GetCount())));
-                for (size_t j = 0; j < saved.size(); ++j)
-                    saved[j] = direct.GetAt(static_cast<int>(j));
-                direct = baseNormals->GetDirectArray();
-                const int normalCount = direct.GetCount();
-                FbxVector4* target =
-                    normalCount > 0 ? static_cast<FbxVector4*>(direct.GetPointerAt(0, eFbxDouble4)) : nullptr;
-                for (int j = 0; target && j < n && static_cast<size_t>(j) < saved.size(); ++j) {
-                    const int at = indices[static_cast<size_t>(j)];
-                    if (at < 0 || at >= normalCount)
-                        continue;
-                    const FbxVector4& d = saved[static_cast<size_t>(j)];
-                    target[at] = FbxVector4(target[at][0] + d[0], target[at][1] + d[1], target[at][2] + d[2],
-                                            target[at][3]);
-                }
-            }
-        }
+        const uint64_t copied =
+            (static_cast<uint64_t>(std::max(0, geometry->GetControlPointsCount())) +
+             static_cast<uint64_t>(baseNormals ? std::max(0, baseNormals->GetDirectArray().GetCount()) : 0)) *
+            sizeof(FbxVector4);
+        const std::string what = "the whole points of shape \"" + std::string(shape->GetName()) + "\"";
+        if (!HasParser() || IO().SpendDecodedBytes(copied, what.c_str()))
+            makeWhole(shape, *geometry, baseNormals);
 
         // The weight older files kept in a property of the geometry (or of
         // its first node) named like the shape.

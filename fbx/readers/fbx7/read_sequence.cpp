@@ -55,7 +55,6 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
     // The objects of an earlier read may be gone: neither map keeps them.
     d.idToObject.clear();
     d.objectToId.clear();
-    d.cloneBudget.Reset();
     d.failedBlocks = 0;
     d.refusedConnections = 0;
 

@@ -1,6 +1,8 @@
 // The "References" section: names for objects of other documents, resolved
 // against the documents the manager holds, and the files of referenced
 // documents announced to the listeners of the document read.
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -53,6 +55,12 @@ bool FbxFormat7ReaderImpl::ReadReferencesSection(FbxDocument* document, FbxRefer
         }
         io.FieldReadEnd();
     }
+    // The document paths of the external references, so that each file path
+    // is looked up once, not compared with every record.
+    std::set<std::string> externalPaths;
+    for (const FbxReferenceRecord& record : records)
+        if (record.external)
+            externalPaths.insert(record.fullDocumentPath);
     const int urls = io.FieldGetCount("FilePathUrl");
     for (int i = 0; i < urls; ++i) {
         if (!io.FieldReadBeginIndex("FilePathUrl", i))
@@ -73,11 +81,8 @@ bool FbxFormat7ReaderImpl::ReadReferencesSection(FbxDocument* document, FbxRefer
         event.mDocumentName = pathLast;
         const std::string qualified =
             event.mParentFilePathUrl.empty() ? pathLast : event.mParentFilePathUrl + "::" + pathLast;
-        for (const FbxReferenceRecord& record : records)
-            if (record.external && record.fullDocumentPath == qualified) {
-                document->GetEmitter().Emit(event);
-                break;
-            }
+        if (externalPaths.count(qualified) != 0)
+            document->GetEmitter().Emit(event);
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();
@@ -120,9 +125,61 @@ void FbxFormat7ReaderImpl::ReadDocumentPath(std::string& first, std::string& ful
     }
 }
 
+namespace {
+
+// The records by document path and object name, each list in record order,
+// so that an object finds its records without a walk over all of them.
+using ReferenceIndex = std::map<std::string, std::map<std::string, std::vector<size_t>>>;
+
+ReferenceIndex IndexOf(const FbxReferenceRecordList& records) {
+    ReferenceIndex index;
+    for (size_t r = 0; r < records.size(); ++r)
+        index[records[r].fullDocumentPath][records[r].objectName].push_back(r);
+    return index;
+}
+
+// Documents inside documents first; each is walked once.
+void ResolveIn(FbxReferenceRecordList& records, const ReferenceIndex& index, FbxDocument* document,
+               FbxDocument* other, bool sameRoot) {
+    std::unordered_set<const FbxDocument*> visited;
+    struct Walk {
+        FbxReferenceRecordList& records;
+        const ReferenceIndex& index;
+        FbxDocument* document;
+        bool sameRoot;
+        std::unordered_set<const FbxDocument*>& visited;
+        void operator()(FbxDocument* current) {
+            if (!visited.insert(current).second)
+                return;
+            const auto path = index.find(current->GetQualifiedName());
+            const bool external = sameRoot || current->GetRootDocument() != document->GetRootDocument();
+            for (int i = 0; i < current->GetSrcObjectCount(); ++i) {
+                FbxObject* object = current->GetSrcObject(i);
+                if (!object)
+                    continue;
+                if (FbxDocument* inner = FbxCast<FbxDocument>(object))
+                    (*this)(inner);
+                if (path == index.end())
+                    continue;
+                const auto named = path->second.find(object->GetNameWithNameSpacePrefix());
+                if (named == path->second.end())
+                    continue;
+                for (size_t r : named->second) {
+                    records[r].resolvedObject = object;
+                    records[r].external = external;
+                }
+            }
+        }
+    };
+    Walk{records, index, document, sameRoot, visited}(other);
+}
+
+} // namespace
+
 void FbxFormat7ReaderImpl::ResolveAllReferences(FbxReferenceRecordList& records, FbxDocument* document) {
     if (records.empty())
         return;
+    const ReferenceIndex index = IndexOf(records);
     FbxDocument* root = document->GetRootDocument();
     for (int i = 0; i < manager.GetDocumentCount(); ++i) {
         FbxDocument* other = manager.GetDocument(i);
@@ -132,9 +189,9 @@ void FbxFormat7ReaderImpl::ResolveAllReferences(FbxReferenceRecordList& records,
             FbxLibrary* library = FbxCast<FbxLibrary>(other);
             if (FbxCast<FbxLibrary>(document) && library && library != manager.GetRootLibrary() &&
                 library != manager.GetUserLibraries() && library != manager.GetSystemLibraries())
-                ResolveReferences(records, document, other, true);
+                ResolveIn(records, index, document, other, true);
         } else {
-            ResolveReferences(records, document, other, false);
+            ResolveIn(records, index, document, other, false);
         }
     }
     for (const FbxReferenceRecord& record : records)
@@ -146,43 +203,7 @@ void FbxFormat7ReaderImpl::ResolveAllReferences(FbxReferenceRecordList& records,
 
 void FbxFormat7ReaderImpl::ResolveReferences(FbxReferenceRecordList& records, FbxDocument* document,
                                              FbxDocument* other, bool sameRoot) {
-    // Documents inside documents first; each is walked once.
-    std::unordered_set<const FbxDocument*> visited;
-    struct Walk {
-        FbxFormat7ReaderImpl& reader;
-        FbxReferenceRecordList& records;
-        FbxDocument* document;
-        bool sameRoot;
-        std::unordered_set<const FbxDocument*>& visited;
-        void operator()(FbxDocument* current) {
-            if (!visited.insert(current).second)
-                return;
-            const std::string qualified = current->GetQualifiedName();
-            const bool external = sameRoot || current->GetRootDocument() != document->GetRootDocument();
-            for (int i = 0; i < current->GetSrcObjectCount(); ++i) {
-                FbxObject* object = current->GetSrcObject(i);
-                if (!object)
-                    continue;
-                if (FbxDocument* inner = FbxCast<FbxDocument>(object))
-                    (*this)(inner);
-                FbxString prefixed;
-                bool named = false;
-                for (FbxReferenceRecord& record : records) {
-                    if (record.fullDocumentPath != qualified)
-                        continue;
-                    if (!named) {
-                        prefixed = object->GetNameWithNameSpacePrefix();
-                        named = true;
-                    }
-                    if (record.objectName == prefixed) {
-                        record.resolvedObject = object;
-                        record.external = external;
-                    }
-                }
-            }
-        }
-    };
-    Walk{*this, records, document, sameRoot, visited}(other);
+    ResolveIn(records, IndexOf(records), document, other, sameRoot);
 }
 
 } // namespace fbx

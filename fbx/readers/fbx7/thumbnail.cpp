@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/class_property.h"
 
 namespace fbx {
@@ -51,6 +52,25 @@ bool FbxThumbnail::SetSize(int sizeCode) {
     }
     image_.assign(static_cast<size_t>(bytes), 0);
     return true;
+}
+
+bool FbxSetThumbnailSizeFromFile(FbxThumbnail& thumbnail, int sizeCode, FbxIO& io) {
+    const int64_t bytes = thumbnail.ImageBytesFor(sizeCode);
+    if (bytes <= 0) {
+        thumbnail.SetSize(sizeCode);
+        return false;
+    }
+    // A custom size comes from the file's numbers alone: an image larger
+    // than the whole file cannot be in it. Every image counts for the file,
+    // so that many small records cannot each claim a large one.
+    const bool fits =
+        (sizeCode != FbxThumbnail::eCustomSize || static_cast<uint64_t>(bytes) <= io.GetFileSize()) &&
+        io.TakeDecodeAllowance(static_cast<uint64_t>(bytes));
+    if (!fits) {
+        thumbnail.SetSize(FbxThumbnail::eNotSet);
+        return false;
+    }
+    return thumbnail.SetSize(sizeCode);
 }
 
 } // namespace fbx

@@ -11,6 +11,8 @@
 
 namespace fbx {
 
+class FbxIO;
+
 class FbxThumbnail : public FbxObject {
     FBX_OBJECT_DECLARE(FbxThumbnail, FbxObject)
 
@@ -46,5 +48,14 @@ private:
     int size_ = eNotSet;
     std::vector<uint8_t> image_;
 };
+
+// Sets the size code of a thumbnail that the open file describes, with the
+// image the code names when it fits what the file may hold: a custom image
+// no larger than the file, and the images of all its thumbnails together
+// within what the file may decode (FbxIO::TakeDecodeAllowance). True when
+// the thumbnail has its image; false with the code kept for a code that
+// names no image (0, an unknown code, a custom size without width or
+// height), and false with no size at all for an image that does not fit.
+bool FbxSetThumbnailSizeFromFile(FbxThumbnail& thumbnail, int sizeCode, FbxIO& io);
 
 } // namespace fbx

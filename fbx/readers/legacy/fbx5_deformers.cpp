@@ -1,6 +1,8 @@
 // Skins, clusters, shapes and poses of 5.x files: "Deformer" objects of the
 // object section, the "Link" and "Shape" fields of mesh blocks, and "Pose"
 // blocks whose entries name nodes.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -138,7 +140,7 @@ bool FbxFormat5Reader::ReadShapes(FbxGeometry* geometry) {
     return result;
 }
 
-void FbxFormat5Reader::ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry) {
+void FbxFormat5Reader::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
     FbxIO& io = Io();
     if (!io.FieldReadBlockBegin())
         return;
@@ -148,10 +150,16 @@ void FbxFormat5Reader::ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry) 
         std::vector<double> deltas;
         Fbx5ReadDoubleField(io, "Vertices", deltas);
         const int pointCount = geometry->GetControlPointsCount();
-        std::vector<FbxVector4> points(geometry->GetControlPoints(),
-                                       geometry->GetControlPoints() + (pointCount > 0 ? pointCount : 0));
-        LegacyAddOffsets(points.data(), pointCount, deltas, indices);
-        shape->SetControlPoints(std::move(points));
+        // Past the file's allowance for copies the shape keeps its offsets.
+        if (LegacyTakeShapeCopy(io, *shape,
+                                static_cast<uint64_t>(std::max(0, pointCount)) * sizeof(FbxVector4))) {
+            std::vector<FbxVector4> points(geometry->GetControlPoints(),
+                                           geometry->GetControlPoints() + std::max(0, pointCount));
+            LegacyAddOffsets(points.data(), pointCount, deltas, indices);
+            shape->SetControlPoints(std::move(points));
+        } else {
+            LegacyKeepShapeOffsets(*shape, pointCount, deltas, indices);
+        }
     }
     if (FbxCast<FbxMesh>(geometry)) {
         if (shape->GetLayerCount() == 0)

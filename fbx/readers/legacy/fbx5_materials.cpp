@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +29,9 @@
 #include "fbx/geometry/video.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/legacy/texture_keys.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/light.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "platform/file_system.h"
@@ -92,17 +98,23 @@ bool FileExists(const std::string& path) {
            !platform::IsFolder(path);
 }
 
-// What equal objects surely share, so that only objects of one bucket are
-// compared with each other.
+// What equal materials surely share, so that only materials of one bucket
+// are compared with each other; none for a material holding a NaN, which
+// equals no material.
 void Mix(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 
 size_t NumberKey(double value) { return std::hash<double>()(value == 0.0 ? 0.0 : value); }
 
 // Order-free over the properties, as the comparison is.
-size_t MaterialKey(const FbxObject& material) {
+std::optional<size_t> MaterialKey(const FbxObject& material) {
     size_t seed = std::hash<std::string>()(material.GetClassId().GetName());
     Mix(seed, static_cast<size_t>(material.GetPropertyCount()));
     size_t properties = 0;
+    bool comparable = true;
+    auto number = [&comparable](double value) {
+        comparable = comparable && !std::isnan(value);
+        return NumberKey(value);
+    };
     for (FbxProperty p = material.GetFirstProperty(); p.IsValid(); p = material.GetNextProperty(p)) {
         size_t value = std::hash<std::string>()(p.GetName());
         switch (p.GetType()) {
@@ -111,12 +123,12 @@ size_t MaterialKey(const FbxObject& material) {
         case eFbxEnum:
         case eFbxFloat:
         case eFbxDouble:
-            Mix(value, NumberKey(p.Get<FbxDouble>()));
+            Mix(value, number(p.Get<FbxDouble>()));
             break;
         case eFbxDouble3: {
             const FbxDouble3 v = p.Get<FbxDouble3>();
             for (int i = 0; i < 3; ++i)
-                Mix(value, NumberKey(v[i]));
+                Mix(value, number(v[i]));
             break;
         }
         case eFbxString:
@@ -127,24 +139,25 @@ size_t MaterialKey(const FbxObject& material) {
         }
         properties += value;
     }
+    if (!comparable)
+        return std::nullopt;
     Mix(seed, properties);
     return seed;
 }
 
-size_t TextureKey(const FbxFileTexture& texture) {
-    size_t seed = std::hash<std::string>()(texture.GetFileName());
-    Mix(seed, std::hash<std::string>()(texture.GetMediaName()));
-    return seed;
-}
-
 // The objects of one class in the scene, each duplicate paired with the
-// first object equal to it.
-template <class T, class Key, class Equal>
-std::vector<std::pair<T*, T*>> FindDuplicates(const std::vector<T*>& objects, Key key, Equal equal) {
-    std::unordered_map<size_t, std::vector<T*>> kept;
+// first object equal to it. Objects are looked for by their key among the
+// earlier ones of the same key; one without a key equals no other.
+template <class T, class KeyOf, class Equal>
+std::vector<std::pair<T*, T*>> FindDuplicates(const std::vector<T*>& objects, KeyOf keyOf, Equal equal) {
+    using Key = typename decltype(keyOf(*objects.front()))::value_type;
+    std::map<Key, std::vector<T*>> kept;
     std::vector<std::pair<T*, T*>> duplicates;
     for (T* object : objects) {
-        std::vector<T*>& bucket = kept[key(*object)];
+        auto key = keyOf(*object);
+        if (!key)
+            continue;
+        std::vector<T*>& bucket = kept[std::move(*key)];
         T* original = nullptr;
         for (T* candidate : bucket)
             if (equal(*candidate, *object)) {
@@ -159,35 +172,69 @@ std::vector<std::pair<T*, T*>> FindDuplicates(const std::vector<T*>& objects, Ke
     return duplicates;
 }
 
-// The connections of the duplicate, property by property, also become the
-// kept object's, so nothing that pointed at the duplicate loses its object.
-void MoveConnections(FbxObject& duplicate, FbxObject& kept) {
-    std::vector<FbxProperty> properties{duplicate.RootProperty()};
-    for (FbxProperty p = duplicate.GetFirstProperty(); p.IsValid(); p = duplicate.GetNextProperty(p))
-        properties.push_back(p);
-    for (const FbxProperty& mine : properties) {
-        FbxProperty theirs = mine.IsRoot() ? kept.RootProperty() : kept.FindProperty(mine.GetName(), true);
+// Gives the objects kept the connections of their duplicates, property by
+// property, so nothing that pointed at a duplicate loses its object. What
+// each kept property is connected to is remembered from merge to merge, so
+// an object that many duplicates merge into is not searched again for each.
+class ConnectionMover {
+public:
+    void Move(FbxObject& duplicate, FbxObject& kept) {
+        MoveProperty(duplicate.RootProperty(), kept.RootProperty());
+        for (FbxProperty p = duplicate.GetFirstProperty(); p.IsValid(); p = duplicate.GetNextProperty(p))
+            if (p.GetSrcCount() > 0 || p.GetDstCount() > 0)
+                MoveProperty(p, kept.FindProperty(p.GetName(), true));
+    }
+
+private:
+    // Properties do not move while the merges run, and no object is made:
+    // a page and an id name one property throughout.
+    using Key = std::pair<const void*, int>;
+    static Key KeyOf(const FbxProperty& p) { return {p.GetHandle().GetPage(), p.GetHandle().GetId()}; }
+    struct Ends {
+        std::set<Key> sources, destinations; // connected for sure
+    };
+
+    Ends& EndsOf(const FbxProperty& kept) {
+        const auto found = ends_.find(KeyOf(kept));
+        if (found != ends_.end())
+            return found->second;
+        Ends& ends = ends_[KeyOf(kept)];
+        for (int i = 0; i < kept.GetSrcCount(); ++i)
+            ends.sources.insert(KeyOf(kept.GetSrc(i)));
+        for (int i = 0; i < kept.GetDstCount(); ++i)
+            ends.destinations.insert(KeyOf(kept.GetDst(i)));
+        return ends;
+    }
+
+    void MoveProperty(const FbxProperty& mine, FbxProperty theirs) {
         if (!theirs.IsValid())
-            continue;
-        std::vector<FbxProperty> sources, destinations, keptDestinations;
+            return;
+        const FbxObject* kept = theirs.GetFbxObject();
+        std::vector<FbxProperty> sources, destinations;
         for (int i = 0; i < mine.GetSrcCount(); ++i)
             sources.push_back(mine.GetSrc(i));
         for (int i = 0; i < mine.GetDstCount(); ++i)
             destinations.push_back(mine.GetDst(i));
-        for (const FbxProperty& source : sources)
-            if (source.IsValid() && source.GetFbxObject() != &kept && !theirs.IsConnectedSrc(source))
-                theirs.ConnectSrc(source);
-        // Looked for among the kept object's destinations, which are few (a
-        // scene has many members).
-        for (int i = 0; i < theirs.GetDstCount(); ++i)
-            keptDestinations.push_back(theirs.GetDst(i));
-        for (FbxProperty& destination : destinations)
-            if (destination.IsValid() && destination.GetFbxObject() != &kept &&
-                std::find(keptDestinations.begin(), keptDestinations.end(), destination) ==
-                    keptDestinations.end())
-                destination.ConnectSrc(theirs);
+        Ends& ends = EndsOf(theirs);
+        // A connection the set does not know of may still have been made
+        // by a notice of another; the lists tell, from their shorter side.
+        for (const FbxProperty& source : sources) {
+            if (!source.IsValid() || source.GetFbxObject() == kept || ends.sources.count(KeyOf(source)))
+                continue;
+            if (FbxObject::IsDirectlyConnected(source, theirs) || theirs.ConnectSrc(source))
+                ends.sources.insert(KeyOf(source));
+        }
+        for (FbxProperty& destination : destinations) {
+            if (!destination.IsValid() || destination.GetFbxObject() == kept ||
+                ends.destinations.count(KeyOf(destination)))
+                continue;
+            if (FbxObject::IsDirectlyConnected(theirs, destination) || destination.ConnectSrc(theirs))
+                ends.destinations.insert(KeyOf(destination));
+        }
     }
-}
+
+    std::map<Key, Ends> ends_;
+};
 
 } // namespace
 
@@ -377,7 +424,7 @@ void FbxFormat5Reader::RemoveDuplicateTextures(FbxScene* scene) {
         if (FbxFileTexture* texture = FbxCast<FbxFileTexture>(scene->GetTexture(i)))
             textures.push_back(texture);
     const auto duplicates = FindDuplicates(
-        textures, [](const FbxFileTexture& t) { return TextureKey(t); },
+        textures, [](const FbxFileTexture& t) { return FbxFileTextureKeyOf(t); },
         [](const FbxFileTexture& a, const FbxFileTexture& b) { return a == b; });
     if (duplicates.empty())
         return;
@@ -405,8 +452,9 @@ void FbxFormat5Reader::RemoveDuplicateTextures(FbxScene* scene) {
     RedirectObjectNames(replacement);
     // From the last to the first, so that each leaves from the end of the
     // scene's lists.
+    ConnectionMover mover;
     for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
-        MoveConnections(*it->first, *it->second);
+        mover.Move(*it->first, *it->second);
         scene->RemoveTexture(it->first);
         it->first->Destroy();
     }
@@ -470,8 +518,9 @@ void FbxFormat5Reader::RemoveDuplicateMaterials(FbxScene* scene) {
         }
     }
     RedirectObjectNames(replacement);
+    ConnectionMover mover;
     for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
-        MoveConnections(*it->first, *it->second);
+        mover.Move(*it->first, *it->second);
         scene->RemoveMaterial(it->first);
         it->first->Destroy();
     }
@@ -536,8 +585,19 @@ void FbxFormat5Reader::ReadMedia(FbxScene* scene) {
                 texture->SetFileName(beside.c_str());
         }
     }
-    // Cameras and lights that name a clip keep their names: they do not
-    // reach the host.
+    // Cameras and lights that name a clip get its file too.
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxCamera>(); ++i) {
+        FbxCamera* camera = scene->GetSrcObject<FbxCamera>(i);
+        const auto found = camera ? positionOf.find(camera->GetBackgroundMediaName()) : positionOf.end();
+        if (found != positionOf.end())
+            camera->SetBackgroundFileName(FbxPathUtils::Clean(files[found->second]).c_str());
+    }
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxLight>(); ++i) {
+        FbxLight* light = scene->GetSrcObject<FbxLight>(i);
+        const auto found = light ? positionOf.find(light->FileName.Get<FbxString>()) : positionOf.end();
+        if (found != positionOf.end())
+            light->FileName.Set<FbxString>(FbxPathUtils::Clean(files[found->second]));
+    }
 }
 
 std::string FbxFormat5Reader::ReadMediaVideoFileName() {

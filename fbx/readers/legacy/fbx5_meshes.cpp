@@ -79,8 +79,10 @@ void FbxFormat5Reader::ReadMesh(FbxMesh* mesh) {
     // The UV fields stand in a "GeometryUVInfo" block, or in the mesh block.
     const bool uvField = io.FieldReadBegin("GeometryUVInfo");
     const bool uvBlock = uvField && io.FieldReadBlockBegin();
-    // Without nested textures the mesh gets no UVs.
-    if (!geometryTextures_.empty()) {
+    // The UVs go to layer 0's diffuse UV element whether or not the mesh
+    // nests textures; without textures, only a mesh that has UV values gets
+    // an element.
+    if (!geometryTextures_.empty() || Fbx5HasField(io, "TextureUV") || Fbx5HasField(io, "TexturePUV")) {
         ReadUVMapping(mesh);
         ReadTextureUV(mesh);
         ReadTextureUVIndices(mesh);
@@ -330,7 +332,13 @@ void FbxFormat5Reader::ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex) {
     } else if (polygons > 0) {
         std::vector<int> ids;
         Fbx5ReadIntField(io, "TextureId", ids);
-        ids.resize(static_cast<size_t>(polygons), 0); // values a short field lacks read as 0
+        // Values a short field lacks read as 0; the entries they make count
+        // against the file's allowance, past which the layer has only the
+        // entries the file gives.
+        if (ids.size() >= static_cast<size_t>(polygons) ||
+            io.SpendDecodedBytes((static_cast<uint64_t>(polygons) - ids.size()) * sizeof(int),
+                                 "the texture indices a geometry layer lacks"))
+            ids.resize(static_cast<size_t>(polygons), 0);
         std::unordered_map<int, int> positionOf;
         std::vector<int> positions(ids.size(), -1);
         for (size_t p = 0; p < ids.size(); ++p) {
@@ -383,7 +391,10 @@ void FbxFormat5Reader::ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex) {
     const int size = uvs->GetDirectArray().GetCount();
     std::vector<int> ids;
     Fbx5ReadIntField(io, "UVId", ids);
-    ids.resize(static_cast<size_t>(n), 0);
+    if (ids.size() >= static_cast<size_t>(n) ||
+        io.SpendDecodedBytes((static_cast<uint64_t>(n) - ids.size()) * sizeof(int),
+                             "the UV indices a geometry layer lacks"))
+        ids.resize(static_cast<size_t>(n), 0);
     // An index that names no UV read, negative ones included, becomes 0.
     for (int& id : ids)
         if (id < 0 || id >= size)
@@ -500,6 +511,7 @@ void FbxFormat5Reader::ReadTextureUVIndices(FbxMesh* mesh) {
 void FbxFormat5Reader::CompleteLayerTextures(FbxMesh* mesh) {
     if (geometryTextures_.empty() || mesh->GetLayerCountOfType(kDiffuse, false) < 2)
         return;
+    FbxIO& io = Io();
     const int listed = static_cast<int>(geometryTextures_.size());
     for (int l = 0; l < mesh->GetLayerCount(); ++l) {
         FbxLayer* layer = mesh->GetLayer(l);
@@ -513,6 +525,13 @@ void FbxFormat5Reader::CompleteLayerTextures(FbxMesh* mesh) {
             const int v = index.GetAt(i);
             if (v < 0 || v >= listed)
                 continue;
+            // Every layer may list every texture: the entries count against
+            // the file's allowance, which bounds them by the file.
+            const int held = direct.GetCount();
+            if (held <= v &&
+                !io.SpendDecodedBytes(static_cast<uint64_t>(v + 1 - held) * sizeof(FbxFileTexture*),
+                                      "the textures a geometry layer lists"))
+                return;
             for (int size = direct.GetCount(); size >= 0 && size <= v; size = direct.GetCount())
                 if (direct.Add(geometryTextures_[static_cast<size_t>(size)]) < 0)
                     break;

@@ -170,20 +170,37 @@ void FbxFormat5Reader::ReadNodeAttribute(FbxScene* scene, FbxNode* node) {
         }
         break;
     case Kind::Null:
-        attribute = FbxNull::Create(&manager, "");
+        if ((attribute = FbxNull::Create(&manager, "")))
+            LegacyReadSizeFields(io, "Null", *attribute);
         break;
     case Kind::Marker:
-        attribute = FbxMarker::Create(&manager, "");
+        if (FbxMarker* marker = FbxMarker::Create(&manager, "")) {
+            marker->SetType(static_cast<FbxMarker::EType>(LegacyMarkerType(type)));
+            attribute = marker;
+        }
         break;
     case Kind::Skeleton:
-        // The skeleton's size, length and colour do not reach the host.
-        attribute = FbxSkeleton::Create(&manager, "");
+        if (FbxSkeleton* skeleton = FbxSkeleton::Create(&manager, "")) {
+            skeleton->SetSkeletonType(static_cast<FbxSkeleton::EType>(LegacySkeletonType(type)));
+            LegacyReadSizeFields(io, type, *skeleton);
+            attribute = skeleton;
+        }
         break;
     case Kind::Camera:
-        attribute = FbxCamera::Create(&manager, "");
+        if (FbxCamera* camera = FbxCamera::Create(&manager, "")) {
+            ReadCameraBackground(camera);
+            attribute = camera;
+        }
         break;
     case Kind::Light:
-        attribute = FbxLight::Create(&manager, "");
+        if (FbxLight* light = FbxLight::Create(&manager, "")) {
+            // An old-layout light names the clip it projects by its media name.
+            if (OldLayout() && io.FieldReadBegin("FileName")) {
+                light->FileName.Set<FbxString>(FbxObject::StripPrefix(io.FieldReadS()));
+                io.FieldReadEnd();
+            }
+            attribute = light;
+        }
         break;
     case Kind::Switcher:
         attribute = FbxCameraSwitcher::Create(&manager, "");
@@ -200,6 +217,24 @@ void FbxFormat5Reader::ReadNodeAttribute(FbxScene* scene, FbxNode* node) {
         ReadUserProperties(node);
     geometryTextures_.clear();
     geometryTextures_.shrink_to_fit();
+}
+
+void FbxFormat5Reader::ReadCameraBackground(FbxCamera* camera) {
+    // Old-layout cameras name what they show behind their view: a texture,
+    // linked once every object is read, and a clip of the media section.
+    FbxIO& io = Io();
+    if (!OldLayout())
+        return;
+    if (io.FieldReadBegin("BackgroundTexture")) {
+        const std::string texture = FbxObject::StripPrefix(io.FieldReadS());
+        if (!texture.empty())
+            cameraTextureTable_.emplace(texture, camera);
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("BackgroundMedia")) {
+        camera->SetBackgroundMediaName(FbxObject::StripPrefix(io.FieldReadS()).c_str());
+        io.FieldReadEnd();
+    }
 }
 
 void FbxFormat5Reader::ReadUserProperties(FbxNode* node) {

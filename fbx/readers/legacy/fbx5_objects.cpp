@@ -2,6 +2,7 @@
 // type by type in the order of "Definitions", the top-level "Model" fields
 // of the old layout, and the poses and scene information of the
 // "SceneGenericPersistence" block.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/property.h"
 #include "fbx/fileio/fbx_io.h"
+#include "fbx/fileio/importer.h"
+#include "fbx/fileio/io_settings.h"
+#include "fbx/fileio/status.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/skin.h"
@@ -17,6 +21,7 @@
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/scene/character_pose.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/pose.h"
@@ -126,6 +131,8 @@ void FbxFormat5Reader::ReadObject(FbxScene* scene, const std::string& type, cons
         }
     } else if (type == "Pose" && (subType == "BindPose" || subType == "RestPose")) {
         ReadPoseObject(scene, name, subType == "BindPose");
+    } else if (type == "Pose" && subType == "CharacterPose") {
+        ReadCharacterPose(scene, name);
     } else if (type == "GenericNode") {
         if (FbxGenericNode* node = CreateMember<FbxGenericNode>(manager, scene, name)) {
             io.FieldReadIByName("Version", 0);
@@ -137,8 +144,8 @@ void FbxFormat5Reader::ReadObject(FbxScene* scene, const std::string& type, cons
             EnterInObjectMap(fullName, plug);
         }
     }
-    // Character poses and constraints need classes of rigs that are not
-    // part of the library; their objects are passed over.
+    // Constraints and characters do not reach the host; their objects are
+    // passed over.
 }
 
 bool FbxFormat5Reader::ReadPoseObject(FbxScene* scene, const std::string& name, bool bindPose) {
@@ -163,7 +170,7 @@ void FbxFormat5Reader::ReadSceneGenericPersistence(FbxScene* scene) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadPoseSection(FbxScene* scene, bool /*characterPoses*/) {
+void FbxFormat5Reader::ReadPoseSection(FbxScene* scene, bool characterPoses) {
     FbxIO& io = Io();
     while (io.FieldReadBegin("Pose")) {
         const std::string name = FbxObject::StripPrefix(io.FieldReadS());
@@ -171,12 +178,109 @@ void FbxFormat5Reader::ReadPoseSection(FbxScene* scene, bool /*characterPoses*/)
             const std::string type = io.FieldReadSByName("Type", "");
             if (type == "BindPose" || type == "RestPose")
                 ReadPoseObject(scene, name, type == "BindPose");
-            // A "CharacterPose" holds the scene of a character rig, which the
-            // library has no class for.
+            else if (type == "CharacterPose" && characterPoses)
+                ReadCharacterPose(scene, name);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
     }
+}
+
+namespace {
+
+// What one character pose's scene holds before anything is read into it
+// (root node, settings, the seven viewer cameras), rounded up; the scenes of
+// a file count against what it may decode.
+constexpr uint64_t kPoseSceneBytes = 64u << 10;
+// A pose scene holding character poses of its own is read on the stack of
+// the one that holds it; real files do not nest them.
+constexpr int kMaxPoseSceneNesting = 8;
+thread_local int poseSceneNesting = 0;
+
+class PoseSceneNesting {
+public:
+    PoseSceneNesting() { ++poseSceneNesting; }
+    ~PoseSceneNesting() { --poseSceneNesting; }
+    PoseSceneNesting(const PoseSceneNesting&) = delete;
+    PoseSceneNesting& operator=(const PoseSceneNesting&) = delete;
+};
+
+// The import options the read of a pose scene turns off, kept and put back.
+const char* const kPoseSceneOptionsOff[] = {
+    "Import|AdvOptGrp|FileFormat|Fbx|Model",     "Import|AdvOptGrp|FileFormat|Fbx|Material",
+    "Import|AdvOptGrp|FileFormat|Fbx|Texture",   "Import|AdvOptGrp|FileFormat|Fbx|Shape",
+    "Import|AdvOptGrp|FileFormat|Fbx|Gobo",      "Import|AdvOptGrp|FileFormat|Fbx|Pivot",
+    "Import|AdvOptGrp|FileFormat|Fbx|Animation", "Import|AdvOptGrp|FileFormat|Fbx|Global_Settings"};
+
+class PoseSceneOptions {
+public:
+    explicit PoseSceneOptions(FbxIOSettings& settings) : settings_(settings) {
+        for (size_t i = 0; i < std::size(kPoseSceneOptionsOff); ++i) {
+            saved_[i] = settings.GetBoolProp(kPoseSceneOptionsOff[i], true);
+            settings.SetBoolProp(kPoseSceneOptionsOff[i], false);
+        }
+    }
+    ~PoseSceneOptions() {
+        for (size_t i = 0; i < std::size(kPoseSceneOptionsOff); ++i)
+            settings_.SetBoolProp(kPoseSceneOptionsOff[i], saved_[i]);
+    }
+    PoseSceneOptions(const PoseSceneOptions&) = delete;
+    PoseSceneOptions& operator=(const PoseSceneOptions&) = delete;
+
+private:
+    FbxIOSettings& settings_;
+    bool saved_[std::size(kPoseSceneOptionsOff)] = {};
+};
+
+} // namespace
+
+bool FbxFormat5Reader::ReadCharacterPose(FbxScene* scene, const std::string& name) {
+    FbxIO& io = Io();
+    if (!io.FieldReadBegin("PoseScene"))
+        return false;
+    bool read = false;
+    if (io.FieldReadBlockBegin()) {
+        read = ReadPoseScene(scene, name);
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    return read;
+}
+
+bool FbxFormat5Reader::ReadPoseScene(FbxScene* scene, const std::string& name) {
+    FbxIO& io = Io();
+    if (poseSceneNesting >= kMaxPoseSceneNesting)
+        return false;
+    if (!io.TakeDecodeAllowance(kPoseSceneBytes)) {
+        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Too many character poses for \"%s\"", name.c_str());
+        return false;
+    }
+    FbxManager& manager = GetManager();
+    const int index = scene->CreateCharacterPose(name.c_str());
+    FbxCharacterPose* pose = scene->GetCharacterPose(index);
+    FbxScene* poseScene = pose ? pose->GetPoseScene() : nullptr;
+    FbxImporter* importer = poseScene ? FbxImporter::Create(&manager, "") : nullptr;
+    // The pose scene is read by an importer of its own through the parser
+    // at its block, with the options of this read (a tree of its own when
+    // this read has none).
+    FbxIOSettings* settings = GetIOSettings();
+    FbxIOSettings* ownSettings = importer && !settings ? FbxIOSettings::Create(&manager, "IOSRoot") : nullptr;
+    if (ownSettings)
+        settings = ownSettings;
+    bool read = false;
+    if (importer && settings) {
+        importer->SetIOSettings(settings);
+        const PoseSceneOptions off(*settings);
+        const PoseSceneNesting nested;
+        read = importer->ImportEmbeddedDocument(poseScene, &io);
+    }
+    if (importer)
+        importer->Destroy();
+    if (ownSettings)
+        ownSettings->Destroy();
+    if (!read && pose)
+        scene->DestroyCharacterPose(index);
+    return read;
 }
 
 } // namespace fbx

@@ -17,6 +17,7 @@
 #include "fbx/fileio/object_name_codec.h"
 #include "fbx/fileio/status.h"
 #include "fbx/geometry/cluster.h"
+#include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/geometry.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
@@ -36,6 +37,8 @@
 namespace fbx {
 
 namespace {
+
+const char kBackgroundTexture[] = "Background Texture";
 
 const char* const kViewerCameraNames[] = {"Producer Perspective", "Producer Top",   "Producer Front",
                                           "Producer Back",        "Producer Right", "Producer Left",
@@ -166,6 +169,7 @@ bool FbxFormat5Reader::Read(FbxDocument* document, FbxIO* parser) {
     ResolveOldLayoutLinks(scene);
     if (!OldLayout())
         RemoveViewerCameras(scene);
+    ResolveCameraBackgroundTextures(scene);
 
     RemoveDuplicateTextures(scene);
     RemoveDuplicateMaterials(scene);
@@ -320,6 +324,30 @@ void FbxFormat5Reader::ResolveTargets(const Fbx5NodesByName& nodes, const NameTa
             entry.second->SetTargetUp(target);
         else
             entry.second->SetTarget(target);
+    }
+}
+
+void FbxFormat5Reader::ResolveCameraBackgroundTextures(FbxScene* scene) {
+    if (cameraTextureTable_.empty())
+        return;
+    // The first file texture of each name.
+    std::unordered_map<std::string, FbxFileTexture*> textures;
+    const int count = scene->GetSrcObjectCount<FbxFileTexture>();
+    for (int i = 0; i < count; ++i)
+        if (FbxFileTexture* texture = scene->GetSrcObject<FbxFileTexture>(i))
+            textures.emplace(texture->GetName(), texture);
+    for (const auto& entry : cameraTextureTable_) {
+        const auto found = textures.find(entry.first);
+        if (found == textures.end())
+            continue;
+        FbxCamera* camera = entry.second;
+        FbxProperty background = camera->FindProperty(kBackgroundTexture);
+        if (!background.IsValid())
+            background = FbxProperty::CreateInObject(camera, FbxObjectDT, kBackgroundTexture);
+        if (!background.IsValid() || background.GetSrcObject(0) == found->second)
+            continue;
+        background.DisconnectAllSrcObject();
+        background.ConnectSrcObject(found->second);
     }
 }
 

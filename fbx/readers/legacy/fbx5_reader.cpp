@@ -9,11 +9,11 @@
 #include "fbx/fileio/io_base.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_summary.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/node.h"
@@ -89,6 +89,7 @@ void FbxFormat5Reader::ClearTables() {
     nodeTable_.clear();
     lookAtTable_.clear();
     upVectorTable_.clear();
+    cameraTextureTable_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -261,8 +262,8 @@ bool FbxFormat5Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) 
 }
 
 bool FbxFormat5Reader::ReadSummary() {
-    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_,
-                             [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); });
+    const auto readSceneInfo = [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); };
+    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_, readSceneInfo, &GetManager());
 }
 
 void FbxFormat5Reader::ReadHeaderInfo() {
@@ -311,7 +312,7 @@ void FbxFormat5Reader::ReadHeaderInfo() {
         settings->SetIntProp(legacy_options::kConstraintCount, constraints);
         settings->SetIntProp(legacy_options::kMediaCount, media);
     }
-    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_);
+    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_, &GetManager());
     if (io.FieldReadBegin("SceneGenericPersistence")) {
         if (io.FieldReadBlockBegin()) {
             ReplaceSceneInfo(ReadHeaderSceneInfo());
@@ -343,10 +344,7 @@ FbxDocumentInfo* FbxFormat5Reader::ReadSceneInfo(const std::string& type) {
         return nullptr;
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
-    FbxThumbnail* thumbnail = ReadThumbnail(io);
-    info->SceneThumbnail.DisconnectAllSrcObject();
-    if (thumbnail)
-        info->SceneThumbnail.ConnectSrcObject(thumbnail);
+    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, GetManager()));
     LegacyReadMetaData(io, *info);
     return info;
 }
@@ -355,39 +353,6 @@ void FbxFormat5Reader::ReplaceSceneInfo(FbxDocumentInfo* info) {
     if (sceneInfo_ && sceneInfo_ != info)
         sceneInfo_->Destroy();
     sceneInfo_ = info;
-}
-
-FbxThumbnail* FbxFormat5Reader::ReadThumbnail(FbxIO& io) {
-    if (!io.FieldReadBegin("Thumbnail"))
-        return nullptr;
-    FbxThumbnail* thumbnail = FbxThumbnail::Create(&GetManager(), "");
-    bool read = false;
-    if (thumbnail && io.FieldReadBlockBegin()) {
-        io.FieldReadIByName("Version", 100);
-        thumbnail->SetDataFormat(io.FieldReadIByName("Format", 0));
-        // Only the fixed sizes: a custom size has no width and height here.
-        const int size = io.FieldReadIByName("Size", 0);
-        const bool sized = size != FbxThumbnail::eCustomSize && thumbnail->SetSize(size);
-        if (io.FieldReadIByName("ImageEncoding", 0) == 0 && sized) {
-            read = true;
-            if (io.FieldReadBegin("ImageData")) {
-                std::vector<int> values;
-                Fbx6ReadInts(io, values);
-                io.FieldReadEnd();
-                uint8_t* image = thumbnail->GetThumbnailImage();
-                const size_t bytes = static_cast<size_t>(std::max<int64_t>(0, thumbnail->GetSizeInBytes()));
-                for (size_t i = 0; image && i < bytes && i < values.size(); ++i)
-                    image[i] = static_cast<uint8_t>(values[i]);
-            }
-        }
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    if (!read && thumbnail) {
-        thumbnail->Destroy();
-        thumbnail = nullptr;
-    }
-    return thumbnail;
 }
 
 } // namespace fbx

@@ -18,10 +18,10 @@
 namespace fbx {
 
 class FbxAnimLayer;
+class FbxCamera;
 class FbxCluster;
 class FbxFileTexture;
 class FbxGeometry;
-class FbxGeometryBase;
 class FbxIO;
 class FbxIOBase;
 class FbxLayer;
@@ -30,10 +30,10 @@ class FbxNode;
 class FbxNodeAttribute;
 class FbxPose;
 class FbxScene;
+class FbxShape;
 class FbxSkin;
 class FbxSurfaceMaterial;
 class FbxTakeInfo;
-class FbxThumbnail;
 class FbxVideo;
 class Fbx5NodesByName;
 
@@ -136,7 +136,6 @@ private:
     FbxDocumentInfo* ReadHeaderSceneInfo();
     FbxDocumentInfo* ReadSceneInfo(const std::string& type);
     void ReplaceSceneInfo(FbxDocumentInfo* info);
-    FbxThumbnail* ReadThumbnail(FbxIO& io);
 
     // The read sequence (fbx5_read.cpp).
     void ReadDefinitions(std::vector<std::string>& definitions);
@@ -144,6 +143,7 @@ private:
     void BuildHierarchyFromChildNames(FbxNode* root);
     void ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName& nodes);
     void ResolveTargets(const Fbx5NodesByName& nodes, const NameTable& table, bool upVector);
+    void ResolveCameraBackgroundTextures(FbxScene* scene);
     void RemoveViewerCameras(FbxScene* scene);
     void ForgetNodes(const std::vector<FbxNode*>& nodes);
     void ConnectNestedMaterials();
@@ -166,12 +166,18 @@ private:
     void ReadLookAt(FbxNode* node);
     void ReadChildren(FbxNode* node);
     void ReadNodeAttribute(FbxScene* scene, FbxNode* node);
+    void ReadCameraBackground(FbxCamera* camera);
     void ReadUserProperties(FbxNode* node);
     void ReadLimits(FbxNode* node);
     void ReadPivots(FbxNode* node);
     void ReadModelChannels(FbxNode* node);
     void ReadSceneGenericPersistence(FbxScene* scene);
     void ReadPoseSection(FbxScene* scene, bool characterPoses);
+    // A character pose whose "PoseScene" block holds its scene, read with
+    // the import options that carry only its skeleton; a pose whose scene
+    // cannot be read goes again.
+    bool ReadCharacterPose(FbxScene* scene, const std::string& name);
+    bool ReadPoseScene(FbxScene* scene, const std::string& name);
     bool ReadPoseObject(FbxScene* scene, const std::string& name, bool bindPose);
 
     // Property blocks (fbx5_properties.cpp).
@@ -228,7 +234,7 @@ private:
     void ReadLinks(FbxGeometry* geometry);
     void ReadLinkCluster(FbxCluster* cluster);
     bool ReadShapes(FbxGeometry* geometry);
-    void ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry);
+    void ReadShape(FbxShape* shape, FbxGeometry* geometry);
     void ReadPose(FbxPose* pose, bool bindPose);
 
     std::unique_ptr<FbxIO> parser_;
@@ -239,6 +245,8 @@ private:
     NameTable nodeTable_;
     NameTable lookAtTable_;
     NameTable upVectorTable_;
+    // Old-layout cameras under the names of their background textures.
+    std::multimap<std::string, FbxCamera*> cameraTextureTable_;
     // Objects under the names that connections, poses and takes use; the
     // first object of a name keeps it.
     std::map<std::string, FbxObject*> objectNameMap_;

@@ -17,14 +17,15 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/geometry.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/fbx7/object_classes.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
 #include "fbx/readers/legacy/legacy_takes_section.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -115,7 +116,7 @@ bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, FbxScene* scene, FbxTakeIn
     ReadLegacyTimeWarps(parser, timeWarps, scene, scene->AddTakeRecord(takeInfo.mImportName.c_str()));
     const LegacyTimeWarpScope installed(timeWarps);
 
-    takeInfo.SetTakeThumbnail(ReadThumbnail(parser));
+    takeInfo.SetTakeThumbnail(LegacyReadThumbnail(parser, Io(), GetManager()));
     FbxAnimStack* stack = scene->FindSrcObject<FbxAnimStack>(takeInfo.mImportName.c_str());
     FbxAnimLayer* layer = stack ? stack->GetSrcObject<FbxAnimLayer>(0) : nullptr;
     if (!layer)
@@ -165,8 +166,11 @@ void FbxFormat5Reader::ReadTakeObjects(FbxIO& parser, const TakeContext& take, c
             object = Named(take.constraints, name);
         if (object && parser.FieldReadBlockBegin()) {
             ReadLegacyObjectChannels(parser, object, take.layer, false);
-            // Meshes, the only geometry of these files, keep their shape
-            // animation as it is read.
+            // Shape animation under the older property names moves to the
+            // shapes' own (meshes keep theirs as read).
+            if (type == "Model" && OldLayout())
+                if (FbxGeometry* geometry = static_cast<FbxNode*>(object)->GetGeometry())
+                    geometry->ReconnectAllShapeCurves(take.layer);
             const bool merges = type == "Model" || type == "Texture" || type == "Material";
             if (merges && take.mergeLayers)
                 KFCurveNodeTakeRead(object, take.layer);

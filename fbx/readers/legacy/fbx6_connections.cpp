@@ -9,6 +9,7 @@
 #include "fbx/core/property.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/deformer.h"
+#include "fbx/geometry/geometry_weighted_map.h"
 #include "fbx/geometry/node_attribute.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
@@ -27,17 +28,12 @@ bool IsNode(const FbxObject* object) {
     return node.IsValid() && object->Is(node);
 }
 
-bool IsWeightedMap(const FbxObject* object) {
-    const FbxClassId map = object->GetFbxManager()->FindClass("FbxGeometryWeightedMap");
-    return map.IsValid() && object->Is(map);
-}
-
 // Skins, clusters and weighted maps go to the geometry of a model, and
 // textures of a light or camera model to that light or camera.
 void RedirectToNodeAttribute(FbxObject* source, FbxObject*& destination) {
     if (!IsNode(destination))
         return;
-    bool redirect = source->Is(FbxDeformer::ClassId) || IsWeightedMap(source);
+    bool redirect = source->Is(FbxDeformer::ClassId) || source->Is(FbxGeometryWeightedMap::ClassId);
     if (!redirect && source->Is(FbxTexture::ClassId)) {
         const FbxNodeAttribute* attribute = FbxCast<FbxNodeAttribute>(Fbx6NodeAttributeOf(destination));
         redirect = attribute && (attribute->GetAttributeType() == FbxNodeAttribute::eCamera ||

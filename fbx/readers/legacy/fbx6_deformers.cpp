@@ -1,6 +1,8 @@
 // Skins, clusters, shapes and poses of 6.x files: "Deformer" objects of the
 // object section, the "Link" and "Shape" fields of mesh blocks, and "Pose"
 // objects whose entries name nodes.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -151,7 +153,7 @@ bool FbxFormat6Reader::ReadShapes(FbxGeometry* geometry) {
     return result;
 }
 
-bool FbxFormat6Reader::ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry) {
+bool FbxFormat6Reader::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
     FbxIO& io = Io();
     if (!io.FieldReadBlockBegin())
         return true;
@@ -160,21 +162,34 @@ bool FbxFormat6Reader::ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry) 
         Fbx6ReadInts(io, indices);
         io.FieldReadEnd();
     }
-    // The shape is the geometry's points moved by the offsets at the listed
-    // points; an offset without an index, or whose index names no point of
-    // the geometry, is passed over.
-    const int pointCount = geometry->GetControlPointsCount();
-    std::vector<FbxVector4> points(geometry->GetControlPoints(),
-                                   geometry->GetControlPoints() + (pointCount > 0 ? pointCount : 0));
     std::vector<double> offsets;
     if (io.FieldReadBegin("Vertices")) {
         Fbx6ReadDoubles(io, offsets);
         io.FieldReadEnd();
     }
-    LegacyAddOffsets(points.data(), pointCount, offsets, indices);
-    shape->SetControlPoints(std::move(points));
+    FbxMesh* mesh = FbxCast<FbxMesh>(geometry);
+    const FbxLayer* meshLayer = mesh ? mesh->GetLayer(0) : nullptr;
+    const FbxLayerElementNormal* meshNormals = meshLayer ? meshLayer->GetNormals() : nullptr;
+    const int pointCount = geometry->GetControlPointsCount();
+    const int meshNormalCount = meshNormals ? meshNormals->GetDirectArray().GetCount() : 0;
+    const bool whole = LegacyTakeShapeCopy(io, *shape,
+                                           (static_cast<uint64_t>(std::max(0, pointCount)) +
+                                            static_cast<uint64_t>(std::max(0, meshNormalCount))) *
+                                               sizeof(FbxVector4));
+    // The shape is the geometry's points moved by the offsets at the listed
+    // points; an offset without an index, or whose index names no point of
+    // the geometry, is passed over.
+    std::vector<size_t> kept;
+    if (whole) {
+        std::vector<FbxVector4> points(geometry->GetControlPoints(),
+                                       geometry->GetControlPoints() + std::max(0, pointCount));
+        LegacyAddOffsets(points.data(), pointCount, offsets, indices);
+        shape->SetControlPoints(std::move(points));
+    } else {
+        kept = LegacyKeepShapeOffsets(*shape, pointCount, offsets, indices);
+    }
 
-    if (FbxMesh* mesh = FbxCast<FbxMesh>(geometry)) {
+    if (mesh) {
         if (shape->GetLayerCount() == 0)
             shape->CreateLayer();
         FbxLayer* layer = shape->GetLayer(0);
@@ -186,18 +201,27 @@ bool FbxFormat6Reader::ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry) 
         if (normals) {
             normals->SetMappingMode(FbxLayerElement::eByControlPoint);
             normals->SetReferenceMode(FbxLayerElement::eDirect);
-            const FbxLayer* meshLayer = mesh->GetLayer(0);
-            if (const FbxLayerElementNormal* meshNormals = meshLayer ? meshLayer->GetNormals() : nullptr)
-                normals->GetDirectArray() = meshNormals->GetDirectArray();
-            // Offsets move the shape's own normals, as many as it holds.
             auto& direct = normals->GetDirectArray();
+            if (meshNormals && whole)
+                direct = meshNormals->GetDirectArray();
+            else if (meshNormals)
+                direct.Resize(static_cast<int>(kept.size())); // one offset per point kept
+            // Offsets move the shape's own normals, as many as it holds.
             const int normalCount = direct.GetCount();
             if (normalCount > 0 && io.FieldReadBegin("Normals")) {
                 std::vector<double> normalOffsets;
                 Fbx6ReadDoubles(io, normalOffsets);
                 io.FieldReadEnd();
                 if (FbxVector4* out = direct.GetLocked(FbxLayerElementArray::eReadWriteLock)) {
-                    LegacyAddOffsets(out, normalCount, normalOffsets, indices);
+                    if (whole) {
+                        LegacyAddOffsets(out, normalCount, normalOffsets, indices);
+                    } else {
+                        for (size_t j = 0; j < kept.size(); ++j)
+                            if (3 * kept[j] + 2 < normalOffsets.size())
+                                out[j] =
+                                    FbxVector4(normalOffsets[3 * kept[j]], normalOffsets[3 * kept[j] + 1],
+                                               normalOffsets[3 * kept[j] + 2], 0.0);
+                    }
                     direct.Release(&out);
                 }
             }

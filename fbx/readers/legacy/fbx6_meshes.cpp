@@ -202,22 +202,16 @@ void FbxFormat6Reader::ReadLayers(FbxMesh* mesh) {
         ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)], channel);
     }
 
-    // Each "LayerElement" binds to the layer its "Layer" names, creating the
-    // layers up to it. A file creates at most as many layers as it has
-    // "Layer" and "LayerElement" fields.
-    // The bound starts from the layers the mesh had before its blocks, so
-    // that blocks naming ever higher layers cannot add up to the square.
-    const int layerFields = io.FieldGetCount("Layer");
-    const int layersBefore = mesh->GetLayerCount();
+    // Each "LayerElement" whose layer is missing appends one layer, and
+    // binds only when its layer then exists; a file thus makes at most one
+    // layer per "LayerElement" field, as a 7.x file does.
     while (io.FieldReadBegin("Layer")) {
         const int index = io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            const int limit = layersBefore + layerFields + io.FieldGetCount("LayerElement");
             while (io.FieldReadBegin("LayerElement")) {
                 if (io.FieldReadBlockBegin()) {
-                    if (index >= 0 && index < limit)
-                        while (mesh->GetLayerCount() <= index)
-                            mesh->CreateLayer();
+                    if (!mesh->GetLayer(index))
+                        mesh->CreateLayer();
                     const std::string type = io.FieldReadSByName("Type", "");
                     const int typedIndex = io.FieldReadIByName("TypedIndex", 0);
                     if (FbxLayer* layer = index >= 0 ? mesh->GetLayer(index) : nullptr)

@@ -10,6 +10,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_scene_fields.h"
@@ -33,35 +34,33 @@ int CullingType(const std::string& name) {
     return 0;
 }
 
-// A node attribute kind of the model's sub-type: its class (a class that is
-// not part of the library is found by name, and makes nothing while it is
-// not registered) and the class whose objects may stand in for it.
+// A node attribute kind of the model's sub-type: its class and the class
+// whose objects may stand in for it.
 struct AttributeKind {
     const char* typeName;
     const FbxClassId* classId;
-    const char* className;
     const char* definitionName;
 };
 
 const AttributeKind kAttributeKinds[] = {
-    {"LodGroup", nullptr, "FbxLODGroup", ""},
-    {"Null", &FbxNull::ClassId, nullptr, ""},
-    {"Marker", &FbxMarker::ClassId, nullptr, ""},
-    {"OpticalMarker", &FbxMarker::ClassId, nullptr, ""},
-    {"FKEffector", &FbxMarker::ClassId, nullptr, ""},
-    {"IKEffector", &FbxMarker::ClassId, nullptr, ""},
-    {"Root", &FbxSkeleton::ClassId, nullptr, ""},
-    {"Limb", &FbxSkeleton::ClassId, nullptr, ""},
-    {"LimbNode", &FbxSkeleton::ClassId, nullptr, ""},
-    {"Effector", &FbxSkeleton::ClassId, nullptr, ""},
-    {"Nurb", nullptr, "FbxNurbs", ""},
-    {"Patch", nullptr, "FbxPatch", ""},
-    {"Mesh", &FbxMesh::ClassId, nullptr, ""},
-    {"Light", &FbxLight::ClassId, nullptr, "LightDefinition"},
-    {"Camera", &FbxCamera::ClassId, nullptr, ""},
-    {"CameraStereo", nullptr, "FbxCameraStereo", ""},
-    {"CameraSwitcher", &FbxCameraSwitcher::ClassId, nullptr, ""},
-    {"Optical", nullptr, "FbxOpticalReference", ""},
+    {"LodGroup", &FbxLODGroup::ClassId, ""},
+    {"Null", &FbxNull::ClassId, ""},
+    {"Marker", &FbxMarker::ClassId, ""},
+    {"OpticalMarker", &FbxMarker::ClassId, ""},
+    {"FKEffector", &FbxMarker::ClassId, ""},
+    {"IKEffector", &FbxMarker::ClassId, ""},
+    {"Root", &FbxSkeleton::ClassId, ""},
+    {"Limb", &FbxSkeleton::ClassId, ""},
+    {"LimbNode", &FbxSkeleton::ClassId, ""},
+    {"Effector", &FbxSkeleton::ClassId, ""},
+    {"Nurb", &FbxNurbs::ClassId, ""},
+    {"Patch", &FbxPatch::ClassId, ""},
+    {"Mesh", &FbxMesh::ClassId, ""},
+    {"Light", &FbxLight::ClassId, "LightDefinition"},
+    {"Camera", &FbxCamera::ClassId, ""},
+    {"CameraStereo", &FbxCameraStereo::ClassId, ""},
+    {"CameraSwitcher", &FbxCameraSwitcher::ClassId, ""},
+    {"Optical", &FbxOpticalReference::ClassId, ""},
 };
 
 bool IsViewerCameraName(const char* name) {
@@ -189,8 +188,7 @@ FbxObject* FbxFormat6Reader::ReadNodeAttribute(const std::string& typeName, cons
             kind = &k;
     if (!kind)
         return nullptr;
-    const FbxClassId classId = kind->classId ? *kind->classId : GetManager().FindClass(kind->className);
-    FbxObject* object = CreateOrReuse(classId, name.c_str(), referenceObject, kind->definitionName);
+    FbxObject* object = CreateOrReuse(*kind->classId, name.c_str(), referenceObject, kind->definitionName);
     FbxNodeAttribute* attribute = FbxCast<FbxNodeAttribute>(object);
     if (!attribute)
         return nullptr;
@@ -214,8 +212,19 @@ FbxObject* FbxFormat6Reader::ReadNodeAttribute(const std::string& typeName, cons
             }
     } else if (typeName == "CameraStereo") {
         io.FieldReadIByName("Version", 0);
+    } else if (FbxSkeleton* skeleton = FbxCast<FbxSkeleton>(attribute)) {
+        const int type = LegacySkeletonType(typeName);
+        if (type >= 0)
+            skeleton->SetSkeletonType(static_cast<FbxSkeleton::EType>(type));
+        LegacyReadSizeFields(io, typeName, *skeleton);
+    } else if (FbxMarker* marker = FbxCast<FbxMarker>(attribute)) {
+        const int type = LegacyMarkerType(typeName);
+        if (type >= 0)
+            marker->SetType(static_cast<FbxMarker::EType>(type));
+    } else if (FbxCast<FbxNull>(attribute)) {
+        LegacyReadSizeFields(io, typeName, *attribute);
     }
-    // The other kinds' own fields (nulls, markers, skeletons, lights,
+    // The other kinds' own fields (markers beyond their type, lights,
     // switchers) do not reach the host and are not read.
     if (!fullName.empty())
         EnterInObjectMap(fullName, attribute);

@@ -16,8 +16,11 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/readers/clone_budget.h"
+#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/collection.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
@@ -102,18 +105,16 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
     if (!classId.IsValid())
         return nullptr;
     bool reuse = referencedObject && referencedObject->Is(classId);
+    const bool loaded =
+        reuse && (referencedObject->ContentIsLoaded() || referencedObject->ContentLoad() != 0);
     // Objects naming one reference each get a copy of its arrays: the copies
     // together stay within what the file may decode, so a small file cannot
     // copy one large array without end. An object past that is made fresh.
-    if (reuse && referencedObject->ContentIsLoaded() &&
-        !cloneBudget_.Take(*referencedObject, Io().GetDecodedBytesLimit())) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Too many copies of a referenced object for \"%s\"",
-                                   name);
+    if (loaded && !FbxTakeCopyAllowance(Io(), GetStatus(), *referencedObject, name))
         reuse = false;
-    }
     if (reuse) {
         FbxObject* result = referencedObject;
-        if (referencedObject->ContentIsLoaded()) {
+        if (loaded) {
             FbxObject* clone = referencedObject->Clone();
             if (clone) {
                 clone->SetInitialName(name);
@@ -151,8 +152,11 @@ FbxObject* FbxFormat6Reader::CreateOrReuseObject(const char* name, FbxObject* re
     FbxObject* result = nullptr;
     if (referencedObject) {
         result = referencedObject;
-        if (referencedObject->ContentIsLoaded()) {
-            result = referencedObject->Clone();
+        if (referencedObject->ContentIsLoaded() || referencedObject->ContentLoad() != 0) {
+            // Past the copy allowance the object is made fresh from its class.
+            result = FbxTakeCopyAllowance(Io(), GetStatus(), *referencedObject, name)
+                         ? referencedObject->Clone()
+                         : nullptr;
             if (result) {
                 result->SetInitialName(name);
                 result->SetName(name);
@@ -228,9 +232,9 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
             document->ConnectSrcObject(mesh);
         } else if (OneOf(subType, {"Subdiv", "Nurb", "NurbsSurface", "Patch", "NurbsCurve",
                                    "TrimNurbsSurface", "Boundary"})) {
-            // These surfaces do not reach the host; their classes are not
-            // part of the library, so they are made as the resolved class
-            // without content, so that connections to them resolve.
+            // These surfaces do not reach the host: they are made as their
+            // resolved class without content, so that connections to them
+            // resolve.
             FbxObject* object = CreateOrReuseObject(
                 shortName, referencedObject,
                 FbxReaderResolveGeometryClassId(typeName.c_str(), subType.c_str(), manager));
@@ -256,7 +260,12 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
         ReadTexture(FbxCast<FbxFileTexture>(texture));
         Register(document, fullName, texture);
     } else if (typeName == "Thumbnail") {
-        // Thumbnails do not reach the host and have no class in the library.
+        FbxObject* thumbnail = CreateOrReuse(FbxThumbnail::ClassId, shortName, referencedObject);
+        if (!thumbnail)
+            return;
+        if (FbxThumbnail* image = FbxCast<FbxThumbnail>(thumbnail))
+            LegacyReadThumbnailFields(Io(), Io(), *image);
+        Register(document, fullName, thumbnail);
     } else if (typeName == "Video") {
         FbxObject* video = CreateOrReuse(FbxVideo::ClassId, shortName, referencedObject);
         if (!video)
@@ -283,8 +292,14 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
         }
     } else if (typeName == "Pose") {
         FbxScene* poseScene = FbxCast<FbxScene>(document);
+        if (poseScene && subType == "CharacterPose") {
+            // The posed skeleton's scene does not reach the host: the pose
+            // is made, its block is not read.
+            poseScene->CreateCharacterPose(shortName);
+            return;
+        }
         if (!poseScene || (subType != "BindPose" && subType != "RestPose"))
-            return; // character poses belong to characters, which the library does not hold
+            return;
         FbxPose* pose = FbxPose::Create(&manager, shortName);
         if (!pose)
             return;

@@ -323,8 +323,10 @@ void FbxFormat6Reader::ReadPropertyEntry(FbxObject* object, FbxIO& io, bool prop
 
 // A byte count, then "BinaryData" fields of raw chunks in the entry's block.
 // The blob never grows past the size of the file that supplies it, and
-// bytes the chunks do not supply stay zero. When the input tells no size
-// (a caller's stream), the blob holds only the bytes its chunks supply.
+// bytes the chunks do not supply are zero; those zeros count against the
+// file's decode allowance, past which the value is left out. When the input
+// tells no size (a caller's stream), the blob holds only the bytes its
+// chunks supply.
 void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
     const int declared = io.FieldReadI();
     uint64_t size = declared > 0 ? static_cast<uint64_t>(declared) : 0;
@@ -332,15 +334,14 @@ void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
     if (inputSize > 0 && size > inputSize)
         size = inputSize;
     std::vector<uint8_t> bytes;
-    uint64_t written = 0;
     bool failed = false;
     if (io.FieldReadBlockBegin()) {
         const int fields = io.FieldGetCount("BinaryData");
-        for (int f = 0; f < fields && written < size && !failed; ++f) {
+        for (int f = 0; f < fields && bytes.size() < size && !failed; ++f) {
             if (!io.FieldReadBegin("BinaryData"))
                 break;
             const int chunks = io.FieldReadGetCount();
-            for (int c = 0; c < chunks && written < size; ++c) {
+            for (int c = 0; c < chunks && bytes.size() < size; ++c) {
                 size_t chunkSize = 0;
                 const void* chunk = io.FieldReadR(&chunkSize);
                 if (!chunk) {
@@ -348,17 +349,10 @@ void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
                     failed = true;
                     break;
                 }
-                const uint64_t take = chunkSize < size - written ? chunkSize : size - written;
-                if (inputSize == 0) {
-                    const uint8_t* first = static_cast<const uint8_t*>(chunk);
-                    bytes.insert(bytes.end(), first, first + take);
-                } else {
-                    if (bytes.empty() && take > 0)
-                        bytes.assign(static_cast<size_t>(size), 0);
-                    if (take > 0)
-                        std::memcpy(bytes.data() + written, chunk, static_cast<size_t>(take));
-                }
-                written += take;
+                const uint64_t left = size - bytes.size();
+                const uint64_t take = chunkSize < left ? chunkSize : left;
+                const uint8_t* first = static_cast<const uint8_t*>(chunk);
+                bytes.insert(bytes.end(), first, first + take);
             }
             io.FieldReadEnd();
         }
@@ -366,8 +360,12 @@ void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
     }
     if (failed)
         return;
-    if (bytes.empty() && inputSize > 0)
-        bytes.assign(static_cast<size_t>(size), 0);
+    if (inputSize > 0 && bytes.size() < size) {
+        const std::string what = "the value of blob \"" + property.GetName() + "\"";
+        if (!io.SpendDecodedBytes(size - bytes.size(), what.c_str()))
+            return;
+        bytes.resize(static_cast<size_t>(size));
+    }
     const FbxBlob blob(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
     property.SetValue(&blob, eFbxBlob, true);
 }

@@ -182,7 +182,6 @@ void ReadNestedDocuments(FbxIO& io, std::string& documentName, std::string& path
 void FbxFormat6Reader::ReadReferencesSection(FbxDocument* document) {
     FbxIO& io = Io();
     references_.clear();
-    cloneBudget_.Reset();
     if (!io.FieldReadBegin("References"))
         return;
     if (!io.FieldReadBlockBegin()) {
@@ -390,12 +389,12 @@ void FbxFormat6Reader::StripSubDocumentPrefixes(FbxDocument* document) {
                 StripSubDocumentPrefixes(inner);
     if (!document->GetDocument())
         return;
-    const std::string prefix = std::string(document->GetNameSpace()) + document->GetName() + "::";
+    const std::string prefix = document->GetNameWithNameSpace() + "::";
     for (int i = 0; i < document->GetSrcObjectCount(); ++i) {
         FbxObject* object = document->GetSrcObject(i);
         if (!object)
             continue;
-        const std::string name = std::string(object->GetNameSpace()) + object->GetName();
+        const std::string name = object->GetNameWithNameSpace();
         if (name.compare(0, prefix.size(), prefix) == 0) {
             const std::string rest = name.substr(prefix.size());
             object->SetInitialName(rest.c_str());

@@ -13,6 +13,7 @@
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_summary.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
@@ -314,13 +315,13 @@ void FbxFormat6Reader::ReadHeaderInfo() {
     LegacyReadHeaderModels(io, settings);
     if (settings)
         settings->SetIntProp(legacy_options::kDeviceCount, io.FieldGetCount("Device"));
-    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_);
+    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_, &GetManager());
     io.FieldReadResetPosition();
 }
 
 bool FbxFormat6Reader::ReadHeaderSummary() {
-    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_,
-                             [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); });
+    const auto readSceneInfo = [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); };
+    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_, readSceneInfo, &GetManager());
 }
 
 FbxDocumentInfo* FbxFormat6Reader::ReadHeaderSceneInfo() {
@@ -344,7 +345,7 @@ FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
         return nullptr;
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
-    // The scene thumbnail is read with the thumbnail class.
+    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, GetManager()));
     LegacyReadMetaData(io, *info);
     ReadPropertiesWithProgress(info, io, true);
     return info;

@@ -16,7 +16,6 @@
 #include "fbx/fileio/progress.h"
 #include "fbx/fileio/reader.h"
 #include "fbx/fileio/reader_class_resolution.h"
-#include "fbx/readers/clone_budget.h"
 #include "fbx/readers/legacy/fbx6_references.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/system_unit.h"
@@ -27,7 +26,6 @@ class FbxAnimCurveNode;
 class FbxAnimStack;
 class FbxCluster;
 class FbxGeometry;
-class FbxGeometryBase;
 class FbxIO;
 class FbxIOBase;
 class FbxLayerElementBinormal;
@@ -49,6 +47,7 @@ class FbxNode;
 class FbxPose;
 class FbxProperty;
 class FbxScene;
+class FbxShape;
 class FbxSkin;
 class FbxSurfaceMaterial;
 class FbxFileTexture;
@@ -169,8 +168,9 @@ private:
     void ReadAmbientRenderSettings(FbxObject* globalSettings);
     void ReadRendererSetting(FbxObject* globalSettings);
     void RunSceneFixUps(FbxDocument* document);
-    // Takes a node out of the node list and the object map.
-    void ForgetNode(FbxObject* node);
+    // Takes the nodes out of the node list and the object map, in one walk
+    // of the list.
+    void ForgetNodes(const std::vector<FbxNode*>& nodes);
     void StripSubDocumentPrefixes(FbxDocument* document);
     void StoreMediaFolder(FbxDocument* document);
 
@@ -248,7 +248,7 @@ private:
     bool ReadLinks(FbxGeometry* geometry);
     bool ReadLinkCluster(FbxCluster* cluster);
     bool ReadShapes(FbxGeometry* geometry);
-    bool ReadShape(FbxGeometryBase* shape, FbxGeometry* geometry);
+    bool ReadShape(FbxShape* shape, FbxGeometry* geometry);
     bool ReadPose(FbxScene* scene, FbxPose* pose, bool isBindPose);
 
     // An import option of the reader's settings, the default without them.
@@ -297,7 +297,6 @@ private:
     uint64_t fileSize_ = 0;
     // The external references of the read in progress.
     std::vector<FbxExternalReferenceInfo> references_;
-    FbxCloneBudget cloneBudget_; // copies of referenced objects in this read
 };
 
 } // namespace fbx

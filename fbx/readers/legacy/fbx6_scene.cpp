@@ -1,6 +1,7 @@
 // What the 6.x read does to a scene: clearing it before the read and the
 // fix-ups after the connections.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
@@ -38,15 +39,17 @@ FbxObject* Fbx6SceneGlobalSettings(FbxDocument* document) {
 
 bool Fbx6IsScene(const FbxObject* document) { return FbxCast<FbxScene>(document) != nullptr; }
 
-void FbxFormat6Reader::ForgetNode(FbxObject* node) {
-    for (auto it = nodeList_.begin(); it != nodeList_.end(); ++it)
-        if (it->second == node) {
-            nodeList_.erase(it);
-            break;
-        }
-    const auto it = objectMap_.find(node->GetNameWithNameSpacePrefix());
-    if (it != objectMap_.end() && it->second == node)
-        objectMap_.erase(it);
+void FbxFormat6Reader::ForgetNodes(const std::vector<FbxNode*>& nodes) {
+    if (nodes.empty())
+        return;
+    const std::unordered_set<const FbxObject*> gone(nodes.begin(), nodes.end());
+    for (auto it = nodeList_.begin(); it != nodeList_.end();)
+        it = gone.count(it->second) ? nodeList_.erase(it) : std::next(it);
+    for (FbxNode* node : nodes) {
+        const auto it = objectMap_.find(node->GetNameWithNameSpacePrefix());
+        if (it != objectMap_.end() && it->second == node)
+            objectMap_.erase(it);
+    }
 }
 
 void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
@@ -70,19 +73,19 @@ void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
             switcherNodes.push_back(node);
         }
     }
-    for (auto it = viewerNodes.rbegin(); it != viewerNodes.rend(); ++it) {
-        ForgetNode(*it);
-        (*it)->Destroy();
-    }
+    ForgetNodes(viewerNodes);
+    // The newest first: each node then leaves the scene's long member list
+    // near its end, where taking it out moves nothing else.
+    std::sort(viewerNodes.begin(), viewerNodes.end(),
+              [](const FbxNode* a, const FbxNode* b) { return a->GetUniqueID() > b->GetUniqueID(); });
+    for (FbxNode* node : viewerNodes)
+        node->Destroy();
     // Handing a switcher to the settings destroys the node of the one they
-    // held, so that node is forgotten first.
-    FbxNode* previous = nullptr;
-    for (FbxNode* node : switcherNodes) {
-        if (previous)
-            ForgetNode(previous);
+    // held, so every switcher node but the last is forgotten first.
+    if (!switcherNodes.empty())
+        ForgetNodes(std::vector<FbxNode*>(switcherNodes.begin(), switcherNodes.end() - 1));
+    for (FbxNode* node : switcherNodes)
         cameras.SetCameraSwitcher(node->GetCameraSwitcher());
-        previous = node;
-    }
 
     scene->ConvertLegacyMaterialIndices();
     scene->ConvertLegacyTextureElements();

@@ -22,6 +22,7 @@
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
 #include "fbx/readers/legacy/legacy_takes_section.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -147,7 +148,9 @@ bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeIn
     ReadLegacyTimeWarps(parser, take.timeWarps, take.scene, take.record);
     {
         const LegacyTimeWarpScope installed(take.timeWarps);
-        // The take's "Thumbnail" belongs to a class the library does not have.
+        FbxThumbnail* thumbnail = LegacyReadThumbnail(parser, Io(), GetManager());
+        takeInfo.SetTakeThumbnail(thumbnail);
+        take.stack->SetTakeThumbnail(thumbnail);
         for (const char* type : kTakeObjectTypes)
             ReadTakeObject(parser, take, type);
         for (int i = 0; i < FbxClassRegistry::GetCount(); ++i) {
@@ -186,12 +189,10 @@ void FbxFormat6Reader::ReadTakeObject(FbxIO& parser, TakeState& take, const char
         const std::string fullName = parser.FieldReadS();
         FbxObject* target = nullptr;
         if (fullName == "Camera Switcher" || fullName == "Model::Camera Switcher") {
-            // The switcher's node, or, while the scene holds no switcher
-            // yet, the model read under that name.
+            // Only the node of the scene's camera switcher, never a model
+            // that merely has that name.
             if (FbxCameraSwitcher* switcher = take.scene->GlobalCameraSettings().GetCameraSwitcher())
                 target = switcher->GetNode(0);
-            if (!target)
-                target = FbxCast<FbxNode>(FindObject(fullName));
         } else if (fullName.find("Constraint::") == std::string::npos &&
                    fullName.find("GenericNode::") == std::string::npos &&
                    fullName.find("Texture::") == std::string::npos &&

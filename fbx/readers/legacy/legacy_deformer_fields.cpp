@@ -113,6 +113,30 @@ void LegacyAddOffsets(FbxVector4* entries, int count, const std::vector<double>&
     }
 }
 
+bool LegacyTakeShapeCopy(FbxIO& io, const FbxShape& shape, uint64_t bytes) {
+    const std::string what = "the whole points of shape \"" + std::string(shape.GetName()) + "\"";
+    return io.SpendDecodedBytes(bytes, what.c_str());
+}
+
+std::vector<size_t> LegacyKeepShapeOffsets(FbxShape& shape, int pointCount,
+                                           const std::vector<double>& offsets,
+                                           const std::vector<int>& indices) {
+    std::vector<size_t> kept;
+    std::vector<FbxVector4> points;
+    std::vector<int> moved;
+    for (size_t k = 0; k < offsets.size() / 3 && k < indices.size(); ++k) {
+        if (indices[k] < 0 || indices[k] >= pointCount)
+            continue;
+        kept.push_back(k);
+        points.emplace_back(offsets[3 * k], offsets[3 * k + 1], offsets[3 * k + 2], 0.0);
+        moved.push_back(indices[k]);
+    }
+    shape.SetControlPoints(std::move(points));
+    shape.SetControlPointIndicesCount(static_cast<int>(moved.size()));
+    std::copy(moved.begin(), moved.end(), shape.GetControlPointIndices());
+    return kept;
+}
+
 bool LegacyJoinShapeChannel(FbxBlendShape& blendShape, FbxBlendShapeChannel& channel, FbxShape& shape) {
     if (blendShape.ConnectSrcObject(&channel) && channel.ConnectSrcObject(&shape)) {
         std::vector<double> weights = channel.GetTargetShapeFullWeights();

@@ -2,6 +2,8 @@
 // What the deformers of 5.x and 6.x files read alike: matrices, the weights
 // of a cluster, the skin its clusters join, the offsets of a shape and the
 // channel that binds a shape to its blend shape.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "fbx/scene/fbx_matrix.h"
@@ -41,6 +43,16 @@ FbxSkin* LegacySkinOf(FbxGeometry& geometry, FbxManager& manager);
 // without an index, or whose index names no entry, is passed over.
 void LegacyAddOffsets(FbxVector4* entries, int count, const std::vector<double>& offsets,
                       const std::vector<int>& indices);
+// A whole shape copies its geometry's points (and normals): the copies of a
+// read count against the file's decode allowance. False, with a message in
+// the status, when `bytes` of copy no longer fit.
+bool LegacyTakeShapeCopy(FbxIO& io, const FbxShape& shape, uint64_t bytes);
+// The shape as 7.x files keep one: a point per offset whose index names one
+// of the geometry's `pointCount` points, and that index. Answers the
+// positions k of the offsets kept.
+std::vector<size_t> LegacyKeepShapeOffsets(FbxShape& shape, int pointCount,
+                                           const std::vector<double>& offsets,
+                                           const std::vector<int>& indices);
 // Joins the channel to the blend shape with the shape as its target at full
 // weight 100; when that fails, the shape and the channel are destroyed.
 bool LegacyJoinShapeChannel(FbxBlendShape& blendShape, FbxBlendShapeChannel& channel, FbxShape& shape);

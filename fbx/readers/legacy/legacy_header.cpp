@@ -8,6 +8,7 @@
 #include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/reader.h"
 #include "fbx/fileio/status.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/readers/take_file_path.h"
 #include "platform/file_system.h"
 
@@ -43,7 +44,14 @@ void ReadTakeValues(FbxIO& io, FbxTakeInfo& take) {
 
 std::string LegacyTakeFilePath(const FbxIO& io, const std::string& name) { return TakeFilePath(io, name); }
 
-void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, FbxTakeInfoArray& takes) {
+void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, FbxTakeInfoArray& takes,
+                        FbxManager* manager) {
+    // The values, and the thumbnail, from the take's block in the main file.
+    auto readFromBlock = [&](FbxTakeInfo& take) {
+        ReadTakeValues(io, take);
+        if (manager)
+            take.SetTakeThumbnail(LegacyReadThumbnail(io, io, *manager));
+    };
     takes.clear();
     auto setCurrent = [settings](const std::string& name) {
         if (settings)
@@ -76,12 +84,11 @@ void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, F
                         if (fileStatus.Error())
                             status = fileStatus; // a take file that is corrupted
                     } else if (io.IsVersion2000OrLater()) {
-                        ReadTakeValues(io, *take);
+                        readFromBlock(*take);
                     }
                 } else {
-                    ReadTakeValues(io, *take);
+                    readFromBlock(*take);
                 }
-                // The take's thumbnail is read with the thumbnail class.
                 io.FieldReadBlockEnd();
             }
             take->mImportName = take->mName;

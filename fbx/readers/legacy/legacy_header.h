@@ -12,6 +12,7 @@ namespace fbx {
 class FbxIO;
 class FbxIOFileHeaderInfo;
 class FbxIOSettings;
+class FbxManager;
 class FbxReader;
 class FbxStatus;
 
@@ -48,7 +49,10 @@ std::string LegacyTakeFilePath(const FbxIO& io, const std::string& name);
 // and sets the current take name option: the block's "Current" when a take
 // has that name, else the first take's name, else empty. A take kept in a
 // file of its own ("FileName") is read from that file, which must lie in
-// the folder of the open file or below it.
-void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, FbxTakeInfoArray& takes);
+// the folder of the open file or below it. A take read from its block in
+// the main file gets the block's thumbnail, made through the manager (none
+// without one).
+void ReadLegacyTakeInfo(FbxIO& io, FbxStatus& status, FbxIOSettings* settings, FbxTakeInfoArray& takes,
+                        FbxManager* manager);
 
 } // namespace fbx

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "fbx/core/data_type.h"
 #include "fbx/core/property.h"
 #include "fbx/fileio/fbx_io.h"
+#include "fbx/geometry/node_attribute.h"
+#include "fbx/readers/fbx7/reader_fields.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/light.h"
 #include "fbx/scene/scene.h"
@@ -24,6 +27,56 @@ int LegacyShadingMode(char letter) {
         return 5;
     default:
         return 0;
+    }
+}
+
+int LegacySkeletonType(const std::string& modelType) {
+    static const char* const kTypes[] = {"Root", "Limb", "LimbNode", "Effector"};
+    for (int type = 0; type < 4; ++type)
+        if (modelType == kTypes[type])
+            return type;
+    return -1;
+}
+
+int LegacyMarkerType(const std::string& modelType) {
+    static const char* const kTypes[] = {"Marker", "OpticalMarker", "FKEffector", "IKEffector"};
+    for (int type = 0; type < 4; ++type)
+        if (modelType == kTypes[type])
+            return type;
+    return -1;
+}
+
+void LegacyReadSizeFields(FbxIO& io, const std::string& modelType, FbxNodeAttribute& attribute) {
+    const bool limb = modelType == "Limb";
+    const bool limbNode = modelType == "LimbNode";
+    if (!limb && !limbNode && modelType != "Root" && modelType != "Null")
+        return;
+    if (limb && io.FieldReadBegin("LimbLength")) {
+        FbxSetDoubleProperty(attribute, "LimbLength", io.FieldReadD());
+        io.FieldReadEnd();
+    }
+    // The "Properties" block is read from its first record and left there,
+    // so that the reading of the model's own properties still finds it.
+    if (io.FieldReadBeginIndex("Properties", 0)) {
+        if (io.FieldReadBlockBegin()) {
+            if (io.FieldReadBegin("Size")) {
+                FbxSetDoubleProperty(attribute, "Size", io.FieldReadD());
+                io.FieldReadEnd();
+            }
+            if ((limb || limbNode) && io.FieldReadBegin("Color")) {
+                double rgb[3] = {0.0, 0.0, 0.0};
+                io.FieldRead3D(rgb);
+                FbxSetDouble3Property(attribute, FbxNodeAttribute::sColor, FbxDouble3(rgb[0], rgb[1], rgb[2]),
+                                      FbxColorDT);
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        io.FieldReadBeginIndex("Properties", 0);
+    } else if (limbNode && io.FieldReadBegin("Size")) {
+        FbxSetDoubleProperty(attribute, "Size", io.FieldReadD() * 100.0);
+        io.FieldReadEnd();
     }
 }
 

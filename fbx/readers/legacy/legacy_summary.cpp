@@ -46,7 +46,7 @@ int ReadSummaryFields(FbxIO& io, FbxIOSettings* settings) {
 } // namespace
 
 bool LegacyReadSummary(FbxIO& io, FbxIOSettings* settings, FbxStatus& status, FbxTakeInfoArray& takes,
-                       const std::function<void()>& readSceneInfo) {
+                       const std::function<void()>& readSceneInfo, FbxManager* manager) {
     bool found = false;
     for (int section = io.ProjectGetExtensionSectionCount() - 1; section >= 0 && !found; --section) {
         if (!io.ProjectOpenExtensionSection(section))
@@ -64,7 +64,7 @@ bool LegacyReadSummary(FbxIO& io, FbxIOSettings* settings, FbxStatus& status, Fb
     }
     if (ReadSummaryFields(io, settings) >= 101)
         readSceneInfo();
-    ReadLegacyTakeInfo(io, status, settings, takes);
+    ReadLegacyTakeInfo(io, status, settings, takes, manager);
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
     io.ProjectCloseSection();

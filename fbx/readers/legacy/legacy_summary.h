@@ -11,15 +11,17 @@ namespace fbx {
 class FbxDocumentInfo;
 class FbxIO;
 class FbxIOSettings;
+class FbxManager;
 class FbxStatus;
 
 // Reads the "Summary" block of the last extension section that has one:
 // the template and password flags and the content counts into the
 // settings, then, for a summary of version 101 or more, the scene
 // information through `readSceneInfo`, then the take information. The
-// section is closed again. Answers whether a summary was found.
+// section is closed again. Answers whether a summary was found. Take
+// thumbnails are made through the manager (none without one).
 bool LegacyReadSummary(FbxIO& io, FbxIOSettings* settings, FbxStatus& status, FbxTakeInfoArray& takes,
-                       const std::function<void()>& readSceneInfo);
+                       const std::function<void()>& readSceneInfo, FbxManager* manager);
 
 // From the start of the open section: the password flag and the model count
 // into the settings, and the template flag when a model is named

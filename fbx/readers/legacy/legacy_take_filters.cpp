@@ -103,7 +103,9 @@ bool KFCurveNodeMergeLayers(KFCurveNode* node, FbxTime start, FbxTime stop, FbxT
 }
 
 bool KFCurveNodeUnrollEuler(KFCurveNode* node, FbxTime start, FbxTime stop) {
-    if (!node || node->GetChildCount() < 3)
+    // Translation and scaling triples are no angles.
+    if (!node || node->GetChildCount() < 3 ||
+        (node->GetType() != KFCurveNodeTypes::LclRotation && node->GetType() != KFCurveNodeTypes::Rotation))
         return false;
     KFCurve* curves[3];
     for (int i = 0; i < 3; ++i) {

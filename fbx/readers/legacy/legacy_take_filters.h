@@ -20,10 +20,11 @@ class KFCurveNode;
 // its curves.
 bool KFCurveNodeMergeLayers(KFCurveNode* node, FbxTime start, FbxTime stop, FbxTime period);
 
-// The three rotation curves of the node (children X, Y, Z) get their keys
-// synchronised, then each key triple within [start, stop] is replaced by the
-// triple of the same rotation nearest to the key before it, in the node's
-// rotation order. False when the node has no three curves.
+// The three rotation curves of a rotation node (children X, Y, Z) get their
+// keys synchronised, then each key triple within [start, stop] is replaced by
+// the triple of the same rotation nearest to the key before it, in the
+// node's rotation order. False, nothing changed, for a node of another value
+// type or without three curves.
 bool KFCurveNodeUnrollEuler(KFCurveNode* node, FbxTime start, FbxTime stop);
 
 // Removes, from each channel's first curve, every key whose neighbours hold

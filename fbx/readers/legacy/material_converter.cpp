@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
@@ -167,7 +168,7 @@ int FbxMaterialConverter::ConvertBlendMode(int mode) {
 
 bool FbxMaterialConverter::ConnectTexturesToMaterials(FbxScene& scene) {
     materialCopies_.clear();
-    layeredTextures_.clear();
+    layeredTextures_.Clear();
     // Materials that only name an asset-library entry give way first; the
     // ones that go are told like those the conversion destroys.
     scene.ResolveAssetReferenceIds(destroyNotice_);
@@ -181,12 +182,13 @@ bool FbxMaterialConverter::ConnectTexturesToMaterials(FbxScene& scene) {
 
     bool result = true;
     std::vector<FbxSurfaceMaterial*> originals;
+    std::unordered_set<const FbxSurfaceMaterial*> recorded;
     for (FbxNode* node : nodes) {
         if (!node->GetGeometry())
             continue;
         for (int m = 0; m < node->GetMaterialCount(); ++m) {
             FbxSurfaceMaterial* material = node->GetMaterial(m);
-            if (material && std::find(originals.begin(), originals.end(), material) == originals.end())
+            if (material && recorded.insert(material).second)
                 originals.push_back(material);
         }
         if (!ConvertLayerTextures(node))
@@ -369,7 +371,7 @@ int FbxMaterialConverter::PolygonKeyOf(Attribute& attribute, int polygon) {
             FbxLayeredTexture* layered = FbxCast<FbxLayeredTexture>(key.textures[static_cast<size_t>(c)]);
             if (!layered)
                 continue;
-            FbxLayeredTexture* recorded = Recorded(layered);
+            FbxLayeredTexture* recorded = layeredTextures_.Recorded(layered);
             if (recorded == layered)
                 continue;
             key.textures[static_cast<size_t>(c)] = recorded;
@@ -406,9 +408,11 @@ void FbxMaterialConverter::MergeInto(Attribute& attribute, Key& into, const Key&
             slot = texture;
             into.blendModes[c] = from.blendModes[c];
         } else if (FbxLayeredTexture* layered = FbxCast<FbxLayeredTexture>(slot)) {
-            if (layered->ConnectSrcObject(texture))
+            if (layered->ConnectSrcObject(texture)) {
                 layered->SetTextureBlendMode(layered->GetSrcTextureCount() - 1,
                                              ConvertBlendMode(from.blendModes[c]));
+                layeredTextures_.InputAdded(layered);
+            }
         } else {
             const std::string name = "NewLayeredTexture" + std::to_string(attribute.layeredCounter++);
             FbxLayeredTexture* made = FbxLayeredTexture::Create(&manager_, name.c_str());
@@ -424,14 +428,6 @@ void FbxMaterialConverter::MergeInto(Attribute& attribute, Key& into, const Key&
             into.blendModes[c] = kNormalBlendMode;
         }
     }
-}
-
-FbxLayeredTexture* FbxMaterialConverter::Recorded(FbxLayeredTexture* layered) {
-    for (FbxLayeredTexture* known : layeredTextures_)
-        if (known == layered || *known == *layered)
-            return known;
-    layeredTextures_.push_back(layered);
-    return layered;
 }
 
 void FbxMaterialConverter::RebuildNodeMaterials(FbxNode* node, FbxLayerContainer* geometry,

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbx/readers/legacy/layered_texture_set.h"
+
 namespace fbx {
 
 class FbxLayer;
@@ -87,7 +89,6 @@ private:
     int PolygonKeyOf(Attribute& attribute, int polygon);
     void MergeInto(Attribute& attribute, Key& into, const Key& from);
     bool WithinBudget(const FbxMesh& mesh) const;
-    FbxLayeredTexture* Recorded(FbxLayeredTexture* layered);
     void RebuildNodeMaterials(FbxNode* node, FbxLayerContainer* geometry, Attribute& attribute);
     FbxSurfaceMaterial* CopyOf(const Key& key);
 
@@ -95,7 +96,7 @@ private:
     FbxSurfaceMaterial* defaultMaterial_;
     // Kept for one run and shared by every node of it.
     std::unordered_map<Key, FbxSurfaceMaterial*, KeyHash> materialCopies_;
-    std::vector<FbxLayeredTexture*> layeredTextures_;
+    FbxLayeredTextureSet layeredTextures_;
     std::function<void(FbxObject*)> destroyNotice_;
 };
 
