@@ -114,6 +114,8 @@ run_campaigns() {
     for dir in "${seed_dirs[@]}"; do
         if [ -d "$dir" ]; then seeds+=("$(realpath "$dir")"); fi
     done
+    # shellcheck disable=SC2064 # the folders are known now
+    trap "rm -rf $tmp_base/ondrel-fuzz-*.$$" EXIT
     for target in $(targets "$@"); do
         dir=$out/$target
         mkdir -p "$dir/corpus" "$dir/findings"
@@ -122,6 +124,7 @@ run_campaigns() {
         echo "fuzz run: $target for ${seconds}s with $workers workers, log in $dir/log"
         # The first folder gathers the inputs that find new paths; the others
         # are only read. The CPU time of the workers goes to cpu.
+        # shellcheck disable=SC2086 # FUZZ_FLAGS holds several options
         (cd "$dir" && TMPDIR=$tmp "$root/$build/fuzz/$target" -fork="$workers" -ignore_crashes=1 \
             -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -max_len="$max_len" -timeout=25 \
             -rss_limit_mb="$rss_limit_mb" -dict="$root/$dict" -artifact_prefix=findings/ -close_fd_mask=1 \
@@ -132,9 +135,6 @@ run_campaigns() {
         pids+=($!)
     done
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-    for target in $(targets "$@"); do
-        rm -rf "$tmp_base/ondrel-fuzz-$target.$$"
-    done
     for target in $(targets "$@"); do
         echo "fuzz run: $target: $(find "$out/$target/findings" -type f | wc -l) findings;" \
             "CPU (user system) $(tail -1 "$out/$target/cpu"); $(grep -E '^#[0-9]+' "$out/$target/log" | tail -1)"
