@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "fuzz/scratch_file.h"
 #include "host/cv_api.h"
@@ -12,7 +13,6 @@
 
 extern "C" {
 // Exports of the plug-in library (plugin/exports.cpp).
-int CVCheckVersion();
 CVBOOL CVInit(const char* hostModuleFileName);
 CVBOOL CVImportFile(int index, const char* fileName, CVDocHandle doc);
 }
@@ -33,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVDocHandle doc = cvhost_CreateDocument();
     CVImportFile(0, input.Path().c_str(), doc);
     cvhost_DestroyDocument(doc);
+    std::string stray;
+    if (!input.KeptBesideItsFile(stray)) {
+        std::fprintf(stderr, "%s: the run wrote %s, outside the file's media folder\n", __FILE__, stray.c_str());
+        std::abort();
+    }
     return 0;
 }

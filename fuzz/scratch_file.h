@@ -20,8 +20,15 @@ public:
     bool Ok() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
 
+    // True when nothing but the file and its media folder (the file's name
+    // with the extension ".fbm") stands beside the file, nor beside the
+    // folder that holds it; otherwise `stray` names what does.
+    bool KeptBesideItsFile(std::string& stray) const;
+
 private:
-    std::string folder_;
+    std::string outer_;  // the unique folder, which holds only folder_
+    std::string folder_; // the file's folder
+    std::string name_;
     std::string path_;
 };
 
