@@ -148,16 +148,15 @@ void BM_ReadTakeChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTakeChannels)->Unit(benchmark::kMillisecond);
 
-// Three curves of 20,000 keys each, at interleaved frames: 60,000 key times.
-// Every key goes in through an insertion on the curve's shape, which moves
-// the keys after it: the time grows with the square of the key count.
+// Three curves of N keys each, at interleaved frames: 3N key times, each
+// curve receiving 2N keys, each an insertion on the curve's shape.
 void BM_KeySync(benchmark::State& state) {
-    constexpr int kKeys = 20000;
+    const int keys = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<KFCurve, void (*)(KFCurve*)> a(Wave(kKeys, 0, 3), &KFCurve::Destroy);
-        std::unique_ptr<KFCurve, void (*)(KFCurve*)> b(Wave(kKeys, 1, 3), &KFCurve::Destroy);
-        std::unique_ptr<KFCurve, void (*)(KFCurve*)> c(Wave(kKeys, 2, 3), &KFCurve::Destroy);
+        std::unique_ptr<KFCurve, void (*)(KFCurve*)> a(Wave(keys, 0, 3), &KFCurve::Destroy);
+        std::unique_ptr<KFCurve, void (*)(KFCurve*)> b(Wave(keys, 1, 3), &KFCurve::Destroy);
+        std::unique_ptr<KFCurve, void (*)(KFCurve*)> c(Wave(keys, 2, 3), &KFCurve::Destroy);
         KFCurve* curves[3] = {a.get(), b.get(), c.get()};
         state.ResumeTiming();
         fbx::FbxAnimCurveFilterKeySync filter;
@@ -165,6 +164,6 @@ void BM_KeySync(benchmark::State& state) {
         benchmark::DoNotOptimize(a->KeyGetCount());
     }
 }
-BENCHMARK(BM_KeySync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KeySync)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "fbx/animation/kfcurve.h"
@@ -36,6 +37,98 @@ int FirstKeyAfter(KFCurve& curve, FbxLongLong t, int* hint) {
         ++k;
     return curve.KeyGetTime(k).Get() > t ? k : -1;
 }
+
+// A key inserted on a curve's shape reads and writes only the keys next to
+// it and the segment it falls in, so the curve being synchronised is rebuilt
+// from a copy of itself as time advances: it holds every key up to the
+// present time and a few of the keys after it, each new key goes in near
+// its end, and no insertion moves the keys of the whole curve.
+class SyncedCurve {
+public:
+    // The kept keys after the present time that the result holds, beyond
+    // the two neighbours an insertion may read.
+    static constexpr int kLookahead = 3;
+
+    explicit SyncedCurve(KFCurve& curve) : curve_(curve) {
+        before_ = curve.Copy();
+        result_ = KFCurve::Create();
+        if (!before_ || !result_) {
+            // Without room for the copies the curve is edited in place.
+            Release();
+            return;
+        }
+        result_->CopyFrom(*before_, false);
+        result_->KeyModifyBegin();
+    }
+    ~SyncedCurve() { Release(); }
+    SyncedCurve(const SyncedCurve&) = delete;
+    SyncedCurve& operator=(const SyncedCurve&) = delete;
+
+    // The curve as the synchronisation sees it, holding every key up to t.
+    KFCurve& Through(FbxLongLong t) {
+        if (!result_)
+            return curve_;
+        const int count = before_->KeyGetCount();
+        while (firstAfter_ < count && before_->KeyGetTime(firstAfter_).Get() <= t)
+            ++firstAfter_;
+        while (loaded_ < count && loaded_ < firstAfter_ + kLookahead) {
+            result_->KeyAddFromCurve(before_->KeyGetTime(loaded_), *before_, loaded_);
+            ++loaded_;
+        }
+        return *result_;
+    }
+
+    // A key at t on the curve's shape, holding the value the curve had there.
+    void Insert(FbxLongLong t, int* findHint, int* evaluateHint) {
+        KFCurve& curve = Through(t);
+        const float value =
+            before_ ? before_->Evaluate(FbxTime(t), evaluateHint) : curve.Evaluate(FbxTime(t));
+        // Before the first key the curve's value comes from its extrapolation,
+        // which may read the whole curve: that one insertion is made on a
+        // whole copy, whose first keys, the only ones it changes, are kept.
+        if (result_ && loaded_ < before_->KeyGetCount() && result_->KeyGetCount() > 0 &&
+            result_->KeyGetTime(0).Get() > t) {
+            InsertBeforeFirstKey(t, value, findHint);
+            return;
+        }
+        curve.KeySetValue(curve.KeyInsert(FbxTime(t), findHint), value);
+    }
+
+    // The result, with the keys after the last synchronised time, into the curve.
+    void Finish() {
+        if (!result_)
+            return;
+        Through(FbxAnimCurveFilter::kOpenStop);
+        curve_.CopyFrom(*result_, true);
+    }
+
+private:
+    void InsertBeforeFirstKey(FbxLongLong t, float value, int* findHint) {
+        KFCurve* whole = before_->Copy();
+        if (!whole) {
+            result_->KeySetValue(result_->KeyInsert(FbxTime(t), findHint), value);
+            return;
+        }
+        whole->KeyModifyBegin();
+        whole->KeySetValue(whole->KeyInsert(FbxTime(t), findHint), value);
+        result_->KeyClear();
+        for (int j = 0; j <= loaded_; ++j)
+            result_->KeyAddFromCurve(whole->KeyGetTime(j), *whole, j);
+        KFCurve::Destroy(whole);
+    }
+
+    void Release() {
+        KFCurve::Destroy(before_);
+        KFCurve::Destroy(result_);
+        before_ = result_ = nullptr;
+    }
+
+    KFCurve& curve_;
+    KFCurve* before_ = nullptr; // the curve as it was
+    KFCurve* result_ = nullptr; // its keys up to the present time and a few after
+    int loaded_ = 0;            // the keys of before_ that result_ holds
+    int firstAfter_ = 0;        // the first key of before_ after the present time
+};
 
 } // namespace
 
@@ -81,11 +174,12 @@ bool FbxAnimCurveFilterKeySync::Apply(KFCurve** curves, int count) {
     for (size_t c = 0; c < n; ++c)
         most = std::max(most, curves[c]->KeyGetCount());
     // Every curve is read as it was before the first key went in.
-    std::vector<KFCurve*> before(n, nullptr);
+    std::vector<std::unique_ptr<SyncedCurve>> synced;
+    synced.reserve(n);
     for (size_t c = 0; c < n; ++c) {
         curves[c]->ResizeKeyBufferIfAllowed(most);
         curves[c]->KeyModifyBegin();
-        before[c] = curves[c]->Copy();
+        synced.push_back(std::make_unique<SyncedCurve>(*curves[c]));
     }
 
     const FbxLongLong start = GetStartTime().Get();
@@ -95,10 +189,11 @@ bool FbxAnimCurveFilterKeySync::Apply(KFCurve** curves, int count) {
         bool found = false;
         FbxLongLong next = 0;
         for (size_t c = 0; c < n; ++c) {
-            const int k = FirstKeyAfter(*curves[c], t, &findHints[c]);
+            KFCurve& curve = synced[c]->Through(t);
+            const int k = FirstKeyAfter(curve, t, &findHints[c]);
             if (k < 0)
                 continue;
-            const FbxLongLong candidate = curves[c]->KeyGetTime(k).Get();
+            const FbxLongLong candidate = curve.KeyGetTime(k).Get();
             if (!found || candidate < next)
                 next = candidate;
             found = true;
@@ -107,17 +202,14 @@ bool FbxAnimCurveFilterKeySync::Apply(KFCurve** curves, int count) {
         if (!found || next > stop)
             break;
         t = next;
-        for (size_t c = 0; c < n; ++c) {
-            const int k = curves[c]->KeyInsert(FbxTime(t), &findHints[c]);
-            const float value = before[c] ? before[c]->Evaluate(FbxTime(t), &evaluateHints[c])
-                                          : curves[c]->Evaluate(FbxTime(t));
-            curves[c]->KeySetValue(k, value);
-        }
+        for (size_t c = 0; c < n; ++c)
+            synced[c]->Insert(t, &findHints[c], &evaluateHints[c]);
     }
 
     for (size_t c = 0; c < n; ++c) {
+        synced[c]->Finish();
+        synced[c].reset();
         curves[c]->KeyModifyEnd();
-        KFCurve::Destroy(before[c]);
     }
     return true;
 }

@@ -512,22 +512,21 @@ KFCurveNode* FbxAnimCurveNode::GetKFCurveNode(bool noCreate) {
     const int count = GetChannelsCount();
     channelFlags_.assign(static_cast<size_t>(count), 0);
     hasChannelFlags_ = true;
-    // A channel's core: its first curve's, shared, or a new one the legacy node owns.
-    auto coreFor = [&](const FbxProperty& channel, int i) {
-        KFCurve* core = CoreOf(FirstCurve(channel));
-        if (!core) {
-            core = KFCurve::Create();
-            if (core)
-                channelFlags_[static_cast<size_t>(i)] = 1;
+    // A channel's core: its first curve's, shared (the legacy node never
+    // destroys it, whatever its reading does to its children), or a new one
+    // the legacy node owns.
+    auto giveCore = [&](KFCurveNode* holder, const FbxProperty& channel, int i) {
+        if (KFCurve* shared = CoreOf(FirstCurve(channel))) {
+            shared->SetValue(GetChannelFloat(i, 0.0f));
+            holder->SetSharedCurve(shared);
+        } else if (KFCurve* own = KFCurve::Create()) {
+            channelFlags_[static_cast<size_t>(i)] = 1;
+            own->SetValue(GetChannelFloat(i, 0.0f));
+            holder->SetCurve(own, false);
         }
-        return core;
     };
     if (count == 1) {
-        const FbxProperty channel = ChannelAt(0);
-        KFCurve* core = coreFor(channel, 0);
-        if (core && channel.IsValid())
-            core->SetValue(GetChannelFloat(0, 0.0f));
-        legacy_->SetCurve(core, false);
+        giveCore(legacy_, ChannelAt(0), 0);
         return legacy_;
     }
     int i = 0;
@@ -535,10 +534,7 @@ KFCurveNode* FbxAnimCurveNode::GetKFCurveNode(bool noCreate) {
         KFCurveNode* child = KFCurveNode::Create(channel.GetName().c_str(), KFCurveNodeTypes::Number, 0, 0);
         if (!child)
             continue;
-        KFCurve* core = coreFor(channel, i);
-        if (core)
-            core->SetValue(GetChannelFloat(i, 0.0f));
-        child->SetCurve(core, false);
+        giveCore(child, channel, i);
         legacy_->AddChild(child);
     }
     return legacy_;

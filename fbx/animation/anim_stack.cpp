@@ -6,6 +6,7 @@
 #include "fbx/animation/take_info.h"
 #include "fbx/geometry/class_property.h"
 #include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/document.h"
 
 namespace fbx {
 
@@ -77,6 +78,32 @@ FbxThumbnail* FbxAnimStack::GetTakeThumbnail() const {
         return nullptr;
     TakeThumbnail.NotifyGet();
     return FbxCast<FbxThumbnail>(TakeThumbnail.GetSrcObject(0));
+}
+
+// ---------------------------------------------------------------------------
+// Stacks by name
+
+FbxAnimStackNames::FbxAnimStackNames(const FbxDocument& document) {
+    const int count = document.GetSrcObjectCount<FbxAnimStack>();
+    for (int i = 0; i < count; ++i)
+        Added(document.GetSrcObject<FbxAnimStack>(i));
+}
+
+FbxAnimStack* FbxAnimStackNames::Find(const std::string& name) const {
+    const auto found = first_.find(name);
+    return found == first_.end() ? nullptr : found->second;
+}
+
+void FbxAnimStackNames::Added(FbxAnimStack* stack) {
+    if (stack)
+        first_.emplace(stack->GetNameAsString(), stack);
+}
+
+void FbxAnimStackNames::Removing(const FbxAnimStack* stack) {
+    // Added last, it is the first of its name only when it is the only one.
+    const auto found = stack ? first_.find(stack->GetNameAsString()) : first_.end();
+    if (found != first_.end() && found->second == stack)
+        first_.erase(found);
 }
 
 // ---------------------------------------------------------------------------

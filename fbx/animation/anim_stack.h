@@ -2,6 +2,8 @@
 // An animation stack ("AnimationStack" in files): one take of a scene, a
 // collection whose members are its layers, the first one the base layer,
 // with the take's description and local and reference time spans.
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fbx/core/fbx_time.h"
@@ -11,6 +13,7 @@ namespace fbx {
 
 class FbxAnimCurve;
 class FbxAnimEvaluator;
+class FbxDocument;
 class FbxTakeInfo;
 class FbxThumbnail;
 
@@ -49,6 +52,21 @@ public:
 
 protected:
     void ConstructProperties(bool forceSet) override;
+};
+
+// A document's first animation stack of each name, as
+// FindSrcObject<FbxAnimStack> finds it, for a reader that looks one up per
+// take: made from the document's stacks, then told of each stack the
+// reader adds, and of the last one added when the reader destroys it again.
+class FbxAnimStackNames {
+public:
+    explicit FbxAnimStackNames(const FbxDocument& document);
+    FbxAnimStack* Find(const std::string& name) const;
+    void Added(FbxAnimStack* stack);
+    void Removing(const FbxAnimStack* stack);
+
+private:
+    std::unordered_map<std::string, FbxAnimStack*> first_;
 };
 
 // The curves of the object's properties on the stack's layers: layer by

@@ -1,9 +1,12 @@
 #include "fbx/animation/kfcurve_node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "fbx/core/ascii_case.h"
 #include "fbx/scene/rotation_order.h"
@@ -22,7 +25,59 @@ std::vector<KFCurveNode*> FollowingLayers(const KFCurveNode* node) {
     return layers;
 }
 
+// Below this many children a lookup walks them.
+constexpr size_t kIndexedChildren = 16;
+
+// Counts the renamings through shared name records, which may rename
+// children of any node: an index made before one is made again.
+std::atomic<uint64_t> sRecordRenamings{0};
+
+std::string Folded(const char* name) {
+    std::string folded = name ? name : "";
+    for (char& c : folded)
+        c = FbxAsciiToLower(c);
+    return folded;
+}
+
 } // namespace
+
+// For each folded name and each value type among the children: the position
+// of the first child that has it and how many have it.
+struct KFCurveNode::ChildIndex {
+    struct Entry {
+        int first;
+        int count;
+    };
+    std::unordered_map<std::string, Entry> byName;
+    std::unordered_map<const KFCurveNodeType*, Entry> byType;
+    uint64_t renamings = 0;
+
+    // The child at `position` is the last one.
+    void Append(const KFCurveNode& child, int position) {
+        Add(byName, Folded(child.GetName()), position);
+        Add(byType, child.GetType(), position);
+    }
+    template <class Key> static void Add(std::unordered_map<Key, Entry>& map, const Key& key, int position) {
+        const auto found = map.find(key);
+        if (found == map.end()) {
+            map.emplace(key, Entry{position, 1});
+            return;
+        }
+        found->second.first = std::min(found->second.first, position);
+        ++found->second.count;
+    }
+    // `next` finds the first position after the given one that has the key.
+    template <class Key, class Next>
+    static void Remove(std::unordered_map<Key, Entry>& map, const Key& key, int position, const Next& next) {
+        const auto found = map.find(key);
+        if (found == map.end())
+            return;
+        if (--found->second.count == 0)
+            map.erase(found);
+        else if (found->second.first == position)
+            found->second.first = next(position);
+    }
+};
 
 // ---- Construction and destruction ----
 
@@ -48,8 +103,10 @@ KFCurveNode::~KFCurveNode() {
     Clear();
     if (parent_) {
         const int index = parent_->FindChildIndex(this);
-        if (index >= 0)
+        if (index >= 0) {
             parent_->children_.erase(parent_->children_.begin() + index);
+            parent_->childIndex_.reset();
+        }
         parent_ = nullptr;
     }
     ReleaseNameRecord();
@@ -122,12 +179,20 @@ void KFCurveNode::ReleaseNameRecord() {
     record_ = nullptr;
 }
 
+void KFCurveNode::SetName(const char* name) {
+    record_->mName = name ? name : "";
+    ++sRecordRenamings;
+}
+
 void KFCurveNode::SetNameRecord(KFCurveNodeNameRecord* record) {
     if (!record || record == record_)
         return;
+    const KFCurveNodeNameRecord previous = *record_;
     ++record->mRefCount;
     ReleaseNameRecord();
     record_ = record;
+    if (parent_)
+        parent_->ChildRenamed(this, previous);
 }
 
 void KFCurveNode::CopyCacheFrom(const KFCurveNode& source) {
@@ -143,8 +208,11 @@ void KFCurveNode::Clear() {
     while (!children_.empty())
         DestroyChild(static_cast<int>(children_.size()) - 1);
     children_.shrink_to_fit();
-    KFCurve::Destroy(curve_);
+    childIndex_.reset();
+    if (!curveShared_)
+        KFCurve::Destroy(curve_);
     curve_ = nullptr;
+    curveShared_ = false;
     KFCurveNode* next = nextLayer_;
     nextLayer_ = nullptr;
     Release(next);
@@ -159,7 +227,10 @@ int KFCurveNode::AddChild(KFCurveNode* child) {
         return -1;
     child->SetParent(this);
     children_.push_back(child);
-    return static_cast<int>(children_.size()) - 1;
+    const int position = static_cast<int>(children_.size()) - 1;
+    if (childIndex_)
+        childIndex_->Append(*child, position);
+    return position;
 }
 
 void KFCurveNode::RemoveChild(int index) {
@@ -168,6 +239,7 @@ void KFCurveNode::RemoveChild(int index) {
         return;
     child->SetParent(nullptr);
     children_.erase(children_.begin() + index);
+    childIndex_.reset();
 }
 
 void KFCurveNode::DestroyChild(int index) {
@@ -176,7 +248,53 @@ void KFCurveNode::DestroyChild(int index) {
         return;
     child->SetParent(nullptr);
     children_.erase(children_.begin() + index);
+    childIndex_.reset();
     Destroy(child);
+}
+
+KFCurveNode::ChildIndex* KFCurveNode::IndexedChildren() const {
+    if (children_.size() < kIndexedChildren)
+        return nullptr;
+    const uint64_t renamings = sRecordRenamings;
+    if (!childIndex_ || childIndex_->renamings != renamings) {
+        childIndex_ = std::make_unique<ChildIndex>();
+        childIndex_->renamings = renamings;
+        for (size_t i = 0; i < children_.size(); ++i)
+            childIndex_->Append(*children_[i], static_cast<int>(i));
+    }
+    return childIndex_.get();
+}
+
+void KFCurveNode::ChildRenamed(const KFCurveNode* child, const KFCurveNodeNameRecord& previous) {
+    if (!childIndex_)
+        return;
+    const std::string before = Folded(previous.mName.c_str());
+    const std::string after = Folded(child->GetName());
+    if (before == after && previous.mType == child->GetType())
+        return;
+    // The child's position: the first of its old name when it was the only
+    // one of that name, else found by a walk.
+    const auto old = childIndex_->byName.find(before);
+    const int position = old != childIndex_->byName.end() && old->second.count == 1 ? old->second.first
+                                                                                    : FindChildIndex(child);
+    if (position < 0)
+        return;
+    auto nextNamed = [&](int from) {
+        for (size_t i = static_cast<size_t>(from) + 1; i < children_.size(); ++i)
+            if (Folded(children_[i]->GetName()) == before)
+                return static_cast<int>(i);
+        return -1;
+    };
+    auto nextTyped = [&](int from) {
+        for (size_t i = static_cast<size_t>(from) + 1; i < children_.size(); ++i)
+            if (children_[i]->GetType() == previous.mType)
+                return static_cast<int>(i);
+        return -1;
+    };
+    ChildIndex::Remove(childIndex_->byName, before, position, nextNamed);
+    ChildIndex::Add(childIndex_->byName, after, position);
+    ChildIndex::Remove(childIndex_->byType, previous.mType, position, nextTyped);
+    ChildIndex::Add(childIndex_->byType, child->GetType(), position);
 }
 
 KFCurveNode* KFCurveNode::GetChild(int index) const {
@@ -191,6 +309,10 @@ bool KFCurveNode::IsChild(const KFCurveNode* node, bool recursive) const {
 }
 
 KFCurveNode* KFCurveNode::FindChildByType(const KFCurveNodeType* type) const {
+    if (const ChildIndex* index = IndexedChildren()) {
+        const auto found = index->byType.find(type);
+        return found == index->byType.end() ? nullptr : children_[static_cast<size_t>(found->second.first)];
+    }
     for (KFCurveNode* child : children_)
         if (child->GetType() == type)
             return child;
@@ -205,6 +327,12 @@ int KFCurveNode::FindChildIndex(const KFCurveNode* node) const {
 }
 
 int KFCurveNode::FindChildIndexByName(const char* name) const {
+    if (!name)
+        return -1;
+    if (const ChildIndex* index = IndexedChildren()) {
+        const auto found = index->byName.find(Folded(name));
+        return found == index->byName.end() ? -1 : found->second.first;
+    }
     for (size_t i = 0; i < children_.size(); ++i)
         if (EqualsNoCase(children_[i]->GetName(), name))
             return static_cast<int>(i);
@@ -218,6 +346,7 @@ int KFCurveNode::InsertChildSorted(KFCurveNode* child) {
     while (at < children_.size() && FbxCompareNoCase(children_[at]->GetName(), child->GetName()) < 0)
         ++at;
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), child);
+    childIndex_.reset();
     return static_cast<int>(at);
 }
 
@@ -245,18 +374,29 @@ KFCurve* KFCurveNode::SetCurve(KFCurve* curve, bool destroyOld) {
         return nullptr;
     KFCurve* previous = curve_;
     if (destroyOld) {
-        KFCurve::Destroy(previous);
+        if (!curveShared_)
+            KFCurve::Destroy(previous);
         previous = nullptr;
     }
     curve_ = curve;
+    curveShared_ = false;
     return previous;
 }
 
 void KFCurveNode::ReplaceCurve(KFCurve* curve) {
     if (curve == curve_)
         return;
-    KFCurve::Destroy(curve_);
+    if (!curveShared_)
+        KFCurve::Destroy(curve_);
     curve_ = curve;
+    curveShared_ = false;
+}
+
+void KFCurveNode::SetSharedCurve(KFCurve* curve) {
+    if (curve != curve_ && !curveShared_)
+        KFCurve::Destroy(curve_);
+    curve_ = curve;
+    curveShared_ = curve != nullptr;
 }
 
 void KFCurveNode::CreateMissingCurves() {

@@ -14,6 +14,7 @@
 // and then its children's values, depth first in child order. Callers size
 // them with GetValueCount.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,8 @@ public:
     virtual int GetChildCount() const { return static_cast<int>(children_.size()); }
     virtual KFCurveNode* GetChild(int index) const;
     virtual bool IsChild(const KFCurveNode* node, bool recursive = false) const;
+    // Among many children these two lookups go through an index of the
+    // children's names and types, which follows every change of the children.
     virtual KFCurveNode* FindChildByType(const KFCurveNodeType* type) const;
     virtual int FindChildIndex(const KFCurveNode* node) const;
     // Letter case ignored; -1 when none.
@@ -96,7 +99,8 @@ public:
     // ---- Names ----
     const char* GetName() const { return record_->mName.c_str(); }
     const char* GetUserName() const { return record_->mUserName.c_str(); }
-    void SetName(const char* name) { record_->mName = name ? name : ""; }
+    // Renames every node that shares the record.
+    void SetName(const char* name);
     void SetUserName(const char* name) { record_->mUserName = name ? name : ""; }
     const KFCurveNodeType* GetType() const { return record_->mType; }
     KFCurveNodeNameRecord* GetNameRecord() const { return record_; }
@@ -108,11 +112,18 @@ public:
 
     // ---- Curve ----
     KFCurve* GetCurve() const { return curve_; }
-    // Stores the curve and answers the previous one, which the caller then
-    // owns; with destroyOld it is destroyed instead (null answered). Null,
-    // and nothing changed, for the curve already held.
+    // Stores the curve, which the node then owns, and answers the previous
+    // one, which the caller then owns; with destroyOld it is destroyed
+    // instead (null answered). Null, and nothing changed, for the curve
+    // already held.
     KFCurve* SetCurve(KFCurve* curve, bool destroyOld = false);
     void ReplaceCurve(KFCurve* curve);
+    // Holds a curve that another keeps owning (an animation curve's core):
+    // the node reads and edits it but never destroys it; destroying the
+    // node, or a curve set over it, only lets go of it. A curve of the
+    // node's own held before is destroyed.
+    void SetSharedCurve(KFCurve* curve);
+    bool IsCurveShared() const { return curveShared_; }
     // Every leaf without a curve gets an empty one.
     void CreateMissingCurves();
 
@@ -225,18 +236,26 @@ protected:
 
 private:
     friend class KFCurveNodeReader;
+    struct ChildIndex; // defined in the .cpp
 
     // Drops one share of a warp or next-layer node, destroying it below one.
     static void Release(KFCurveNode* node);
     void ReleaseNameRecord();
     void CopyCacheFrom(const KFCurveNode& source);
     int ValueBound() const;
+    // The index of the children, made when many children are looked up in;
+    // null while the children are few.
+    ChildIndex* IndexedChildren() const;
+    // This child's record changes from the one given to its present one.
+    void ChildRenamed(const KFCurveNode* child, const KFCurveNodeNameRecord& previous);
 
     uint16_t rotationMode_ = 0;
     KFCurveNodeNameRecord* record_ = nullptr;
     int32_t refCount_ = 0;
     std::vector<KFCurveNode*> children_;
+    mutable std::unique_ptr<ChildIndex> childIndex_;
     KFCurve* curve_ = nullptr;
+    bool curveShared_ = false; // curve_ belongs to another holder
     KFCurveNode* timeWarp_ = nullptr;
     KFCurveNode* nextLayer_ = nullptr;
     KFCurveNode* baseLayer_ = nullptr;

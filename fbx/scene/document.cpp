@@ -70,24 +70,45 @@ void FbxDocument::Clear() {
 }
 
 FbxTakeInfo* FbxDocument::GetTakeInfo(const FbxString& name) const {
-    for (const auto& takeInfo : takeInfos_)
-        if (takeInfo->mName == name)
-            return takeInfo.get();
-    return nullptr;
+    FbxTakeInfo* stored = StoredTakeInfo(name);
+    if (stored)
+        takeInfoNamesStale_ = true;
+    return stored;
+}
+
+FbxTakeInfo* FbxDocument::StoredTakeInfo(const std::string& name) const {
+    if (takeInfoNamesStale_) {
+        takeInfoNames_.clear();
+        for (const auto& takeInfo : takeInfos_)
+            takeInfoNames_.emplace(takeInfo->mName, takeInfo.get());
+        takeInfoNamesStale_ = false;
+    }
+    const auto found = takeInfoNames_.find(name);
+    return found == takeInfoNames_.end() ? nullptr : found->second;
+}
+
+void FbxDocument::ClearTakeInfos() {
+    FbxTakeInfoArray().swap(takeInfos_);
+    takeInfoNames_.clear();
+    takeInfoNamesStale_ = false;
 }
 
 bool FbxDocument::SetTakeInfo(const FbxTakeInfo& takeInfo) {
-    if (!HasAnimStackNamed(takeInfo.mName.c_str()))
+    return SetTakeInfo(takeInfo, FindSrcObject<FbxAnimStack>(takeInfo.mName.c_str()));
+}
+
+bool FbxDocument::SetTakeInfo(const FbxTakeInfo& takeInfo, FbxAnimStack* stack) {
+    if (!stack)
         return false;
-    FbxTakeInfo* stored = GetTakeInfo(takeInfo.mName);
+    FbxTakeInfo* stored = StoredTakeInfo(takeInfo.mName);
     if (stored) {
         *stored = takeInfo;
     } else {
         takeInfos_.push_back(FbxTakeInfo::CopyConstruct(takeInfo));
         stored = takeInfos_.back().get();
+        takeInfoNames_.emplace(stored->mName, stored);
     }
-    if (FbxAnimStack* stack = FindSrcObject<FbxAnimStack>(stored->mName.c_str()))
-        stack->ResetFromTakeInfo(stored);
+    stack->ResetFromTakeInfo(stored);
     return true;
 }
 

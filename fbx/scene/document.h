@@ -3,6 +3,8 @@
 // (the sources of "SourceObject") and the name of the animation stack in
 // use. Documents nest: a document belongs to its first destination
 // document. Scenes and libraries are documents.
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fbx/animation/take_info.h"
@@ -10,6 +12,7 @@
 
 namespace fbx {
 
+class FbxAnimStack;
 class FbxDocumentInfo;
 
 class FbxDocument : public FbxCollection {
@@ -27,6 +30,10 @@ public:
     // and resets the animation stack of that name from it; false, and
     // nothing stored, when the document has no such stack.
     bool SetTakeInfo(const FbxTakeInfo& takeInfo);
+    // The same for a caller that has the document's first animation stack
+    // of the take's name at hand (null when there is none), as a reader
+    // storing many takes has.
+    bool SetTakeInfo(const FbxTakeInfo& takeInfo, FbxAnimStack* stack);
     // The names of the document's animation stacks, in source order.
     void GetAnimStackNameArray(std::vector<FbxString>& names) const;
     bool HasAnimStackNamed(const char* name) const;
@@ -54,10 +61,16 @@ protected:
     void Construct(const FbxObject* cloneSource) override;
     void ConstructProperties(bool forceSet) override;
     void Destruct(bool recursive) override;
-    void ClearTakeInfos() { FbxTakeInfoArray().swap(takeInfos_); }
+    void ClearTakeInfos();
 
 private:
+    FbxTakeInfo* StoredTakeInfo(const std::string& name) const;
+
     FbxTakeInfoArray takeInfos_;
+    // The first stored record of each name. A record handed out may be
+    // renamed by its holder, so the index is made again after that.
+    mutable std::unordered_map<std::string, FbxTakeInfo*> takeInfoNames_;
+    mutable bool takeInfoNamesStale_ = false;
     FbxPeripheral* peripheral_ = nullptr; // nothing on the import road sets one
     FbxDocumentInfo* documentInfo_ = nullptr;
 };

@@ -379,6 +379,7 @@ void FbxNode::SetScalingPivot(EPivotSet set, const FbxVector4& v) {
 }
 
 void FbxNode::SetRotationOrder(EPivotSet set, int order) {
+    order = FbxRotationOrder::ValidNodeOrder(order);
     pivots_.SetRotationOrder(set, order);
     if (set == eSourcePivot)
         transform_.SetRotationOrder(2 * order);

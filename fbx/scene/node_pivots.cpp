@@ -91,6 +91,7 @@ void FbxNodePivotSets::Write(EPivotSet set, FbxNodePivots::EVector which, const 
 }
 
 void FbxNodePivotSets::SetRotationOrder(EPivotSet set, int order) {
+    order = FbxRotationOrder::ValidNodeOrder(order);
     if (sets_[set].atDefaults && order == 0)
         return;
     Leave(set).mRotationOrder = order;

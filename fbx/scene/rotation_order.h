@@ -3,7 +3,7 @@
 // "RotationOrder" value e is held as the code 2·e: 0 XYZ, 2 XZY, 4 YZX,
 // 6 YXZ, 8 ZXY, 10 ZYX, and 12 for the spherical order, which goes through
 // a quaternion. Angles are degrees; r[0], r[1], r[2] are always the angles
-// about X, Y and Z.
+// about X, Y and Z. A code outside the order table (0 to 12) reads as 0.
 #include "fbx/scene/fbx_matrix.h"
 
 namespace fbx {
@@ -12,10 +12,14 @@ class FbxRotationOrder {
 public:
     static constexpr int kSphericXYZ = 12;
 
-    explicit FbxRotationOrder(int order = 0) : order_(order) {}
+    explicit FbxRotationOrder(int order = 0) : order_(ValidCode(order)) {}
+
+    // A node's "RotationOrder" value as it is used: 0 to 6 as they are, any
+    // other value (a file may hold one) the default order 0.
+    static int ValidNodeOrder(int order) { return order >= 0 && order <= 6 ? order : 0; }
 
     int GetOrder() const { return order_; }
-    void SetOrder(int order) { order_ = order; }
+    void SetOrder(int order) { order_ = ValidCode(order); }
     int GetInheritType() const { return inheritType_; }
     void SetInheritType(int inheritType) { inheritType_ = inheritType; }
 
@@ -33,6 +37,8 @@ public:
     bool V2VRef(FbxVector4& result, const FbxVector4& v, const FbxVector4& ref) const;
 
 private:
+    static int ValidCode(int code) { return code >= 0 && code <= kSphericXYZ ? code : 0; }
+
     int order_ = 0;
     int inheritType_ = 0;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,126 @@ CurvePtr FrameCurve(const std::vector<std::pair<int64_t, float>>& keys, uint32_t
         curve->KeyAdd(FbxTime(k.mTime), k);
     }
     return curve;
+}
+
+// The synchronisation as a plain loop of insertions into the curves
+// themselves: what the filter must give, however it goes about it.
+void SynchroniseKeyByKey(KFCurve** curves, int count, FbxLongLong start, FbxLongLong stop) {
+    std::vector<CurvePtr> before;
+    std::vector<int> hints(static_cast<size_t>(count), -1);
+    for (int c = 0; c < count; ++c) {
+        curves[c]->KeyModifyBegin();
+        before.emplace_back(curves[c]->Copy());
+    }
+    FbxLongLong t = start != FbxAnimCurveFilter::kOpenStart ? start - 1 : start;
+    while (t < stop) {
+        bool found = false;
+        FbxLongLong next = 0;
+        for (int c = 0; c < count; ++c)
+            for (int k = 0; k < curves[c]->KeyGetCount(); ++k) {
+                const FbxLongLong time = curves[c]->KeyGetTime(k).Get();
+                if (time > t) {
+                    next = found ? std::min(next, time) : time;
+                    found = true;
+                    break;
+                }
+            }
+        if (!found || next > stop)
+            break;
+        t = next;
+        for (int c = 0; c < count; ++c) {
+            const int k = curves[c]->KeyInsert(FbxTime(t), &hints[static_cast<size_t>(c)]);
+            curves[c]->KeySetValue(k, before[static_cast<size_t>(c)]->Evaluate(FbxTime(t)));
+        }
+    }
+    for (int c = 0; c < count; ++c)
+        curves[c]->KeyModifyEnd();
+}
+
+// Curves of every kind of key and extrapolation, at times that other
+// curves share now and then.
+std::vector<CurvePtr> RandomCurves(unsigned seed, int count, int maxKeys) {
+    const uint32_t kinds[] = {kConstant,
+                              kConstantNext,
+                              kLinear,
+                              kAuto,
+                              kPlainAuto,
+                              kUser,
+                              kUserBreak,
+                              kTcb,
+                              kAuto | KFCurveFlags::GenericClamp,
+                              kPlainAuto | KFCurveFlags::GenericBreak,
+                              kUser | KFCurveFlags::WeightedRight | KFCurveFlags::WeightedNextLeft,
+                              kUser | KFCurveFlags::VelocityRight | KFCurveFlags::VelocityNextLeft};
+    const int extrapolations[] = {KFCurve::eConstant, KFCurve::eRepetition, KFCurve::eMirrorRepetition,
+                                  KFCurve::eKeepSlope};
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<CurvePtr> curves;
+    for (int c = 0; c < count; ++c) {
+        CurvePtr curve(KFCurve::Create());
+        curve->SetValue(static_cast<float>(pick(9)));
+        curve->SetPreExtrapolation(extrapolations[pick(4)]);
+        curve->SetPreExtrapolationCount(static_cast<uint32_t>(pick(3)));
+        curve->SetPostExtrapolation(extrapolations[pick(4)]);
+        curve->SetPostExtrapolationCount(static_cast<uint32_t>(pick(3)));
+        int64_t frame = pick(8);
+        const int keys = pick(maxKeys + 1);
+        for (int k = 0; k < keys; ++k) {
+            KFCurveKey key =
+                ToKey({0, static_cast<float>(pick(200)) / 4.0f - 20.0f,
+                       kinds[pick(static_cast<int>(std::size(kinds)))],
+                       static_cast<float>(pick(5)) / 4.0f - 0.5f, static_cast<float>(pick(5)) / 4.0f});
+            key.mTime = frame * kFrame;
+            curve->KeyAdd(FbxTime(key.mTime), key);
+            frame += 1 + pick(4);
+        }
+        curves.push_back(std::move(curve));
+    }
+    return curves;
+}
+
+TEST(KeySync, GivesWhatKeyByKeyInsertionGives) {
+    struct Range {
+        FbxLongLong start, stop;
+    };
+    const Range ranges[] = {{FbxAnimCurveFilter::kOpenStart, FbxAnimCurveFilter::kOpenStop},
+                            {20 * kFrame, FbxAnimCurveFilter::kOpenStop},
+                            {FbxAnimCurveFilter::kOpenStart, 40 * kFrame},
+                            {10 * kFrame, 30 * kFrame}};
+    for (unsigned seed = 1; seed <= 250; ++seed)
+        for (const Range& range : ranges) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", range " + std::to_string(range.start) + ".." +
+                         std::to_string(range.stop));
+            const int count = 2 + static_cast<int>(seed % 3);
+            const int maxKeys = seed % 10 == 0 ? 300 : 25;
+            std::vector<CurvePtr> filtered = RandomCurves(seed, count, maxKeys);
+            std::vector<CurvePtr> expected = RandomCurves(seed, count, maxKeys);
+            std::vector<KFCurve*> a, b;
+            for (int c = 0; c < count; ++c) {
+                a.push_back(filtered[static_cast<size_t>(c)].get());
+                b.push_back(expected[static_cast<size_t>(c)].get());
+            }
+            FbxAnimCurveFilterKeySync filter;
+            filter.SetStartTime(FbxTime(range.start));
+            filter.SetStopTime(FbxTime(range.stop));
+            ASSERT_TRUE(filter.Apply(a.data(), count));
+            SynchroniseKeyByKey(b.data(), count, range.start, range.stop);
+            for (int c = 0; c < count; ++c) {
+                const KFCurve& got = *a[static_cast<size_t>(c)];
+                const KFCurve& want = *b[static_cast<size_t>(c)];
+                ASSERT_EQ(got.KeyGetCount(), want.KeyGetCount()) << "curve " << c;
+                EXPECT_EQ(got.GetValue(), want.GetValue());
+                for (int k = 0; k < want.KeyGetCount(); ++k) {
+                    const KFCurveKey x = got.KeyGet(k), y = want.KeyGet(k);
+                    ASSERT_EQ(x.mTime, y.mTime) << "curve " << c << " key " << k;
+                    EXPECT_EQ(Bits(x.mValue), Bits(y.mValue)) << "curve " << c << " key " << k;
+                    EXPECT_EQ(x.mFlags, y.mFlags) << "curve " << c << " key " << k;
+                    for (int w = 0; w < 4; ++w)
+                        EXPECT_EQ(x.mData[w], y.mData[w]) << "curve " << c << " key " << k << " word " << w;
+                }
+            }
+        }
 }
 
 TEST(KeySync, CurvesGetKeysWhereverOneHasAKey) {

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "fbx/core/ascii_case.h"
 #include "tests/animation/legacy_node_helpers.h"
 
 namespace {
@@ -138,6 +141,89 @@ TEST(LegacyNodeTree, CurveOwnership) {
     EXPECT_NE(tree->GetChild(0)->GetCurve(), nullptr);
     EXPECT_NE(tree->GetChild(2)->GetCurve(), nullptr);
     EXPECT_EQ(tree->GetCurve(), nullptr);
+}
+
+TEST(LegacyNodeTree, ASharedCurveStaysWithItsOwner) {
+    // A quaternion node whose four curves belong to someone else (the
+    // animation curves of a curve node): type 2 drops the fourth child, and
+    // neither that nor anything else done to the node destroys a shared
+    // curve; the sanitizers see one destruction of each, by its owner.
+    std::vector<CurvePtr> owned;
+    NodePtr quaternion(
+        KFCurveNode::Create("Q", KFCurveNodeTypes::LclRotation, KFCurveNode::eLayerQuaternion));
+    for (const char* name : {"X", "Y", "Z", "W"}) {
+        owned.emplace_back(KFCurve::Create());
+        KFCurveNode* child = KFCurveNode::Create(name, KFCurveNodeTypes::Number);
+        child->SetSharedCurve(owned.back().get());
+        EXPECT_TRUE(child->IsCurveShared());
+        quaternion->AddChild(child);
+    }
+    quaternion->SetLayerType(KFCurveNode::eLayerRotation);
+    EXPECT_EQ(quaternion->GetChildCount(), 3);
+    owned[3]->KeyAppendFast(FbxTime(0), 1.0f);
+
+    KFCurveNode* x = quaternion->GetChild(0);
+    x->SetCurve(KFCurve::Create(), true); // lets go of the shared one
+    EXPECT_FALSE(x->IsCurveShared());
+    KFCurveNode* y = quaternion->GetChild(1);
+    y->ReplaceCurve(KFCurve::Create());
+    KFCurveNode* z = quaternion->GetChild(2);
+    EXPECT_EQ(z->SetCurve(nullptr), owned[2].get()); // handed back, still the owner's
+    z->SetSharedCurve(owned[2].get());
+    quaternion->Clear();
+    EXPECT_EQ(quaternion->GetChildCount(), 0);
+
+    NodePtr leaf(KFCurveNode::Create("L", KFCurveNodeTypes::Number));
+    leaf->SetCurve(KFCurve::Create());
+    leaf->SetSharedCurve(owned[0].get()); // its own curve goes
+    leaf.reset();
+    for (const CurvePtr& curve : owned)
+        EXPECT_TRUE(curve->IsValid());
+}
+
+TEST(LegacyNodeTree, LookupsAmongManyChildrenFollowTheChildren) {
+    // Enough children for the lookups to go through the index; each step
+    // changes the children and the lookups are checked against a walk.
+    NodePtr root(KFCurveNode::Create("root", nullptr));
+    for (int i = 0; i < 40; ++i)
+        root->AddChild(KFCurveNode::Create(("c" + std::to_string(i)).c_str(),
+                                           i % 7 == 3 ? KFCurveNodeTypes::LclRotation : nullptr));
+    auto walkByName = [&](const std::string& name) {
+        for (int i = 0; i < root->GetChildCount(); ++i)
+            if (fbx::FbxEqualsNoCase(root->GetChild(i)->GetName(), name))
+                return i;
+        return -1;
+    };
+    auto walkByType = [&](const KFCurveNodeType* type) -> KFCurveNode* {
+        for (int i = 0; i < root->GetChildCount(); ++i)
+            if (root->GetChild(i)->GetType() == type)
+                return root->GetChild(i);
+        return nullptr;
+    };
+    NodePtr typedOwner(KFCurveNode::Create("C5", KFCurveNodeTypes::LclScaling));
+    fbx::KFCurveNodeNameRecord* typed = typedOwner->GetNameRecord();
+    const std::function<void()> steps[] = {
+        [&] { root->AddChild(KFCurveNode::Create("C3", nullptr)); }, // a second "c3", found later
+        [&] { root->GetChild(3)->SetNameRecord(typed); },            // the first "c3" becomes "C5"
+        [&] { root->GetChild(5)->SetNameRecord(typed); },            // "c5" keeps its name, changes type
+        [&] { root->DestroyChild(0); },                              // positions move
+        [&] { root->InsertChildSorted(KFCurveNode::Create("a", nullptr)); },
+        [&] { root->GetChild(10)->SetName("c3"); },       // renamed through its record
+        [&] { KFCurveNode::Destroy(root->GetChild(2)); }, // out of its parent
+        [&] { root->AddChild(KFCurveNode::Create("late", KFCurveNodeTypes::LclScaling)); },
+    };
+    const char* names[] = {"c1", "C3", "c5", "c9", "A", "late", "LATE", "none", "c39"};
+    const KFCurveNodeType* types[] = {nullptr, KFCurveNodeTypes::LclRotation, KFCurveNodeTypes::LclScaling,
+                                      KFCurveNodeTypes::Number};
+    for (size_t step = 0; step <= std::size(steps); ++step) {
+        SCOPED_TRACE("after step " + std::to_string(step));
+        for (const char* name : names)
+            EXPECT_EQ(root->FindChildIndexByName(name), walkByName(name)) << name;
+        for (const KFCurveNodeType* type : types)
+            EXPECT_EQ(root->FindChildByType(type), walkByType(type));
+        if (step < std::size(steps))
+            steps[step]();
+    }
 }
 
 TEST(LegacyNodeTree, TimeWarpsAreCountedByTheirUsers) {

@@ -14,6 +14,7 @@
 #include "fbx/animation/take_info.h"
 #include "fbx/fileio/io_settings.h"
 #include "tests/fbx5/fbx5_test_files.h"
+#include "tests/support/hostile_take_files.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -183,4 +184,47 @@ TEST(Fbx5Takes, ATakeThatCannotBeReadIsSkippedAndTheSceneKept) {
     FbxNode* box = run.Node("Box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetMaterialCount(), 1);
+}
+
+TEST(Fbx5Takes, AChannelAfterManyOthersReachesItsProperty) {
+    // 3,000 channels of names no property has, then the translation.
+    for (Encoding encoding : kEncodings) {
+        SceneRead run;
+        ASSERT_TRUE(run.Read(WriteFile("many_channels", fbxtest::hostile::Fbx5ChannelNames(3000), encoding)))
+            << Name(encoding) << ": " << run.Status().GetErrorString();
+        FbxNode* cube = run.Node("Cube");
+        ASSERT_NE(cube, nullptr) << Name(encoding);
+        EXPECT_EQ(cube->LclTranslation.Get<FbxDouble3>()[0], 7.0) << Name(encoding);
+    }
+}
+
+TEST(Fbx5Takes, ManyTakesEachBecomeAStackAndARepeatedNameReadsIntoTheFirst) {
+    constexpr int kTakes = 300;
+    for (Encoding encoding : kEncodings) {
+        SceneRead run;
+        ASSERT_TRUE(run.Read(WriteFile("many_takes", fbxtest::hostile::LegacyTakes(5800, kTakes), encoding)))
+            << Name(encoding) << ": " << run.Status().GetErrorString();
+        ASSERT_EQ(run.scene->GetSrcObjectCount<FbxAnimStack>(), kTakes) << Name(encoding);
+        for (int i = 0; i < kTakes; ++i) {
+            const std::string name = "Take" + std::to_string(i);
+            EXPECT_EQ(run.scene->GetSrcObject<FbxAnimStack>(i)->GetNameAsString(), name);
+            EXPECT_NE(run.scene->GetTakeInfo(name), nullptr) << name;
+        }
+        EXPECT_EQ(std::string(run.scene->ActiveAnimStackName.Get<FbxString>()), "Take299") << Name(encoding);
+    }
+    // A second take of a name makes a stack of its own, but its channels
+    // go to the first stack of that name, over the first take's.
+    const std::vector<Record> takes = {Takes(
+        "Walk",
+        {Take("Walk", {TakeModel("Model::Cube",
+                                 {Channel("Transform", {Channel("T", {KeyedLeaf("X", 1, {{0, 1}})})})})}),
+         Take("Walk", {TakeModel("Model::Cube",
+                                 {Channel("Transform", {Channel("T", {KeyedLeaf("X", 2, {{1, 2}})})})})})})};
+    SceneRead run;
+    ASSERT_TRUE(run.Read(WriteFile("repeated_take", OldLayoutCube(takes), Encoding::Ascii)));
+    ASSERT_EQ(run.scene->GetSrcObjectCount<FbxAnimStack>(), 2);
+    EXPECT_EQ(TranslationKeys(*run.scene, run.Node("Cube"), "Walk"), (Keys{{1, 2.0f}}));
+    FbxAnimLayer* second = run.scene->GetSrcObject<FbxAnimStack>(1)->GetSrcObject<FbxAnimLayer>(0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(run.Node("Cube")->LclTranslation.GetCurveNode(second, false), nullptr);
 }

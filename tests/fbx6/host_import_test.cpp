@@ -17,6 +17,7 @@
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx6/fbx6_mesh_records.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/hostile_take_files.h"
 
 using ondrel::OndrelPlugin;
 
@@ -318,6 +319,23 @@ TEST(Fbx6HostImport, UVSetsBindAsTheirLayerBlocksFindTheLayers) {
         CVObjHandle tri = CVDoc_GetObject(doc, 1);
         ASSERT_EQ(CVObj_GetFaceCount(tri), 1);
         EXPECT_EQ(FaceUVs(tri, 0), (std::vector<std::array<float, 2>>(3, {0.1f, 0.9f})));
+        cvhost_DestroyDocument(doc);
+    }
+}
+
+TEST(Fbx6HostImport, AQuaternionChannelReadTwiceImportsWithoutFault) {
+    // The take reads the channel of a "Lcl Quaternion" property twice, the
+    // second time as a rotation: the legacy node built again over the
+    // curves of the first read drops its fourth child, whose curve the
+    // animation curve still owns (the sanitizers check that it is freed
+    // once).
+    ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
+    for (bool ascii : {true, false}) {
+        const std::string path = fbxtest::hostile::WriteHostileFile(
+            "quaternion_twice", fbxtest::hostile::QuaternionChannelTwice(), 6100, ascii);
+        CVDocHandle doc = cvhost_CreateDocument();
+        EXPECT_EQ(OndrelPlugin::RunImport(path.c_str(), doc, OndrelPlugin::LoadFbxFile), CV_TRUE) << path;
+        EXPECT_EQ(CVDoc_GetObjectCount(doc), 1) << path;
         cvhost_DestroyDocument(doc);
     }
 }

@@ -15,6 +15,7 @@
 #include "fbx/scene/camera.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx6/fbx6_take_files.h"
+#include "tests/support/hostile_take_files.h"
 #include "tests/support/locale_watching_scene.h"
 
 using namespace fbx;
@@ -432,5 +433,56 @@ TEST_F(Takes, DeepTransformNestingReadsWithoutFault) {
             CubeFile({TakeRecord("Take 001", {TakeObject("Model", "Model::Cube", {nested})})}, encoding)));
         EXPECT_NE(Stack("Take 001"), nullptr);
         EXPECT_EQ(CurveNode(Cube(), "Visibility"), nullptr);
+    }
+}
+
+TEST_F(Takes, AChannelReadTwiceKeepsTheCurvesOfItsFirstRead) {
+    // "Spin" is a "Lcl Quaternion": its legacy node has four children, and
+    // the second read, a rotation, drops the fourth. The curves the legacy
+    // node shared with the curve node stay the curve node's.
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_TRUE(Read(WriteFile("quaternion_twice", fbxtest::hostile::QuaternionChannelTwice(), encoding)))
+            << importer->GetStatus().GetErrorString();
+        FbxAnimCurveNode* spin = CurveNode(Find("Model::Cube"), "Spin");
+        ASSERT_NE(spin, nullptr);
+        ASSERT_EQ(spin->GetChannelsCount(), 4);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(KeysOf(spin->GetCurve(i)), (Keys{{0, 0.0f}, {1, 1.0f}})) << i;
+        EXPECT_EQ(KeysOf(spin->GetCurve(3)), (Keys{{0, 1.0f}, {1, 2.0f}}));
+        EXPECT_EQ(spin->GetKFCurveNode(true), nullptr);
+    }
+}
+
+TEST_F(Takes, ALayerChannelOfManyNamesFindsItsChannels) {
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_TRUE(Read(WriteFile("layer_names", fbxtest::hostile::Fbx6LayerChannelNames(3000), encoding)))
+            << importer->GetStatus().GetErrorString();
+        FbxAnimCurveNode* base = CurveNode(Find("Model::Cube"), "Lcl Translation");
+        FbxAnimCurveNode* upper = CurveNode(Find("Model::Cube"), "Lcl Translation", "Take 001", 1);
+        ASSERT_NE(base, nullptr);
+        ASSERT_NE(upper, nullptr);
+        EXPECT_EQ(base->GetChannelFloat(0, -1.0f), 1.0f);
+        EXPECT_EQ(upper->GetChannelFloat(0, -1.0f), 7.0f); // "X" after the 3,000 others
+    }
+}
+
+TEST_F(Takes, ManyTakesEachBecomeAStackWithTheirTakeInfo) {
+    constexpr int kTakes = 300;
+    for (Encoding encoding : kEncodings) {
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_TRUE(Read(WriteFile("many_takes", fbxtest::hostile::LegacyTakes(6100, kTakes), encoding)))
+            << importer->GetStatus().GetErrorString();
+        ASSERT_EQ(StackCount(), kTakes);
+        for (int i = 0; i < kTakes; ++i) {
+            const std::string name = "Take" + std::to_string(i);
+            FbxAnimStack* stack = scene->GetSrcObject<FbxAnimStack>(i);
+            ASSERT_NE(stack, nullptr);
+            EXPECT_EQ(stack->GetNameAsString(), name);
+            EXPECT_EQ(stack->GetSrcObjectCount<FbxAnimLayer>(), 1);
+            ASSERT_NE(scene->GetTakeInfo(name), nullptr);
+        }
+        EXPECT_EQ(scene->ActiveAnimStackName.Get<FbxString>(), "Take" + std::to_string(kTakes - 1));
     }
 }

@@ -10,6 +10,7 @@
 
 #include "fbx/fileio/path_utils.h"
 #include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
@@ -232,5 +233,35 @@ TEST(Fbx7Models, AStereoCamerasPrecomputedFileGoesIntoTheMediaFolder) {
         }
         // The camera keeps the names it read.
         EXPECT_EQ(h.Object(3)->FindProperty("PrecompFileName").Get<FbxString>(), "../rig.bin");
+    }
+}
+
+TEST(Fbx7Models, ARotationOrderOutsideTheEnumReadsAsTheDefault) {
+    // The node's value is the file's; as an order, one outside 0 to 6 is the
+    // default "Euler XYZ" (the largest would overflow when doubled).
+    const int32_t orders[] = {0, 7, 9, -1, 2147483647, -2147483647 - 1};
+    for (Encoding encoding : kEncodings) {
+        std::vector<Record> models;
+        std::vector<Record> connections;
+        for (int i = 0; i < 6; ++i) {
+            models.push_back(
+                Object("Model", 10 + i, "node", "Null",
+                       {Properties70({P("RotationOrder", "enum", "", "", {Value::I32(orders[i])}),
+                                      P("RotationActive", "bool", "", "", {Value::I32(1)}),
+                                      P("Lcl Rotation", "Lcl Rotation", "", "A",
+                                        {Value::F64(30), Value::F64(45), Value::F64(60)})})}));
+            connections.push_back(OO(10 + i, 0));
+        }
+        const ReadRecords read({Objects(models), Connections(connections)}, encoding);
+        ASSERT_TRUE(read.ok);
+        FbxAnimEvaluator* evaluator = read->scene->GetAnimationEvaluator();
+        const FbxAMatrix xyz = evaluator->GetNodeGlobalTransform(read->Node(10));
+        for (int i = 1; i < 6; ++i) {
+            FbxNode* node = read->Node(10 + i);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->RotationOrder.Get<FbxInt>(), orders[i]);
+            EXPECT_EQ(node->GetRotationOrder(FbxNode::eSourcePivot), 0) << orders[i];
+            EXPECT_TRUE(evaluator->GetNodeGlobalTransform(node) == xyz) << orders[i] << " " << Name(encoding);
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include "fbx/fileio/path_utils.h"
 #include "platform/file_system.h"
 #include "tests/fbx7/fbx7_helpers.h"
+#include "tests/support/hostile_take_files.h"
 
 using namespace fbx;
 using namespace fbx7test;
@@ -165,4 +166,31 @@ TEST(Fbx7Takes, CurveNodesLearnWhatTheyDriveWhenTheFileHasTakes) {
             EXPECT_EQ(kind(3), withTakes ? uint32_t{FbxAnimCurveNode::eRotation} : none);
             EXPECT_EQ(kind(4), none);
         }
+}
+
+TEST(Fbx7Takes, EachOfManyStacksTakesItsTake) {
+    constexpr int kStacks = 300;
+    for (Encoding encoding : kEncodings) {
+        Harness h;
+        ASSERT_TRUE(h.Import(WriteFile(fbxtest::hostile::Fbx7Stacks(kStacks), encoding)))
+            << h.Status().GetErrorString();
+        ASSERT_EQ(h.scene->GetSrcObjectCount<FbxAnimStack>(), kStacks) << Name(encoding);
+        for (int i = 0; i < kStacks; ++i)
+            EXPECT_NE(h.scene->GetTakeInfo("Take" + std::to_string(i)), nullptr)
+                << i << " " << Name(encoding);
+    }
+    // Of two stacks of one name, the first is reset from the take.
+    Harness h;
+    ASSERT_TRUE(h.Import(WriteFile(
+        {Objects({Object("AnimationStack", 1, "A", ""), Object("AnimationStack", 2, "A", "")}),
+         Takes("A",
+               {Take("A", {{"Comments", {Value::String("the take")}}, Times("LocalTime", 0, kSecond)})})},
+        Encoding::Ascii)));
+    const FbxAnimStack* first = FbxCast<FbxAnimStack>(h.Object(1));
+    const FbxAnimStack* second = FbxCast<FbxAnimStack>(h.Object(2));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->Description.Get<FbxString>(), "the take");
+    EXPECT_EQ(first->GetLocalTimeSpan().GetStop().Get(), kSecond);
+    EXPECT_EQ(second->Description.Get<FbxString>(), "");
 }

@@ -141,5 +141,26 @@ TEST(FbxRotationOrder, NearestEquivalentAngles) {
     }
 }
 
+TEST(FbxRotationOrder, ACodeOutsideTheTableReadsAsXYZ) {
+    const FbxVector4 r(30, 45, 60);
+    FbxAMatrix xyz, other;
+    FbxRotationOrder(0).V2M(xyz, r);
+    for (const int code : {13, 14, 18, -1, -2, 2147483647}) {
+        FbxRotationOrder order(code);
+        EXPECT_EQ(order.GetOrder(), 0) << code;
+        order.SetOrder(8);
+        order.SetOrder(code);
+        EXPECT_EQ(order.GetOrder(), 0) << code;
+        order.V2M(other, r);
+        EXPECT_TRUE(other == xyz) << code;
+    }
+    struct Case {
+        int value, order;
+    };
+    const Case cases[] = {{0, 0}, {3, 3}, {6, 6}, {7, 0}, {9, 0}, {-1, 0}, {2147483647, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FbxRotationOrder::ValidNodeOrder(c.value), c.order) << c.value;
+}
+
 } // namespace
 } // namespace fbx

@@ -459,6 +459,16 @@ TEST_F(Scenes, TakeInformationIsStoredForTheStacksOfTheScene) {
     EXPECT_EQ(scene->GetTakeInfo("Walk")->mDescription, "second");
     EXPECT_EQ(walk->Description.Get<FbxString>(), "second");
 
+    // A record renamed through the pointer handed out is found by its new name.
+    scene->GetTakeInfo("Walk")->mName = "Run";
+    EXPECT_EQ(scene->GetTakeInfo("Walk"), nullptr);
+    ASSERT_NE(scene->GetTakeInfo("Run"), nullptr);
+    EXPECT_EQ(scene->GetTakeInfo("Run")->mDescription, "second");
+    take.mName = "Run";
+    take.mDescription = "third";
+    ASSERT_TRUE(scene->SetTakeInfo(take));
+    EXPECT_EQ(scene->GetTakeInfo("Run")->mDescription, "third");
+
     std::vector<FbxString> names{"stale"};
     scene->GetAnimStackNameArray(names);
     EXPECT_EQ(names, (std::vector<FbxString>{"Walk", "Run"}));

@@ -76,6 +76,28 @@ TEST_F(Evaluator, EveryRotationOrderOfTheNode) {
     }
 }
 
+TEST_F(Evaluator, ARotationOrderOutsideTheEnumReadsAsTheDefault) {
+    // A file may hold any value; doubling the largest would overflow, and
+    // the codes of 7, 9 and -1 would compose the inverse rotation.
+    const FbxDouble3 r(30, 45, 60);
+    FbxNode* plain = AddNode("plain");
+    SetTRS(plain, FbxDouble3(0, 0, 0), r);
+    plain->RotationActive.Set<fbx::FbxBool>(true);
+    plain->UpdatePivotsAndLimitsFromProperties();
+    for (const int order : {7, 9, -1, 2147483647, -2147483647 - 1}) {
+        FbxNode* node = AddNode("odd");
+        SetTRS(node, FbxDouble3(0, 0, 0), r);
+        node->RotationOrder.Set<fbx::FbxInt>(order);
+        node->RotationActive.Set<fbx::FbxBool>(true);
+        node->UpdatePivotsAndLimitsFromProperties();
+        EXPECT_EQ(node->GetRotationOrder(fbx::FbxNode::eSourcePivot), 0) << order;
+        EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), 0) << order;
+        EXPECT_TRUE(Near(Global(node), Global(plain))) << order;
+        node->SetRotationOrder(fbx::FbxNode::eDestinationPivot, order);
+        EXPECT_EQ(node->GetRotationOrder(fbx::FbxNode::eDestinationPivot), 0) << order;
+    }
+}
+
 TEST_F(Evaluator, InheritTypesAndAParentWithoutInverse) {
     FbxNode* parent = AddNode("parent");
     SetTRS(parent, FbxDouble3(0, 0, 0), FbxDouble3(0, 0, 0), FbxDouble3(2, 1, 1));

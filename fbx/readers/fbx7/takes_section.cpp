@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "fbx/animation/anim_stack.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
@@ -97,15 +98,16 @@ bool FbxFormat7ReaderImpl::ReadTakesSection(FbxDocument* document) {
         io.FieldReadEnd();
         return true;
     }
-    // The first take of each name, found by name.
+    // The first take of each name, and the first stack, found by name.
     std::unordered_map<std::string, const FbxTakeInfo*> byName;
     for (const auto& take : takeInfos)
         byName.emplace(take->mName, take.get());
+    const FbxAnimStackNames stacks(*takeScene);
     while (io.FieldReadBegin("Take")) {
         const std::string name = io.FieldReadS();
         const auto found = name.empty() ? byName.end() : byName.find(name);
         if (found != byName.end() && found->second->mSelect)
-            takeScene->SetTakeInfo(*found->second);
+            takeScene->SetTakeInfo(*found->second, stacks.Find(name));
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();

@@ -188,11 +188,11 @@ private:
 
     // Takes (fbx5_takes.cpp).
     void ReadTakes(FbxScene* scene);
-    bool ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, std::string& reason);
-    bool ReadTakeContent(FbxIO& parser, FbxScene* scene, FbxTakeInfo& takeInfo);
+    bool ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::string& reason);
+    bool ReadTakeContent(FbxIO& parser, TakeContext& take, FbxTakeInfo& takeInfo);
     FbxNode* FindTakeModel(FbxScene* scene, const std::string& fullName) const;
     void ReadTakeObjects(FbxIO& parser, const TakeContext& take, const char* kind);
-    bool ApplyTakeTimeOffset(FbxScene* scene, FbxTakeInfo& takeInfo);
+    bool ApplyTakeTimeOffset(const TakeContext& take, FbxTakeInfo& takeInfo);
 
     // Meshes, old layout (fbx5_meshes.cpp).
     void ReadMesh(FbxMesh* mesh);

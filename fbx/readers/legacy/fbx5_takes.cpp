@@ -44,12 +44,18 @@ FbxTime Shifted(FbxTime time, int64_t by) {
 
 } // namespace
 
+// What the takes of one read share.
 struct FbxFormat5Reader::TakeContext {
-    FbxScene* scene = nullptr;
-    FbxAnimLayer* layer = nullptr;
+    explicit TakeContext(FbxScene* s) : scene(s), stacks(*s) {}
+
+    FbxScene* scene;
+    FbxAnimLayer* layer = nullptr; // the layer of the take being read
     bool mergeLayers = false;
+    FbxAnimStackNames stacks;
     // The scene's first member of each name, per kind, as the lookups by
-    // name would find it; made once per take.
+    // name would find it; made for the first take's content (takes make
+    // no members of these kinds).
+    bool indexed = false;
     std::unordered_map<std::string, FbxObject*> textures, materials, genericNodes, constraints;
 };
 
@@ -71,24 +77,29 @@ FbxObject* Named(const std::unordered_map<std::string, FbxObject*>& index, const
 } // namespace
 
 void FbxFormat5Reader::ReadTakes(FbxScene* scene) {
-    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), [this, scene](FbxTakeInfo& takeInfo) {
+    TakeContext take(scene);
+    take.mergeLayers = OptionOn(fbx5_options::kMergeLayers, false);
+    const auto readTake = [&](FbxTakeInfo& takeInfo) {
         std::string reason;
-        if (ReadTake(scene, takeInfo, reason))
+        if (ReadTake(take, takeInfo, reason))
             return true;
         // The take is left out; the rest of the file stays read.
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Take \"%s\" skipped: %s", takeInfo.mName.c_str(),
                                    reason.c_str());
         return false;
-    });
+    };
+    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), take.stacks, readTake);
 }
 
-bool FbxFormat5Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, std::string& reason) {
+bool FbxFormat5Reader::ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::string& reason) {
     FbxIO& io = Io();
+    FbxScene* scene = take.scene;
     FbxAnimStack* stack = FbxAnimStack::CreateInObject(scene, takeInfo.mName.c_str());
     if (!stack) {
         reason = "its animation stack could not be made";
         return false;
     }
+    take.stacks.Added(stack);
     stack->ResetFromTakeInfo(&takeInfo);
     FbxAnimLayer* layer = FbxAnimLayer::CreateInObject(scene, "Layer0");
     if (layer)
@@ -96,7 +107,7 @@ bool FbxFormat5Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, std::str
     currentLayer_ = layer;
 
     const bool ok = LegacyReadTakeSource(
-        io, GetIOSettings(), reason, [&](FbxIO& parser) { return ReadTakeContent(parser, scene, takeInfo); });
+        io, GetIOSettings(), reason, [&](FbxIO& parser) { return ReadTakeContent(parser, take, takeInfo); });
     if (!ok) {
         // What was made for the take goes with it.
         if (reason.empty())
@@ -105,32 +116,34 @@ bool FbxFormat5Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, std::str
             currentLayer_ = nullptr;
         if (layer)
             layer->Destroy();
+        take.stacks.Removing(stack);
         stack->Destroy();
         return false;
     }
-    return ApplyTakeTimeOffset(scene, takeInfo);
+    return ApplyTakeTimeOffset(take, takeInfo);
 }
 
-bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, FbxScene* scene, FbxTakeInfo& takeInfo) {
+bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, TakeContext& take, FbxTakeInfo& takeInfo) {
+    FbxScene* scene = take.scene;
     LegacyTimeWarpSet timeWarps;
     ReadLegacyTimeWarps(parser, timeWarps, scene, scene->AddTakeRecord(takeInfo.mImportName.c_str()));
     const LegacyTimeWarpScope installed(timeWarps);
 
     takeInfo.SetTakeThumbnail(LegacyReadThumbnail(parser, Io(), GetManager()));
-    FbxAnimStack* stack = scene->FindSrcObject<FbxAnimStack>(takeInfo.mImportName.c_str());
+    FbxAnimStack* stack = take.stacks.Find(takeInfo.mImportName);
     FbxAnimLayer* layer = stack ? stack->GetSrcObject<FbxAnimLayer>(0) : nullptr;
     if (!layer)
         return false;
     currentLayer_ = layer;
 
-    TakeContext take;
-    take.scene = scene;
     take.layer = layer;
-    take.mergeLayers = OptionOn(fbx5_options::kMergeLayers, false);
-    IndexByName<FbxTexture>(*scene, take.textures);
-    IndexByName<FbxSurfaceMaterial>(*scene, take.materials);
-    IndexByName<FbxGenericNode>(*scene, take.genericNodes);
-    IndexByName<FbxConstraint>(*scene, take.constraints);
+    if (!take.indexed) {
+        IndexByName<FbxTexture>(*scene, take.textures);
+        IndexByName<FbxSurfaceMaterial>(*scene, take.materials);
+        IndexByName<FbxGenericNode>(*scene, take.genericNodes);
+        IndexByName<FbxConstraint>(*scene, take.constraints);
+        take.indexed = true;
+    }
     for (const char* kind : {"Model", "GenericNode", "Texture", "Material", "Constraint"})
         ReadTakeObjects(parser, take, kind);
     return true;
@@ -180,8 +193,9 @@ void FbxFormat5Reader::ReadTakeObjects(FbxIO& parser, const TakeContext& take, c
     }
 }
 
-bool FbxFormat5Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxTakeInfo& takeInfo) {
-    FbxAnimStack* stack = scene->FindSrcObject<FbxAnimStack>(takeInfo.mImportName.c_str());
+bool FbxFormat5Reader::ApplyTakeTimeOffset(const TakeContext& take, FbxTakeInfo& takeInfo) {
+    FbxScene* scene = take.scene;
+    FbxAnimStack* stack = take.stacks.Find(takeInfo.mImportName);
     if (!stack)
         return true;
     FbxTime shift = takeInfo.mImportOffset;

@@ -24,6 +24,7 @@ namespace fbx {
 
 class FbxAnimCurveNode;
 class FbxAnimStack;
+class FbxAnimStackNames;
 class FbxCluster;
 class FbxGeometry;
 class FbxIO;
@@ -263,7 +264,7 @@ private:
     // status; the section, and so the read, still succeeds.
     struct TakeState; // the take being read: its stack, layers, record and time warps
     bool ReadTakesSection(FbxDocument* document);
-    bool ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo);
+    bool ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, FbxAnimStackNames& stacks);
     bool ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeInfo& takeInfo);
     void ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo);
     void ReadTakeObject(FbxIO& parser, TakeState& take, const char* typeName);

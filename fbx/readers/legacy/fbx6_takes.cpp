@@ -86,14 +86,15 @@ bool FbxFormat6Reader::ReadTakesSection(FbxDocument* document) {
     FbxScene* scene = FbxCast<FbxScene>(document);
     if (!scene)
         return true;
-    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(),
-                           [this, scene](FbxTakeInfo& takeInfo) { return ReadTake(scene, takeInfo); });
+    FbxAnimStackNames stacks(*scene);
+    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), stacks,
+                           [&](FbxTakeInfo& takeInfo) { return ReadTake(scene, takeInfo, stacks); });
     // A take that could not be read was skipped and its failure is in the
     // status; what the file holds besides stays read.
     return true;
 }
 
-bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
+bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, FbxAnimStackNames& stacks) {
     FbxIO& io = Io();
     TakeState take;
     take.scene = scene;
@@ -101,10 +102,12 @@ bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
     take.mergeLayers = settings && settings->GetBoolProp(kMergeOption, false);
 
     const char* name = takeInfo.mName.c_str();
-    take.stack = scene->FindSrcObject<FbxAnimStack>(name);
+    take.stack = stacks.Find(takeInfo.mName);
     const bool newStack = !take.stack;
-    if (newStack)
+    if (newStack) {
         take.stack = FbxAnimStack::CreateInObject(scene, name);
+        stacks.Added(take.stack);
+    }
     if (!take.stack) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure,
                                    "Take \"%s\" skipped: its animation stack could not be made", name);
@@ -132,8 +135,10 @@ bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo) {
         // Nothing of the take was read: what was made for it goes again.
         if (newLayer)
             newLayer->Destroy();
-        if (newStack)
+        if (newStack) {
+            stacks.Removing(take.stack);
             take.stack->Destroy();
+        }
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Take \"%s\" skipped: %s", name,
                                    reason.empty() ? "its content could not be read" : reason.c_str());
         return false;

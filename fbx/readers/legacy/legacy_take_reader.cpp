@@ -1,7 +1,11 @@
 #include "fbx/readers/legacy/legacy_take_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
@@ -442,6 +446,62 @@ void ReadPropertyFromChannels(FbxProperty& property, const KFCurveNode* legacy, 
     property.SetValue(values.data(), DoublesType(components), true);
 }
 
+// What KFCurveNode::FindRecursive finds in a tree, for many names: the
+// tree is walked once, depth first, keeping the first node of each name
+// (letter case folded) and of each local transform type with its place in
+// the walk.
+class TreeNameLookup {
+public:
+    explicit TreeNameLookup(const KFCurveNode& root) {
+        size_t order = 0;
+        std::vector<std::pair<const KFCurveNode*, int>> path = {{&root, 0}};
+        while (!path.empty()) {
+            auto& [node, next] = path.back();
+            const KFCurveNode* child = node->GetChild(next++);
+            if (!child) {
+                path.pop_back();
+                continue;
+            }
+            const Hit hit{order++, child};
+            byName_.emplace(Folded(child->GetName()), hit);
+            const KFCurveNodeType* type = child->GetType();
+            for (auto& [wanted, first] : typed_)
+                if (type == wanted && !first.node)
+                    first = hit;
+            path.emplace_back(child, 0);
+        }
+    }
+
+    const KFCurveNode* Find(const char* name) const {
+        const auto named = byName_.find(Folded(name));
+        Hit best = named == byName_.end() ? Hit() : named->second;
+        // "T", "R" and "S" also stand for a node of their type.
+        const char* const letters[] = {"T", "R", "S"};
+        for (size_t i = 0; i < 3; ++i)
+            if (std::strcmp(name, letters[i]) == 0 && typed_[i].second.node &&
+                (!best.node || typed_[i].second.order < best.order))
+                best = typed_[i].second;
+        return best.node;
+    }
+
+private:
+    struct Hit {
+        size_t order = 0;
+        const KFCurveNode* node = nullptr;
+    };
+    static std::string Folded(const char* name) {
+        std::string folded = name;
+        for (char& c : folded)
+            c = FbxAsciiToLower(c);
+        return folded;
+    }
+
+    std::unordered_map<std::string, Hit> byName_;
+    std::pair<const KFCurveNodeType*, Hit> typed_[3] = {{KFCurveNodeTypes::LclTranslation, Hit()},
+                                                        {KFCurveNodeTypes::LclRotation, Hit()},
+                                                        {KFCurveNodeTypes::LclScaling, Hit()}};
+};
+
 } // namespace
 
 void ReadLegacyObjectChannels(FbxIO& parser, FbxObject* object, FbxAnimLayer* layer, bool onlyDefault) {
@@ -453,14 +513,15 @@ void ReadLegacyObjectChannels(FbxIO& parser, FbxObject* object, FbxAnimLayer* la
     while (KFCurveNodeHandle::Retrieve(&parser, temp, onlyDefault)) {
     }
     if (temp.GetChildCount() > 0) {
+        // The tree is left as it is while its curves are copied out.
+        const TreeNameLookup channels(*temp.Get());
         const FbxProperty& root = object->RootProperty();
         root.BeginPropertyLookupCache();
         for (FbxProperty property = object->GetFirstProperty(); property.IsValid();
              property = object->GetNextProperty(property)) {
             const FbxString name = FbxAnimCurveNode::ShortenTRSName(property.GetName().c_str());
-            const KFCurveNodeHandle legacy = temp.FindRecursive(name.c_str());
-            if (legacy)
-                ReadPropertyFromChannels(property, legacy.Get(), layer, onlyDefault);
+            if (const KFCurveNode* legacy = channels.Find(name.c_str()))
+                ReadPropertyFromChannels(property, legacy, layer, onlyDefault);
         }
         root.EndPropertyLookupCache();
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "fbx/animation/anim_stack.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/status.h"
@@ -15,7 +16,7 @@
 namespace fbx {
 
 void LegacyReadTakesSection(FbxIO& io, FbxScene& scene, const FbxTakeInfoArray& takeInfos,
-                            const FbxIOSettings* settings,
+                            const FbxIOSettings* settings, const FbxAnimStackNames& stacks,
                             const std::function<bool(FbxTakeInfo&)>& readTake) {
     // The first take information of each name.
     std::unordered_map<std::string, FbxTakeInfo*> byName;
@@ -30,7 +31,7 @@ void LegacyReadTakesSection(FbxIO& io, FbxScene& scene, const FbxTakeInfoArray& 
                 FbxTakeInfo* takeInfo = found == byName.end() ? nullptr : found->second;
                 if (takeInfo && takeInfo->mSelect && LegacyEnterBlock(io)) {
                     if (readTake(*takeInfo))
-                        scene.SetTakeInfo(*takeInfo);
+                        scene.SetTakeInfo(*takeInfo, stacks.Find(takeInfo->mName));
                     io.FieldReadBlockEnd();
                 }
                 io.FieldReadEnd();

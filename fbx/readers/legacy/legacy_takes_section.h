@@ -8,17 +8,20 @@
 
 namespace fbx {
 
+class FbxAnimStackNames;
 class FbxIO;
 class FbxIOSettings;
 class FbxScene;
 
 // Each "Take" of the section whose name has take information (the first of
 // that name) that is selected is read by `readTake` inside the take's
-// block; when that answers true, the information goes to the scene. Then
-// the settings' current take becomes the scene's active stack, when the
-// scene has that take.
+// block; when that answers true, the information goes to the scene, for
+// the scene's first stack of its name as `stacks` (kept by `readTake`)
+// gives it. Then the settings' current take becomes the scene's active
+// stack, when the scene has that take.
 void LegacyReadTakesSection(FbxIO& io, FbxScene& scene, const FbxTakeInfoArray& takeInfos,
-                            const FbxIOSettings* settings, const std::function<bool(FbxTakeInfo&)>& readTake);
+                            const FbxIOSettings* settings, const FbxAnimStackNames& stacks,
+                            const std::function<bool(FbxTakeInfo&)>& readTake);
 
 // Reads the content of the take whose block the parser stands in with
 // `readContent`: from the take file its "FileName" names, when that is an
