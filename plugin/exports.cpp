@@ -1,6 +1,7 @@
 // The fourteen functions the host calls. Each is a C function exported by its
 // plain name; no C++ exception leaves any of them.
 #include <cstdint>
+#include <type_traits>
 
 #include "plugin/event_dispatcher.h"
 #include "plugin/host_binding.h"
@@ -16,89 +17,84 @@ using ondrel::ThePlugin;
 
 namespace {
 
+// Runs an export's body and answers what it answers. When the body throws,
+// the export answers zero instead (FALSE, no text, kind 0), so that no
+// exception reaches the host.
+template <class Body> auto Guarded(Body&& body) noexcept -> decltype(body()) {
+    using Result = decltype(body());
+    try {
+        return body();
+    } catch (...) {
+        if constexpr (!std::is_void_v<Result>)
+            return Result();
+    }
+}
+
 bool OffersFileTypes(int kind) { return kind == ondrel::kPluginImport || kind == ondrel::kPluginExport; }
 
 } // namespace
 
-ONDREL_EXPORT int CVCheckVersion() { return ondrel::kPluginInterfaceVersion; }
+ONDREL_EXPORT int CVCheckVersion() {
+    return Guarded([] { return ondrel::kPluginInterfaceVersion; });
+}
 
 ONDREL_EXPORT CVBOOL CVInit(const char* hostModuleFileName) {
-    try {
-        return ondrel::BindHostFunctions(hostModuleFileName) ? CV_TRUE : CV_FALSE;
-    } catch (...) {
-        return CV_FALSE;
-    }
+    return Guarded([&] { return ondrel::BindHostFunctions(hostModuleFileName) ? CV_TRUE : CV_FALSE; });
 }
 
 ONDREL_EXPORT void CVGetPlugInID(std::uint32_t* productId, std::uint32_t* pluginId) {
-    try {
-        ThePlugin().GetPlugInID(productId, pluginId);
-    } catch (...) {
-    }
+    Guarded([&] { ThePlugin().GetPlugInID(productId, pluginId); });
 }
 
 ONDREL_EXPORT const char* CVGetPlugInName() {
-    try {
-        return ThePlugin().GetPlugInName();
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded([] { return ThePlugin().GetPlugInName(); });
 }
 
 ONDREL_EXPORT int CVGetPlugInType() {
-    try {
-        return ThePlugin().GetPlugInType();
-    } catch (...) {
-        return 0;
-    }
+    return Guarded([] { return ThePlugin().GetPlugInType(); });
 }
 
 // Strings of plug-ins of kinds 3 to 7; an import plug-in has none.
 ONDREL_EXPORT const char* CVEnumString(int /*index*/) {
-    try {
+    return Guarded([]() -> const char* {
         ThePlugin();
-    } catch (...) {
-    }
-    return nullptr;
+        return nullptr;
+    });
 }
 
 ONDREL_EXPORT const char* CVEnumFileType(int index) {
-    try {
+    return Guarded([&]() -> const char* {
         ondrel::OndrelPlugin& plugin = ThePlugin();
         return OffersFileTypes(plugin.GetPlugInType()) ? plugin.EnumFileType(index) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 ONDREL_EXPORT const char* CVEnumFileExt(int index) {
-    try {
+    return Guarded([&]() -> const char* {
         ondrel::OndrelPlugin& plugin = ThePlugin();
         return OffersFileTypes(plugin.GetPlugInType()) ? plugin.EnumFileExt(index) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 ONDREL_EXPORT CVBOOL CVImportFile(int index, const char* fileName, CVDocHandle doc) {
-    try {
-        return ThePlugin().ImportFile(index, fileName, doc);
-    } catch (...) {
-        return CV_FALSE;
-    }
+    return Guarded([&] { return ThePlugin().ImportFile(index, fileName, doc); });
 }
 
 // Entries of export and modelling plug-ins. This plug-in only imports, so
 // they refuse and run nothing.
-ONDREL_EXPORT CVBOOL CVExportFile(int, const char*, CVDocHandle) { return CV_FALSE; }
-ONDREL_EXPORT CVBOOL CVCreate(int, CVDocHandle) { return CV_FALSE; }
-ONDREL_EXPORT CVBOOL CVModifyObject(int, CVDocHandle) { return CV_FALSE; }
-ONDREL_EXPORT CVBOOL CVModifySelect(int, CVDocHandle) { return CV_FALSE; }
+ONDREL_EXPORT CVBOOL CVExportFile(int, const char*, CVDocHandle) {
+    return Guarded([] { return CV_FALSE; });
+}
+ONDREL_EXPORT CVBOOL CVCreate(int, CVDocHandle) {
+    return Guarded([] { return CV_FALSE; });
+}
+ONDREL_EXPORT CVBOOL CVModifyObject(int, CVDocHandle) {
+    return Guarded([] { return CV_FALSE; });
+}
+ONDREL_EXPORT CVBOOL CVModifySelect(int, CVDocHandle) {
+    return Guarded([] { return CV_FALSE; });
+}
 
 ONDREL_EXPORT CVBOOL CVOnEvent(CVDocHandle doc, int eventId, void* option) {
-    try {
-        return ondrel::DispatchHostEvent(ThePlugin(), doc, eventId, option);
-    } catch (...) {
-        return CV_FALSE;
-    }
+    return Guarded([&] { return ondrel::DispatchHostEvent(ThePlugin(), doc, eventId, option); });
 }

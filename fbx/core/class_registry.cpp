@@ -54,9 +54,10 @@ struct ClassRow {
 // Registration order decides which class a file type pair shared by several
 // rows resolves to: the first one registered keeps it ("Material" stays with
 // FbxSurfaceMaterial, "AnimationCurve" with FbxAnimCurve, "Geometry" with
-// FbxGeometryBase). The rows of classes that are not part of the library yet
-// stand commented out at their places, numbered; a class joins by taking its
-// row in. Steps that run between two rows stand after the row they follow.
+// FbxGeometryBase). The classes that are not part of the library yet are
+// named at their places, numbered, with their parent, file types and prefix;
+// a class joins with a row there. Steps that run between two rows stand after
+// the row they follow.
 const ClassRow kBuiltInClasses[] = {
     {"FbxObject", nullptr, &FbxObject::Allocate, "Object", nullptr, nullptr, &FbxObject::ClassId}, // 1
     {"FbxThumbnail", &FbxObject::ClassId, &FbxThumbnail::Allocate, // 2
@@ -79,14 +80,13 @@ const ClassRow kBuiltInClasses[] = {
      "GlobalSettings", nullptr, nullptr, &FbxGlobalSettings::ClassId},
     {"FbxIOBase", &FbxObject::ClassId, &FbxIOBase::Allocate, // 11
      nullptr, nullptr, nullptr, &FbxIOBase::ClassId},
-    // {"FbxEnvironment", &FbxObject::ClassId, &FbxEnvironment::Allocate,  // 12
-    //     "KFbxEnvironment", nullptr, "KFbxEnvironment::", &FbxEnvironment::ClassId},
+    // 12: FbxEnvironment, below FbxObject; file type "KFbxEnvironment", prefix "KFbxEnvironment::"
     {"FbxObjectMetaData", &FbxObject::ClassId, &FbxObjectMetaData::Allocate, // 13
      "ObjectMetaData", "ObjectMetaData", "ObjectMetaData::", &FbxObjectMetaData::ClassId},
     {"FbxCollection", &FbxObject::ClassId, &FbxCollection::Allocate, // 14
      "Collection", nullptr, "Collection::", &FbxCollection::ClassId},
-    // {"FbxCollectionExclusive", &FbxCollection::ClassId, &FbxCollectionExclusive::Allocate,  // 15
-    //     "CollectionExclusive", nullptr, "CollectionExclusive::", &FbxCollectionExclusive::ClassId},
+    // 15: FbxCollectionExclusive, below FbxCollection; file type "CollectionExclusive",
+    //     prefix "CollectionExclusive::"
     {"FbxDocument", &FbxCollection::ClassId, &FbxDocument::Allocate, // 16
      "Document", nullptr, "Document::", &FbxDocument::ClassId},
     {"FbxScene", &FbxDocument::ClassId, &FbxScene::Allocate, // 17
@@ -103,8 +103,8 @@ const ClassRow kBuiltInClasses[] = {
      "Collection", "SelectionSet", "SelectionSet::", &FbxSelectionSet::ClassId},
     {"FbxSelectionNode", &FbxObject::ClassId, &FbxSelectionNode::Allocate, // 23
      "SelectionNode", nullptr, "SelectionNode::", &FbxSelectionNode::ClassId},
-    // {"FbxDisplayLayer", &FbxCollectionExclusive::ClassId, &FbxDisplayLayer::Allocate,  // 24
-    //     "CollectionExclusive", "DisplayLayer", "DisplayLayer::", &FbxDisplayLayer::ClassId},
+    // 24: FbxDisplayLayer, below FbxCollectionExclusive; file type "CollectionExclusive" /
+    //     "DisplayLayer", prefix "DisplayLayer::"
     {"FbxAnimStack", &FbxCollection::ClassId, &FbxAnimStack::Allocate, // 25
      "AnimationStack", nullptr, "AnimStack::", &FbxAnimStack::ClassId},
     {"FbxAnimLayer", &FbxCollection::ClassId, &FbxAnimLayer::Allocate, // 26
@@ -128,8 +128,7 @@ const ClassRow kBuiltInClasses[] = {
     // then: the log-message categories, if kept
     {"FbxImporter", &FbxIOBase::ClassId, &FbxImporter::Allocate, // 33
      nullptr, nullptr, nullptr, &FbxImporter::ClassId},
-    // {"FbxExporter", &FbxIOBase::ClassId, &FbxExporter::Allocate,  // 34
-    //     nullptr, nullptr, nullptr, &FbxExporter::ClassId},
+    // 34: FbxExporter, below FbxIOBase
     {"FbxNode", &FbxObject::ClassId, &FbxNode::Allocate, // 35
      "Model", nullptr, "Model::", &FbxNode::ClassId},
     {"FbxGenericNode", &FbxObject::ClassId, &FbxGenericNode::Allocate, // 36
@@ -170,8 +169,7 @@ const ClassRow kBuiltInClasses[] = {
      "Constraint", "Character", nullptr, &FbxCharacter::ClassId},
     {"FbxConstraintSingleChainIK", &FbxConstraint::ClassId, &FbxConstraintSingleChainIK::Allocate, // 54
      "Constraint", "Single Chain IK", nullptr, &FbxConstraintSingleChainIK::ClassId},
-    // {"FbxConstraintCustom", &FbxConstraint::ClassId, &FbxConstraintCustom::Allocate,  // 55
-    //     "Constraint", "Custom", nullptr, &FbxConstraintCustom::ClassId},
+    // 55: FbxConstraintCustom, below FbxConstraint; file type "Constraint" / "Custom"
     {"FbxCachedEffect", &FbxNodeAttribute::ClassId, &FbxCachedEffect::Allocate, // 56
      nullptr, nullptr, nullptr, &FbxCachedEffect::ClassId},
     {"FbxLODGroup", &FbxNodeAttribute::ClassId, &FbxLODGroup::Allocate, // 57
@@ -216,10 +214,8 @@ const ClassRow kBuiltInClasses[] = {
      "Geometry", "TrimNurbsSurface", nullptr, &FbxTrimNurbsSurface::ClassId},
     {"FbxBoundary", &FbxGeometry::ClassId, &FbxBoundary::Allocate, // 77
      "Geometry", "Boundary", nullptr, &FbxBoundary::ClassId},
-    // {"FbxProceduralGeometry", &FbxGeometry::ClassId, &FbxProceduralGeometry::Allocate,  // 78
-    //     "Geometry", nullptr, nullptr, &FbxProceduralGeometry::ClassId},
-    // {"FbxSubDiv", &FbxGeometry::ClassId, &FbxSubDiv::Allocate,  // 79
-    //     "Geometry", "Subdiv", nullptr, &FbxSubDiv::ClassId},
+    // 78: FbxProceduralGeometry, below FbxGeometry; file type "Geometry"
+    // 79: FbxSubDiv, below FbxGeometry; file type "Geometry" / "Subdiv"
     {"FbxImplementation", &FbxObject::ClassId, &FbxImplementation::Allocate, // 80
      "Implementation", nullptr, "Implementation::", &FbxImplementation::ClassId},
     {"FbxBindingTableBase", &FbxObject::ClassId, nullptr, // 81
@@ -241,18 +237,11 @@ const ClassRow kBuiltInClasses[] = {
      "Material", nullptr, nullptr, &FbxSurfaceLambert::ClassId},
     {"FbxSurfacePhong", &FbxSurfaceLambert::ClassId, &FbxSurfacePhong::Allocate, // 89
      "Material", nullptr, nullptr, &FbxSurfacePhong::ClassId},
-    // {"FbxCameraManipulator", &FbxObject::ClassId, &FbxCameraManipulator::Allocate,  // 90
-    //     nullptr, nullptr, nullptr, &FbxCameraManipulator::ClassId},
-    // {"FbxProcessor", &FbxObject::ClassId, &FbxProcessor::Allocate,  // 91
-    //     nullptr, nullptr, nullptr, &FbxProcessor::ClassId},
-    // {"FbxProcessorXRefCopy", &FbxProcessor::ClassId, &FbxProcessorXRefCopy::Allocate,  // 92
-    //     nullptr, nullptr, nullptr, &FbxProcessorXRefCopy::ClassId},
-    // {"FbxProcessorXRefCopyUserLibrary", &FbxProcessorXRefCopy::ClassId,  // 93
-    //     &FbxProcessorXRefCopyUserLibrary::Allocate,
-    //     nullptr, nullptr, nullptr, &FbxProcessorXRefCopyUserLibrary::ClassId},
-    // {"FbxProcessorShaderDependency", &FbxProcessor::ClassId,  // 94
-    //     &FbxProcessorShaderDependency::Allocate,
-    //     nullptr, nullptr, nullptr, &FbxProcessorShaderDependency::ClassId},
+    // 90: FbxCameraManipulator, below FbxObject
+    // 91: FbxProcessor, below FbxObject
+    // 92: FbxProcessorXRefCopy, below FbxProcessor
+    // 93: FbxProcessorXRefCopyUserLibrary, below FbxProcessorXRefCopy
+    // 94: FbxProcessorShaderDependency, below FbxProcessor
 };
 
 } // namespace

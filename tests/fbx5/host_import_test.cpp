@@ -11,10 +11,10 @@
 #include "fbx/fileio/io_settings.h"
 #include "fbx/fileio/path_utils.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx5/fbx5_test_files.h"
+#include "tests/support/host_document.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -107,7 +107,7 @@ TEST(Fbx5HostImport, ATexturedCubeOfEachLayoutReachesTheHost) {
         for (const Case& c : cases) {
             const std::string what = std::string(c.what) + ", " + Name(encoding);
             const std::string path = WriteFile("host", c.top, encoding);
-            CVDocHandle doc = cvhost_CreateDocument();
+            testsupport::HostDocument doc;
             EXPECT_EQ(OndrelPlugin::RunImport(path.c_str(), doc, &OndrelPlugin::LoadFbxFile), CV_TRUE)
                 << what;
             CVObjHandle cube = nullptr;
@@ -141,7 +141,6 @@ TEST(Fbx5HostImport, ATexturedCubeOfEachLayoutReachesTheHost) {
                     EXPECT_EQ(uvs[2], (std::array<float, 2>{0, 1})) << what;
                 }
             }
-            cvhost_DestroyDocument(doc);
         }
 }
 
@@ -157,7 +156,7 @@ TEST(Fbx5HostImport, AnUntexturedOldLayoutMeshKeepsItsUVs) {
                                   {"TextureVertexIndex", Ints(kUVIndices)}})})};
     for (Encoding encoding : kEncodings) {
         SCOPED_TRACE(Name(encoding));
-        CVDocHandle doc = cvhost_CreateDocument();
+        testsupport::HostDocument doc;
         EXPECT_EQ(OndrelPlugin::RunImport(WriteFile("host_plain", top, encoding).c_str(), doc,
                                           &OndrelPlugin::LoadFbxFile),
                   CV_TRUE);
@@ -169,6 +168,5 @@ TEST(Fbx5HostImport, AnUntexturedOldLayoutMeshKeepsItsUVs) {
         const std::vector<std::array<float, 2>> second = {{0, 0}, {1, 0}, {0, 1}};
         EXPECT_EQ(FaceUVs(plain, 0), first);
         EXPECT_EQ(FaceUVs(plain, 1), second);
-        cvhost_DestroyDocument(doc);
     }
 }

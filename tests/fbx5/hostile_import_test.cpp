@@ -14,10 +14,10 @@
 #include "fbx/geometry/file_texture.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx5/fbx5_test_files.h"
+#include "tests/support/host_document.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -30,7 +30,6 @@ namespace {
 struct HostRun {
     explicit HostRun(const std::string& path) {
         EXPECT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-        doc = cvhost_CreateDocument();
         imported = OndrelPlugin::RunImport(
                        path.c_str(), doc, [this](const char* file, FbxManager& manager, FbxScene& scene) {
                            const bool loaded = OndrelPlugin::LoadFbxFile(file, manager, scene);
@@ -40,11 +39,10 @@ struct HostRun {
                            return loaded;
                        }) == CV_TRUE;
     }
-    ~HostRun() { cvhost_DestroyDocument(doc); }
     HostRun(const HostRun&) = delete;
     HostRun& operator=(const HostRun&) = delete;
 
-    CVDocHandle doc = nullptr;
+    testsupport::HostDocument doc;
     bool imported = false;
     int sceneMaterials = -1;
     std::vector<std::string> sceneTextures;

@@ -12,11 +12,11 @@
 #include "fbx/fileio/file_utils.h"
 #include "fbx/fileio/io_settings.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx6/fbx6_mesh_records.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/host_document.h"
 #include "tests/support/hostile_take_files.h"
 
 using ondrel::OndrelPlugin;
@@ -32,7 +32,6 @@ class HostImport {
 public:
     explicit HostImport(const std::string& name) {
         EXPECT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-        doc_ = cvhost_CreateDocument();
         const std::string path = std::string(ONDREL_CORPUS_DIR) + "/real/" + name;
         result_ = OndrelPlugin::RunImport(
             path.c_str(), doc_, [](const char* file, fbx::FbxManager& manager, fbx::FbxScene& scene) {
@@ -41,7 +40,6 @@ public:
                 return OndrelPlugin::LoadFbxFile(file, manager, scene);
             });
     }
-    ~HostImport() { cvhost_DestroyDocument(doc_); }
     HostImport(const HostImport&) = delete;
     HostImport& operator=(const HostImport&) = delete;
 
@@ -70,7 +68,7 @@ public:
     }
 
 private:
-    CVDocHandle doc_ = nullptr;
+    testsupport::HostDocument doc_;
     CVBOOL result_ = CV_FALSE;
 };
 
@@ -313,13 +311,12 @@ TEST(Fbx6HostImport, UVSetsBindAsTheirLayerBlocksFindTheLayers) {
         const std::string path = WriteFile(
             "uv_layers", WithObjects({"Model"}, {model}, {Connections({Connect({"OO", "Model::tri", "Model::Scene"})})}),
             encoding);
-        CVDocHandle doc = cvhost_CreateDocument();
+        testsupport::HostDocument doc;
         EXPECT_EQ(OndrelPlugin::RunImport(path.c_str(), doc, &OndrelPlugin::LoadFbxFile), CV_TRUE);
         ASSERT_EQ(CVDoc_GetObjectCount(doc), 2);
         CVObjHandle tri = CVDoc_GetObject(doc, 1);
         ASSERT_EQ(CVObj_GetFaceCount(tri), 1);
         EXPECT_EQ(FaceUVs(tri, 0), (std::vector<std::array<float, 2>>(3, {0.1f, 0.9f})));
-        cvhost_DestroyDocument(doc);
     }
 }
 
@@ -333,9 +330,8 @@ TEST(Fbx6HostImport, AQuaternionChannelReadTwiceImportsWithoutFault) {
     for (bool ascii : {true, false}) {
         const std::string path = fbxtest::hostile::WriteHostileFile(
             "quaternion_twice", fbxtest::hostile::QuaternionChannelTwice(), 6100, ascii);
-        CVDocHandle doc = cvhost_CreateDocument();
+        testsupport::HostDocument doc;
         EXPECT_EQ(OndrelPlugin::RunImport(path.c_str(), doc, OndrelPlugin::LoadFbxFile), CV_TRUE) << path;
         EXPECT_EQ(CVDoc_GetObjectCount(doc), 1) << path;
-        cvhost_DestroyDocument(doc);
     }
 }

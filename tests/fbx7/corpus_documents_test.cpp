@@ -19,10 +19,10 @@
 #include "fbx/fileio/path_utils.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/host_document.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ Document Import(const std::string& name) {
     Document document;
     if (!ondrel::BindHostFunctions(CVHOST_MODULE_PATH))
         return document;
-    CVDocHandle doc = cvhost_CreateDocument();
+    testsupport::HostDocument doc;
     const std::string path = std::string(ONDREL_CORPUS_DIR) + "/real/" + name;
     document.imported = ondrel::OndrelPlugin::RunImport(path.c_str(), doc, &Load) == CV_TRUE;
     for (int i = 0; i < CVDoc_GetObjectCount(doc); ++i) {
@@ -117,7 +117,6 @@ Document Import(const std::string& name) {
         material.alphaTexture = CVMat_GetAlphaName(handle) ? CVMat_GetAlphaName(handle) : "";
         document.materials.push_back(material);
     }
-    cvhost_DestroyDocument(doc);
     return document;
 }
 

@@ -17,11 +17,11 @@
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "platform/file_system.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx7/fbx7_helpers.h"
+#include "tests/support/host_document.h"
 
 using namespace fbx;
 using namespace fbx7test;
@@ -34,7 +34,7 @@ namespace {
 bool ImportIntoHost(const std::string& path, const std::function<void(FbxManager&, FbxScene&)>& before,
                     const std::function<void(FbxScene&)>& after) {
     EXPECT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-    CVDocHandle doc = cvhost_CreateDocument();
+    testsupport::HostDocument doc;
     const bool imported = OndrelPlugin::RunImport(
                               path.c_str(), doc, [&](const char* file, FbxManager& manager, FbxScene& scene) {
                                   before(manager, scene);
@@ -42,7 +42,6 @@ bool ImportIntoHost(const std::string& path, const std::function<void(FbxManager
                                   after(scene);
                                   return loaded;
                               }) == CV_TRUE;
-    cvhost_DestroyDocument(doc);
     return imported;
 }
 

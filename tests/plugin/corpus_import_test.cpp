@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,11 +19,11 @@
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/corpus_files.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/host_document.h"
 
 using namespace fbx;
 using ondrel::OndrelPlugin;
@@ -111,7 +112,7 @@ struct Outcome {
 
 Outcome Import(const std::string& path) {
     Outcome o;
-    CVDocHandle doc = cvhost_CreateDocument();
+    testsupport::HostDocument doc;
     o.result = OndrelPlugin::RunImport(path.c_str(), doc,
                                        [&](const char* name, FbxManager& manager, FbxScene& scene) {
                                            KeepMediaOutOfTheCorpus(manager);
@@ -122,7 +123,13 @@ Outcome Import(const std::string& path) {
                                        });
     o.got = HostObjects(doc);
     o.materials = CVDoc_GetMaterialCount(doc);
-    cvhost_DestroyDocument(doc);
+    // Files made to hold infinities and NaNs among their coordinates hand
+    // them to the host as they stand; nothing else in them may be broken.
+    if (path.find("inf_nan") != std::string::npos) {
+        doc.ExpectBroken();
+        for (const std::string& fault : testsupport::DocumentFaults(doc, SIZE_MAX))
+            EXPECT_NE(fault.find(": position not finite"), std::string::npos) << fault;
+    }
     return o;
 }
 

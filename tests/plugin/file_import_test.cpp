@@ -14,11 +14,11 @@
 #include "fbx/core/manager.h"
 #include "fbx/fileio/io_settings.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "platform/file_system.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx7/fbx7_helpers.h"
+#include "tests/support/host_document.h"
 
 using namespace fbx7test;
 using ondrel::OndrelPlugin;
@@ -32,10 +32,8 @@ class Imported {
 public:
     explicit Imported(const std::string& path) {
         EXPECT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-        doc_ = cvhost_CreateDocument();
         result_ = OndrelPlugin::RunImport(path.c_str(), doc_, &OndrelPlugin::LoadFbxFile);
     }
-    ~Imported() { cvhost_DestroyDocument(doc_); }
     Imported(const Imported&) = delete;
     Imported& operator=(const Imported&) = delete;
 
@@ -81,7 +79,7 @@ public:
     }
 
 private:
-    CVDocHandle doc_ = nullptr;
+    testsupport::HostDocument doc_;
     CVBOOL result_ = CV_FALSE;
 };
 
@@ -344,10 +342,9 @@ TEST(FileImport, AFileNamedInTheSystemCodePageStillOpens) {
     // Written where the system finds the name.
     const std::string written = platform::FileNameToUtf8(given);
     fbxtest::WriteTempFile(written.substr(fbxtest::TempDir().size()), fbxtest::WriteBinaryFbx(top));
-    CVDocHandle doc = cvhost_CreateDocument();
+    testsupport::HostDocument doc;
     EXPECT_EQ(ondrel::ThePlugin().ImportFile(0, given.c_str(), doc), CV_TRUE);
     EXPECT_EQ(CVDoc_GetObjectCount(doc), 2);
-    cvhost_DestroyDocument(doc);
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
+#include "tests/support/host_document.h"
 
 namespace plugintest {
 
@@ -88,10 +88,8 @@ protected:
         ASSERT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
         manager = fbx::FbxManager::Create();
         scene = fbx::FbxScene::Create(manager, "My Scene");
-        doc = cvhost_CreateDocument();
     }
     void TearDown() override {
-        cvhost_DestroyDocument(doc);
         manager->Destroy();
     }
 
@@ -138,7 +136,7 @@ protected:
 
     fbx::FbxManager* manager = nullptr;
     fbx::FbxScene* scene = nullptr;
-    CVDocHandle doc = nullptr;
+    testsupport::HostDocument doc;
 };
 
 inline void SetVector(fbx::FbxProperty& property, double x, double y, double z) {

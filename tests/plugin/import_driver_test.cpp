@@ -32,6 +32,7 @@
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/host_document.h"
 
 using namespace fbx;
 using ondrel::OndrelPlugin;
@@ -44,9 +45,7 @@ using Point = std::array<float, 3>;
 struct HostDocument {
     HostDocument() {
         EXPECT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-        doc = cvhost_CreateDocument();
     }
-    ~HostDocument() { cvhost_DestroyDocument(doc); }
     HostDocument(const HostDocument&) = delete;
     HostDocument& operator=(const HostDocument&) = delete;
 
@@ -65,7 +64,7 @@ struct HostDocument {
     }
     std::string Json() const { return cvhost_DocumentJson(doc); }
 
-    CVDocHandle doc = nullptr;
+    testsupport::HostDocument doc;
 };
 
 FbxNode* AddMeshNode(FbxScene& scene, FbxNode* parent, const char* name, const std::vector<Point>& points) {

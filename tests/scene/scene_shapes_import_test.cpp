@@ -15,10 +15,10 @@
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 #include "host/cv_api.h"
-#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/host_document.h"
 #include "tests/support/scene_shape_files.h"
 
 using ondrel::OndrelPlugin;
@@ -43,10 +43,8 @@ class HostImport {
 public:
     explicit HostImport(const std::string& path) {
         EXPECT_TRUE(ondrel::BindHostFunctions(CVHOST_MODULE_PATH));
-        doc_ = cvhost_CreateDocument();
         imported_ = OndrelPlugin::RunImport(path.c_str(), doc_, &LoadKeepingMediaAside) == CV_TRUE;
     }
-    ~HostImport() { cvhost_DestroyDocument(doc_); }
     HostImport(const HostImport&) = delete;
     HostImport& operator=(const HostImport&) = delete;
 
@@ -65,7 +63,7 @@ public:
     }
 
 private:
-    CVDocHandle doc_ = nullptr;
+    testsupport::HostDocument doc_;
     bool imported_ = false;
 };
 
