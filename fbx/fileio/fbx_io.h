@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fbx/core/fbx_time.h"
+#include "fbx/fileio/array_batch.h"
 
 namespace fbx {
 
@@ -83,6 +84,21 @@ public:
     // padding); false, with a status message naming `what`, when they pass
     // the allowance, and the reader then leaves them out.
     bool SpendDecodedBytes(uint64_t bytes, const char* what);
+    // An object costs far more memory than the few bytes of file that can
+    // declare it: the objects a read makes count against an allowance of
+    // their own, as large as the decode allowance, at a figure near what a
+    // light object costs (a bare material takes about 1.4 KiB in a read, a
+    // node about 2.3 KiB). Readers call SpendObjectAllowance before each
+    // object record with the manager's count of live objects: the objects
+    // made since the first call of the open file are charged. False, with a
+    // status naming the record's type, once they pass the allowance; the
+    // reader then stops making objects and fails.
+    static constexpr uint64_t kObjectAllowanceBytes = 2048;
+    bool SpendObjectAllowance(std::size_t liveObjects, const char* recordType);
+    // Charges `count` objects a reader is about to make outside the object
+    // records; false, with a status message naming `what`, when they do not
+    // fit, and the reader then leaves them out.
+    bool SpendObjects(uint64_t count, const char* what);
     // Memory that objects made from the open file keep (thumbnail images,
     // the scenes of embedded documents) counts against the same limit, and
     // stays counted while the file is open; false, with nothing taken, when
@@ -191,9 +207,22 @@ public:
     const int64_t* FieldReadArrayLL(int& count);
     const bool* FieldReadArrayOfBool(int& count);
     const uint8_t* FieldReadArrayOfByte(int& count);
+    // The array at the cursor, of the element type's code (or any ASCII
+    // array), read straight into storage that `room` gives once its element
+    // count is checked; `shape` (when given) runs on the elements once they
+    // are in, and `done` once with the count written (0 when unreadable), at
+    // once or, with a batch, when the batch finishes (see array_batch.h).
+    // False, with nothing asked and the cursor unmoved, when the value is no
+    // such array; T is one of the types of the getters above.
+    template <typename T>
+    bool FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                            FbxIOArrayBatch* batch = nullptr, const FbxIOArrayShape<T>& shape = nullptr);
 
 private:
     friend struct FbxIOImpl;
+    friend class FbxIOArrayBatch;
+    // The threads that decode this file's arrays, made on first use.
+    FbxIODecodePool& DecodePool();
     bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection, FbxIOFileHeaderInfo* info);
     bool ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openMainSection,
                                   FbxIOFileHeaderInfo* info);
@@ -211,6 +240,10 @@ private:
     void ReleaseSection();
     FbxIOFieldInstance* CurrentInstance() const;
     void ReportDecodeAllowance(const char* what);
+    // Names the current field in the status when the allowance refused a
+    // decode since GetRefusals() read `refusalsBefore`.
+    void ReportArrayRefusal(uint64_t refusalsBefore);
+    bool ChargeObjects(uint64_t count);
     template <typename T> const T* ReadArray(char code, int& count);
     bool GetProjectMediaDirectory(const char* parentFolder);
     bool GetProjectPathMediaDirectory(const char* projectName);

@@ -1,11 +1,14 @@
 #pragma once
 // The state behind one FbxIO; shared by the sources of the field parser only.
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "fbx/core/fbx_time.h"
+#include "fbx/fileio/array_batch.h"
+#include "fbx/fileio/decode_pool.h"
 #include "fbx/fileio/embedded_media.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
@@ -20,6 +23,15 @@ struct FbxIOImpl {
 
     // Decoded arrays that the open file holds alive at once.
     FbxIODecodeBudget decodeBudget;
+    // The threads that decode arrays beside the reader, and the batch of
+    // decodes the reader has open.
+    std::unique_ptr<FbxIODecodePool> decodePool;
+    FbxIOArrayBatch* batch = nullptr;
+    // The live objects counted so far against the decode allowance (unset
+    // until a reader first asks), and the bytes charged for them.
+    bool objectsCounted = false;
+    std::size_t countedObjects = 0;
+    uint64_t objectBytes = 0;
     // What the lists of an ASCII file share: where large nested blocks end,
     // and buffers kept for reuse.
     FbxIOAsciiShared asciiShared;

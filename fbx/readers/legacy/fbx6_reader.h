@@ -22,6 +22,8 @@
 
 namespace fbx {
 
+class FbxIOArrayBatch;
+
 class FbxAnimCurveNode;
 class FbxAnimStack;
 class FbxAnimStackNames;
@@ -119,6 +121,11 @@ public:
     // mode 0 and blend mode 5 ("Normal") for names they do not know.
     static int ConvertMappingModeName(const char* name);
     static int ConvertBlendModeName(const char* name);
+
+    // After the object section, on the open file: file names of textures
+    // made clean and given a relative form, and cameras and lights that
+    // name a clip by its media name given the clip's file.
+    bool FixTextureFileNames(FbxDocument* document);
 
     FbxIO* GetParser() const { return parser_.get(); }
     // Objects of the last read under their full file names ("Model::Cube").
@@ -238,9 +245,6 @@ private:
     // True when the clip ends with a file name; embedded content is written
     // to the media folder.
     bool ReadVideo(FbxVideo* video);
-    // After the object section: file names of textures made clean and given
-    // a relative form.
-    bool FixTextureFileNames(FbxDocument* document);
 
     // Deformers and poses.
     void ReadDeformerSkin(FbxSkin* skin);
@@ -275,6 +279,8 @@ private:
 
     std::unique_ptr<FbxIO> parser_;
     FbxIO* activeParser_ = nullptr;
+    // While a mesh block is read: the batch its arrays decode in.
+    FbxIOArrayBatch* meshArrays_ = nullptr;
     bool fileOpen_ = false;
     FbxIOBase* importer_;
     // Nodes of "Model" objects, kept sorted by name (a name read again goes
