@@ -15,9 +15,9 @@
 
 #include "bench/legacy_grid.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/importer.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/importer.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/file_walk.h"
-#include "fbx/fileio/status.h"
 #include "tests/support/fbx_fixture.h"
 
 namespace {

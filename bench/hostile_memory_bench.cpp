@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/file_walk.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "platform/process_memory.h"
 #include "plugin/host_binding.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

@@ -12,8 +12,8 @@
 #include "fbx/animation/anim_curve_filter_key_sync.h"
 #include "fbx/animation/kfcurve.h"
 #include "fbx/animation/kfcurve_node.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "tests/support/fbx_fixture.h"
 
 namespace {

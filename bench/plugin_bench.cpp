@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/fbx_color.h"
 #include "fbx/core/manager.h"
 #include "fbx/geometry/layer.h"
@@ -18,7 +19,6 @@
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

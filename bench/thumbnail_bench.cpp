@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 #include "platform/process_memory.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/io_test_objects.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "fbx/scene/system_unit.h"
 
 namespace {
 

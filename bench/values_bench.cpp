@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "fbx/scene/fbx_matrix.h"
-#include "fbx/scene/rotation_order.h"
+#include "fbx/math/fbx_matrix.h"
+#include "fbx/math/rotation_order.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/file_walk.h"
-#include "fbx/fileio/status.h"
 #include "fuzz/scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "cvapi/cv_api.h"
 #include "fuzz/scratch_file.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 
 extern "C" {

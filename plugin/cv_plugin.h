@@ -3,7 +3,7 @@
 // from. The exports call these operations; which ones depends on the kind.
 #include <cstdint>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 
 namespace ondrel {
 

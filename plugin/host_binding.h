@@ -1,7 +1,7 @@
 #pragma once
 // The host functions, bound by name from the host module at CVInit. The
 // plug-in reaches the host only through this table.
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "plugin/host_function_list.h"
 
 namespace ondrel {

@@ -2,8 +2,8 @@
 // line per file; exit status 0 when every file walked cleanly.
 #include <cstdio>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/file_walk.h"
-#include "fbx/fileio/status.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -3,7 +3,7 @@
 // on, a status for the forms that take none, and the loop that applies the
 // filter to an array of curves one curve after the other.
 #include "fbx/core/fbx_time.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 
 namespace fbx {
 

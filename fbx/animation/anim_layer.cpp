@@ -2,7 +2,7 @@
 
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_stack.h"
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {

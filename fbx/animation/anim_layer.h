@@ -4,7 +4,7 @@
 // settings the evaluator reads. The first layer of a stack is its base layer.
 #include <cstdint>
 
-#include "fbx/scene/collection.h"
+#include "fbx/core/collection.h"
 
 namespace fbx {
 

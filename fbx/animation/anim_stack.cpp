@@ -3,10 +3,10 @@
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
-#include "fbx/animation/take_info.h"
-#include "fbx/geometry/class_property.h"
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/core/class_property.h"
+#include "fbx/core/take_info.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbx/core/collection.h"
 #include "fbx/core/fbx_time.h"
-#include "fbx/scene/collection.h"
 
 namespace fbx {
 

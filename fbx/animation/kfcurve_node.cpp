@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "fbx/core/ascii_case.h"
-#include "fbx/scene/rotation_order.h"
+#include "fbx/math/rotation_order.h"
 
 namespace fbx {
 

@@ -8,8 +8,8 @@
 #include "fbx/animation/kfcurve_node.h"
 #include "fbx/animation/kfcurve_tangent_math.h"
 #include "fbx/animation/kfcurve_ticks.h"
-#include "fbx/scene/fbx_matrix.h"
-#include "fbx/scene/rotation_order.h"
+#include "fbx/math/fbx_matrix.h"
+#include "fbx/math/rotation_order.h"
 
 namespace fbx {
 

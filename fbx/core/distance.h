@@ -1,7 +1,7 @@
 #pragma once
 // A length: a float value in a system unit; the default is 0 centimetres.
 #include "fbx/core/fbx_types.h"
-#include "fbx/scene/system_unit.h"
+#include "fbx/core/system_unit.h"
 
 namespace fbx {
 

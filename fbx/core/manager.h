@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fbx/core/class_id.h"
-#include "fbx/geometry/xref_manager.h"
+#include "fbx/core/xref_manager.h"
 
 namespace fbx {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
 #include "platform/file_system.h"
 
 namespace fbx {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/path_utils.h"
 #include "platform/file_system.h"
 
 namespace fbx {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io_impl.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
 
 namespace fbx {
 

@@ -1,8 +1,8 @@
 // Field reading: positioning on named records of the current block, typed
 // values at the value cursor, child blocks, whole arrays and times.
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/fbx_io_impl.h"
-#include "fbx/fileio/status.h"
 
 namespace fbx {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/byte_order.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/fbx_io_impl.h"
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/status.h"
 
 namespace fbx {
 

@@ -8,12 +8,12 @@
 
 #include <zlib.h>
 
+#include "fbx/core/path_utils.h"
+#include "fbx/core/xref_manager.h"
 #include "fbx/fileio/embedded_media.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/fbx_io_impl.h"
 #include "fbx/fileio/field_instance.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/geometry/xref_manager.h"
 #include "platform/file_system.h"
 
 namespace fbx {

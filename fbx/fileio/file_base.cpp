@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
 #include "fbx/fileio/stream.h"
 #include "platform/file_system.h"
 

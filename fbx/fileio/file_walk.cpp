@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/field_instance.h"
-#include "fbx/fileio/status.h"
 
 namespace fbx {
 

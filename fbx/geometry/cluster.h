@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fbx/geometry/deformer.h"
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace fbx {
 

@@ -1,6 +1,6 @@
 #include "fbx/geometry/file_texture.h"
 
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 #include "fbx/geometry/video.h"
 
 namespace fbx {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "fbx/animation/anim_curve_node.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/geometry/shape_deformers.h"
 
 namespace fbx {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/geometry/deformer.h"
 #include "fbx/geometry/geometry_base.h"
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace fbx {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fbx/geometry/layer.h"
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

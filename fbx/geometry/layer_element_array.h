@@ -14,8 +14,8 @@
 
 #include "fbx/core/fbx_color.h"
 #include "fbx/core/fbx_types.h"
-#include "fbx/scene/fbx_vector2.h"
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_vector2.h"
+#include "fbx/math/fbx_vector4.h"
 
 namespace fbx {
 

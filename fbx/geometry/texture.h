@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/scene/fbx_vector2.h"
+#include "fbx/math/fbx_vector2.h"
 
 namespace fbx {
 

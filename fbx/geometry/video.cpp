@@ -1,8 +1,8 @@
 #include "fbx/geometry/video.h"
 
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 #include "fbx/geometry/file_texture.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/binding_table.h"
 #include "fbx/scene/light.h"
 
 namespace fbx {

@@ -7,8 +7,8 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/geometry_base.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/scene/fbx_vector2.h"
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_vector2.h"
+#include "fbx/math/fbx_vector4.h"
 
 namespace fbx {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/geometry_base.h"
 #include "fbx/geometry/mesh.h"

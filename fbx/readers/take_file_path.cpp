@@ -1,7 +1,7 @@
 #include "fbx/readers/take_file_path.h"
 
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/path_utils.h"
 
 namespace fbx {
 

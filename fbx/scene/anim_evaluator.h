@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/scene/fbx_matrix.h"
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_matrix.h"
+#include "fbx/math/fbx_vector4.h"
 
 namespace fbx {
 

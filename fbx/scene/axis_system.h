@@ -3,7 +3,7 @@
 // ("coordinate") axis, each with a direction. The three axis indices (0 X,
 // 1 Y, 2 Z) are always a permutation of 0, 1, 2. Two systems are equal only
 // when all six fields are.
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace fbx {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 
 namespace fbx {
 

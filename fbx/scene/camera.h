@@ -2,7 +2,7 @@
 // The camera attribute of a node: where it stands, where it looks, its
 // lens and film back and its projection. The scene conversions and the
 // producer cameras of a scene read and write these properties by name.
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

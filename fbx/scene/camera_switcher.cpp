@@ -1,6 +1,6 @@
 #include "fbx/scene/camera_switcher.h"
 
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 #include "fbx/scene/scene_camera_settings.h"
 
 namespace fbx {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

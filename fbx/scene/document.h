@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "fbx/animation/take_info.h"
-#include "fbx/scene/collection.h"
+#include "fbx/core/collection.h"
+#include "fbx/core/take_info.h"
 
 namespace fbx {
 

@@ -1,6 +1,6 @@
 #include "fbx/scene/document_info.h"
 
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

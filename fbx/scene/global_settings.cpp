@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 
 namespace fbx {
 

@@ -6,8 +6,8 @@
 // the properties directly; the getters read them back.
 #include "fbx/core/fbx_color.h"
 #include "fbx/core/fbx_object.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/scene/axis_system.h"
-#include "fbx/scene/system_unit.h"
 
 namespace fbx {
 

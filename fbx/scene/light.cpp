@@ -1,6 +1,6 @@
 #include "fbx/scene/light.h"
 
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 
 namespace fbx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The light attribute of a node. The unit conversion scales its
 // properties by name; a clip connected to a light gives it its file name.
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

@@ -3,7 +3,7 @@
 // space they act in, the way older files describe them. Kinds: 0
 // translation, 1 rotation, 2 scaling; any other kind makes a setter do
 // nothing and a getter answer zeros.
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_vector4.h"
 
 namespace fbx {
 

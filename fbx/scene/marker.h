@@ -1,6 +1,6 @@
 #pragma once
 // A marker or effector of a motion-capture setup.
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_vector4.h"
 #include "fbx/scene/node_pivots.h"
 #include "fbx/scene/node_transform_data.h"
 

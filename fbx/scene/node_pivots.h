@@ -7,7 +7,7 @@
 // shared default record and two shared constant vectors.
 #include <memory>
 
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_vector4.h"
 #include "fbx/scene/node_transform_data.h"
 
 namespace fbx {

@@ -1,6 +1,6 @@
 // The node's 71 transform properties, their typed accessors and the
 // notification that keeps the scene's evaluator up to date.
-#include "fbx/geometry/class_property.h"
+#include "fbx/core/class_property.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

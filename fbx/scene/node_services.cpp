@@ -6,9 +6,9 @@
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
-#include "fbx/geometry/node_attribute.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {

@@ -6,9 +6,9 @@
 // rotation order). The node keeps it equal to its source pivot set.
 #include <cstdint>
 
+#include "fbx/math/fbx_matrix.h"
+#include "fbx/math/rotation_order.h"
 #include "fbx/scene/fbx_limits.h"
-#include "fbx/scene/fbx_matrix.h"
-#include "fbx/scene/rotation_order.h"
 
 namespace fbx {
 

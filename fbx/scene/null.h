@@ -1,6 +1,6 @@
 #pragma once
 // The attribute of a node that is only a transform.
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

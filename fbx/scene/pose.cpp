@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "fbx/core/class_property.h"
 #include "fbx/core/manager.h"
-#include "fbx/geometry/class_property.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 

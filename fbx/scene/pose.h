@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace fbx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"

@@ -1,8 +1,9 @@
 // The scene's characters, control-set plugs, character poses and generic
 // nodes: members of the scene found by their class.
 #include "fbx/core/manager.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/carried_objects.h"
 #include "fbx/scene/character_pose.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fbx/core/fbx_color.h"
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_vector4.h"
 
 namespace fbx {
 

@@ -5,7 +5,7 @@
 // in the order of gathering.
 #include <vector>
 
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace fbx {
 

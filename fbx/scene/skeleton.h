@@ -1,6 +1,6 @@
 #pragma once
 // A bone of a skeleton: a root, a limb, a limb node or an effector.
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

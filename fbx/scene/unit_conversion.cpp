@@ -10,6 +10,7 @@
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/global_settings.h"
@@ -18,7 +19,6 @@
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 #include "fbx/scene/scene_node_collector.h"
-#include "fbx/scene/system_unit.h"
 
 namespace fbx {
 

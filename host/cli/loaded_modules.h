@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "platform/module.h"
 
 namespace cvhost {

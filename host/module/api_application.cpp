@@ -1,6 +1,6 @@
 // Application services. Only object and material creation do anything here:
 // the stand-in host has no window, dialogs, images, view or other plug-ins.
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/registry.h"
 
 using namespace cvhost;

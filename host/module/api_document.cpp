@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/registry.h"
 #include "host/module/triangulate.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "host/module/registry.h"
 

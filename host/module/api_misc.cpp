@@ -2,7 +2,7 @@
 // files and station plug-ins have; the stand-in host has neither.
 #include <algorithm>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/transform.h"
 
 using namespace cvhost;

@@ -3,7 +3,7 @@
 // getters then answer 0, -1 for an index, or leave the output untouched.
 #include <algorithm>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "host/module/registry.h"
 

@@ -2,7 +2,7 @@
 // its matrices are the identity and it answers nothing else.
 #include <algorithm>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/registry.h"
 
 using namespace cvhost;

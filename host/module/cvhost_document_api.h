@@ -3,7 +3,7 @@
 // the documents' lifetime, for the host program, and the document as text.
 // Objects and materials belong to the module until they are deleted or
 // their document is destroyed; whatever remains is freed at unload.
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/document.h"
 
 namespace cvhost {

@@ -12,7 +12,7 @@
 #include "fbx/core/data_type.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property_page.h"
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 #include "fbx/scene/scene.h"
 #include "tests/animation/legacy_node_helpers.h"
 

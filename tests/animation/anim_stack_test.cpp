@@ -12,12 +12,12 @@
 #include "fbx/animation/anim_curve_key.h"
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
-#include "fbx/animation/take_info.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property_page.h"
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/core/take_info.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 #include "tests/support/counting_evaluator.h"
 
 using namespace fbx;

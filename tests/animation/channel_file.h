@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "tests/animation/curve_helpers.h"
 #include "tests/support/fbx_fixture.h"
 

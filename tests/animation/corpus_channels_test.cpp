@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fbx/animation/kfcurve_node.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "tests/animation/legacy_node_helpers.h"
 
 namespace {

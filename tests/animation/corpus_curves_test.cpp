@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fbx/animation/kfcurve.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "tests/animation/curve_helpers.h"
 
 namespace {

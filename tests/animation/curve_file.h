@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "tests/support/fbx_fixture.h"
 
 namespace animtest {

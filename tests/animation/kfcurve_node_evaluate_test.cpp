@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fbx/animation/kfcurve_node.h"
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 #include "tests/animation/legacy_node_helpers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "fbx/animation/take_info.h"
+#include "fbx/core/take_info.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/scene/thumbnail.h"
 
 using namespace fbx;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/collection.h"
 #include "fbx/core/manager.h"
-#include "fbx/scene/collection.h"
 #include "fbx/scene/document_info.h"
 #include "tests/support/test_objects.h"
 

@@ -10,7 +10,7 @@
 #include "fbx/geometry/geometry_weighted_map.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
 #include "tests/support/test_objects.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/character_pose.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx5/fbx5_test_files.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "tests/fbx5/fbx5_test_files.h"

@@ -11,9 +11,9 @@
 #include "fbx/fileio/field_instance.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
-#include "fbx/readers/fbx7/object_classes.h"
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 #include "fbx/scene/pose.h"
 #include "tests/fbx5/fbx5_test_files.h"
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

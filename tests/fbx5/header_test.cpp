@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "fbx/animation/take_info.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/readers/fbx7/thumbnail.h"
+#include "fbx/core/take_info.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
+#include "fbx/scene/thumbnail.h"
 #include "tests/fbx5/fbx5_test_files.h"
 
 using namespace fbx;

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
+#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx5/fbx5_test_files.h"

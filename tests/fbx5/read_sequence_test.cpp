@@ -9,13 +9,13 @@
 
 #include "fbx/core/fbx_color.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/global_settings.h"
+#include "fbx/scene/node_attribute.h"
 #include "tests/fbx5/fbx5_test_files.h"
 #include "tests/support/locale_watching_scene.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/path_utils.h"
 #include "fbx/core/property.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"

@@ -11,8 +11,8 @@
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
-#include "fbx/animation/take_info.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/core/take_info.h"
+#include "fbx/import/io_settings.h"
 #include "tests/fbx5/fbx5_test_files.h"
 #include "tests/support/hostile_take_files.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/file_utils.h"
 #include "fbx/core/property.h"
+#include "fbx/core/status.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layered_texture.h"

@@ -15,12 +15,12 @@
 
 #include "fbx/animation/kfcurve.h"
 #include "fbx/core/ascii_case.h"
+#include "fbx/core/file_utils.h"
 #include "fbx/core/property_page.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/status.h"
-#include "fbx/geometry/node_attribute.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute.h"
 #include "tests/fbx6/fbx6_take_files.h"
 #include "tests/support/corpus_files.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/file_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/object_name_codec.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/object_name_codec.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

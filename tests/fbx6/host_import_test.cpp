@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
+#include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/io_settings.h"
-#include "host/cv_api.h"
+#include "fbx/import/io_settings.h"
+#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/fbx6/fbx6_mesh_records.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/importer.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/importer.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/file_utils.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/core/property.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/light.h"
 #include "fbx/scene/node.h"

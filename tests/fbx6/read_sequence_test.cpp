@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/video.h"
+#include "fbx/import/io_settings.h"
 #include "tests/fbx6/fbx6_test_files.h"
 #include "tests/support/decimal_comma_locale.h"
 

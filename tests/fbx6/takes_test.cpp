@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fbx/animation/kfcurve_node.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/geometry/texture.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx6/fbx6_take_files.h"

@@ -9,9 +9,9 @@
 
 #include "fbx/animation/anim_stack.h"
 #include "fbx/fileio/field_instance.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/thumbnail.h"
 #include "tests/fbx6/fbx6_take_files.h"
 
 using namespace fbx;

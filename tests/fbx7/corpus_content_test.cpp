@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/file_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/document_info.h"
+#include "fbx/scene/thumbnail.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
 using namespace fbx;

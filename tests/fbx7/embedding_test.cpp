@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/video.h"
 #include "fbx/readers/fbx7/embedding_section.h"

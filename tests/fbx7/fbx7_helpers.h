@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/node.h"

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/emitter.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/embedded_media.h"
-#include "fbx/fileio/import_events.h"
-#include "fbx/fileio/path_utils.h"
+#include "fbx/import/import_events.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
+#include "host/module/cvhost_document_api.h"
 #include "platform/file_system.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/path_utils.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/surface_materials.h"

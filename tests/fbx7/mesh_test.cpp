@@ -11,8 +11,8 @@
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "tests/fbx7/fbx7_helpers.h"
 
 using namespace fbx;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/path_utils.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
 #include "fbx/scene/marker.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute_kinds.h"
 #include "fbx/scene/null.h"
 #include "fbx/scene/skeleton.h"
 #include "tests/fbx7/fbx7_helpers.h"

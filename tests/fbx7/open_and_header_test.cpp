@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/core/system_unit.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/progress.h"
+#include "fbx/import/progress.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
-#include "fbx/scene/system_unit.h"
 #include "tests/fbx7/fbx7_helpers.h"
 #include "tests/support/decimal_comma_locale.h"
 

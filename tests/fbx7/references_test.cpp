@@ -9,8 +9,8 @@
 
 #include "fbx/core/peripheral.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/import_events.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/import_events.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"

@@ -9,7 +9,7 @@
 
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_stack.h"
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/path_utils.h"
 #include "platform/file_system.h"
 #include "tests/fbx7/fbx7_helpers.h"
 #include "tests/support/hostile_take_files.h"

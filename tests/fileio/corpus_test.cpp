@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/file_walk.h"
-#include "fbx/fileio/status.h"
 #include "tests/fileio/fileio_helpers.h"
 #include "tests/support/corpus_files.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/buffered_file.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "platform/file_system.h"
 #include "platform/process_paths.h"
 #include "tests/support/fbx_fixture.h"

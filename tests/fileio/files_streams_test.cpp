@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
+#include "fbx/core/file_utils.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/buffered_file.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/stream_filter.h"
 #include "platform/file_system.h"
 #include "tests/fileio/fileio_helpers.h"

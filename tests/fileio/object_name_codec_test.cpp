@@ -1,4 +1,4 @@
-#include "fbx/fileio/object_name_codec.h"
+#include "fbx/import/object_name_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 #include "fbx/core/manager.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/camera.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/null.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/file_base.h"
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/fileio/stream.h"
 #include "tests/fileio/fileio_helpers.h"
 #include "tests/support/bytes_stream.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fbx/fileio/path_utils.h"
+#include "fbx/core/path_utils.h"
 #include "platform/file_system.h"
 #include "tests/fileio/fileio_helpers.h"
 #include "tests/support/fbx_fixture.h"

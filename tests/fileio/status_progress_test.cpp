@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
+#include "fbx/import/progress.h"
 
 using fbx::FbxIOObjectTypeCounts;
 using fbx::FbxIOReaderObjectTypeCounts;

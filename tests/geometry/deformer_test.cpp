@@ -8,9 +8,10 @@
 #include "fbx/core/manager.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/geometry.h"
+#include "fbx/geometry/geometry_kinds.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 

@@ -7,7 +7,7 @@
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/binding_table.h"
 #include "fbx/scene/light.h"
 
 using namespace fbx;

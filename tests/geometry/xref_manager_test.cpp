@@ -4,8 +4,8 @@
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/geometry/xref_manager.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/xref_manager.h"
 #include "tests/support/fbx_fixture.h"
 
 using namespace fbx;

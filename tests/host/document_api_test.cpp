@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 
 namespace {

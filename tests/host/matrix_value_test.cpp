@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 
 namespace {

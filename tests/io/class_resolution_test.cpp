@@ -1,6 +1,6 @@
 // Class resolution for readers: the order of the steps, runtime classes,
 // and the classes no file may create.
-#include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/import/reader_class_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/importer.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/import/importer.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/io_settings.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/library.h"
 
 using namespace fbx;

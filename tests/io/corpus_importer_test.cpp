@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/importer.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 #include "fbx/geometry/geometry.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/import/importer.h"
+#include "fbx/import/io_settings.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/corpus_files.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/file_utils.h"
+#include "fbx/core/status.h"
+#include "fbx/import/io_plugin_registry.h"
+#include "fbx/import/progress.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"

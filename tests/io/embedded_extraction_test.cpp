@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/file_utils.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/embedded_media.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
 #include "platform/file_system.h"
 #include "tests/support/bytes_stream.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/path_utils.h"
 #include "fbx/fileio/embedded_media.h"
-#include "fbx/fileio/path_utils.h"
 #include "platform/file_system.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/folder_link.h"

@@ -1,7 +1,7 @@
 // The importer: the reader it chooses and opens, the status codes and texts
 // of every way an initialisation fails, the file version it reports, and an
 // import into a document with the header's document information.
-#include "fbx/fileio/importer.h"
+#include "fbx/import/importer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/import/io_plugin_registry.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"

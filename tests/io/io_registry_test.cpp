@@ -1,6 +1,6 @@
 // The IO plug-in registry: the built-in formats in order, information
 // queries, extension lookup, registration with and without override.
-#include "fbx/fileio/io_plugin_registry.h"
+#include "fbx/import/io_plugin_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/fbx_reader_choice.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/reader.h"
+#include "fbx/import/fbx_reader_choice.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/io_settings.h"
+#include "fbx/import/reader.h"
 
 using namespace fbx;
 

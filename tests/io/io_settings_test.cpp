@@ -1,5 +1,5 @@
 // The import settings tree: defaults, order, flags, labels, items, path lookups.
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/fbx_reader_choice.h"
-#include "fbx/fileio/io_plugin_registry.h"
+#include "fbx/import/fbx_reader_choice.h"
+#include "fbx/import/io_plugin_registry.h"
 
 using namespace fbx;
 

@@ -7,10 +7,10 @@
 #include "fbx/core/data_type.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/import_events.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/import_events.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/io_plugin_registry.h"
+#include "fbx/import/io_settings.h"
 #include "tests/support/fbx_fixture.h"
 
 using namespace fbx;

@@ -9,11 +9,11 @@
 
 #include <zlib.h>
 
+#include "fbx/core/file_utils.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
+#include "fbx/core/xref_manager.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/file_utils.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
-#include "fbx/geometry/xref_manager.h"
 #include "platform/file_system.h"
 #include "tests/support/fbx_fixture.h"
 

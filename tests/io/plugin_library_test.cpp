@@ -1,6 +1,6 @@
 // FBX plug-in libraries: loaded from a folder by extension, their plug-ins
 // initialised, called and terminated, the libraries released with the manager.
-#include "fbx/fileio/plugin.h"
+#include "fbx/import/plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/import_events.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
+#include "fbx/import/import_events.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "platform/error_mode.h"
 #include "platform/module.h"

@@ -1,6 +1,6 @@
 // The reader base: its default answers, the render resolution of the first
 // header, and the open of a file object without a name on disk.
-#include "fbx/fileio/reader.h"
+#include "fbx/import/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/status.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/import/progress.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "fbx/scene/system_unit.h"
 #include "tests/support/bytes_stream.h"
 #include "tests/support/fbx_fixture.h"
 

@@ -1,7 +1,7 @@
 // The FBX reader format's choice of reader: the probes 5.x, 6.x, 7.x in
 // turn decide by the file's major version; a file no reader reads keeps
 // the reason in the importer's status.
-#include "fbx/fileio/fbx_reader_choice.h"
+#include "fbx/import/fbx_reader_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/status.h"
 #include "fbx/fileio/stream.h"
+#include "fbx/import/io_plugin_registry.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
 #include "fbx/readers/legacy/fbx6_reader.h"

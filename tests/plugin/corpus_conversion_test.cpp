@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/io_settings.h"
+#include "fbx/math/fbx_matrix.h"
 #include "fbx/scene/anim_evaluator.h"
 #include "fbx/scene/axis_system.h"
-#include "fbx/scene/fbx_matrix.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "fbx/scene/system_unit.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/corpus_files.h"
 #include "tests/support/fbx_fixture.h"

@@ -12,13 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "fbx/fileio/file_utils.h"
+#include "cvapi/cv_api.h"
+#include "fbx/core/file_utils.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
+#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/corpus_files.h"

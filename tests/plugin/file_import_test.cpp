@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_settings.h"
-#include "host/cv_api.h"
+#include "fbx/import/io_settings.h"
+#include "host/module/cvhost_document_api.h"
 #include "platform/file_system.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

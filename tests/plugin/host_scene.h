@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/manager.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "host/cv_api.h"
+#include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"
 #include "tests/support/host_document.h"

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "cvapi/cv_api.h"
 #include "fbx/core/class_id.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/scene/axis_system.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
-#include "fbx/scene/system_unit.h"
-#include "host/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
 #include "plugin/ondrel_plugin.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 #include "platform/module.h"
 #include "tests/support/library_linkage.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/file_base.h"
-#include "fbx/fileio/status.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/io_test_objects.h"
 

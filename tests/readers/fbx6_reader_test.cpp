@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_settings.h"
+#include "fbx/import/progress.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
 #include "tests/support/fbx_fixture.h"

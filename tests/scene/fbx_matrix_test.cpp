@@ -1,11 +1,11 @@
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "fbx/scene/fbx_vector2.h"
+#include "fbx/math/fbx_vector2.h"
 
 namespace fbx {
 namespace {

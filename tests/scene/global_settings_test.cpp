@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
 
 using namespace fbx;
 

@@ -1,4 +1,4 @@
-#include "fbx/scene/rotation_order.h"
+#include "fbx/math/rotation_order.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fbx/core/manager.h"
-#include "fbx/readers/fbx7/object_classes.h"
+#include "fbx/scene/carried_objects.h"
 #include "fbx/scene/character_pose.h"
+#include "fbx/scene/constraint.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 

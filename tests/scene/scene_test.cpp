@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "fbx/animation/anim_stack.h"
-#include "fbx/animation/take_info.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/status.h"
 #include "fbx/core/surface_material.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/take_info.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/video.h"

@@ -1,4 +1,4 @@
-#include "fbx/scene/system_unit.h"
+#include "fbx/core/system_unit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/file_utils.h"
+#include "fbx/core/file_utils.h"
 
 namespace fbxtest {
 

@@ -1,6 +1,6 @@
 #include "tests/support/io_test_objects.h"
 
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 
 namespace fbx::test {
 

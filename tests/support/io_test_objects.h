@@ -8,7 +8,7 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/io_base.h"
+#include "fbx/import/io_base.h"
 
 namespace fbx::test {
 

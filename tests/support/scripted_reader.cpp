@@ -3,12 +3,12 @@
 #include <new>
 
 #include "fbx/core/manager.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/io_plugin_registry.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/reader.h"
-#include "fbx/fileio/status.h"
+#include "fbx/core/status.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/io_plugin_registry.h"
+#include "fbx/import/io_settings.h"
+#include "fbx/import/progress.h"
+#include "fbx/import/reader.h"
 #include "fbx/scene/document_info.h"
 
 namespace fbx::test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cv_api.h"
+#include "cvapi/cv_api.h"
 
 namespace testsupport {
 namespace {

@@ -8,6 +8,7 @@
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
+#include "fbx/core/system_unit.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
@@ -17,7 +18,6 @@
 #include "fbx/scene/light.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene_node_collector.h"
-#include "fbx/scene/system_unit.h"
 #include "tests/transforms/scene_fixture.h"
 #include "tests/transforms/transform_math.h"
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace transformtest {
 

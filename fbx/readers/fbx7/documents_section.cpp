@@ -7,14 +7,14 @@
 #include <unordered_set>
 
 #include "fbx/core/ascii_case.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/status.h"
+#include "fbx/core/xref_manager.h"
 #include "fbx/fileio/embedded_media.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
 #include "fbx/geometry/video.h"
-#include "fbx/geometry/xref_manager.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/embedding_section.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 

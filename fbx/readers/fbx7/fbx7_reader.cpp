@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/field_instance.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"

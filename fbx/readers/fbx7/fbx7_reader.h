@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/reader.h"
+#include "fbx/import/reader.h"
 
 namespace fbx {
 

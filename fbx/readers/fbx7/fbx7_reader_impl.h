@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "fbx/animation/take_info.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/core/take_info.h"
+#include "fbx/import/progress.h"
+#include "fbx/import/reader_class_resolution.h"
 
 namespace fbx {
 

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "fbx/core/ascii_case.h"
+#include "fbx/core/path_utils.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/reader_fields.h"
 #include "platform/file_system.h"

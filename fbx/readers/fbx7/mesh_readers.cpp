@@ -14,10 +14,10 @@
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
 #include "fbx/readers/array_reads.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/reader_fields.h"
 #include "fbx/scene/scene.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fbx/core/ascii_case.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/field_instance.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/clone_budget.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"

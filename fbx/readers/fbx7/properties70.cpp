@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fbx/core/data_type.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 
 namespace fbx {

@@ -13,7 +13,7 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/property.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/scene/fbx_matrix.h"
+#include "fbx/math/fbx_matrix.h"
 
 namespace fbx {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/import_events.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/import_events.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/library.h"

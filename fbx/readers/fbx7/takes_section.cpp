@@ -5,13 +5,13 @@
 #include <unordered_map>
 
 #include "fbx/animation/anim_stack.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/take_file_path.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 #include "platform/file_system.h"
 
 namespace fbx {

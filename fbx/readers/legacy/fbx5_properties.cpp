@@ -8,8 +8,8 @@
 #include "fbx/core/property.h"
 #include "fbx/core/property_page.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/geometry/node_attribute.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

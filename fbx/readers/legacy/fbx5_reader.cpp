@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "fbx/core/fbx_object.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/io_base.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_base.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "fbx/fileio/reader.h"
+#include "fbx/import/reader.h"
 
 namespace fbx {
 

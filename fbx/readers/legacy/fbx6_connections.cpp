@@ -10,12 +10,12 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/deformer.h"
 #include "fbx/geometry/geometry_weighted_map.h"
-#include "fbx/geometry/node_attribute.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_node_forest.h"
 #include "fbx/scene/document.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 

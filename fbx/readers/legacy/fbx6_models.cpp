@@ -9,8 +9,8 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/fileio/fbx_io.h"
+#include "fbx/geometry/geometry_kinds.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_scene_fields.h"
@@ -19,6 +19,7 @@
 #include "fbx/scene/light.h"
 #include "fbx/scene/marker.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute_kinds.h"
 #include "fbx/scene/null.h"
 #include "fbx/scene/skeleton.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/collection.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/reader_class_resolution.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
@@ -16,17 +16,17 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/import/reader_class_resolution.h"
 #include "fbx/readers/clone_budget.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_thumbnail.h"
-#include "fbx/scene/collection.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

@@ -8,8 +8,8 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/status.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "fbx/fileio/progress.h"
-#include "fbx/fileio/reader.h"
-#include "fbx/fileio/reader_class_resolution.h"
+#include "fbx/core/system_unit.h"
+#include "fbx/import/progress.h"
+#include "fbx/import/reader.h"
+#include "fbx/import/reader_class_resolution.h"
 #include "fbx/readers/legacy/fbx6_references.h"
 #include "fbx/scene/axis_system.h"
-#include "fbx/scene/system_unit.h"
 
 namespace fbx {
 

@@ -6,9 +6,9 @@
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/manager.h"
-#include "fbx/fileio/object_name_codec.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/texture.h"
+#include "fbx/import/object_name_codec.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_scene_fields.h"

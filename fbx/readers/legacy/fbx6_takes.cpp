@@ -14,10 +14,9 @@
 #include "fbx/animation/kfcurve_node.h"
 #include "fbx/core/class_id.h"
 #include "fbx/core/manager.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
-#include "fbx/geometry/node_attribute.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
@@ -25,6 +24,7 @@
 #include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {

@@ -8,8 +8,8 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/geometry.h"
+#include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
-#include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 
 namespace fbx {

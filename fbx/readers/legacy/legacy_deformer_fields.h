@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fbx/scene/fbx_matrix.h"
-#include "fbx/scene/fbx_vector4.h"
+#include "fbx/math/fbx_matrix.h"
+#include "fbx/math/fbx_vector4.h"
 
 namespace fbx {
 

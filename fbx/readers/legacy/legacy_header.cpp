@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "fbx/core/path_utils.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/file_header_info.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/path_utils.h"
-#include "fbx/fileio/reader.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_settings.h"
+#include "fbx/import/reader.h"
 #include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/readers/take_file_path.h"
 #include "platform/file_system.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "fbx/animation/take_info.h"
+#include "fbx/core/take_info.h"
 
 namespace fbx {
 

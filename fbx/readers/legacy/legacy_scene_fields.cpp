@@ -5,10 +5,10 @@
 #include "fbx/core/data_type.h"
 #include "fbx/core/property.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/geometry/node_attribute.h"
 #include "fbx/readers/fbx7/reader_fields.h"
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/light.h"
+#include "fbx/scene/node_attribute.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {

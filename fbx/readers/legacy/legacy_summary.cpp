@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/scene/document_info.h"
 

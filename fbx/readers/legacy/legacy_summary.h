@@ -4,7 +4,7 @@
 // that tell a template, and the "MetaData" block of a scene information.
 #include <functional>
 
-#include "fbx/animation/take_info.h"
+#include "fbx/core/take_info.h"
 
 namespace fbx {
 

@@ -8,8 +8,8 @@
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/kfcurve.h"
 #include "fbx/animation/kfcurve_node.h"
-#include "fbx/scene/fbx_vector4.h"
-#include "fbx/scene/rotation_order.h"
+#include "fbx/math/fbx_vector4.h"
+#include "fbx/math/rotation_order.h"
 
 namespace fbx {
 

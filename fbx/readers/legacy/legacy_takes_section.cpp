@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "fbx/animation/anim_stack.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/fileio/io_settings.h"
-#include "fbx/fileio/status.h"
+#include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
 #include "fbx/scene/scene.h"

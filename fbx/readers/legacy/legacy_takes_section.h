@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "fbx/animation/take_info.h"
+#include "fbx/core/take_info.h"
 
 namespace fbx {
 

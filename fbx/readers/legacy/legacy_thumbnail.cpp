@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/fbx7/thumbnail.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/scene/thumbnail.h"
 
 namespace fbx {
 

@@ -12,7 +12,7 @@
 #endif
 
 #include "fbx/core/fbx_object.h"
-#include "fbx/fileio/plugin.h"
+#include "fbx/import/plugin.h"
 #include "tests/io/plugin/plugin_journal.h"
 
 #if defined(_WIN32)
