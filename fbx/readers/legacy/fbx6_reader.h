@@ -158,6 +158,7 @@ private:
     // Property blocks.
     void ReadPropertyEntry(FbxObject* object, FbxIO& io, bool properties70, bool nodeAttributeEntries);
     void ReadBlobValue(FbxProperty& property, FbxIO& io);
+    class Blobs; // ReadBlobValue for the typed-value reader
 
     // The read sequence.
     void ReadDocumentName(FbxDocument* document);
