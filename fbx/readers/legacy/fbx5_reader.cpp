@@ -13,7 +13,6 @@
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_summary.h"
-#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/node.h"
@@ -258,29 +257,11 @@ void FbxFormat5Reader::ReadHeaderInfo() {
 }
 
 FbxDocumentInfo* FbxFormat5Reader::ReadHeaderSceneInfo() {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("SceneInfo"))
-        return nullptr;
-    FbxDocumentInfo* info = nullptr;
-    if (io.FieldReadBlockBegin()) {
-        info = ReadSceneInfo(io.FieldReadSByName("Type", ""));
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return info;
+    return LegacyReadSceneInfoRecord(Io(), [this](const std::string& type) { return ReadSceneInfo(type); });
 }
 
 FbxDocumentInfo* FbxFormat5Reader::ReadSceneInfo(const std::string& type) {
-    if (type != "UserData")
-        return nullptr;
-    FbxDocumentInfo* info = FbxDocumentInfo::Create(&GetManager(), "");
-    if (!info)
-        return nullptr;
-    FbxIO& io = Io();
-    io.FieldReadIByName("Version", 0);
-    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, GetManager()));
-    LegacyReadMetaData(io, *info);
-    return info;
+    return LegacyReadUserDataInfo(Io(), GetManager(), type);
 }
 
 void FbxFormat5Reader::ReplaceSceneInfo(FbxDocumentInfo* info) {
