@@ -377,13 +377,21 @@ private:
 
     // The UVs of the block's corners, v flipped; a corner without one gets
     // (0, 1). The loop is kept apart from the index lookups so that its
-    // reads of the direct array overlap.
+    // reads of the direct array overlap; exported meshes list their UVs in
+    // no order near the corners', so each read is asked for well ahead.
     void GatherCoordinates() {
         coords_.resize(2 * uvIndices_.size());
         float* out = coords_.data();
         const fbx::FbxVector2* direct =
             uvs_ != nullptr && uvs_->direct.Count() > 0 ? &uvs_->direct[0] : nullptr;
-        for (const int index : uvIndices_) {
+        constexpr std::size_t kAhead = 64;
+        const std::size_t corners = uvIndices_.size();
+        for (std::size_t k = 0; k < corners; ++k) {
+#if defined(__GNUC__)
+            if (k + kAhead < corners && uvIndices_[k + kAhead] >= 0)
+                __builtin_prefetch(direct + uvIndices_[k + kAhead]);
+#endif
+            const int index = uvIndices_[k];
             double u = 0.0, v = 0.0;
             if (index >= 0) {
                 u = direct[index][0];

@@ -1,10 +1,14 @@
 #include "fbx/fileio/ascii_array.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "fbx/core/number_text.h"
 #include "fbx/fileio/ascii_source.h"
+#include "fbx/fileio/decode_pool.h"
 #include "fbx/fileio/field_instance.h"
 
 namespace fbx {
@@ -35,18 +39,40 @@ template <typename T> T ConvertText(const char* text) {
 const double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A decimal m / 10^k whose mantissa and power are exact doubles: one
-// division gives the correctly rounded value, as the full conversion does.
-inline bool ExactDecimal(bool negative, uint64_t mantissa, int digits, int fraction, double& out) {
-    if (digits == 0 || digits > 19 || mantissa > (uint64_t(1) << 53) || fraction > 22)
+// A decimal m / 10^scale (m x 10^-scale for a negative scale) whose
+// mantissa and power of ten are exact doubles: one division or product
+// gives the correctly rounded value, as the full conversion does.
+inline bool ExactDecimal(bool negative, uint64_t mantissa, int digits, int scale, double& out) {
+    if (digits == 0 || digits > 19 || mantissa > (uint64_t(1) << 53) || scale > 22 || scale < -22)
         return false;
-    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    const double magnitude = scale >= 0 ? static_cast<double>(mantissa) / kPowersOfTen[scale]
+                                        : static_cast<double>(mantissa) * kPowersOfTen[-scale];
     out = negative ? -magnitude : magnitude;
     return true;
 }
 
-// Decimal text of at most 19 digits without exponent whose value is exact
-// in one division. False for anything else.
+// The exponent part of a number at p ("e" or "E", a sign, at most four
+// digits): true with p moved past it and its value added to `exponent`.
+// False for an "e" without digits or with more, p unmoved.
+inline bool ScanExponent(const char*& p, int& exponent) {
+    const char* q = p + 1;
+    bool negative = false;
+    if (*q == '+' || *q == '-')
+        negative = *q++ == '-';
+    int value = 0, digits = 0;
+    while (IsDigitChar(*q) && digits < 5) {
+        value = value * 10 + (*q++ - '0');
+        ++digits;
+    }
+    if (digits == 0 || digits > 4)
+        return false;
+    exponent += negative ? -value : value;
+    p = q;
+    return true;
+}
+
+// Decimal text of at most 19 digits, with or without an exponent, whose
+// value is exact in one division or product. False for anything else.
 bool FastDecimal(const char* p, double& out) {
     bool negative = false;
     if (*p == '-' || *p == '+')
@@ -67,9 +93,10 @@ bool FastDecimal(const char* p, double& out) {
         }
         fraction = static_cast<int>(p - fractionStart);
     }
-    if (*p == 'e' || *p == 'E')
+    int exponent = 0;
+    if ((*p == 'e' || *p == 'E') && !ScanExponent(p, exponent))
         return false;
-    return ExactDecimal(negative, mantissa, digits, fraction, out);
+    return ExactDecimal(negative, mantissa, digits, fraction - exponent, out);
 }
 
 template <typename T>
@@ -134,7 +161,8 @@ template <typename T>
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline const char* ScanNumber(const char* p, T& value, bool& exact) {
+inline const char*
+ScanNumber(const char* p, T& value, bool& exact) {
     bool negative = false;
     if (*p == '-' || *p == '+')
         negative = *p++ == '-';
@@ -152,8 +180,10 @@ inline const char* ScanNumber(const char* p, T& value, bool& exact) {
             fraction = static_cast<int>(p - fractionStart);
             digits += fraction;
         }
+        int exponent = 0;
         double result;
-        exact = ExactDecimal(negative, mantissa, digits, fraction, result);
+        exact = (*p != 'e' && *p != 'E') || ScanExponent(p, exponent);
+        exact = exact && ExactDecimal(negative, mantissa, digits, fraction - exponent, result);
         if (exact)
             value = FromDouble<T>(result);
     } else {
@@ -167,6 +197,69 @@ inline const char* ScanNumber(const char* p, T& value, bool& exact) {
             value = FromSmallInteger<T>(negative, magnitude);
     }
     return p;
+}
+
+// A piece of a window: values each ended by a comma, with blanks and line
+// breaks around them, and nothing else; exactly `expected` of them. False
+// for any other piece (the window is then read the general way).
+template <typename T> bool ConvertStrictPiece(const char* p, const char* end, T* out, int64_t expected);
+
+// Windows of this size are converted in pieces beside each other; shorter
+// runs are read at once.
+constexpr size_t kWindow = size_t(8) << 20;
+constexpr size_t kSmallestWindow = size_t(1) << 20;
+constexpr unsigned kPiecesPerThread = 4;
+
+// The values of the window from p on, converted on the pool's threads:
+// their number (p then follows the last one's comma), or 0, with p and the
+// values left as they were, when the run is short or not of that form.
+template <typename T>
+int64_t ConvertWindowOnPool(const char*& p, const char* end, T* out, int64_t room, FbxIODecodePool& pool) {
+    const size_t available = static_cast<size_t>(end - p);
+    if (available < kSmallestWindow)
+        return 0;
+    const char* limit = p + (available < kWindow ? available : kWindow);
+    if (const void* close = std::memchr(p, '}', static_cast<size_t>(limit - p)))
+        limit = static_cast<const char*>(close);
+    const char* stop = limit;
+    while (stop > p && stop[-1] != ',')
+        --stop;
+    if (static_cast<size_t>(stop - p) < kSmallestWindow)
+        return 0;
+    // Pieces of about equal length, each ending right after a comma; a few
+    // for each thread, so that the others take over the pieces of one that
+    // the system holds back.
+    const unsigned pieces = kPiecesPerThread * (pool.GetWorkerCount() + 1);
+    std::vector<const char*> starts(pieces + 1, stop);
+    starts[0] = p;
+    for (unsigned i = 1; i < pieces; ++i) {
+        const char* from = std::max(starts[i - 1], p + static_cast<size_t>(stop - p) / pieces * i);
+        const void* comma = std::memchr(from, ',', static_cast<size_t>(stop - from));
+        starts[i] = comma != nullptr ? static_cast<const char*>(comma) + 1 : stop;
+    }
+    // Each piece holds as many values as commas, when it has the strict
+    // form: counted first, beside each other, for where each piece's values go.
+    std::vector<int64_t> first(pieces + 1, 0);
+    FbxIODecodePool::Group group;
+    for (unsigned i = 1; i < pieces; ++i)
+        pool.Post(group, [&, i] { first[i + 1] = std::count(starts[i], starts[i + 1], ','); });
+    first[1] = std::count(starts[0], starts[1], ',');
+    pool.Wait(group);
+    for (unsigned i = 1; i < pieces; ++i)
+        first[i + 1] += first[i];
+    if (first[pieces] > room)
+        return 0;
+    std::vector<char> ok(pieces, 0);
+    for (unsigned i = 1; i < pieces; ++i)
+        pool.Post(group, [&, i] {
+            ok[i] = ConvertStrictPiece(starts[i], starts[i + 1], out + first[i], first[i + 1] - first[i]);
+        });
+    ok[0] = ConvertStrictPiece(starts[0], starts[1], out, first[1]);
+    pool.Wait(group);
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end())
+        return 0;
+    p = stop;
+    return first[pieces];
 }
 
 } // namespace
@@ -186,7 +279,8 @@ template <typename T> T FbxIOConvertAsciiValue(const char* text) {
 // a line break or the closing brace is a value; a word ended by a blank is a
 // value unless a ':' follows on its line. The text the loader gathers differs
 // from the file's bytes only in blanks after line breaks, which change no token.
-template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out) {
+template <typename T>
+bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out, FbxIODecodePool* pool) {
     if (!source.HasRawBytes() || declared < 0)
         return false;
     if (source.Cursor() == source.End() && !source.Refill())
@@ -194,6 +288,8 @@ template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source,
     int instances = 0;
     int64_t values = 0;
     std::string copy;
+    bool onPool = pool != nullptr && pool->GetWorkerCount() > 0 &&
+                  static_cast<uint64_t>(declared) * 2 >= kSmallestWindow;
     const char* p = source.Cursor();
     const char* end = source.End();
     // The last look for a ':' after a blank stopped here: a look from any
@@ -227,6 +323,20 @@ template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source,
             return false;
         if (static_cast<size_t>(end - p) < kLongestToken)
             refill();
+        if (instances == 1 && onPool) {
+            // A long run: in large windows, on the pool's threads, for as
+            // long as the windows take the strict form.
+            source.SetCursor(p);
+            source.Ensure(kWindow);
+            p = source.Cursor();
+            end = source.End();
+            lookStop = nullptr;
+            const int64_t converted = ConvertWindowOnPool<T>(p, end, out + values, declared - values, *pool);
+            onPool = converted > 0;
+            values += converted;
+            if (onPool)
+                continue; // between tokens again
+        }
         if (instances == 1) {
             // The common run: numbers that the fast conversions take, each
             // ended by a comma; anything else goes the general way below.
@@ -299,9 +409,52 @@ template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source,
     }
 }
 
+namespace {
+
+template <typename T> bool ConvertStrictPiece(const char* p, const char* end, T* out, int64_t expected) {
+    auto isSpace = [](char c) {
+        const uint8_t cls = RawClassOf(c);
+        return cls == kBlank || cls == kBreak;
+    };
+    char copy[kLongestToken + 1];
+    for (int64_t n = 0;;) {
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end)
+            return n == expected;
+        if (RawClassOf(*p) != kPlain || n == expected)
+            return false;
+        T value{};
+        bool exact = false;
+        const char* q = ScanNumber<T>(p, value, exact);
+        if (RawClassOf(*q) == kPlain) {
+            exact = false;
+            while (RawClassOf(*q) == kPlain)
+                ++q;
+        }
+        const size_t length = static_cast<size_t>(q - p);
+        if (length >= kLongestToken)
+            return false;
+        if (!exact) {
+            std::memcpy(copy, p, length);
+            copy[length] = '\0';
+            value = FbxIOConvertAsciiValue<T>(copy);
+        }
+        out[n++] = value;
+        p = q;
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end || *p != ',')
+            return false;
+        ++p;
+    }
+}
+
+} // namespace
+
 #define FBX_IO_ASCII_VALUE_TYPE(T)                                                                           \
     template T FbxIOConvertAsciiValue<T>(const char*);                                                       \
-    template bool FbxIOConvertPlainAsciiArray<T>(FbxIOAsciiSource&, int32_t, T*);
+    template bool FbxIOConvertPlainAsciiArray<T>(FbxIOAsciiSource&, int32_t, T*, FbxIODecodePool*);
 FBX_IO_ASCII_VALUE_TYPE(bool)
 FBX_IO_ASCII_VALUE_TYPE(int8_t)
 FBX_IO_ASCII_VALUE_TYPE(uint8_t)

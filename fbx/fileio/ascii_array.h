@@ -8,6 +8,7 @@
 namespace fbx {
 
 class FbxIOAsciiSource;
+class FbxIODecodePool;
 
 // One value text, NUL-terminated, as the element getters convert it.
 template <typename T> T FbxIOConvertAsciiValue(const char* text);
@@ -18,7 +19,11 @@ template <typename T> T FbxIOConvertAsciiValue(const char* text);
 // its closing brace in the file. Such a body holds what the block loader
 // reads from it; `out` receives exactly `declared` values. False for any
 // other body, which is then left to the block loader; `out` may have been
-// written.
-template <typename T> bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out);
+// written. With a pool, long runs of values each ended by a comma are read
+// in large windows whose pieces convert on the pool's threads beside each
+// other, to the same values.
+template <typename T>
+bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out,
+                                 FbxIODecodePool* pool = nullptr);
 
 } // namespace fbx

@@ -18,8 +18,10 @@ namespace {
 // reads little, and double up to the largest while the scan goes on.
 constexpr size_t kFirstChunk = 16384;
 constexpr size_t kLargestChunk = 1u << 20;
-// A buffer that grew larger for a long line is not kept for the next source.
-constexpr size_t kLargestKeptBuffer = 2 * kLargestChunk;
+// A buffer that grew larger for a long line is not kept for the next source;
+// one that holds a window of a large array (Ensure) is, so that the arrays of
+// a file share one instead of each taking fresh memory.
+constexpr size_t kLargestKeptBuffer = size_t(8) << 20;
 
 // The first '\n' or '\r' in [from, end), or end.
 const char* FindLineBreak(const char* from, const char* end) {
@@ -118,6 +120,33 @@ bool FbxIOAsciiSource::Refill() {
     if (!raw_ || fileEnded_)
         return false;
     return ReadChunk();
+}
+
+bool FbxIOAsciiSource::Ensure(size_t bytes) {
+    const size_t keep = static_cast<size_t>(end_ - cursor_);
+    if (keep >= bytes)
+        return true;
+    if (!raw_ || fileEnded_ || bytes > std::numeric_limits<size_t>::max() - kPadding)
+        return false;
+    const uint64_t consumed = static_cast<uint64_t>(cursor_ - buffer_.get());
+    if (capacity_ < bytes) {
+        std::unique_ptr<char[]> grown(new char[bytes + kPadding]);
+        if (keep > 0)
+            std::memcpy(grown.get(), cursor_, keep);
+        buffer_ = std::move(grown);
+        capacity_ = bytes;
+    } else if (keep > 0 && consumed > 0) {
+        std::memmove(buffer_.get(), cursor_, keep);
+    }
+    bufferStart_ += consumed;
+    cursor_ = buffer_.get();
+    char* tail = buffer_.get() + keep;
+    const size_t got = stream_.Read(tail, capacity_ - keep);
+    end_ = tail + got;
+    std::memset(buffer_.get() + keep + got, 0, kPadding);
+    if (got == 0)
+        fileEnded_ = true;
+    return static_cast<size_t>(end_ - cursor_) >= bytes;
 }
 
 bool FbxIOAsciiSource::NextLine(const char*& line, size_t& size) {

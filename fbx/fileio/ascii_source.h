@@ -45,6 +45,9 @@ public:
     // Reads more after End(), keeping the bytes from Cursor() on (the span
     // may move); false when the file has no more.
     bool Refill();
+    // Reads until at least `bytes` lie from Cursor() on, or the file ends, in
+    // one read (the span may move); false when fewer lie there.
+    bool Ensure(size_t bytes);
 
 private:
     bool ReadChunk();

@@ -8,6 +8,7 @@
 #include "fbx/fileio/byte_order.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
+#include "platform/large_blocks.h"
 
 namespace fbx {
 
@@ -118,6 +119,7 @@ bool FbxIOFieldList::ReadBinaryBlock() {
     if (!perListMode && (buffer_ == nullptr || bufferSize_ < needed)) {
         // A child whose lists do not fit its parent's free tail gets its own buffer.
         ownedBuffer_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(needed)]);
+        platform::AdviseLargeWrite(ownedBuffer_.get(), static_cast<size_t>(needed));
         buffer_ = ownedBuffer_.get();
         bufferSize_ = buffer_ != nullptr ? needed : 0;
         used_ = 0;

@@ -60,6 +60,8 @@ bool FbxIO::ProjectClose(void** data, size_t* size) {
         }
         d.stream->Close();
     }
+    // The decode threads end with the file they served.
+    d.decodePool.reset();
     ProjectReset();
     return true;
 }
@@ -185,6 +187,7 @@ bool FbxIO::ProjectOpenSection(int section) {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
         list->SetDecodeBudget(&d.decodeBudget);
+        list->SetDecodePool(&DecodePool());
         list->SetAsciiShared(&d.asciiShared);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
@@ -212,6 +215,8 @@ bool FbxIO::ProjectCreateExtensionSection(bool) { return false; }
 
 void FbxIO::ReleaseSection() {
     FbxIOImpl& d = *impl_;
+    if (d.batch != nullptr)
+        d.batch->LeaveBase(nullptr);
     if (d.currentSection != 0 || !d.mainList)
         d.sectionList.reset();
     if (d.currentSection == 0 && d.mainList)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fbx/core/fbx_time.h"
+#include "fbx/fileio/array_batch.h"
 
 namespace fbx {
 
@@ -191,9 +192,22 @@ public:
     const int64_t* FieldReadArrayLL(int& count);
     const bool* FieldReadArrayOfBool(int& count);
     const uint8_t* FieldReadArrayOfByte(int& count);
+    // The array at the cursor, of the element type's code (or any ASCII
+    // array), read straight into storage that `room` gives once its element
+    // count is checked; `shape` (when given) runs on the elements once they
+    // are in, and `done` once with the count written (0 when unreadable), at
+    // once or, with a batch, when the batch finishes (see array_batch.h).
+    // False, with nothing asked and the cursor unmoved, when the value is no
+    // such array; T is one of the types of the getters above.
+    template <typename T>
+    bool FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                            FbxIOArrayBatch* batch = nullptr, const FbxIOArrayShape<T>& shape = nullptr);
 
 private:
     friend struct FbxIOImpl;
+    friend class FbxIOArrayBatch;
+    // The threads that decode this file's arrays, made on first use.
+    FbxIODecodePool& DecodePool();
     bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection, FbxIOFileHeaderInfo* info);
     bool ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openMainSection,
                                   FbxIOFileHeaderInfo* info);
@@ -211,6 +225,9 @@ private:
     void ReleaseSection();
     FbxIOFieldInstance* CurrentInstance() const;
     void ReportDecodeAllowance(const char* what);
+    // Names the current field in the status when the allowance refused a
+    // decode since GetRefusals() read `refusalsBefore`.
+    void ReportArrayRefusal(uint64_t refusalsBefore);
     template <typename T> const T* ReadArray(char code, int& count);
     bool GetProjectMediaDirectory(const char* parentFolder);
     bool GetProjectPathMediaDirectory(const char* projectName);

@@ -112,6 +112,9 @@ void FbxIO::FieldReadBlockEnd() {
     FbxIOImpl& d = *impl_;
     if (d.currentList == nullptr)
         return;
+    // Decodes of an open batch may read the blocks of the list being left.
+    if (d.batch != nullptr && d.batch->GetBaseList() == d.currentList)
+        d.batch->LeaveBase(d.currentList->GetParent());
     if (FbxIOFieldList* parent = d.currentList->GetParent()) {
         d.currentList = parent;
         parent->EndChild();
@@ -299,12 +302,49 @@ template <typename T> const T* FbxIO::ReadArray(char code, int& count) {
     const int at = static_cast<int>(instance->cursor++);
     const uint64_t refusals = impl_->decodeBudget.GetRefusals();
     const T* values = instance->GetArray<T>(at, impl_->byteSwap, *impl_->currentList, count);
-    if (impl_->decodeBudget.GetRefusals() != refusals) {
-        const FbxIOField* field = impl_->currentList->GetCurrentField();
-        ReportDecodeAllowance(
-            ("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
-    }
+    ReportArrayRefusal(refusals);
     return values;
+}
+
+void FbxIO::ReportArrayRefusal(uint64_t refusalsBefore) {
+    if (impl_->decodeBudget.GetRefusals() == refusalsBefore)
+        return;
+    const FbxIOField* field = impl_->currentList->GetCurrentField();
+    ReportDecodeAllowance(
+        ("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
+}
+
+template <typename T>
+bool FbxIO::FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                               FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape) {
+    FbxIOFieldInstance* instance = CurrentInstance();
+    if (instance == nullptr || impl_->currentList == nullptr)
+        return false;
+    const int at = static_cast<int>(instance->cursor);
+    const uint64_t refusals = impl_->decodeBudget.GetRefusals();
+    if (!instance->ReadArrayInto<T>(at, impl_->byteSwap, *impl_->currentList, room, done, batch, shape))
+        return false;
+    ++instance->cursor;
+    ReportArrayRefusal(refusals);
+    return true;
+}
+
+#define FBX_IO_ARRAY_INTO(T)                                                                                 \
+    template bool FbxIO::FieldReadArrayInto<T>(const FbxIOArrayRoom<T>&, const FbxIOArrayDone&,              \
+                                               FbxIOArrayBatch*, const FbxIOArrayShape<T>&);
+FBX_IO_ARRAY_INTO(bool)
+FBX_IO_ARRAY_INTO(uint8_t)
+FBX_IO_ARRAY_INTO(int32_t)
+FBX_IO_ARRAY_INTO(uint32_t)
+FBX_IO_ARRAY_INTO(int64_t)
+FBX_IO_ARRAY_INTO(float)
+FBX_IO_ARRAY_INTO(double)
+#undef FBX_IO_ARRAY_INTO
+
+FbxIODecodePool& FbxIO::DecodePool() {
+    if (!impl_->decodePool)
+        impl_->decodePool.reset(new FbxIODecodePool());
+    return *impl_->decodePool;
 }
 
 const double* FbxIO::FieldReadArrayD(int& count) { return ReadArray<double>('d', count); }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fbx/core/fbx_time.h"
+#include "fbx/fileio/array_batch.h"
+#include "fbx/fileio/decode_pool.h"
 #include "fbx/fileio/embedded_media.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
@@ -20,6 +22,10 @@ struct FbxIOImpl {
 
     // Decoded arrays that the open file holds alive at once.
     FbxIODecodeBudget decodeBudget;
+    // The threads that decode arrays beside the reader, and the batch of
+    // decodes the reader has open.
+    std::unique_ptr<FbxIODecodePool> decodePool;
+    FbxIOArrayBatch* batch = nullptr;
     // What the lists of an ASCII file share: where large nested blocks end,
     // and buffers kept for reuse.
     FbxIOAsciiShared asciiShared;

@@ -30,6 +30,8 @@ template <> struct ArrayTraits<uint64_t> { static constexpr char kCode = 'l'; };
 template <> struct ArrayTraits<float> { static constexpr char kCode = 'f'; };
 template <> struct ArrayTraits<double> { static constexpr char kCode = 'd'; };
 
+template <typename T> constexpr char FbxIOArrayCode() { return ArrayTraits<T>::kCode; }
+
 template <typename T> const T* EmptyArray(int& count) {
     static const T kEmpty[1] = {};
     count = 0;
@@ -45,14 +47,9 @@ const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t
     uint8_t* out = NewScratch(expectedSize, true);
     if (out == nullptr)
         return nullptr;
-    FbxIOMemorySink sink(out, static_cast<size_t>(expectedSize));
-    int64_t consumed;
-    {
-        FbxIOZlibCodec codec;
-        consumed = codec.Decompress(sink, payload, static_cast<size_t>(payloadLength));
-    }
     // The stream must end exactly at the payload's end and fill every element.
-    if (consumed != static_cast<int64_t>(payloadLength) || sink.GetUsed() != expectedSize) {
+    if (!FbxIOInflateWhole(payload, static_cast<size_t>(payloadLength), out,
+                           static_cast<size_t>(expectedSize))) {
         scratch_.reset();
         return nullptr;
     }
@@ -104,22 +101,24 @@ template <typename T> const T* FbxIOFieldInstance::GetBinaryArray(int index, boo
     return reinterpret_cast<const T*>(result);
 }
 
-template <typename T>
-const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list, int& count) {
+// The ASCII array at `index` converted into room(count), which answers
+// storage for the checked count or null; fail() runs when the storage was
+// given but the body does not read. The count written, or 0.
+template <typename T, typename Room>
+int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& list, Room& room) {
     const char* header = Text(index);
     if (header == nullptr || header[0] != '*')
-        return EmptyArray<T>(count);
+        return 0;
     const char* end = nullptr;
     const int32_t declared = ParseInt32(header + 1, &end);
     // Without a child block there is nothing to read: the stream must not
     // be sent back to the start of the file.
     if (end == header + 1 || declared < 1 || childPosition_ == 0)
-        return EmptyArray<T>(count);
+        return 0;
 
     FbxIOStreamFilter* stream = list.GetStream();
     if (stream == nullptr || !stream->IsOpen())
-        return EmptyArray<T>(count);
-    const uint64_t bytes = static_cast<uint64_t>(declared) * sizeof(T);
+        return 0;
     T* out = nullptr;
     if (stream->ReadsNamedFile()) {
         // A plain body is converted straight from the file's bytes. The block
@@ -131,17 +130,15 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
                                   ? static_cast<uint64_t>(size) - childPosition_
                                   : 0;
         if (static_cast<uint64_t>(declared) > left + 2)
-            return EmptyArray<T>(count);
-        out = reinterpret_cast<T*>(NewScratch(bytes, true, true));
+            return 0;
+        out = room.Give(declared);
         if (out == nullptr)
-            return EmptyArray<T>(count);
+            return 0;
         FbxIOAsciiSource source(*stream, list.GetAsciiShared() != nullptr ? &list.GetAsciiShared()->spareChunk
                                                                           : nullptr);
         source.Start(childPosition_);
-        if (FbxIOConvertPlainAsciiArray<T>(source, declared, out)) {
-            count = declared;
-            return out;
-        }
+        if (FbxIOConvertPlainAsciiArray<T>(source, declared, out, list.GetDecodePool()))
+            return declared;
     }
 
     FbxIOEncoding encoding;
@@ -150,19 +147,182 @@ const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list
     // Each value takes at least one character and a separator: the count
     // is checked against the text before anything is allocated for it.
     if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1) {
-        scratch_.reset();
-        return EmptyArray<T>(count);
+        if (out != nullptr)
+            room.Fail();
+        return 0;
     }
     if (out == nullptr)
-        out = reinterpret_cast<T*>(NewScratch(bytes, true, true));
+        out = room.Give(declared);
     if (out == nullptr)
-        return EmptyArray<T>(count);
+        return 0;
     if (!body.ConvertAsciiArray<T>(declared, out)) {
-        scratch_.reset();
-        return EmptyArray<T>(count);
+        room.Fail();
+        return 0;
     }
-    count = declared;
-    return out;
+    return declared;
+}
+
+template <typename T>
+const T* FbxIOFieldInstance::GetAsciiArray(int index, const FbxIOFieldList& list, int& count) {
+    // The array lives in the scratch buffer.
+    struct ScratchRoom {
+        FbxIOFieldInstance& instance;
+        T* given = nullptr;
+        T* Give(int32_t n) {
+            given =
+                reinterpret_cast<T*>(instance.NewScratch(static_cast<uint64_t>(n) * sizeof(T), true, true));
+            return given;
+        }
+        void Fail() { instance.scratch_.reset(); }
+    };
+    ScratchRoom room{*this};
+    const int written = ConvertAsciiArrayInto<T>(index, list, room);
+    if (written <= 0)
+        return EmptyArray<T>(count);
+    count = written;
+    return room.given;
+}
+
+namespace {
+
+// Decoded elements as the getters hand them out: in host byte order, and
+// bools as 0 or 1.
+template <typename T> void FinishElements(uint8_t* data, size_t count, bool byteSwap) {
+    if (byteSwap && sizeof(T) > 1)
+        ReverseElements(data, count, sizeof(T));
+    if (std::is_same<T, bool>::value)
+        for (size_t i = 0; i < count; ++i)
+            data[i] = data[i] != 0 ? 1 : 0;
+}
+
+// Compressed arrays at least this large are worth a thread of their own.
+constexpr uint64_t kSmallestPooledArray = 1u << 20;
+
+} // namespace
+
+template <typename T>
+bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList& list,
+                                       const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                                       FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape) {
+    if (index < 0 || index >= GetValueCount())
+        return false;
+    // The room given, for the shape step.
+    T* lastRoom = nullptr;
+    const FbxIOArrayRoom<T> givenRoom = [&room, &lastRoom](int count) { return lastRoom = room(count); };
+    FbxIODecodeBudget* budget = list.GetDecodeBudget();
+    // Decoded bytes count against the allowance like those of the getters.
+    auto take = [budget](uint64_t bytes) { return budget == nullptr || budget->Take(bytes); };
+    auto give = [budget](uint64_t bytes) {
+        if (budget != nullptr)
+            budget->Give(bytes);
+    };
+    auto finish = [&](int count) {
+        if (count > 0 && shape)
+            shape(lastRoom, count);
+        if (batch != nullptr)
+            batch->Add(nullptr, count, done);
+        else
+            done(count);
+    };
+
+    if (!IsBinary()) {
+        if (GetValueType(index) != 'a')
+            return false;
+        struct CallerRoom {
+            const FbxIOArrayRoom<T>& room;
+            std::function<bool(uint64_t)> take;
+            std::function<void(uint64_t)> give;
+            uint64_t bytes = 0;
+            T* Give(int32_t n) {
+                bytes = static_cast<uint64_t>(n) * sizeof(T);
+                if (!take(bytes))
+                    return nullptr;
+                T* out = room(n);
+                if (out == nullptr)
+                    give(bytes);
+                return out;
+            }
+            void Fail() { give(bytes); }
+        };
+        CallerRoom callerRoom{givenRoom, take, give};
+        const int written = ConvertAsciiArrayInto<T>(index, list, callerRoom);
+        if (written > 0 && shape && batch != nullptr &&
+            static_cast<uint64_t>(written) * sizeof(T) >= kSmallestPooledArray) {
+            // The values are in: a large array is shaped on the pool while
+            // the reader converts the next one.
+            T* elements = lastRoom;
+            batch->Add(
+                [shape, elements, written] {
+                    shape(elements, written);
+                    return true;
+                },
+                written, done, &list);
+            return true;
+        }
+        finish(written);
+        return true;
+    }
+
+    char code = 0;
+    const uint8_t* payload = Payload(index, code);
+    if (payload == nullptr || code != FbxIOArrayCode<T>())
+        return false;
+    const uint32_t elements = LoadValue<uint32_t>(payload, byteSwap);
+    const uint32_t encoding = LoadValue<uint32_t>(payload + 4, byteSwap);
+    const uint32_t byteLength = LoadValue<uint32_t>(payload + 8, byteSwap);
+    const uint8_t* data = payload + 12;
+    const uint64_t expected = static_cast<uint64_t>(elements) * sizeof(T);
+    if (elements == 0 || elements > static_cast<uint32_t>(std::numeric_limits<int>::max()) || encoding > 1 ||
+        (encoding == 0 && byteLength != expected) ||
+        (encoding == 1 && (byteLength == 0 || !FbxIOZlibCanInflateTo(byteLength, expected)))) {
+        finish(0);
+        return true;
+    }
+    const int count = static_cast<int>(elements);
+    if (encoding == 0) {
+        // Raw elements lie in the file's bytes already: a copy, not a decode.
+        T* out = givenRoom(count);
+        if (out != nullptr) {
+            std::memcpy(out, data, static_cast<size_t>(expected));
+            FinishElements<T>(reinterpret_cast<uint8_t*>(out), elements, byteSwap);
+        }
+        finish(out != nullptr ? count : 0);
+        return true;
+    }
+    if (!take(expected)) {
+        finish(0);
+        return true;
+    }
+    T* out = room(count);
+    if (out == nullptr) {
+        give(expected);
+        finish(0);
+        return true;
+    }
+    auto decode = [data, byteLength, out, expected, elements, byteSwap, shape]() {
+        if (!FbxIOInflateWhole(data, byteLength, out, static_cast<size_t>(expected)))
+            return false;
+        FinishElements<T>(reinterpret_cast<uint8_t*>(out), elements, byteSwap);
+        if (shape)
+            shape(out, static_cast<int>(elements));
+        return true;
+    };
+    if (batch != nullptr) {
+        batch->Add(
+            decode, count,
+            [done, give, expected](int written) {
+                if (written == 0)
+                    give(expected);
+                done(written);
+            },
+            expected >= kSmallestPooledArray ? &list : nullptr);
+        return true;
+    }
+    const bool ok = decode();
+    if (!ok)
+        give(expected);
+    done(ok ? count : 0);
+    return true;
 }
 
 template <typename T>
@@ -173,7 +333,10 @@ const T* FbxIOFieldInstance::GetArray(int index, bool byteSwap, const FbxIOField
 }
 
 #define FBX_IO_ARRAY_TYPE(T)                                                                                 \
-    template const T* FbxIOFieldInstance::GetArray<T>(int, bool, const FbxIOFieldList&, int&);
+    template const T* FbxIOFieldInstance::GetArray<T>(int, bool, const FbxIOFieldList&, int&);               \
+    template bool FbxIOFieldInstance::ReadArrayInto<T>(int, bool, FbxIOFieldList&, const FbxIOArrayRoom<T>&, \
+                                                       const FbxIOArrayDone&, FbxIOArrayBatch*,              \
+                                                       const FbxIOArrayShape<T>&);
 FBX_IO_ARRAY_TYPE(bool)
 FBX_IO_ARRAY_TYPE(int8_t)
 FBX_IO_ARRAY_TYPE(uint8_t)

@@ -6,6 +6,7 @@
 
 #include "fbx/core/number_text.h"
 #include "fbx/fileio/byte_order.h"
+#include "platform/large_blocks.h"
 
 namespace fbx {
 
@@ -485,8 +486,10 @@ uint8_t* FbxIOFieldInstance::NewScratch(uint64_t size, bool array, bool keepable
     if (array && budget != nullptr &&
         !(keepable ? budget->TakeBlock(size, block, capacity) : budget->Take(size)))
         return nullptr;
-    if (block == nullptr)
+    if (block == nullptr) {
         block = new (std::nothrow) uint8_t[static_cast<size_t>(size) + Scratch::kHeader];
+        platform::AdviseLargeWrite(block, static_cast<size_t>(size) + Scratch::kHeader);
+    }
     if (block == nullptr) {
         if (array && budget != nullptr)
             budget->Give(size);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/array_batch.h"
+
 namespace fbx {
 
 class FbxIOFieldList;
@@ -156,6 +158,15 @@ public:
     // Bytes held in the scratch buffer.
     uint64_t GetScratchSize() const;
 
+    // The array at `index` read straight into storage that `room` gives (see
+    // FbxIO::FieldReadArrayInto): false when the value is no array the
+    // element type reads (nothing is asked, nothing runs). Otherwise `done`
+    // runs exactly once, now or, for a large compressed array given to
+    // `batch`, when the batch finishes; while it is pending `list` must not go.
+    template <typename T>
+    bool ReadArrayInto(int index, bool byteSwap, FbxIOFieldList& list, const FbxIOArrayRoom<T>& room,
+                       const FbxIOArrayDone& done, FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape);
+
     // Inflates a zlib payload into a new scratch buffer of exactly expectedSize
     // bytes; null when the stream is corrupt, has trailing bytes, or decodes to
     // another size.
@@ -186,6 +197,9 @@ private:
     uint8_t* NewScratch(uint64_t size, bool array = false, bool keepable = false);
     template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
+    // An ASCII array body into the storage that `room` gives for its checked count.
+    template <typename T, typename Room>
+    int ConvertAsciiArrayInto(int index, const FbxIOFieldList& list, Room& room);
     void DropValues();
 
     // Binary: the property list; ASCII: the store's text.

@@ -159,15 +159,16 @@ FbxIOField* FbxIOFieldList::GetOrAddInstance(const char* name, size_t length) {
 FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     if (depth_ + 1 >= kMaxDepth)
         return nullptr;
+    EndChild();
     uint8_t* shared = nullptr;
     uint64_t sharedSize = 0;
     if (encoding_.binary && buffer_ != nullptr && used_ < bufferSize_) {
         shared = buffer_ + used_;
         sharedSize = bufferSize_ - used_;
     }
-    child_.reset();
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
     child_->store_.budget = store_.budget;
+    child_->pool_ = pool_;
     child_->shared_ = shared_;
     child_->parent_ = this;
     child_->endIsRecordEnd_ = true;
@@ -175,10 +176,23 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     return child_.get();
 }
 
-void FbxIOFieldList::EndChild() { child_.reset(); }
+void FbxIOFieldList::EndChild() {
+    if (child_ && child_->pinned_) {
+        // Later children borrow the buffer after the kept child's lists.
+        if (child_->ownedBuffer_ == nullptr && child_->buffer_ == buffer_ + used_ && buffer_ != nullptr)
+            used_ += child_->used_;
+        keptChildren_.push_back(std::move(child_));
+    }
+    child_.reset();
+}
+
+void FbxIOFieldList::DropKeptChildren() {
+    for (FbxIOFieldList* list = this; list != nullptr; list = list->child_.get())
+        list->keptChildren_.clear();
+}
 
 void FbxIOFieldList::ResetPosition() {
-    child_.reset();
+    EndChild();
     SetCurrentFieldIndex(0);
     for (FbxIOField& field : fields_)
         field.ResetIndices();

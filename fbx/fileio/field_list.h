@@ -15,6 +15,7 @@
 
 namespace fbx {
 
+class FbxIODecodePool;
 class FbxIOStreamFilter;
 
 // All records of one name in a block, in file order.
@@ -134,6 +135,10 @@ public:
     // The decoded bytes of every list of a file count against one budget;
     // child lists share their parent's.
     void SetDecodeBudget(FbxIODecodeBudget* budget) { store_.budget = budget; }
+    // The threads that may convert the file's large ASCII arrays; child
+    // lists share their parent's.
+    void SetDecodePool(FbxIODecodePool* pool) { pool_ = pool; }
+    FbxIODecodePool* GetDecodePool() const { return pool_; }
     void SetAsciiShared(FbxIOAsciiShared* shared) { shared_ = shared; }
     FbxIOAsciiShared* GetAsciiShared() const { return shared_; }
     FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
@@ -147,7 +152,13 @@ public:
 
     // The new child list on the same stream, or null beyond kMaxDepth.
     FbxIOFieldList* BeginChild(uint64_t position, uint64_t end);
+    // A child pinned by pending decodes is not destroyed but kept, with its
+    // share of this list's buffer, until DropKeptChildren.
     void EndChild();
+    void Pin() { pinned_ = true; }
+    void Unpin() { pinned_ = false; }
+    // Destroys the kept children, and those of the entered children below.
+    void DropKeptChildren();
     FbxIOFieldList* GetChild() const { return child_.get(); }
     FbxIOFieldList* GetParent() const { return parent_; }
     void ResetPosition();
@@ -239,6 +250,7 @@ private:
     bool lazyText_ = false;  // text is gathered line by line, as tokens need it
     char previousSeparator_ = ' ';
     FbxIOAsciiShared* shared_ = nullptr;
+    FbxIODecodePool* pool_ = nullptr;
     std::vector<uint64_t> openBlocks_; // starts of the nested blocks being crossed
     uint64_t untrackedBlocks_ = 0;     // nested deeper than the starts kept
     uint64_t jumpTo_ = 0;              // where a known nested block ends
@@ -249,7 +261,10 @@ private:
     int64_t lookResult_ = -1;
 
     FbxIOFieldList* parent_ = nullptr;
-    std::unique_ptr<FbxIOFieldList> child_; // last: destroyed before the buffer it borrows
+    bool pinned_ = false;
+    // Last: destroyed before the buffer they borrow.
+    std::vector<std::unique_ptr<FbxIOFieldList>> keptChildren_;
+    std::unique_ptr<FbxIOFieldList> child_;
 };
 
 } // namespace fbx

@@ -4,6 +4,9 @@
 #include <limits>
 
 #include <zlib.h>
+#if defined(ONDREL_HAVE_LIBDEFLATE)
+#include <libdeflate.h>
+#endif
 
 namespace fbx {
 
@@ -119,6 +122,58 @@ int64_t FbxIOZlibCodec::Decompress(FbxIOByteSink& sink, const void* input, size_
     inflateEnd(&z);
     inflate_.reset();
     return result == Z_STREAM_END ? used : -used - 1;
+}
+
+namespace {
+
+bool InflateWithZlib(const void* input, size_t length, void* out, size_t size) {
+    FbxIOMemorySink sink(out, size);
+    FbxIOZlibCodec codec;
+    return codec.Decompress(sink, input, length) == static_cast<int64_t>(length) && sink.GetUsed() == size;
+}
+
+#if defined(ONDREL_HAVE_LIBDEFLATE)
+bool InflateWithLibdeflate(const void* input, size_t length, void* out, size_t size) {
+    // A decompressor is a small block, and one call may not share it with another thread.
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    if (decompressor == nullptr)
+        return false;
+    size_t consumed = 0, produced = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress_ex(decompressor, input, length, out, size, &consumed, &produced);
+    libdeflate_free_decompressor(decompressor);
+    return result == LIBDEFLATE_SUCCESS && consumed == length && produced == size;
+}
+#endif
+
+} // namespace
+
+FbxIOInflater FbxIODefaultInflater() {
+#if defined(ONDREL_HAVE_LIBDEFLATE)
+    return FbxIOInflater::kLibdeflate;
+#else
+    return FbxIOInflater::kZlib;
+#endif
+}
+
+bool FbxIOHasInflater(FbxIOInflater inflater) {
+#if defined(ONDREL_HAVE_LIBDEFLATE)
+    return inflater == FbxIOInflater::kZlib || inflater == FbxIOInflater::kLibdeflate;
+#else
+    return inflater == FbxIOInflater::kZlib;
+#endif
+}
+
+bool FbxIOInflateWhole(const void* input, size_t length, void* out, size_t size, FbxIOInflater inflater) {
+    if (input == nullptr || length == 0 || out == nullptr || size == 0)
+        return false;
+#if defined(ONDREL_HAVE_LIBDEFLATE)
+    if (inflater == FbxIOInflater::kLibdeflate)
+        return InflateWithLibdeflate(input, length, out, size);
+#else
+    (void)inflater;
+#endif
+    return InflateWithZlib(input, length, out, size);
 }
 
 } // namespace fbx

@@ -1,5 +1,8 @@
 #pragma once
-// zlib inflation of compressed arrays into a byte sink.
+// Inflation of the zlib streams (RFC 1950) of compressed arrays: whole
+// streams into a block of known size through one interface, with two back
+// ends behind it (libdeflate where the build has it, zlib everywhere), and
+// zlib's streaming inflation into a byte sink.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,5 +63,19 @@ private:
 
 // The most a zlib stream can expand: about 1032 output bytes per input byte.
 bool FbxIOZlibCanInflateTo(uint64_t inputLength, uint64_t outputLength);
+
+// The inflaters of whole streams. Both verify the stream's checksum and give
+// the same bytes for every stream that both take.
+enum class FbxIOInflater { kZlib, kLibdeflate };
+// The faster one this build has.
+FbxIOInflater FbxIODefaultInflater();
+bool FbxIOHasInflater(FbxIOInflater inflater);
+
+// Inflates the zlib stream of `length` bytes into `out`, which takes exactly
+// `size` bytes: true when the stream is whole and sound (its checksum
+// included), ends at the input's last byte and fills `out` exactly. On
+// false, `out` holds no meaning. Safe to call from several threads at once.
+bool FbxIOInflateWhole(const void* input, size_t length, void* out, size_t size,
+                       FbxIOInflater inflater = FbxIODefaultInflater());
 
 } // namespace fbx

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/large_blocks.h"
+
 namespace fbx {
 
 template <class T> bool ResizeExact(std::vector<T>& values, long long count) {
@@ -16,7 +18,10 @@ template <class T> bool ResizeExact(std::vector<T>& values, long long count) {
     if (size == values.size() && size == values.capacity())
         return true;
     try {
-        std::vector<T> resized(size);
+        std::vector<T> resized;
+        resized.reserve(size);
+        platform::AdviseLargeWrite(resized.data(), size * sizeof(T));
+        resized.resize(size);
         std::copy_n(values.begin(), std::min(size, values.size()), resized.begin());
         values.swap(resized);
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #include "fbx/geometry/layer_element_array.h"
 
+#include "platform/large_blocks.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -41,12 +43,15 @@ bool FbxLayerElementArrayStorage::Reallocate(int groups) {
         data = static_cast<unsigned char*>(std::calloc(bytes, 1));
         if (!data)
             return false;
+        platform::AdviseLargeWrite(data, bytes);
     } else {
         data = static_cast<unsigned char*>(std::realloc(data_, bytes));
         if (!data)
             return false;
-        if (bytes > oldBytes)
+        if (bytes > oldBytes) {
+            platform::AdviseLargeWrite(data + oldBytes, bytes - oldBytes);
             std::memset(data + oldBytes, 0, bytes - oldBytes);
+        }
     }
     data_ = data;
     groups_ = groups;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "fbx/geometry/exact_array.h"
+#include "platform/large_blocks.h"
 
 namespace fbx {
 
@@ -26,6 +28,7 @@ void FbxMesh::Destruct(bool recursive) {
 void FbxMesh::Reset() {
     std::vector<FbxMeshPolygon>().swap(polygons_);
     std::vector<int>().swap(polygonVertices_);
+    reserved_ = 0;
     std::vector<int>().swap(edges_);
     SetControlPointCount(0);
     ClearLayers();
@@ -46,6 +49,7 @@ FbxObject& FbxMesh::Copy(const FbxObject& other) {
     const FbxMesh& mesh = static_cast<const FbxMesh&>(other);
     polygons_ = mesh.polygons_;
     polygonVertices_ = mesh.polygonVertices_;
+    reserved_ = 0;
     edges_ = mesh.edges_;
     smoothness_ = mesh.smoothness_;
     previewDivisionLevels_ = mesh.previewDivisionLevels_;
@@ -155,27 +159,64 @@ bool FbxMesh::AddPolygons(const int* polygonVertexIndex, int count) {
         return true;
     if (!polygonVertexIndex)
         return false;
+    int* room = ReservePolygonVertices(count);
+    if (room == nullptr)
+        return false;
+    std::memcpy(room, polygonVertexIndex, sizeof(int) * static_cast<std::size_t>(count));
+    return AddReservedPolygons(count);
+}
+
+int* FbxMesh::ReservePolygonVertices(int count) {
+    if (count < 1 || reserved_ != 0)
+        return nullptr;
     const std::size_t oldVertices = polygonVertices_.size();
     if (static_cast<std::size_t>(count) > static_cast<std::size_t>(INT_MAX) - oldVertices)
-        return false;
+        return nullptr;
+    try {
+        const std::size_t size = oldVertices + static_cast<std::size_t>(count);
+        if (size > polygonVertices_.capacity()) {
+            polygonVertices_.reserve(size);
+            platform::AdviseLargeWrite(polygonVertices_.data(), size * sizeof(int));
+        }
+        polygonVertices_.resize(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    reserved_ = static_cast<std::size_t>(count);
+    return polygonVertices_.data() + oldVertices;
+}
+
+bool FbxMesh::AddReservedPolygons(int count) {
+    const std::size_t oldVertices = polygonVertices_.size() - reserved_;
+    const bool taken = count > 0 && static_cast<std::size_t>(count) == reserved_;
+    reserved_ = 0;
+    if (!taken) {
+        polygonVertices_.resize(oldVertices);
+        return count < 1;
+    }
+    int* out = polygonVertices_.data() + oldVertices;
     std::size_t closing = 0;
     for (int i = 0; i < count; ++i)
-        closing += polygonVertexIndex[i] < 0 ? 1 : 0;
-    const std::size_t added = closing + (polygonVertexIndex[count - 1] >= 0 ? 1 : 0);
-    if (added > static_cast<std::size_t>(INT_MAX) - polygons_.size())
+        closing += out[i] < 0 ? 1 : 0;
+    const std::size_t added = closing + (out[count - 1] >= 0 ? 1 : 0);
+    if (added > static_cast<std::size_t>(INT_MAX) - polygons_.size()) {
+        polygonVertices_.resize(oldVertices);
         return false;
+    }
     const int firstPolygon = GetPolygonCount();
     try {
-        polygons_.reserve(polygons_.size() + added);
-        polygonVertices_.resize(oldVertices + static_cast<std::size_t>(count));
+        if (polygons_.size() + added > polygons_.capacity()) {
+            polygons_.reserve(polygons_.size() + added);
+            platform::AdviseLargeWrite(polygons_.data(), polygons_.capacity() * sizeof(FbxMeshPolygon));
+        }
     } catch (const std::bad_alloc&) {
+        polygonVertices_.resize(oldVertices);
         return false;
     }
 
-    int* out = polygonVertices_.data() + oldVertices;
     int32_t start = static_cast<int32_t>(oldVertices);
     for (int i = 0; i < count; ++i) {
-        const int value = polygonVertexIndex[i];
+        const int value = out[i];
         out[i] = value < 0 ? ~value : value;
         if (value < 0) {
             const int32_t end = static_cast<int32_t>(oldVertices) + i + 1;

@@ -37,6 +37,12 @@ public:
     // BeginPolygon (-1, -1, -1, true) and AddPolygon (index, -1) per value
     // would make. False, and nothing added, when the array would not fit.
     bool AddPolygons(const int* polygonVertexIndex, int count);
+    // The same, with the array written in place: room for `count` values at
+    // the end of the polygon-vertex array (null when it cannot be had), then
+    // AddReservedPolygons takes the values written there as AddPolygons takes
+    // its argument; a count of 0 gives the room back.
+    int* ReservePolygonVertices(int count);
+    bool AddReservedPolygons(int count);
 
     int GetPolygonCount() const { return static_cast<int>(polygons_.size()); }
     int GetPolygonSize(int polygon) const; // -1 out of range
@@ -55,7 +61,8 @@ public:
     void SetMeshEdgeCount(int count); // exact; new edges 0; negative ignored
     int GetMeshEdgeCount() const { return static_cast<int>(edges_.size()); }
     void SetMeshEdge(int edge, int value); // ignored out of range
-    int GetMeshEdge(int edge) const;       // -1 out of range
+    int* GetMeshEdges() { return edges_.empty() ? nullptr : edges_.data(); }
+    int GetMeshEdge(int edge) const; // -1 out of range
 
     // Subdivision and smoothness settings, only stored and copied.
     void SetMeshSmoothness(int smoothness) { smoothness_ = smoothness; }
@@ -125,6 +132,7 @@ private:
 
     std::vector<FbxMeshPolygon> polygons_;
     std::vector<int> polygonVertices_;
+    std::size_t reserved_ = 0; // values at the end of polygonVertices_ not yet taken
     std::vector<int> edges_;
     int smoothness_ = 0;
     int previewDivisionLevels_ = 0;

@@ -42,7 +42,7 @@ Object* MemberObject(CVDocHandle doc, CVObjHandle obj) {
 
 bool IsCorner(const Object& o, int face, int corner) {
     return o.HasFace(face) && corner >= 0 &&
-           static_cast<size_t>(corner) < o.faces[static_cast<size_t>(face)].points.size();
+           static_cast<size_t>(corner) < o.faces.CornerCount(static_cast<size_t>(face));
 }
 
 std::tuple<const Object*, int, int> Line(const Object* o, int vertex1, int vertex2) {

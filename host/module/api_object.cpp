@@ -11,13 +11,24 @@ using namespace cvhost;
 
 namespace {
 
-Face* FaceOf(CVObjHandle obj, int face) {
+// The object when it has the face; null otherwise.
+Object* WithFace(CVObjHandle obj, int face) {
     Object* o = AsObject(obj);
-    return o != nullptr && o->HasFace(face) ? &o->faces[static_cast<size_t>(face)] : nullptr;
+    return o != nullptr && o->HasFace(face) ? o : nullptr;
 }
 
-bool IsCorner(const Face* f, int corner) {
-    return f != nullptr && corner >= 0 && static_cast<size_t>(corner) < f->points.size();
+// The object when its face has the corner (or the edge that starts there).
+Object* WithCorner(CVObjHandle obj, int face, int corner) {
+    Object* o = WithFace(obj, face);
+    return o != nullptr && corner >= 0 &&
+                   static_cast<size_t>(corner) < o->faces.CornerCount(static_cast<size_t>(face))
+               ? o
+               : nullptr;
+}
+
+FaceList::Record* RecordOf(CVObjHandle obj, int face) {
+    Object* o = WithFace(obj, face);
+    return o != nullptr ? &o->faces.At(static_cast<size_t>(face)) : nullptr;
 }
 
 Object* WithVertex(CVObjHandle obj, int vertex) {
@@ -105,35 +116,36 @@ int CVObj_GetFaceCount(CVObjHandle obj) {
 }
 
 int CVObj_GetFacePointCount(CVObjHandle obj, int face) {
-    Face* f = FaceOf(obj, face);
-    return f != nullptr ? static_cast<int>(f->points.size()) : 0;
+    Object* o = WithFace(obj, face);
+    return o != nullptr ? static_cast<int>(o->faces.CornerCount(static_cast<size_t>(face))) : 0;
 }
 
 const int* CVObj_GetFacePointArray(CVObjHandle obj, int face) {
-    Face* f = FaceOf(obj, face);
-    return f != nullptr ? f->points.data() : nullptr;
+    Object* o = WithFace(obj, face);
+    return o != nullptr ? o->faces.Points(static_cast<size_t>(face)) : nullptr;
 }
 
 void CVObj_GetFaceCoordinateArray(CVObjHandle obj, int face, float* coords) {
-    Face* f = FaceOf(obj, face);
-    if (f != nullptr && coords != nullptr)
-        std::copy(f->coords.begin(), f->coords.end(), coords);
+    Object* o = WithFace(obj, face);
+    if (o != nullptr && coords != nullptr)
+        std::copy_n(o->faces.Coords(static_cast<size_t>(face)),
+                    2 * o->faces.CornerCount(static_cast<size_t>(face)), coords);
 }
 
 int CVObj_GetFaceMaterial(CVObjHandle obj, int face) {
-    Face* f = FaceOf(obj, face);
+    const FaceList::Record* f = RecordOf(obj, face);
     return f != nullptr ? f->material : -1;
 }
 
 int CVObj_GetFaceUniqueID(CVObjHandle obj, int face) {
-    Face* f = FaceOf(obj, face);
+    const FaceList::Record* f = RecordOf(obj, face);
     return f != nullptr ? f->uniqueId : 0;
 }
 
 int CVObj_GetFaceIndexFromUniqueID(CVObjHandle obj, int uniqueId) {
     if (Object* o = AsObject(obj))
         for (int f = 0; f < o->FaceCount(); ++f)
-            if (o->faces[static_cast<size_t>(f)].uniqueId == uniqueId)
+            if (o->faces.At(static_cast<size_t>(f)).uniqueId == uniqueId)
                 return f;
     return -1;
 }
@@ -221,45 +233,44 @@ void CVObj_InvertFace(CVObjHandle obj, int face) {
 }
 
 void CVObj_SetFaceMaterial(CVObjHandle obj, int face, int material) {
-    if (Face* f = FaceOf(obj, face))
+    if (FaceList::Record* f = RecordOf(obj, face))
         f->material = material;
 }
 
 void CVObj_SetFaceCoordinateArray(CVObjHandle obj, int face, const float* coords) {
-    Face* f = FaceOf(obj, face);
-    if (f != nullptr && coords != nullptr)
-        std::copy_n(coords, f->coords.size(), f->coords.begin());
+    Object* o = WithFace(obj, face);
+    if (o != nullptr && coords != nullptr)
+        std::copy_n(coords, 2 * o->faces.CornerCount(static_cast<size_t>(face)),
+                    o->faces.Coords(static_cast<size_t>(face)));
 }
 
 unsigned CVObj_GetFaceVertexColor(CVObjHandle obj, int face, int vertex) {
-    Face* f = FaceOf(obj, face);
-    return IsCorner(f, vertex) ? f->colors[static_cast<size_t>(vertex)] : 0u;
+    Object* o = WithCorner(obj, face, vertex);
+    return o != nullptr ? o->faces.Color(static_cast<size_t>(face), static_cast<size_t>(vertex)) : 0u;
 }
 
 void CVObj_SetFaceVertexColor(CVObjHandle obj, int face, int vertex, unsigned color) {
-    Face* f = FaceOf(obj, face);
-    if (IsCorner(f, vertex))
-        f->colors[static_cast<size_t>(vertex)] = color;
+    if (Object* o = WithCorner(obj, face, vertex))
+        o->faces.SetColor(static_cast<size_t>(face), static_cast<size_t>(vertex), color);
 }
 
 float CVObj_GetFaceEdgeCrease(CVObjHandle obj, int face, int edge) {
-    Face* f = FaceOf(obj, face);
-    return IsCorner(f, edge) ? f->creases[static_cast<size_t>(edge)] : 0.0f;
+    Object* o = WithCorner(obj, face, edge);
+    return o != nullptr ? o->faces.Crease(static_cast<size_t>(face), static_cast<size_t>(edge)) : 0.0f;
 }
 
 void CVObj_SetFaceEdgeCrease(CVObjHandle obj, int face, int edge, float crease) {
-    Face* f = FaceOf(obj, face);
-    if (IsCorner(f, edge))
-        f->creases[static_cast<size_t>(edge)] = crease;
+    if (Object* o = WithCorner(obj, face, edge))
+        o->faces.SetCrease(static_cast<size_t>(face), static_cast<size_t>(edge), crease);
 }
 
 CVBOOL CVObj_GetFaceVisible(CVObjHandle obj, int face) {
-    Face* f = FaceOf(obj, face);
+    const FaceList::Record* f = RecordOf(obj, face);
     return f != nullptr && f->visible ? CV_TRUE : CV_FALSE;
 }
 
 void CVObj_SetFaceVisible(CVObjHandle obj, int face, CVBOOL visible) {
-    if (Face* f = FaceOf(obj, face))
+    if (FaceList::Record* f = RecordOf(obj, face))
         f->visible = visible != CV_FALSE;
 }
 

@@ -68,11 +68,13 @@ void Document::ReleaseMaterial(Material* material) {
     materials.erase(materials.begin() + index);
     material->document = nullptr;
     for (Object* object : objects)
-        for (Face& face : object->faces)
-            if (face.material == index)
-                face.material = -1;
-            else if (face.material > index)
-                --face.material;
+        for (size_t f = 0; f < object->faces.size(); ++f) {
+            int& material = object->faces.At(f).material;
+            if (material == index)
+                material = -1;
+            else if (material > index)
+                --material;
+        }
     if (currentMaterial > index || currentMaterial >= static_cast<int>(materials.size()))
         --currentMaterial;
 }

@@ -19,24 +19,26 @@ void AppendFloats(std::string& out, const float* values, size_t count) {
     out += ']';
 }
 
-void AppendFace(std::string& out, const Face& face) {
+void AppendFace(std::string& out, const FaceList& faces, size_t f) {
+    const size_t n = faces.CornerCount(f);
+    const int* points = faces.Points(f);
     out += "{\"v\":[";
-    for (size_t k = 0; k < face.points.size(); ++k) {
+    for (size_t k = 0; k < n; ++k) {
         if (k > 0)
             out += ',';
-        out += std::to_string(face.points[k]);
+        out += std::to_string(points[k]);
     }
-    out += "],\"material\":" + std::to_string(face.material) + ",\"uv\":[";
-    for (size_t k = 0; k < face.points.size(); ++k) {
+    out += "],\"material\":" + std::to_string(faces.At(f).material) + ",\"uv\":[";
+    for (size_t k = 0; k < n; ++k) {
         if (k > 0)
             out += ',';
-        AppendFloats(out, &face.coords[2 * k], 2);
+        AppendFloats(out, faces.Coords(f) + 2 * k, 2);
     }
     out += "],\"color\":[";
-    for (size_t k = 0; k < face.colors.size(); ++k) {
+    for (size_t k = 0; k < n; ++k) {
         if (k > 0)
             out += ',';
-        out += std::to_string(face.colors[k]);
+        out += std::to_string(faces.Color(f, k));
     }
     out += "]}";
 }
@@ -60,7 +62,7 @@ void AppendObject(std::string& out, const Object& object) {
     for (size_t f = 0; f < object.faces.size(); ++f) {
         if (f > 0)
             out += ',';
-        AppendFace(out, object.faces[f]);
+        AppendFace(out, object.faces, f);
     }
     out += "]}";
 }

@@ -3,95 +3,40 @@
 #include "host/module/document.h"
 
 #include <algorithm>
-#include <new>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace cvhost {
 
-FaceList::FaceList(const FaceList& other) {
-    for (const Face& face : other)
-        push_back(face);
-}
-
-FaceList& FaceList::operator=(const FaceList& other) {
-    if (this != &other) {
-        FaceList copy(other);
-        swap(copy);
-    }
-    return *this;
-}
-
-FaceList& FaceList::operator=(FaceList&& other) noexcept {
-    if (this != &other) {
-        clear();
-        swap(other);
-    }
-    return *this;
-}
-
-void FaceList::push_back(Face&& face) {
-    if (size_ < kBlock) {
-        first_.push_back(std::move(face));
-    } else {
-        if ((size_ & (kBlock - 1)) == 0) {
-            if (blocks_.size() == blocks_.capacity())
-                blocks_.reserve(2 * blocks_.size() + 1);
-            blocks_.push_back(static_cast<Face*>(::operator new(kBlock * sizeof(Face))));
-        }
-        new (&blocks_.back()[size_ & (kBlock - 1)]) Face(std::move(face));
-    }
-    ++size_;
-}
-
-void FaceList::clear() {
-    for (std::size_t i = kBlock; i < size_; ++i)
-        (*this)[i].~Face();
-    for (Face* block : blocks_)
-        ::operator delete(block);
-    blocks_.clear();
-    first_.clear();
-    size_ = 0;
-}
-
-void FaceList::swap(FaceList& other) noexcept {
-    first_.swap(other.first_);
-    blocks_.swap(other.blocks_);
-    std::swap(size_, other.size_);
-}
-
 int Object::AddVertex(const float* point) {
     const float copy[3] = {point[0], point[1], point[2]}; // the point may lie in `positions`
-    positions.insert(positions.end(), copy, copy + 3);
+    positions.append(copy, 3);
     weights.push_back(1.0f);
     vertexIds.push_back(nextVertexId++);
     return VertexCount() - 1;
 }
 
 int Object::AddFace(int count, const int* vertices) {
-    Face face;
-    size_t n = static_cast<size_t>(count);
-    face.points.assign(vertices, vertices + n);
-    face.coords.assign(2 * n, 0.0f);
-    face.colors.assign(n, 0xFFFFFFFFu);
-    face.creases.assign(n, 0.0f);
-    face.uniqueId = nextFaceId++;
-    faces.push_back(std::move(face));
+    faces.Add(static_cast<std::size_t>(count), vertices, nextFaceId++);
     return FaceCount() - 1;
 }
 
 int Object::VertexRefCount(int v) const {
     int count = 0;
-    for (const Face& face : faces)
-        count += static_cast<int>(std::count(face.points.begin(), face.points.end(), v));
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const int* points = faces.Points(f);
+        count += static_cast<int>(std::count(points, points + faces.CornerCount(f), v));
+    }
     return count;
 }
 
 std::vector<int> Object::FacesUsing(int v) const {
     std::vector<int> result;
-    for (int f = 0; f < FaceCount(); ++f) {
-        const auto& points = faces[static_cast<size_t>(f)].points;
-        if (std::find(points.begin(), points.end(), v) != points.end())
-            result.push_back(f);
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const int* points = faces.Points(f);
+        if (std::find(points, points + faces.CornerCount(f), v) != points + faces.CornerCount(f))
+            result.push_back(static_cast<int>(f));
     }
     return result;
 }
@@ -102,11 +47,7 @@ void Object::StructureChanged() {
 }
 
 void Object::RemoveFaces(const std::vector<bool>& removed) {
-    FaceList kept;
-    for (size_t f = 0; f < faces.size(); ++f)
-        if (!removed[f])
-            kept.push_back(std::move(faces[f]));
-    faces.swap(kept);
+    faces.Remove(removed);
     faceUserData.RemoveElements(removed);
     StructureChanged();
 }
@@ -122,26 +63,30 @@ void Object::RemoveVertices(const std::vector<bool>& removed) {
     std::vector<bool> facesRemoved(faces.size(), false);
     bool anyFaceRemoved = false;
     for (size_t f = 0; f < faces.size(); ++f)
-        for (int p : faces[f].points)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k) {
+            const int p = faces.Points(f)[k];
             if (HasVertex(p) && removed[static_cast<size_t>(p)])
                 facesRemoved[f] = anyFaceRemoved = true;
+        }
     if (anyFaceRemoved)
         RemoveFaces(facesRemoved);
-    for (Face& face : faces)
-        for (int& p : face.points)
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k) {
+            int& p = faces.Points(f)[k];
             if (HasVertex(p))
                 p = newIndex[static_cast<size_t>(p)];
             else if (p >= count)
                 p -= count - next; // keeps pointing past the end by the same amount
+        }
 
-    std::vector<float> keptPositions;
-    std::vector<float> keptWeights;
-    std::vector<int> keptIds;
+    PodArray<float> keptPositions;
+    PodArray<float> keptWeights;
+    PodArray<int> keptIds;
     for (int v = 0; v < count; ++v) {
         size_t i = static_cast<size_t>(v);
         if (removed[i])
             continue;
-        keptPositions.insert(keptPositions.end(), positions.begin() + 3 * v, positions.begin() + 3 * v + 3);
+        keptPositions.append(positions.data() + 3 * i, 3);
         keptWeights.push_back(weights[i]);
         keptIds.push_back(vertexIds[i]);
     }
@@ -155,8 +100,8 @@ void Object::RemoveVertices(const std::vector<bool>& removed) {
 void Object::RemoveFace(int f, bool withUnusedVertices) {
     if (!HasFace(f))
         return;
-    const std::vector<int> points(faces[static_cast<size_t>(f)].points.begin(),
-                                  faces[static_cast<size_t>(f)].points.end());
+    const int* facePoints = faces.Points(static_cast<size_t>(f));
+    const std::vector<int> points(facePoints, facePoints + faces.CornerCount(static_cast<size_t>(f)));
     std::vector<bool> removed(faces.size(), false);
     removed[static_cast<size_t>(f)] = true;
     RemoveFaces(removed);
@@ -174,31 +119,16 @@ void Object::RemoveFace(int f, bool withUnusedVertices) {
 void Object::InvertFace(int f) {
     if (!HasFace(f))
         return;
-    Face& face = faces[static_cast<size_t>(f)];
-    size_t n = face.points.size();
-    std::reverse(face.points.begin(), face.points.end());
-    std::reverse(face.colors.begin(), face.colors.end());
-    std::vector<float> coords(face.coords.size());
-    for (size_t k = 0; k < n; ++k) {
-        coords[2 * k] = face.coords[2 * (n - 1 - k)];
-        coords[2 * k + 1] = face.coords[2 * (n - 1 - k) + 1];
-    }
-    face.coords.assign(coords.begin(), coords.end());
-    // Edge k joins corners k and k + 1; reversed, it joins the old corners
-    // n - 1 - k and n - 2 - k, which is the old edge n - 2 - k.
-    std::vector<float> creases(n);
-    for (size_t k = 0; k < n; ++k)
-        creases[k] = face.creases[(2 * n - 2 - k) % n];
-    face.creases.assign(creases.begin(), creases.end());
+    faces.Invert(static_cast<size_t>(f));
     StructureChanged();
 }
 
 void Object::Compact() {
     std::vector<bool> unused(static_cast<size_t>(VertexCount()), true);
-    for (const Face& face : faces)
-        for (int p : face.points)
-            if (HasVertex(p))
-                unused[static_cast<size_t>(p)] = false;
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k)
+            if (HasVertex(faces.Points(f)[k]))
+                unused[static_cast<size_t>(faces.Points(f)[k])] = false;
     if (std::find(unused.begin(), unused.end(), true) != unused.end())
         RemoveVertices(unused);
 }
@@ -229,10 +159,12 @@ int Object::OptimizeVertices(float distance) {
     }
     if (mergedCount == 0)
         return 0;
-    for (Face& face : faces)
-        for (int& p : face.points)
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces.CornerCount(f); ++k) {
+            int& p = faces.Points(f)[k];
             if (HasVertex(p))
                 p = target[static_cast<size_t>(p)];
+        }
     RemoveVertices(merged);
     return mergedCount;
 }
@@ -248,13 +180,8 @@ void Object::Merge(const Object& source) {
         AddVertex(&source.positions[3 * static_cast<size_t>(v)]);
         weights.back() = source.weights[static_cast<size_t>(v)];
     }
-    for (const Face& face : source.faces) {
-        Face copy = face;
-        for (int& p : copy.points)
-            p += offset;
-        copy.uniqueId = nextFaceId++;
-        faces.push_back(std::move(copy));
-    }
+    for (size_t f = 0; f < source.faces.size(); ++f)
+        faces.AddCopy(source.faces, f, offset, nextFaceId++);
 }
 
 void Object::Freeze() {

@@ -2,17 +2,26 @@
 
 namespace cvhost {
 
-namespace {
-
-template <typename T>
-T* Lookup(const std::unordered_map<const void*, std::unique_ptr<T>>& map, const void* handle) {
+template <typename T> T* Registry::Table<T>::Find(const void* handle) const {
     if (handle == nullptr)
         return nullptr;
-    auto it = map.find(handle);
-    return it == map.end() ? nullptr : it->second.get();
+    if (handle == lastHandle)
+        return lastFound;
+    auto it = entries.find(handle);
+    if (it == entries.end())
+        return nullptr;
+    lastHandle = handle;
+    lastFound = it->second.get();
+    return lastFound;
 }
 
-} // namespace
+template <typename T> void Registry::Table<T>::Erase(const void* handle) {
+    if (handle == lastHandle) {
+        lastHandle = nullptr;
+        lastFound = nullptr;
+    }
+    entries.erase(handle);
+}
 
 Registry& Registry::Get() {
     static Registry registry;
@@ -22,25 +31,25 @@ Registry& Registry::Get() {
 Document* Registry::CreateDocument() {
     auto document = std::make_unique<Document>();
     Document* raw = document.get();
-    documents_.emplace(raw, std::move(document));
+    documents_.entries.emplace(raw, std::move(document));
     return raw;
 }
 
 void Registry::DestroyDocument(Document* document) {
-    if (Lookup(documents_, document) == nullptr)
+    if (documents_.Find(document) == nullptr)
         return;
     for (Object* object : document->objects)
-        objects_.erase(object);
+        objects_.Erase(object);
     for (Material* material : document->materials)
-        materials_.erase(material);
-    documents_.erase(document);
+        materials_.Erase(material);
+    documents_.Erase(document);
 }
 
 Object* Registry::CreateObject() {
     auto object = std::make_unique<Object>();
     object->uniqueId = nextObjectId_++;
     Object* raw = object.get();
-    objects_.emplace(raw, std::move(object));
+    objects_.entries.emplace(raw, std::move(object));
     return raw;
 }
 
@@ -49,42 +58,42 @@ Object* Registry::CloneObject(const Object& source) {
     object->uniqueId = nextObjectId_++;
     object->document = nullptr;
     Object* raw = object.get();
-    objects_.emplace(raw, std::move(object));
+    objects_.entries.emplace(raw, std::move(object));
     return raw;
 }
 
 void Registry::DestroyObject(Object* object) {
-    if (Lookup(objects_, object) == nullptr)
+    if (objects_.Find(object) == nullptr)
         return;
     if (object->document != nullptr)
         object->document->ReleaseObject(object);
-    objects_.erase(object);
+    objects_.Erase(object);
 }
 
 Material* Registry::CreateMaterial() {
     auto material = std::make_unique<Material>();
     material->uniqueId = nextMaterialId_++;
     Material* raw = material.get();
-    materials_.emplace(raw, std::move(material));
+    materials_.entries.emplace(raw, std::move(material));
     return raw;
 }
 
 void Registry::DestroyMaterial(Material* material) {
-    if (Lookup(materials_, material) == nullptr)
+    if (materials_.Find(material) == nullptr)
         return;
     if (material->document != nullptr)
         material->document->ReleaseMaterial(material);
-    materials_.erase(material);
+    materials_.Erase(material);
 }
 
-Document* Registry::FindDocument(const void* handle) const { return Lookup(documents_, handle); }
-Object* Registry::FindObject(const void* handle) const { return Lookup(objects_, handle); }
-Material* Registry::FindMaterial(const void* handle) const { return Lookup(materials_, handle); }
+Document* Registry::FindDocument(const void* handle) const { return documents_.Find(handle); }
+Object* Registry::FindObject(const void* handle) const { return objects_.Find(handle); }
+Material* Registry::FindMaterial(const void* handle) const { return materials_.Find(handle); }
 
 Scene* Registry::FindScene(const void* handle) const {
     if (handle == nullptr)
         return nullptr;
-    for (const auto& entry : documents_)
+    for (const auto& entry : documents_.entries)
         if (&entry.second->scene == handle)
             return &entry.second->scene;
     return nullptr;

@@ -2,7 +2,9 @@
 // Owner of every document, object and material of the host module, and the
 // check of handles: a handle that is null or names nothing alive maps to
 // null, so the functions ignore it. Whatever is still alive when the module
-// is unloaded is freed then.
+// is unloaded is freed then. The last handle found of each kind is
+// remembered: callers make long runs of calls on one object, and those
+// find it without a search.
 #include <memory>
 #include <unordered_map>
 
@@ -32,9 +34,16 @@ public:
     Scene* FindScene(const void* handle) const;
 
 private:
-    std::unordered_map<const void*, std::unique_ptr<Document>> documents_;
-    std::unordered_map<const void*, std::unique_ptr<Object>> objects_;
-    std::unordered_map<const void*, std::unique_ptr<Material>> materials_;
+    template <typename T> struct Table {
+        std::unordered_map<const void*, std::unique_ptr<T>> entries;
+        mutable const void* lastHandle = nullptr;
+        mutable T* lastFound = nullptr;
+        T* Find(const void* handle) const;
+        void Erase(const void* handle);
+    };
+    Table<Document> documents_;
+    Table<Object> objects_;
+    Table<Material> materials_;
     int nextObjectId_ = 1, nextMaterialId_ = 1;
 };
 

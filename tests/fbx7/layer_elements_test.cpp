@@ -375,3 +375,123 @@ TEST(Fbx7LayerElements, ArraysOfAnotherNumberTypeAreConvertedWithTheirRangeCheck
     ASSERT_EQ(layer->GetUVs()->GetDirectArray().GetCount(), 1);
     EXPECT_EQ(layer->GetUVs()->GetDirectArray().GetAt(0)[1], 0.25);
 }
+
+// A mesh whose arrays are large enough to decode on the reader's threads
+// (compressed, in either byte order, or ASCII text converted in pieces)
+// ends as the same mesh with raw arrays: control points with w 0, polygons,
+// edges, normals with their w from "NormalsW", UVs with their indices,
+// appended colours and materials.
+TEST(Fbx7LayerElements, LargeArraysFillTheMeshWholeInEveryForm) {
+    constexpr int kPoints = 50000, kQuads = 70000, kCorners = 4 * kQuads, kUVs = 50000, kColors = 10000;
+    std::vector<double> vertices(3 * kPoints), normals(3 * kCorners), w(kCorners), uv(2 * kUVs),
+        colors(4 * kColors);
+    std::vector<int32_t> corners(kCorners), uvIndex(kCorners), edges(kCorners / 2), materials(kQuads);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = static_cast<double>(i) * 0.5 - 7.0;
+    for (int c = 0; c < kCorners; ++c) {
+        const int point = (c * 7 + c / 4) % kPoints;
+        corners[static_cast<size_t>(c)] = c % 4 == 3 ? ~point : point;
+        uvIndex[static_cast<size_t>(c)] = (c * 13) % kUVs;
+        for (int k = 0; k < 3; ++k)
+            normals[3 * static_cast<size_t>(c) + static_cast<size_t>(k)] =
+                static_cast<double>(c % 101 + k) / 101.0;
+        w[static_cast<size_t>(c)] = static_cast<double>(c % 3);
+    }
+    for (size_t i = 0; i < uv.size(); ++i)
+        uv[i] = static_cast<double>(i % 1000) / 1000.0;
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = static_cast<double>(i % 255) / 255.0;
+    for (size_t e = 0; e < edges.size(); ++e)
+        edges[e] = static_cast<int32_t>(2 * e);
+    for (int q = 0; q < kQuads; ++q)
+        materials[static_cast<size_t>(q)] = q % 3;
+
+    struct Form {
+        const char* what;
+        bool ascii, compressed, bigEndian;
+    };
+    const Form forms[] = {{"raw", false, false, false},
+                          {"raw big-endian", false, false, true},
+                          {"zlib", false, true, false},
+                          {"zlib big-endian", false, true, true},
+                          {"ascii", true, false, false}};
+    for (const Form& f : forms) {
+        {
+            const fbxtest::ArrayEncoding form =
+                f.compressed ? fbxtest::ArrayEncoding::Zlib : fbxtest::ArrayEncoding::Raw;
+            std::vector<Record> children = {R("Vertices", {Value::ArrayF64(vertices, form)}),
+                                            R("PolygonVertexIndex", {Value::ArrayI32(corners, form)}),
+                                            R("Edges", {Value::ArrayI32(edges, form)}),
+                                            Element("LayerElementNormal", 102, "ByPolygonVertex", "Direct",
+                                                    {R("Normals", {Value::ArrayF64(normals, form)}),
+                                                     R("NormalsW", {Value::ArrayF64(w, form)})}),
+                                            Element("LayerElementUV", 101, "ByPolygonVertex", "IndexToDirect",
+                                                    {R("UV", {Value::ArrayF64(uv, form)}),
+                                                     R("UVIndex", {Value::ArrayI32(uvIndex, form)})}),
+                                            Element("LayerElementColor", 101, "ByVertice", "Direct",
+                                                    {R("Colors", {Value::ArrayF64(colors, form)})}),
+                                            Element("LayerElementMaterial", 101, "ByPolygon", "IndexToDirect",
+                                                    {R("Materials", {Value::ArrayI32(materials, form)})}),
+                                            LayerRecord(0, {{"LayerElementNormal", 0},
+                                                            {"LayerElementUV", 0},
+                                                            {"LayerElementColor", 0},
+                                                            {"LayerElementMaterial", 0}})};
+            std::vector<Record> top = {
+                fbxtest::HeaderExtension(7400),
+                Objects({Object("Geometry", 10, "mesh", "Mesh", std::move(children))})};
+            fbxtest::BinaryOptions options;
+            options.bigEndian = f.bigEndian;
+            const std::string what = f.what;
+            const std::string path =
+                f.ascii ? fbxtest::WriteTempFile("large_mesh_ascii.fbx", fbxtest::WriteAsciiFbx(top))
+                        : fbxtest::WriteTempFile("large_mesh.fbx", fbxtest::WriteBinaryFbx(top, options));
+            Harness harness;
+            ASSERT_TRUE(harness.Import(path)) << what << ": " << harness.Status().GetErrorString();
+            const FbxMesh* mesh = FbxCast<FbxMesh>(harness.Object(10));
+            ASSERT_NE(mesh, nullptr) << what;
+
+            ASSERT_EQ(mesh->GetControlPointsCount(), kPoints) << what;
+            auto four = [](const FbxVector4& v) { return std::vector<double>{v[0], v[1], v[2], v[3]}; };
+            for (int p = 0; p < kPoints; ++p)
+                ASSERT_EQ(
+                    four(mesh->GetControlPointAt(p)),
+                    (std::vector<double>{vertices[3 * p], vertices[3 * p + 1], vertices[3 * p + 2], 0.0}))
+                    << what << " point " << p;
+            ASSERT_EQ(mesh->GetPolygonCount(), kQuads) << what;
+            for (int c = 0; c < kCorners; ++c)
+                ASSERT_EQ(mesh->GetPolygonVertex(c / 4, c % 4), (c * 7 + c / 4) % kPoints)
+                    << what << " corner " << c;
+            ASSERT_EQ(mesh->GetMeshEdgeCount(), kCorners / 2) << what;
+            EXPECT_EQ(mesh->GetMeshEdge(kCorners / 2 - 1), kCorners - 2) << what;
+
+            const FbxLayer* layer = mesh->GetLayer(0);
+            ASSERT_NE(layer, nullptr) << what;
+            const FbxLayerElementArrayTemplate<FbxVector4>& n = layer->GetNormals()->GetDirectArray();
+            ASSERT_EQ(n.GetCount(), kCorners) << what;
+            for (int c = 0; c < kCorners; ++c)
+                ASSERT_EQ(four(n.GetAt(c)),
+                          (std::vector<double>{normals[3 * c], normals[3 * c + 1], normals[3 * c + 2], w[c]}))
+                    << what << " normal " << c;
+            const FbxLayerElementUV* uvs = layer->GetUVs();
+            ASSERT_EQ(uvs->GetDirectArray().GetCount(), kUVs) << what;
+            for (int i = 0; i < kUVs; ++i)
+                ASSERT_TRUE(uvs->GetDirectArray().GetAt(i)[0] == uv[2 * i] &&
+                            uvs->GetDirectArray().GetAt(i)[1] == uv[2 * i + 1])
+                    << what << " uv " << i;
+            ASSERT_EQ(uvs->GetIndexArray().GetCount(), kCorners) << what;
+            EXPECT_EQ(uvs->GetIndexArray().GetAt(kCorners - 1), uvIndex.back()) << what;
+            const FbxLayerElementArrayTemplate<FbxColor>& colorArray =
+                layer->GetVertexColors()->GetDirectArray();
+            ASSERT_EQ(colorArray.GetCount(), kColors) << what;
+            for (int i = 0; i < kColors; ++i)
+                ASSERT_EQ((std::vector<double>{colorArray.GetAt(i).mRed, colorArray.GetAt(i).mGreen,
+                                               colorArray.GetAt(i).mBlue, colorArray.GetAt(i).mAlpha}),
+                          (std::vector<double>{colors[4 * i], colors[4 * i + 1], colors[4 * i + 2],
+                                               colors[4 * i + 3]}))
+                    << what << " colour " << i;
+            const FbxLayerElementArrayTemplate<int>& materialArray = layer->GetMaterials()->GetIndexArray();
+            ASSERT_EQ(materialArray.GetCount(), kQuads) << what;
+            EXPECT_EQ(materialArray.GetAt(kQuads - 1), (kQuads - 1) % 3) << what;
+        }
+    }
+}

@@ -172,3 +172,59 @@ TEST(Arrays, InflationLimitFollowsTheZlibExpansionBound) {
     const std::vector<uint8_t> packed = fbxtest::ZlibCompress(zeros, 9);
     EXPECT_TRUE(fbx::FbxIOZlibCanInflateTo(packed.size(), zeros.size()));
 }
+
+// Every inflater the build has takes and refuses the same streams and gives
+// the same bytes: the stored checksum is verified, the stream must end at
+// the payload's end and fill the array exactly.
+TEST(Arrays, InflatersAgreeOnWholeAndDamagedStreams) {
+    std::vector<uint8_t> data(300000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
+    const std::vector<uint8_t> packed = fbxtest::ZlibCompress(data, 6);
+    const std::vector<uint8_t> stored = fbxtest::ZlibCompress(data, 0);
+    auto with = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    std::vector<uint8_t> trailing = packed;
+    trailing.push_back(0x00);
+    std::vector<uint8_t> dictionary = packed;
+    // FDICT set, the header check made to hold again.
+    const int flags = (dictionary[1] & 0xC0) | 0x20;
+    dictionary[1] = static_cast<uint8_t>(flags + (31 - (dictionary[0] * 256 + flags) % 31) % 31);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> stream;
+        size_t size;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"compressed", packed, data.size(), true},
+        {"stored blocks", stored, data.size(), true},
+        {"one byte short of the array", packed, data.size() + 1, false},
+        {"one byte more than the array", packed, data.size() - 1, false},
+        {"trailing byte", trailing, data.size(), false},
+        {"truncated", std::vector<uint8_t>(packed.begin(), packed.end() - 5), data.size(), false},
+        {"checksum damaged", with(packed, packed.size() - 1, packed.back() ^ 0x01), data.size(), false},
+        {"data damaged", with(packed, packed.size() / 2, packed[packed.size() / 2] ^ 0x10), data.size(),
+         false},
+        {"header check damaged", with(packed, 1, packed[1] ^ 0x01), data.size(), false},
+        {"not deflate", with(packed, 0, 0x79), data.size(), false},
+        {"preset dictionary", dictionary, data.size(), false},
+    };
+    const fbx::FbxIOInflater inflaters[] = {fbx::FbxIOInflater::kZlib, fbx::FbxIOInflater::kLibdeflate};
+    for (const Case& c : cases) {
+        for (const fbx::FbxIOInflater inflater : inflaters) {
+            if (!fbx::FbxIOHasInflater(inflater))
+                continue;
+            std::vector<uint8_t> out(c.size, 0xCC);
+            const bool ok =
+                fbx::FbxIOInflateWhole(c.stream.data(), c.stream.size(), out.data(), out.size(), inflater);
+            EXPECT_EQ(ok, c.ok) << c.what << " with inflater " << static_cast<int>(inflater);
+            if (ok && c.ok) {
+                EXPECT_EQ(out, data) << c.what << " with inflater " << static_cast<int>(inflater);
+            }
+        }
+    }
+    EXPECT_TRUE(fbx::FbxIOHasInflater(fbx::FbxIODefaultInflater()));
+}

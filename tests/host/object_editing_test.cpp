@@ -3,6 +3,7 @@
 // cloning, merging, freezing and the selection.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "host/cv_api.h"
@@ -156,6 +157,33 @@ TEST(ObjectEditing, ManyFacesKeepTheirValuesThroughDeletionCloneAndMerge) {
     for (int f = 0; f < kFaces; ++f)
         expectFace(obj, kFaces - 2 + f, f, kVertices);
     CVObj_Delete(clone);
+    CVObj_Delete(obj);
+}
+
+// Corner colours and edge creases given to a few faces only, before and
+// after faces are added, deleted and merged: every other corner keeps its
+// default, and a crease of -0 stays -0.
+TEST(ObjectEditing, FewColouredCornersKeepTheirValuesAndTheRestTheDefaults) {
+    CVObjHandle obj = MakeObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {2, 1, 0}, {0, 2, 1}});
+    CVObj_SetFaceVertexColor(obj, 1, 2, 0x11223344u);
+    CVObj_SetFaceEdgeCrease(obj, 2, 0, -0.0f);
+    const int tri[3] = {1, 2, 0};
+    CVObj_AddFace(obj, 3, tri);
+    CVObj_SetFaceEdgeCrease(obj, 3, 1, 0.5f);
+    CVObj_DeleteFace(obj, 0, CV_FALSE); // faces 1 to 3 move down by one
+    CVObj_Merge(obj, obj);
+    ASSERT_EQ(CVObj_GetFaceCount(obj), 6);
+    for (int f = 0; f < 6; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const int original = f % 3 + 1;
+            EXPECT_EQ(CVObj_GetFaceVertexColor(obj, f, k),
+                      original == 1 && k == 2 ? 0x11223344u : 0xFFFFFFFFu)
+                << f << " corner " << k;
+            const float crease = CVObj_GetFaceEdgeCrease(obj, f, k);
+            EXPECT_EQ(crease, original == 3 && k == 1 ? 0.5f : 0.0f) << f << " edge " << k;
+            EXPECT_EQ(std::signbit(crease), original == 2 && k == 0) << f << " edge " << k;
+        }
+    }
     CVObj_Delete(obj);
 }
 

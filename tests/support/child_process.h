@@ -12,6 +12,10 @@ struct ChildResult {
     // The child's text as a text-mode stream reads it: on Windows, where
     // programs end their lines with CR LF, each CR LF pair arrives as LF.
     std::string out, err;
+    // What the child used: user and system time, and its peak resident memory
+    // (0 when the system does not tell).
+    double cpuSeconds = 0.0;
+    unsigned long long peakResidentBytes = 0;
 };
 
 // Runs `body` in a child process whose standard output and error go to pipes

@@ -41,6 +41,7 @@ class FbxFormat7Reader;
 class FbxGenericNode;
 class FbxGlobalSettings;
 class FbxIO;
+class FbxIOArrayBatch;
 class FbxIOBase;
 class FbxIOSettings;
 class FbxLayerElementCrease;
@@ -247,6 +248,8 @@ public:
 
     // --- Layer elements (layer_element_readers.cpp) ----------------------------
 
+    // Without a batch of the mesh's arrays open, the arrays are set at once;
+    // with one, the batch is finished before the layers are bound.
     bool ReadLayers(FbxMesh* mesh);
     void ReadLayerElementMaterial(FbxMesh* mesh, std::vector<FbxLayerElementMaterial*>& list);
     void ReadLayerElementNormal(FbxMesh* mesh, std::vector<FbxLayerElementNormal*>& list);
@@ -330,6 +333,9 @@ public:
     // its own member. Either fails the read at its end.
     int failedBlocks = 0;
     int refusedConnections = 0;
+
+    // While a mesh block is read: the batch its arrays decode in.
+    FbxIOArrayBatch* meshArrays = nullptr;
 
 private:
     // What a template gives each object of its class: the properties that

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "fbx/core/data_type.h"
+#include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/layer_element_user_data.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/readers/array_reads.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/reader_fields.h"
 
@@ -87,9 +89,14 @@ template <class T> T* Sized(FbxLayerElementArrayTemplate<T>& array, int count) {
 }
 
 // The record's ints as the whole array.
-void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int>& array) {
+void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int>& array,
+                  FbxIOArrayBatch* batch) {
     if (!io.FieldReadBegin(field))
         return;
+    if (FbxReadIntsInto(io, array, batch)) {
+        io.FieldReadEnd();
+        return;
+    }
     const FbxValues<int> values = FbxIntValues(io);
     if (int* target = Sized(array, values.count))
         std::memcpy(target, values.data, sizeof(int) * static_cast<size_t>(values.count));
@@ -100,13 +107,17 @@ void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int
 // element `first` on (`first` + count / width elements in all); the other
 // components of the vectors stay zero. False when the field is missing.
 template <class T>
-bool ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width,
-                 bool append) {
+bool ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width, bool append,
+                 FbxIOArrayBatch* batch) {
     if (!io.FieldReadBegin(field))
         return false;
+    const int first = append ? array.GetCount() : 0;
+    if (FbxReadVectorsInto(io, array, width, first, batch)) {
+        io.FieldReadEnd();
+        return true;
+    }
     const FbxValues<double> values = FbxDoubleValues(io);
     const int vectors = values.count / width;
-    const int first = append ? array.GetCount() : 0;
     T* start = Sized(array, first + vectors);
     double* target = start && vectors > 0 ? reinterpret_cast<double*>(start + first) : nullptr;
     if (target) {
@@ -125,15 +136,26 @@ bool ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& 
     return true;
 }
 
-// The fourth components of the first vectors, as far as the record has values.
-void ReadW(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<FbxVector4>& array) {
+// The fourth components of the first vectors, as far as the record has
+// values; with a batch, once the vectors are in place.
+void ReadW(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<FbxVector4>& array,
+           FbxIOArrayBatch* batch) {
     if (!io.FieldReadBegin(field))
         return;
     const FbxValues<double> values = FbxDoubleValues(io);
-    const int count = std::min(values.count, array.GetCount());
-    FbxVector4* target = count > 0 ? static_cast<FbxVector4*>(array.GetPointerAt(0, eFbxDouble4)) : nullptr;
-    for (int i = 0; target && i < count; ++i)
-        target[i][3] = values.data[i];
+    auto apply = [&array](const double* w, int wCount) {
+        const int count = std::min(wCount, array.GetCount());
+        FbxVector4* target =
+            count > 0 ? static_cast<FbxVector4*>(array.GetPointerAt(0, eFbxDouble4)) : nullptr;
+        for (int i = 0; target && i < count; ++i)
+            target[i][3] = w[i];
+    };
+    if (batch != nullptr) {
+        std::vector<double> w(values.data, values.data + values.count);
+        batch->Then([apply, w = std::move(w)] { apply(w.data(), static_cast<int>(w.size())); });
+    } else {
+        apply(values.data, values.count);
+    }
     io.FieldReadEnd();
 }
 
@@ -172,7 +194,7 @@ void FbxFormat7ReaderImpl::ReadLayerElementMaterial(FbxMesh* mesh,
     FbxIO& io = IO();
     ReadElements(*this, mesh, "LayerElementMaterial", list, [&](FbxLayerElementMaterial& e) {
         ReadHeader(io, e, 101, true);
-        ReadIntArray(io, "Materials", e.GetIndexArray());
+        ReadIntArray(io, "Materials", e.GetIndexArray(), meshArrays);
     });
 }
 
@@ -186,10 +208,10 @@ static void ReadVectorElements(FbxFormat7ReaderImpl& reader, FbxMesh* mesh, cons
     const std::string indexName = std::string(values) + "Index";
     ReadElements(reader, mesh, field, list, [&](Element& e) {
         const Header header = ReadHeader(io, e, 101, true);
-        if (ReadVectors(io, values, e.GetDirectArray(), 3, false) && header.version >= 102)
-            ReadW(io, wName.c_str(), e.GetDirectArray());
+        if (ReadVectors(io, values, e.GetDirectArray(), 3, false, reader.meshArrays) && header.version >= 102)
+            ReadW(io, wName.c_str(), e.GetDirectArray(), reader.meshArrays);
         if (Indexed(header.reference))
-            ReadIntArray(io, indexName.c_str(), e.GetIndexArray());
+            ReadIntArray(io, indexName.c_str(), e.GetIndexArray(), reader.meshArrays);
     });
 }
 
@@ -212,10 +234,10 @@ void FbxFormat7ReaderImpl::ReadLayerElementColor(FbxMesh* mesh,
     FbxIO& io = IO();
     ReadElements(*this, mesh, "LayerElementColor", list, [&](FbxLayerElementVertexColor& e) {
         const Header header = ReadHeader(io, e, 101, true);
-        ReadVectors(io, "Colors", e.GetDirectArray(), 4, true);
+        ReadVectors(io, "Colors", e.GetDirectArray(), 4, true, meshArrays);
         // "Index" is as indexed as "IndexToDirect": both read their indices.
         if (Indexed(header.reference))
-            ReadIntArray(io, "ColorIndex", e.GetIndexArray());
+            ReadIntArray(io, "ColorIndex", e.GetIndexArray(), meshArrays);
     });
 }
 
@@ -224,7 +246,7 @@ void FbxFormat7ReaderImpl::ReadLayerElementPolygonGroup(FbxMesh* mesh,
     FbxIO& io = IO();
     ReadElements(*this, mesh, "LayerElementPolygonGroup", list, [&](FbxLayerElementPolygonGroup& e) {
         ReadHeader(io, e, 101, true);
-        ReadIntArray(io, "PolygonGroup", e.GetIndexArray());
+        ReadIntArray(io, "PolygonGroup", e.GetIndexArray(), meshArrays);
     });
 }
 
@@ -237,8 +259,10 @@ void FbxFormat7ReaderImpl::ReadLayerElementSmoothing(FbxMesh* mesh,
             return;
         FbxLayerElementArrayTemplate<int>& direct = e.GetDirectArray();
         if (header.version >= 102) {
-            const FbxValues<int> values = FbxIntValues(io);
-            direct.Assign(values.data, values.count);
+            if (!FbxReadIntsInto(io, direct, meshArrays)) {
+                const FbxValues<int> values = FbxIntValues(io);
+                direct.Assign(values.data, values.count);
+            }
         } else {
             const FbxValues<bool> values = FbxBoolValues(io);
             int* target = Sized(direct, values.count);
@@ -373,7 +397,7 @@ void FbxFormat7ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
             }
             SizeUserDataArrays(io, *element, counts);
             if (header.reference == FbxLayerElement::eIndexToDirect)
-                ReadIntArray(io, "UserDataIndex", element->GetIndexArray());
+                ReadIntArray(io, "UserDataIndex", element->GetIndexArray(), meshArrays);
             list.push_back(element);
         }
         io.FieldReadBlockEnd();
@@ -402,8 +426,10 @@ static void ReadCreases(FbxFormat7ReaderImpl& reader, FbxMesh* mesh, const char*
     ReadElements(reader, mesh, field, list, [&](FbxLayerElementCrease& e) {
         ReadHeader(io, e, 0, false);
         if (io.FieldReadBegin(values)) {
-            const FbxValues<double> read = FbxDoubleValues(io);
-            e.GetDirectArray().Assign(read.data, read.count);
+            if (!FbxReadDoublesInto(io, e.GetDirectArray(), reader.meshArrays)) {
+                const FbxValues<double> read = FbxDoubleValues(io);
+                e.GetDirectArray().Assign(read.data, read.count);
+            }
             io.FieldReadEnd();
         }
     });
@@ -437,10 +463,10 @@ void FbxFormat7ReaderImpl::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLaye
     const char* field = FbxLayerElement::sTextureUVNames[channel - FbxLayerElement::sTypeTextureStartIndex];
     ReadElements(*this, mesh, field, list, [&](FbxLayerElementUV& e) {
         const Header header = ReadHeader(io, e, 101, true);
-        ReadVectors(io, "UV", e.GetDirectArray(), 2, false);
+        ReadVectors(io, "UV", e.GetDirectArray(), 2, false, meshArrays);
         // "Index" is as indexed as "IndexToDirect": both read their indices.
         if (Indexed(header.reference))
-            ReadIntArray(io, "UVIndex", e.GetIndexArray());
+            ReadIntArray(io, "UVIndex", e.GetIndexArray(), meshArrays);
     });
 }
 
@@ -545,6 +571,8 @@ bool FbxFormat7ReaderImpl::ReadLayers(FbxMesh* mesh) {
     ReadLayerElementHole(mesh, lists.holes);
     for (int c = 0; c < kChannels; ++c)
         ReadLayerElementUV(mesh, lists.uvs[c], FbxLayerElement::sTypeTextureStartIndex + c);
+    if (meshArrays != nullptr)
+        meshArrays->Finish();
 
     const int layers = io.FieldGetCount("Layer");
     for (int l = 0; l < layers; ++l) {

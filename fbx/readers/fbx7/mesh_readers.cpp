@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "fbx/core/ascii_case.h"
+#include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/skin.h"
+#include "fbx/readers/array_reads.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/fbx7/object_classes.h"
 #include "fbx/readers/fbx7/reader_fields.h"
@@ -37,10 +39,21 @@ bool FbxFormat7ReaderImpl::ReadMesh(FbxMesh* mesh) {
     IO().FieldReadIByName("GeometryVersion", 0);
     ReadGenericObject(mesh);
     ReadMeshSubdivision(mesh);
-    ReadMeshVertices(mesh);
-    ReadMeshPolygons(mesh);
-    ReadMeshEdges(mesh);
-    ReadLayers(mesh);
+    {
+        // The mesh's arrays decode beside each other while their records are
+        // read; the mesh takes them all before its layers are bound, and
+        // nothing in between looks at them.
+        FbxIOArrayBatch batch(IO());
+        struct Open {
+            FbxIOArrayBatch*& slot;
+            ~Open() { slot = nullptr; }
+        } open{meshArrays};
+        meshArrays = &batch;
+        ReadMeshVertices(mesh);
+        ReadMeshPolygons(mesh);
+        ReadMeshEdges(mesh);
+        ReadLayers(mesh);
+    }
     if (BoolOption(kLinkOption, true))
         ReadMeshLinks(mesh);
     if (BoolOption(kFbx7ShapeOption, true))
@@ -93,6 +106,10 @@ void FbxFormat7ReaderImpl::ReadMeshVertices(FbxMesh* mesh) {
     FbxIO& io = IO();
     if (!io.FieldReadBegin("Vertices"))
         return;
+    if (FbxReadControlPointsInto(io, *mesh, meshArrays)) {
+        io.FieldReadEnd();
+        return;
+    }
     const FbxValues<double> read = FbxDoubleValues(io);
     const double* values = read.data;
     int count = read.count;
@@ -108,6 +125,10 @@ void FbxFormat7ReaderImpl::ReadMeshPolygons(FbxMesh* mesh) {
     FbxIO& io = IO();
     if (!io.FieldReadBegin("PolygonVertexIndex"))
         return;
+    if (FbxReadPolygonsInto(io, *mesh, meshArrays)) {
+        io.FieldReadEnd();
+        return;
+    }
     const FbxValues<int> read = FbxIntValues(io);
     const int* values = read.data;
     int count = read.count;
@@ -121,6 +142,10 @@ void FbxFormat7ReaderImpl::ReadMeshEdges(FbxMesh* mesh) {
     FbxIO& io = IO();
     if (!io.FieldReadBegin("Edges"))
         return;
+    if (FbxReadEdgesInto(io, *mesh, meshArrays)) {
+        io.FieldReadEnd();
+        return;
+    }
     const FbxValues<int> read = FbxIntValues(io);
     const int* values = read.data;
     int count = read.count;

@@ -11,8 +11,10 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/readers/array_reads.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
 
 namespace fbx {
 
@@ -66,9 +68,36 @@ void ReadElements(FbxIO& io, FbxMesh* mesh, const char* block, std::vector<Eleme
 }
 
 template <class Element> void ReadIndices(FbxIO& io, const char* field, Element& element) {
-    std::vector<int> indices;
-    Fbx5ReadIntField(io, field, indices);
-    element.GetIndexArray().Assign(indices);
+    if (io.FieldReadBegin(field)) {
+        const bool read = FbxReadIntsInto(io, element.GetIndexArray(), nullptr);
+        std::vector<int> indices;
+        if (!read)
+            Fbx6ReadInts(io, indices);
+        io.FieldReadEnd();
+        if (!read)
+            element.GetIndexArray().Assign(indices);
+        return;
+    }
+    element.GetIndexArray().Assign(std::vector<int>());
+}
+
+// The field's doubles, `width` per element, as the whole array; `make`
+// builds an element from its values when they are no array.
+template <class T, class Make>
+void ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width, Make make) {
+    std::vector<double> values;
+    if (io.FieldReadBegin(field)) {
+        const bool read = FbxReadVectorsInto(io, array, width, 0, nullptr);
+        if (!read)
+            Fbx6ReadDoubles(io, values);
+        io.FieldReadEnd();
+        if (read)
+            return;
+    }
+    std::vector<T> elements(values.size() / static_cast<size_t>(width));
+    for (size_t i = 0; i < elements.size(); ++i)
+        elements[i] = make(values.data() + static_cast<size_t>(width) * i);
+    array.Assign(elements);
 }
 
 void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
@@ -77,21 +106,13 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
         return true;
     });
     ReadElements(io, mesh, "LayerElementNormal", lists.normals, true, [&](FbxLayerElementNormal& e) {
-        std::vector<double> values;
-        Fbx5ReadDoubleField(io, "Normals", values);
-        std::vector<FbxVector4> normals(values.size() / 3);
-        for (size_t i = 0; i < normals.size(); ++i)
-            normals[i] = FbxVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
-        e.GetDirectArray().Assign(normals);
+        ReadVectors(io, "Normals", e.GetDirectArray(), 3,
+                    [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); });
         return true;
     });
     ReadElements(io, mesh, "LayerElementColor", lists.colors, true, [&](FbxLayerElementVertexColor& e) {
-        std::vector<double> values;
-        Fbx5ReadDoubleField(io, "Colors", values);
-        std::vector<FbxColor> colors(values.size() / 4);
-        for (size_t i = 0; i < colors.size(); ++i)
-            colors[i] = FbxColor(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
-        e.GetDirectArray().Assign(colors);
+        ReadVectors(io, "Colors", e.GetDirectArray(), 4,
+                    [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); });
         if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "ColorIndex", e);
         return true;
@@ -112,12 +133,7 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
         return e.GetIndexArray().GetCount() > 0;
     });
     ReadElements(io, mesh, "LayerElementUV", lists.uvs, true, [&](FbxLayerElementUV& e) {
-        std::vector<double> values;
-        Fbx5ReadDoubleField(io, "UV", values);
-        std::vector<FbxVector2> uvs(values.size() / 2);
-        for (size_t i = 0; i < uvs.size(); ++i)
-            uvs[i] = FbxVector2(values[2 * i], values[2 * i + 1]);
-        e.GetDirectArray().Assign(uvs);
+        ReadVectors(io, "UV", e.GetDirectArray(), 2, [](const double* v) { return FbxVector2(v[0], v[1]); });
         if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "UVIndex", e);
         return true;

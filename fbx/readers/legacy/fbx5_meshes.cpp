@@ -18,8 +18,10 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/texture.h"
+#include "fbx/readers/array_reads.h"
 #include "fbx/readers/legacy/fbx5_internal.h"
 #include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {
@@ -96,9 +98,17 @@ void FbxFormat5Reader::ReadMesh(FbxMesh* mesh) {
 }
 
 void FbxFormat5Reader::ReadVertices(FbxMesh* mesh) {
+    FbxIO& io = Io();
     std::vector<double> values;
-    Fbx5ReadDoubleField(Io(), "Vertices", values);
-    if (!Fbx5HasField(Io(), "Vertices"))
+    if (io.FieldReadBegin("Vertices")) {
+        const bool read = FbxReadControlPointsInto(io, *mesh, nullptr);
+        if (!read)
+            Fbx6ReadDoubles(io, values);
+        io.FieldReadEnd();
+        if (read)
+            return;
+    }
+    if (!Fbx5HasField(io, "Vertices"))
         return;
     const size_t count = values.size() / 3;
     std::vector<FbxVector4> points;
@@ -111,8 +121,16 @@ void FbxFormat5Reader::ReadVertices(FbxMesh* mesh) {
 // The indices are kept as the file has them, also those outside the control
 // points: the import checks every polygon against its mesh.
 void FbxFormat5Reader::ReadPolygonVertexIndex(FbxMesh* mesh) {
+    FbxIO& io = Io();
     std::vector<int> indices;
-    Fbx5ReadIntField(Io(), "PolygonVertexIndex", indices);
+    if (io.FieldReadBegin("PolygonVertexIndex")) {
+        const bool read = FbxReadPolygonsInto(io, *mesh, nullptr);
+        if (!read)
+            Fbx6ReadInts(io, indices);
+        io.FieldReadEnd();
+        if (read)
+            return;
+    }
     if (!indices.empty())
         mesh->AddPolygons(indices.data(), static_cast<int>(indices.size()));
 }

@@ -9,10 +9,12 @@
 
 #include "fbx/core/data_type.h"
 #include "fbx/core/fbx_object.h"
+#include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/layer_element_user_data.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/readers/array_reads.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_layer_elements.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
@@ -73,9 +75,13 @@ void FillArray(FbxLayerElementArrayTemplate<T>& array, size_t count, Make make) 
 // values past the last whole one are not read.
 template <class T, class Make>
 void ReadDirectField(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<T>& array, size_t arity,
-                     Make make) {
+                     Make make, FbxIOArrayBatch* batch) {
     if (!io.FieldReadBegin(name))
         return;
+    if (FbxReadVectorsInto(io, array, static_cast<int>(arity), 0, batch)) {
+        io.FieldReadEnd();
+        return;
+    }
     std::vector<double> scratch;
     size_t count = 0;
     const double* values = Fbx6FieldDoubles(io, scratch, count);
@@ -84,9 +90,14 @@ void ReadDirectField(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<T
 }
 
 // The index array of the element from the named field.
-template <class Element> void ReadIndexField(FbxIO& io, const char* name, Element& element) {
+template <class Element>
+void ReadIndexField(FbxIO& io, const char* name, Element& element, FbxIOArrayBatch* batch) {
     if (!io.FieldReadBegin(name))
         return;
+    if (FbxReadIntsInto(io, element.GetIndexArray(), batch)) {
+        io.FieldReadEnd();
+        return;
+    }
     std::vector<int> scratch;
     size_t count = 0;
     const int* values = Fbx6FieldInts(io, scratch, count);
@@ -132,13 +143,14 @@ void ReadElementFields(FbxIO& io, FbxMesh* mesh, const char* block, NameRule nam
 // Normals, binormals and tangents: three doubles per vector, w 0.
 template <class Element>
 void ReadVectorElements(FbxIO& io, FbxMesh* mesh, const char* block, const char* dataField,
-                        const char* indexField, std::vector<Element*>& list) {
+                        const char* indexField, std::vector<Element*>& list, FbxIOArrayBatch* batch) {
     ReadElementFields(io, mesh, block, NameRule::FromVersion101, true, list,
                       [&](Element& element, const ElementFrame& frame) {
-                          ReadDirectField(io, dataField, element.GetDirectArray(), 3,
-                                          [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); });
+                          ReadDirectField(
+                              io, dataField, element.GetDirectArray(), 3,
+                              [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); }, batch);
                           if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, indexField, element);
+                              ReadIndexField(io, indexField, element, batch);
                           return true;
                       });
 }
@@ -161,11 +173,18 @@ void ReadBoolElements(FbxIO& io, FbxMesh* mesh, const char* block, const char* d
 }
 
 void ReadCreaseElements(FbxIO& io, FbxMesh* mesh, const char* block, const char* dataField,
-                        std::vector<FbxLayerElementCrease*>& list) {
+                        std::vector<FbxLayerElementCrease*>& list, FbxIOArrayBatch* batch) {
     ReadElementFields(io, mesh, block, NameRule::Always, false, list,
                       [&](FbxLayerElementCrease& element, const ElementFrame&) {
                           std::vector<double> values;
-                          ReadDoubleField(io, dataField, values);
+                          if (io.FieldReadBegin(dataField)) {
+                              const bool read = FbxReadDoublesInto(io, element.GetDirectArray(), batch);
+                              if (!read)
+                                  Fbx6ReadDoubles(io, values);
+                              io.FieldReadEnd();
+                              if (read)
+                                  return true;
+                          }
                           element.GetDirectArray().Assign(values);
                           return true;
                       });
@@ -214,24 +233,24 @@ bool FbxFormat6Reader::ReadLayerElementMaterial(FbxMesh* mesh, std::vector<FbxLa
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementMaterial", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementMaterial& element, const ElementFrame&) {
-                          ReadIndexField(io, "Materials", element);
+                          ReadIndexField(io, "Materials", element, meshArrays_);
                           return true;
                       });
     return true;
 }
 
 bool FbxFormat6Reader::ReadLayerElementNormal(FbxMesh* mesh, std::vector<FbxLayerElementNormal*>& list) {
-    ReadVectorElements(Io(), mesh, "LayerElementNormal", "Normals", "NormalsIndex", list);
+    ReadVectorElements(Io(), mesh, "LayerElementNormal", "Normals", "NormalsIndex", list, meshArrays_);
     return true;
 }
 
 bool FbxFormat6Reader::ReadLayerElementBinormal(FbxMesh* mesh, std::vector<FbxLayerElementBinormal*>& list) {
-    ReadVectorElements(Io(), mesh, "LayerElementBinormal", "Binormals", "BinormalsIndex", list);
+    ReadVectorElements(Io(), mesh, "LayerElementBinormal", "Binormals", "BinormalsIndex", list, meshArrays_);
     return true;
 }
 
 bool FbxFormat6Reader::ReadLayerElementTangent(FbxMesh* mesh, std::vector<FbxLayerElementTangent*>& list) {
-    ReadVectorElements(Io(), mesh, "LayerElementTangent", "Tangents", "TangentsIndex", list);
+    ReadVectorElements(Io(), mesh, "LayerElementTangent", "Tangents", "TangentsIndex", list, meshArrays_);
     return true;
 }
 
@@ -239,10 +258,11 @@ bool FbxFormat6Reader::ReadLayerElementColor(FbxMesh* mesh, std::vector<FbxLayer
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementColor", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementVertexColor& element, const ElementFrame& frame) {
-                          ReadDirectField(io, "Colors", element.GetDirectArray(), 4,
-                                          [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); });
+                          ReadDirectField(
+                              io, "Colors", element.GetDirectArray(), 4,
+                              [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); }, meshArrays_);
                           if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, "ColorIndex", element);
+                              ReadIndexField(io, "ColorIndex", element, meshArrays_);
                           return true;
                       });
     return true;
@@ -261,7 +281,8 @@ bool FbxFormat6Reader::ReadLayerElementTexture(FbxMesh* mesh, std::vector<FbxLay
                           element.SetAlpha(alpha >= 1.0 ? 1.0 : alpha > 0.0 ? alpha : 0.0);
                           if (frame.reference == FbxLayerElement::eDirect)
                               return false;
-                          ReadIndexField(io, "TextureId", element);
+                          // Whether the element is listed depends on its indices at once.
+                          ReadIndexField(io, "TextureId", element, nullptr);
                           // Only an element with texture indices binds to a layer.
                           return element.GetIndexArray().GetCount() > 0;
                       });
@@ -275,10 +296,11 @@ bool FbxFormat6Reader::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerEle
     FbxIO& io = Io();
     ReadElementFields(io, mesh, block, NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementUV& element, const ElementFrame& frame) {
-                          ReadDirectField(io, "UV", element.GetDirectArray(), 2,
-                                          [](const double* v) { return FbxVector2(v[0], v[1]); });
+                          ReadDirectField(
+                              io, "UV", element.GetDirectArray(), 2,
+                              [](const double* v) { return FbxVector2(v[0], v[1]); }, meshArrays_);
                           if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, "UVIndex", element);
+                              ReadIndexField(io, "UVIndex", element, meshArrays_);
                           return true;
                       });
     return true;
@@ -289,7 +311,7 @@ bool FbxFormat6Reader::ReadLayerElementPolygonGroup(FbxMesh* mesh,
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementPolygonGroup", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementPolygonGroup& element, const ElementFrame&) {
-                          ReadIndexField(io, "PolygonGroup", element);
+                          ReadIndexField(io, "PolygonGroup", element, meshArrays_);
                           return true;
                       });
     return true;
@@ -320,13 +342,13 @@ bool FbxFormat6Reader::ReadLayerElementVisibility(FbxMesh* mesh,
 }
 
 bool FbxFormat6Reader::ReadLayerElementEdgeCrease(FbxMesh* mesh, std::vector<FbxLayerElementCrease*>& list) {
-    ReadCreaseElements(Io(), mesh, "LayerElementEdgeCrease", "EdgeCrease", list);
+    ReadCreaseElements(Io(), mesh, "LayerElementEdgeCrease", "EdgeCrease", list, meshArrays_);
     return true;
 }
 
 bool FbxFormat6Reader::ReadLayerElementVertexCrease(FbxMesh* mesh,
                                                     std::vector<FbxLayerElementCrease*>& list) {
-    ReadCreaseElements(Io(), mesh, "LayerElementVertexCrease", "VertexCrease", list);
+    ReadCreaseElements(Io(), mesh, "LayerElementVertexCrease", "VertexCrease", list, meshArrays_);
     return true;
 }
 
@@ -436,7 +458,7 @@ bool FbxFormat6Reader::ReadLayerElementUserData(FbxMesh* mesh, std::vector<FbxLa
             io.FieldReadEnd();
         }
         if (reference == FbxLayerElement::eIndexToDirect)
-            ReadIndexField(io, "UserDataIndex", *element);
+            ReadIndexField(io, "UserDataIndex", *element, meshArrays_);
         io.FieldReadBlockEnd();
         io.FieldReadEnd();
         list.push_back(element);

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
+#include "fbx/readers/array_reads.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_layer_elements.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
@@ -110,10 +112,21 @@ bool FbxFormat6Reader::ReadMesh(FbxMesh* mesh) {
     FbxIO& io = Io();
     io.FieldReadIByName("GeometryVersion", 0);
     ReadMeshSmoothness(mesh);
-    ReadMeshVertices(mesh);
-    ReadMeshPolygonVertexIndex(mesh);
-    ReadMeshEdges(mesh);
-    ReadLayers(mesh);
+    {
+        // The mesh's arrays decode beside each other while their records are
+        // read; the mesh takes them all before its layers are bound, and
+        // nothing in between looks at them.
+        FbxIOArrayBatch batch(io);
+        struct Open {
+            FbxIOArrayBatch*& slot;
+            ~Open() { slot = nullptr; }
+        } open{meshArrays_};
+        meshArrays_ = &batch;
+        ReadMeshVertices(mesh);
+        ReadMeshPolygonVertexIndex(mesh);
+        ReadMeshEdges(mesh);
+        ReadLayers(mesh);
+    }
     ReadLinks(mesh);
     ReadShapes(mesh);
     return true;
@@ -142,6 +155,10 @@ void FbxFormat6Reader::ReadMeshVertices(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Vertices"))
         return;
+    if (FbxReadControlPointsInto(io, *mesh, meshArrays_)) {
+        io.FieldReadEnd();
+        return;
+    }
     std::vector<double> scratch;
     size_t valueCount = 0;
     const double* values = Fbx6FieldDoubles(io, scratch, valueCount);
@@ -160,6 +177,10 @@ void FbxFormat6Reader::ReadMeshPolygonVertexIndex(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("PolygonVertexIndex"))
         return;
+    if (FbxReadPolygonsInto(io, *mesh, meshArrays_)) {
+        io.FieldReadEnd();
+        return;
+    }
     std::vector<int> indices;
     Fbx6ReadInts(io, indices);
     io.FieldReadEnd();
@@ -171,6 +192,10 @@ void FbxFormat6Reader::ReadMeshEdges(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Edges"))
         return;
+    if (FbxReadEdgesInto(io, *mesh, meshArrays_)) {
+        io.FieldReadEnd();
+        return;
+    }
     std::vector<int> edges;
     Fbx6ReadInts(io, edges);
     io.FieldReadEnd();
@@ -201,6 +226,8 @@ void FbxFormat6Reader::ReadLayers(FbxMesh* mesh) {
         ReadLayerElementTexture(mesh, lists.textures[static_cast<size_t>(c)], channel);
         ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)], channel);
     }
+    if (meshArrays_ != nullptr)
+        meshArrays_->Finish();
 
     // Each "LayerElement" whose layer is missing appends one layer, and
     // binds only when its layer then exists; a file thus makes at most one

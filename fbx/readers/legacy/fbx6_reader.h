@@ -22,6 +22,8 @@
 
 namespace fbx {
 
+class FbxIOArrayBatch;
+
 class FbxAnimCurveNode;
 class FbxAnimStack;
 class FbxAnimStackNames;
@@ -240,6 +242,8 @@ private:
     void TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurveNode* curveNode, TakeState& take);
     bool ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo);
 
+    // While a mesh block is read: the batch its arrays decode in.
+    FbxIOArrayBatch* meshArrays_ = nullptr;
     // Nodes of "Model" objects, kept sorted by name (a name read again goes
     // after those read before it).
     std::multimap<std::string, FbxObject*> nodeList_;

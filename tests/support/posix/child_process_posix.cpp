@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +58,14 @@ ChildResult RunInChild(const std::function<int()>& body) {
         if (fd.fd >= 0)
             close(fd.fd);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exitStatus = WEXITSTATUS(status);
+    rusage usage = {};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        if (WIFEXITED(status))
+            result.exitStatus = WEXITSTATUS(status);
+        result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        result.peakResidentBytes = static_cast<unsigned long long>(usage.ru_maxrss) * 1024; // in KiB
+    }
     return result;
 }
 

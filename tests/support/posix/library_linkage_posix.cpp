@@ -48,9 +48,9 @@ bool ReadLibraryLinkage(const std::string& path, LibraryLinkage& linkage, std::s
 }
 
 bool IsSystemLibrary(const std::string& name) {
-    static const char* const kSystem[] = {"libc.so.",  "libm.so.",    "libstdc++.so.", "libgcc_s.so.",
-                                          "libz.so.",  "libxml2.so.", "libdl.so.",     "libpthread.so.",
-                                          "ld-linux-", "libasan.so.", "libubsan.so."};
+    static const char* const kSystem[] = {"libc.so.",       "libm.so.",    "libstdc++.so.", "libgcc_s.so.",
+                                          "libz.so.",       "libxml2.so.", "libdl.so.",     "libpthread.so.",
+                                          "libdeflate.so.", "ld-linux-",   "libasan.so.",   "libubsan.so."};
     for (const char* prefix : kSystem)
         if (name.rfind(prefix, 0) == 0)
             return true;

@@ -1,6 +1,12 @@
 #include "tests/support/child_process.h"
 
+// The kernel32 form of the process memory query, without psapi.dll.
+#ifndef PSAPI_VERSION
+#define PSAPI_VERSION 2
+#endif
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -142,6 +148,18 @@ ChildResult Run(const std::wstring& program, const std::wstring& commandLine, co
     // A child that dies of an exception ends with its NTSTATUS code (0xC...).
     if (GetExitCodeProcess(process.hProcess, &code) && code < 0xC0000000u)
         result.exitStatus = static_cast<int>(code);
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
+        auto ticks = [](const FILETIME& t) {
+            return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                       t.dwLowDateTime);
+        };
+        result.cpuSeconds = (ticks(kernel) + ticks(user)) * 1e-7; // 100 ns ticks
+    }
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    if (K32GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory)))
+        result.peakResidentBytes = memory.PeakWorkingSetSize;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     result.out = WithoutCarriageReturns(result.out);
