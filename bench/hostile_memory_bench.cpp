@@ -98,6 +98,25 @@ bool WriteFbx7Shapes(const std::string& path, int shapes) {
     return Write(path, {{"Objects", {}, objects}, {"Connections", {}, connections}}, 7400);
 }
 
+// `count` materials, or null models below the root, of the least a file
+// can say of one: every object costs far more in memory than in the file.
+bool WriteFbx7Materials(const std::string& path, int count) {
+    std::vector<Record> objects;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(Object7("Material", 1000 + i, "m", ""));
+    return Write(path, {{"Objects", {}, objects}}, 7400);
+}
+
+bool WriteFbx7Nulls(const std::string& path, int count) {
+    std::vector<Record> objects;
+    std::vector<Record> connections;
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(Object7("Model", 1000 + i, "n", "Null"));
+        connections.push_back(OO(1000 + i, 0));
+    }
+    return Write(path, {{"Objects", {}, objects}, {"Connections", {}, connections}}, 7400);
+}
+
 // An object with `blobs` blob properties of a size and no data.
 bool WriteFbx7Blobs(const std::string& path, int blobs) {
     std::vector<Record> properties;
@@ -215,6 +234,61 @@ bool WriteFbx6Blobs(const std::string& path, int blobs) {
                    {Object6("Model", "Node", "Null",
                             {{"Version", {Value::I32(232)}}, Block("Properties60", {}, entries)})}},
                   {"Connections", {}, {Connect("Model::Node", "Model::Scene")}}},
+                 6100);
+}
+
+// A triangle mesh of `polygons` polygons over 200 textures whose two texture
+// layers by polygon give each polygon a pair of its own: the material
+// converter makes a material copy and a layered texture for each.
+bool WriteFbx6TextureLayers(const std::string& path, int polygons) {
+    const int textures = 200;
+    std::vector<int32_t> first, second;
+    for (int p = 0; p < polygons; ++p) {
+        first.push_back(p % textures);
+        second.push_back(p / textures % textures);
+    }
+    auto header = [](const char* mapping) {
+        return std::vector<Record>{{"Version", {Value::I32(101)}},
+                                   {"MappingInformationType", {Value::String(mapping)}},
+                                   {"ReferenceInformationType", {Value::String("IndexToDirect")}}};
+    };
+    auto textureIds = [&](std::vector<int32_t> ids, int number) {
+        std::vector<Record> body = header("ByPolygon");
+        body.push_back({"TextureId", {Value::ArrayI32(std::move(ids), ArrayEncoding::Zlib)}});
+        return Block("LayerElementTexture", {Value::I32(number)}, std::move(body));
+    };
+    auto use = [](const char* type, int index) {
+        return Record{
+            "LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(index)}}}};
+    };
+    std::vector<Record> materialElement = header("AllSame");
+    materialElement.push_back({"Materials", {Value::I32(0)}});
+    std::vector<Record> objects = {
+        Object6("Model", "Mesh", "Mesh",
+                {{"Version", {Value::I32(232)}},
+                 {"Vertices", {Zeros(9)}},
+                 {"PolygonVertexIndex", {Triangles(polygons)}},
+                 Block("LayerElementMaterial", {Value::I32(0)}, std::move(materialElement)),
+                 textureIds(std::move(first), 0),
+                 textureIds(std::move(second), 1),
+                 Block("Layer", {Value::I32(0)},
+                       {{"Version", {Value::I32(100)}},
+                        use("LayerElementMaterial", 0),
+                        use("LayerElementTexture", 0)}),
+                 Block("Layer", {Value::I32(1)},
+                       {{"Version", {Value::I32(100)}}, use("LayerElementTexture", 1)})}),
+        Object6("Material", "Paint", "Phong")};
+    std::vector<Record> connections = {Connect("Model::Mesh", "Model::Scene"),
+                                       Connect("Material::Paint", "Model::Mesh")};
+    for (int t = 0; t < textures; ++t) {
+        const std::string name = "T" + std::to_string(t);
+        objects.push_back(Object6("Texture", name, "", {{"FileName", {Value::String(name + ".png")}}}));
+        connections.push_back(Connect("Texture::" + name, "Model::Mesh"));
+    }
+    return Write(path,
+                 {Definitions({"Model", "Material", "Texture"}),
+                  {"Objects", {}, objects},
+                  {"Connections", {}, connections}},
                  6100);
 }
 
@@ -346,6 +420,9 @@ HOSTILE(Import, Fbx5Layers, 250, 500, 1000);
 HOSTILE(Import, Fbx7UserData, 125, 250, 500);
 HOSTILE(Import, Fbx7UserDataArrays, 2500, 5000, 10000);
 HOSTILE(Import, Fbx7Meshes, 25, 50, 100);
+HOSTILE(Import, Fbx6TextureLayers, 20000, 40000, 80000);
+HOSTILE(Import, Fbx7Materials, 100000, 200000, 400000);
+HOSTILE(Import, Fbx7Nulls, 100000, 200000, 400000);
 HOSTILE(Walk, Zeros, 100, 200, 400);
 
 } // namespace

@@ -64,7 +64,7 @@ void Import(benchmark::State& state, const std::string& name, const std::functio
 void BM_MaterialLayers(benchmark::State& state) {
     Import(state, "layers", [](int n) { return shapes::MaterialLayers(n); });
 }
-BENCHMARK(BM_MaterialLayers)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MaterialLayers)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BindPoseConverted(benchmark::State& state) {
     Import(state, "pose_zup_m", [](int n) { return shapes::BindPose(n, true); });
@@ -101,6 +101,18 @@ void BM_RootChildren(benchmark::State& state) {
 }
 BENCHMARK(BM_RootChildren)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The root's children connected from the middle of the model list: as the
+// models leave in creation order, each leaves the root's list from its middle.
+void BM_RootChildrenFromTheMiddle(benchmark::State& state) {
+    Import(state, "root_children_middle", [](int n) { return shapes::RootChildren(n, false, n / 2); });
+}
+BENCHMARK(BM_RootChildrenFromTheMiddle)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_SharedMesh(benchmark::State& state) {
     Import(state, "shared_mesh", [](int n) { return shapes::SharedMesh(n); });
 }
@@ -115,6 +127,21 @@ BENCHMARK(BM_ModelMaterials)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+void BM_ModelMaterials6(benchmark::State& state) {
+    Import(state, "materials6", [](int n) { return shapes::ModelMaterials6(n); });
+}
+BENCHMARK(BM_ModelMaterials6)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ClipLights6(benchmark::State& state) {
+    Import(state, "clip_lights6", [](int n) { return shapes::ClipLights6(n); });
+}
+BENCHMARK(BM_ClipLights6)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // As many material layers as materials: every layer's element mirrors the
 // model's materials.

@@ -5,7 +5,7 @@
 #              compiler, zlib for it, GoogleTest's sources and Wine
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev libxml2-dev locales)
+packages=(cmake make g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev libxml2-dev locales)
 if [ "${1:-}" = --windows ]; then
     shift
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine64)

@@ -15,8 +15,6 @@ using F = KFCurveFlags;
 inline bool IsAutoMode(uint32_t mode) { return mode == F::TangeantAuto || mode == F::TangeantAutoBreak; }
 inline bool IsUserMode(uint32_t mode) { return mode == F::TangeantUser || mode == F::TangeantUserBreak; }
 
-constexpr float kOneThird = 1.0f / 3.0f;
-
 } // namespace
 
 // (v_after - v_before) / seconds(t_after - t_before): the slope an auto

@@ -11,34 +11,18 @@ bool FbxConnectionPointFilter::IsEqual(FbxConnectionPointFilter*) const { return
 
 namespace {
 
-// Makes room for one more entry without changing the contents, doubling the
-// capacity from 1, so that the insertions that follow cannot fail halfway.
-template <typename T> void ReserveOneMore(std::vector<T>& list) {
-    if (list.size() == list.capacity())
-        list.reserve(list.capacity() == 0 ? 1 : list.capacity() * 2);
-}
-
 bool SameConnection(const FbxConnectionPoint::Connection& a, const FbxConnectionPoint::Connection& b) {
     return a.peer == b.peer && a.type == b.type;
 }
 
-// Moves list[from] so that it stands before the element that was at `before`.
-template <typename T> void MoveWithin(std::vector<T>& list, int from, int before) {
-    if (before > from)
-        std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + before);
-    else
-        std::rotate(list.begin() + before, list.begin() + from, list.begin() + from + 1);
-}
-
 // Index in `view` of the entry that stands for parent[p], or -1 when the view
 // left it out. The view is a subsequence of the parent list.
-int ViewIndexOf(const std::vector<FbxConnectionPoint::Connection>& parent,
-                const std::vector<FbxConnectionPoint::Connection>& view, int p) {
-    std::size_t j = 0;
-    for (int i = 0; i < p && j < view.size(); ++i)
+int ViewIndexOf(const FbxConnectionList& parent, const FbxConnectionList& view, int p) {
+    int j = 0;
+    for (int i = 0; i < p && j < view.Size(); ++i)
         if (SameConnection(view[j], parent[i]))
             ++j;
-    return (j < view.size() && SameConnection(view[j], parent[p])) ? static_cast<int>(j) : -1;
+    return (j < view.Size() && SameConnection(view[j], parent[p])) ? j : -1;
 }
 
 } // namespace
@@ -86,37 +70,16 @@ bool FbxConnectionPoint::Accepts(const FbxConnectionPointFilter* filter, FbxConn
     return !filter || filter->IsValidConnection(peer, type);
 }
 
-int FbxConnectionPoint::FindIn(const List& list, const FbxConnectionPoint* peer) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].peer == peer)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int FbxConnectionPoint::FindNearEnds(const List& list, const FbxConnectionPoint* peer) {
-    if (list.empty())
-        return -1;
-    for (std::size_t lo = 0, hi = list.size() - 1; lo <= hi; ++lo, --hi) {
-        if (list[hi].peer == peer)
-            return static_cast<int>(hi);
-        if (list[lo].peer == peer)
-            return static_cast<int>(lo);
-        if (hi == 0)
-            break;
-    }
-    return -1;
-}
-
 int FbxConnectionPoint::ViewPosition(const List& parent, const List& view, int parentPos) {
     if (parentPos < 0)
         return -1;
-    if (parentPos >= static_cast<int>(parent.size()))
-        return static_cast<int>(view.size());
-    std::size_t j = 0;
-    for (int i = 0; i < parentPos && j < view.size(); ++i)
+    if (parentPos >= parent.Size())
+        return view.Size();
+    int j = 0;
+    for (int i = 0; i < parentPos && j < view.Size(); ++i)
         if (SameConnection(view[j], parent[i]))
             ++j;
-    return static_cast<int>(j);
+    return j;
 }
 
 bool FbxConnectionPoint::ConnectSrc(FbxConnectionPoint* src, uint32_t type) {
@@ -175,14 +138,14 @@ bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoi
     // changed: a connection that cannot be stored is refused whole.
     std::vector<int> dstViewPos, srcViewPos;
     try {
-        ReserveOneMore(dst->sources_);
+        dst->sources_.ReserveOneMore();
         if (!oneWay)
-            ReserveOneMore(src->destinations_);
+            src->destinations_.ReserveOneMore();
         for (FbxConnectionPoint* v : dst->views_)
-            ReserveOneMore(v->sources_);
+            v->sources_.ReserveOneMore();
         if (!oneWay)
             for (FbxConnectionPoint* v : src->views_)
-                ReserveOneMore(v->destinations_);
+                v->destinations_.ReserveOneMore();
         dstViewPos.assign(dst->views_.size(), -1);
         srcViewPos.assign(oneWay ? 0 : src->views_.size(), -1);
     } catch (const std::bad_alloc&) {
@@ -193,12 +156,12 @@ bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoi
     if (!oneWay)
         src->ConnectNotify(eAddingDst, src, -1, dst, type, nullptr);
 
-    int dstPos = dstBefore ? FindIn(dst->sources_, dstBefore) : -1;
+    int dstPos = dstBefore ? dst->sources_.Find(dstBefore) : -1;
     if (dstPos < 0)
         dstPos = dst->GetSrcCount();
     int srcPos = -1;
     if (!oneWay) {
-        srcPos = srcBefore ? FindIn(src->destinations_, srcBefore) : -1;
+        srcPos = srcBefore ? src->destinations_.Find(srcBefore) : -1;
         if (srcPos < 0)
             srcPos = src->GetDstCount();
     }
@@ -231,23 +194,21 @@ bool FbxConnectionPoint::ConnectBefore(FbxConnectionPoint* src, FbxConnectionPoi
     if (oneWay)
         dst->mayRepeatPeers_ = dst->tookOneWaySource_ = true;
     else if (!dst->mayRepeatPeers_ || !src->mayRepeatPeers_) {
-        const bool repeated = src->destinations_.size() < dst->sources_.size()
-                                  ? FindIn(src->destinations_, dst) >= 0
-                                  : FindIn(dst->sources_, src) >= 0;
+        const bool repeated = src->destinations_.Size() < dst->sources_.Size()
+                                  ? src->destinations_.Find(dst) >= 0
+                                  : dst->sources_.Find(src) >= 0;
         if (repeated)
             dst->mayRepeatPeers_ = src->mayRepeatPeers_ = true;
     }
-    dst->sources_.insert(dst->sources_.begin() + dstPos, Connection{src, type});
+    dst->sources_.Insert(dstPos, Connection{src, type});
     if (!oneWay)
-        src->destinations_.insert(src->destinations_.begin() + srcPos, Connection{dst, type});
+        src->destinations_.Insert(srcPos, Connection{dst, type});
     for (std::size_t k = 0; k < dstViews.size(); ++k)
         if (dstViewPos[k] >= 0)
-            dstViews[k]->sources_.insert(dstViews[k]->sources_.begin() + dstViewPos[k],
-                                         Connection{src, type});
+            dstViews[k]->sources_.Insert(dstViewPos[k], Connection{src, type});
     for (std::size_t k = 0; k < srcViews.size(); ++k)
         if (srcViewPos[k] >= 0)
-            srcViews[k]->destinations_.insert(srcViews[k]->destinations_.begin() + srcViewPos[k],
-                                              Connection{dst, type});
+            srcViews[k]->destinations_.Insert(srcViewPos[k], Connection{dst, type});
 
     dst->ConnectNotify(eAddedSrc, dst, dstPos, src, type, nullptr);
     if (!oneWay)
@@ -274,9 +235,12 @@ bool FbxConnectionPoint::DisconnectConnection(FbxConnectionPoint* src, FbxConnec
         return false;
 
     // Disconnecting removes the first entry of the pair; without repeats it
-    // is the only one, and the search may start from both ends.
+    // is the only one, and the search may start from the ends and from the
+    // place of the list's latest edit.
     const bool unique = !dst->mayRepeatPeers_ && !src->mayRepeatPeers_;
-    const auto find = unique ? &FindNearEnds : &FindIn;
+    const auto find = [unique](const List& list, const FbxConnectionPoint* peer) {
+        return unique ? list.FindSingle(peer) : list.Find(peer);
+    };
     const int i = find(dst->sources_, src);
     const int j = find(src->destinations_, dst);
     if (i < 0 && j < 0)
@@ -312,7 +276,7 @@ bool FbxConnectionPoint::DisconnectConnection(FbxConnectionPoint* src, FbxConnec
             continue;
         const int k = find(v->sources_, src);
         if (k >= 0) {
-            v->sources_.erase(v->sources_.begin() + k);
+            v->sources_.Erase(k);
             dstRemoved.emplace_back(v, k);
         }
     }
@@ -321,14 +285,14 @@ bool FbxConnectionPoint::DisconnectConnection(FbxConnectionPoint* src, FbxConnec
             continue;
         const int k = find(v->destinations_, dst);
         if (k >= 0) {
-            v->destinations_.erase(v->destinations_.begin() + k);
+            v->destinations_.Erase(k);
             srcRemoved.emplace_back(v, k);
         }
     }
     if (i >= 0)
-        dst->sources_.erase(dst->sources_.begin() + i);
+        dst->sources_.Erase(i);
     if (j >= 0)
-        src->destinations_.erase(src->destinations_.begin() + j);
+        src->destinations_.Erase(j);
 
     if (i >= 0)
         dst->ConnectNotify(eRemovedSrc, dst, i, src, type, nullptr);
@@ -462,10 +426,10 @@ bool FbxConnectionPoint::MoveSrcAt(int from, int to) {
             continue;
         const int vTo = ViewPosition(sources_, v->sources_, to);
         if (vTo != vFrom && vTo != vFrom + 1)
-            MoveWithin(v->sources_, vFrom, vTo);
+            v->sources_.Move(vFrom, vTo);
     }
     ConnectNotify(eMovingSrc, this, from, moved.peer, moved.type, nullptr);
-    MoveWithin(sources_, from, to);
+    sources_.Move(from, to);
     const int now = to > from ? to - 1 : to;
     ConnectNotify(eMovedSrc, this, now, moved.peer, moved.type, nullptr);
     return true;
@@ -515,9 +479,9 @@ uint32_t FbxConnectionPoint::GetDstType(int index) const {
     return (index >= 0 && index < GetDstCount()) ? destinations_[index].type : 0;
 }
 
-int FbxConnectionPoint::FindSrc(const FbxConnectionPoint* peer) const { return FindIn(sources_, peer); }
+int FbxConnectionPoint::FindSrc(const FbxConnectionPoint* peer) const { return sources_.Find(peer); }
 
-int FbxConnectionPoint::FindDst(const FbxConnectionPoint* peer) const { return FindIn(destinations_, peer); }
+int FbxConnectionPoint::FindDst(const FbxConnectionPoint* peer) const { return destinations_.Find(peer); }
 
 // A point that never took a one-way source holds each of its sources in the
 // source's destinations too, and the other way round: the shorter list then
@@ -525,14 +489,14 @@ int FbxConnectionPoint::FindDst(const FbxConnectionPoint* peer) const { return F
 // from reading that point's whole list every time.
 bool FbxConnectionPoint::IsConnectedSrc(const FbxConnectionPoint* peer) const {
     if (peer && !IsAView() && !peer->IsAView() && !tookOneWaySource_ && peer->GetDstCount() < GetSrcCount())
-        return FindIn(peer->destinations_, this) >= 0;
+        return peer->destinations_.Find(this) >= 0;
     return FindSrc(peer) >= 0;
 }
 
 bool FbxConnectionPoint::IsConnectedDst(const FbxConnectionPoint* peer) const {
     if (peer && !IsAView() && !peer->IsAView() && !peer->tookOneWaySource_ &&
         peer->GetSrcCount() < GetDstCount())
-        return FindIn(peer->sources_, this) >= 0;
+        return peer->sources_.Find(this) >= 0;
     return FindDst(peer) >= 0;
 }
 
@@ -598,18 +562,18 @@ void FbxConnectionPoint::AddView(FbxConnectionPoint* view) {
 }
 
 void FbxConnectionPoint::FillView() {
-    sources_.clear();
-    destinations_.clear();
+    sources_.Clear();
+    destinations_.Clear();
     if (!parent_)
         return;
     if (flags_ & eAcceptSrc)
-        for (const Connection& c : parent_->sources_)
-            if (Accepts(filter_, c.peer, c.type))
-                sources_.push_back(c);
+        for (int i = 0; i < parent_->sources_.Size(); ++i)
+            if (Accepts(filter_, parent_->sources_[i].peer, parent_->sources_[i].type))
+                sources_.Append(parent_->sources_[i]);
     if (flags_ & eAcceptDst)
-        for (const Connection& c : parent_->destinations_)
-            if (Accepts(filter_, c.peer, c.type))
-                destinations_.push_back(c);
+        for (int i = 0; i < parent_->destinations_.Size(); ++i)
+            if (Accepts(filter_, parent_->destinations_[i].peer, parent_->destinations_[i].type))
+                destinations_.Append(parent_->destinations_[i]);
 }
 
 void FbxConnectionPoint::SetFilter(FbxConnectionPointFilter* filter, uint32_t viewFlag) {

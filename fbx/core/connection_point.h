@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fbx/core/connection_list.h"
+
 namespace fbx {
 
 class FbxConnectionPoint;
@@ -56,10 +58,7 @@ public:
         eMovedSrc = 15,
     };
 
-    struct Connection {
-        FbxConnectionPoint* peer;
-        uint32_t type;
-    };
+    using Connection = FbxConnectionEntry;
 
     explicit FbxConnectionPoint(void* owner = nullptr);
     virtual ~FbxConnectionPoint();
@@ -112,8 +111,8 @@ public:
     bool MoveSrcToPositionOf(FbxConnectionPoint* src, FbxConnectionPoint* other);
     bool SwapSrc(int i, int j);
 
-    int GetSrcCount() const { return static_cast<int>(sources_.size()); }
-    int GetDstCount() const { return static_cast<int>(destinations_.size()); }
+    int GetSrcCount() const { return sources_.Size(); }
+    int GetDstCount() const { return destinations_.Size(); }
     FbxConnectionPoint* GetSrc(int index) const;
     FbxConnectionPoint* GetDst(int index) const;
     uint32_t GetSrcType(int index) const;
@@ -143,17 +142,12 @@ public:
     void DestroyViews();
 
 private:
-    using List = std::vector<Connection>;
+    using List = FbxConnectionList;
 
     bool IsAView() const { return (flags_ & eView) != 0; }
     bool Accepts(const FbxConnectionPointFilter* filter, FbxConnectionPoint* peer, uint32_t type) const;
     void FillView();
     static int ViewPosition(const List& parent, const List& view, int parentPos);
-    static int FindIn(const List& list, const FbxConnectionPoint* peer);
-    // The same answer as FindIn for a list that holds the peer at most once,
-    // found from both ends: lists are emptied from their last entry and
-    // objects leave in creation order, so entries go from near an end.
-    static int FindNearEnds(const List& list, const FbxConnectionPoint* peer);
     FbxConnectionPoint* Root();
 
     void* owner_;

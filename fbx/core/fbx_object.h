@@ -70,7 +70,7 @@ public:
         eMarked = 0x8,
         eContentLoaded = 0x20,
     };
-    enum ECloneType { eReferenceClone = 0, eInstanceClone = 1 };
+    enum ECloneType : int { eReferenceClone = 0, eInstanceClone = 1 };
 
     static FbxClassId ClassId;
     virtual FbxClassId GetClassId() const { return ClassId; }

@@ -53,6 +53,8 @@ public:
     // Documents: every live document, scene and library, in creation order,
     // kept apart from the other objects.
     int GetDocumentCount() const { return static_cast<int>(documents_.size()); }
+    // The objects of this manager not yet destroyed.
+    std::size_t GetLiveObjectCount() const { return liveObjects_; }
     FbxDocument* GetDocument(int index) const; // null out of range
 
     // The three libraries made at start-up: "Fbx Libraries", and inside it

@@ -1,5 +1,6 @@
 #include "fbx/fileio/fbx_io.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "fbx/fileio/fbx_io_impl.h"
@@ -35,6 +36,9 @@ void FbxIO::ProjectReset() {
     d.extraction.Clear();
     d.asciiShared.Clear();
     d.decodeBudget.Reset();
+    d.objectsCounted = false;
+    d.countedObjects = 0;
+    d.objectBytes = 0;
 }
 
 void FbxIO::ProjectResetStream() {
@@ -276,6 +280,43 @@ bool FbxIO::SpendDecodedBytes(uint64_t bytes, const char* what) {
         return true;
     ReportDecodeAllowance(what);
     return false;
+}
+
+bool FbxIO::SpendObjectAllowance(std::size_t liveObjects, const char* recordType) {
+    FbxIOImpl& d = *impl_;
+    if (!d.objectsCounted || liveObjects < d.countedObjects) {
+        // From the first call on; after objects went, from the lower count.
+        d.objectsCounted = true;
+        d.countedObjects = liveObjects;
+        return true;
+    }
+    const uint64_t made = liveObjects - d.countedObjects;
+    d.countedObjects = liveObjects;
+    if (ChargeObjects(made))
+        return true;
+    status_.SetCodeMessage(
+        FbxStatus::eFailure,
+        "File %s holds more objects than its size allows: the read stops at a \"%s\" record",
+        impl_->fullPath.c_str(), recordType ? recordType : "");
+    return false;
+}
+
+bool FbxIO::SpendObjects(uint64_t count, const char* what) {
+    if (ChargeObjects(count))
+        return true;
+    ReportDecodeAllowance(what);
+    return false;
+}
+
+// Objects have the allowance to themselves: arrays that passed it were left
+// out, and that does not stop the objects.
+bool FbxIO::ChargeObjects(uint64_t count) {
+    FbxIOImpl& d = *impl_;
+    const uint64_t limit = d.decodeBudget.GetLimit();
+    if (count > (limit - std::min(d.objectBytes, limit)) / kObjectAllowanceBytes)
+        return false;
+    d.objectBytes += count * kObjectAllowanceBytes;
+    return true;
 }
 
 void FbxIO::ReportDecodeAllowance(const char* what) {

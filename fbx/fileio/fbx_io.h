@@ -84,6 +84,21 @@ public:
     // padding); false, with a status message naming `what`, when they pass
     // the allowance, and the reader then leaves them out.
     bool SpendDecodedBytes(uint64_t bytes, const char* what);
+    // An object costs far more memory than the few bytes of file that can
+    // declare it: the objects a read makes count against an allowance of
+    // their own, as large as the decode allowance, at a figure near what a
+    // light object costs (a bare material takes about 1.4 KiB in a read, a
+    // node about 2.3 KiB). Readers call SpendObjectAllowance before each
+    // object record with the manager's count of live objects: the objects
+    // made since the first call of the open file are charged. False, with a
+    // status naming the record's type, once they pass the allowance; the
+    // reader then stops making objects and fails.
+    static constexpr uint64_t kObjectAllowanceBytes = 2048;
+    bool SpendObjectAllowance(std::size_t liveObjects, const char* recordType);
+    // Charges `count` objects a reader is about to make outside the object
+    // records; false, with a status message naming `what`, when they do not
+    // fit, and the reader then leaves them out.
+    bool SpendObjects(uint64_t count, const char* what);
     // Memory that objects made from the open file keep (thumbnail images,
     // the scenes of embedded documents) counts against the same limit, and
     // stays counted while the file is open; false, with nothing taken, when
@@ -228,6 +243,7 @@ private:
     // Names the current field in the status when the allowance refused a
     // decode since GetRefusals() read `refusalsBefore`.
     void ReportArrayRefusal(uint64_t refusalsBefore);
+    bool ChargeObjects(uint64_t count);
     template <typename T> const T* ReadArray(char code, int& count);
     bool GetProjectMediaDirectory(const char* parentFolder);
     bool GetProjectPathMediaDirectory(const char* projectName);

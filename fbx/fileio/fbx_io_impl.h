@@ -1,5 +1,6 @@
 #pragma once
 // The state behind one FbxIO; shared by the sources of the field parser only.
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +27,11 @@ struct FbxIOImpl {
     // decodes the reader has open.
     std::unique_ptr<FbxIODecodePool> decodePool;
     FbxIOArrayBatch* batch = nullptr;
+    // The live objects counted so far against the decode allowance (unset
+    // until a reader first asks), and the bytes charged for them.
+    bool objectsCounted = false;
+    std::size_t countedObjects = 0;
+    uint64_t objectBytes = 0;
     // What the lists of an ASCII file share: where large nested blocks end,
     // and buffers kept for reuse.
     FbxIOAsciiShared asciiShared;

@@ -1,6 +1,7 @@
 #include "fbx/geometry/layer_container.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "fbx/core/surface_material.h"
@@ -210,21 +211,46 @@ bool FbxLayerContainer::ConnectNotify(const FbxConnectEvent& event) {
         return result;
     // Every material element ends bound to the first node; one without
     // materials of its own is emptied, so that it mirrors that node's. The
-    // steps change no layer: one walk over the layers serves.
+    // steps change no layer: one walk over the layers serves. Each element
+    // leaves its place in the element list for the end, as a change of
+    // owner moves it; the list is rebuilt once after the walk.
+    std::vector<FbxLayerElement*> rebound;
     for (int i = 0; i < GetLayerCount(); ++i) {
         FbxLayerElementMaterial* element = layers_[static_cast<std::size_t>(i)]->GetMaterials();
         if (!element)
             continue;
-        element->SetOwner(nullptr, 0);
-        const int count = element->GetDirectArray().GetCount();
-        element->SetOwner(this, GetNodeCount() - 1);
-        if (count == 0) {
-            element->SetOwner(nullptr, 0);
+        if (element->GetOwner() != this)
+            element->FbxLayerElement::SetOwner(this);
+        FbxMaterialConnectionStorage& storage = element->GetConnectionStorage();
+        storage.Bind(nullptr, 0);
+        if (element->GetDirectArray().GetCount() == 0)
             element->GetDirectArray().Clear();
-        }
-        element->SetOwner(this, 0);
+        storage.Bind(this, 0);
+        rebound.push_back(element);
     }
+    MoveToEndOfList(rebound);
     return result;
+}
+
+void FbxLayerContainer::MoveToEndOfList(const std::vector<FbxLayerElement*>& moved) {
+    if (moved.empty())
+        return;
+    // Each element stands at the end in the order of its last move.
+    std::unordered_map<const FbxLayerElement*, std::size_t> lastMove;
+    for (std::size_t k = 0; k < moved.size(); ++k)
+        lastMove[moved[k]] = k;
+    std::unordered_set<const FbxLayerElement*> leaving;
+    for (const auto& entry : lastMove)
+        leaving.insert(entry.first);
+    std::vector<FbxLayerElement*> kept;
+    kept.reserve(elements_.size());
+    for (FbxLayerElement* element : elements_)
+        if (!leaving.erase(element)) // the first entry of each leaves
+            kept.push_back(element);
+    for (std::size_t k = 0; k < moved.size(); ++k)
+        if (lastMove[moved[k]] == k)
+            kept.push_back(moved[k]);
+    elements_.swap(kept);
 }
 
 FbxObject& FbxLayerContainer::Copy(const FbxObject& other) {

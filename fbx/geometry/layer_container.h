@@ -76,6 +76,9 @@ private:
     // the layers change, so that walks over the layers of one kind by
     // index cost no more than one walk.
     const std::vector<int>& LayersHolding(int type, bool isUV) const;
+    // The elements, each owned by this container, leave their places in
+    // the element list for its end, as one SetOwner each would move them.
+    void MoveToEndOfList(const std::vector<FbxLayerElement*>& moved);
 
     std::vector<std::unique_ptr<FbxLayer>> layers_;
     std::vector<FbxLayerElement*> elements_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
@@ -243,11 +244,12 @@ void FbxMaterialConnectionStorage::StoreMaterialsInto(FbxObject& node) const {
     std::vector<FbxSurfaceMaterial*> mine(static_cast<std::size_t>(HasBlock() ? Count() : 0));
     for (std::size_t i = 0; i < mine.size(); ++i)
         std::memcpy(&mine[i], At(static_cast<int>(i)), sizeof mine[i]);
+    const std::unordered_set<const FbxSurfaceMaterial*> held(mine.begin(), mine.end());
     for (FbxSurfaceMaterial* material : mine)
         if (material && !node.IsConnectedSrcObject(material))
             node.ConnectSrcObject(material);
     for (FbxSurfaceMaterial* material : before)
-        if (std::find(mine.begin(), mine.end(), material) == mine.end())
+        if (!held.count(material))
             node.ConnectSrcObject(material);
 }
 

@@ -23,12 +23,16 @@ public:
     // angle of view in degrees; 0 for an angle of exactly 0.
     double ComputeFocalLength(double angleOfView) const;
 
-    // The clip that older files show behind the camera's view, by its media
-    // name, and the file that clip was found to be.
+    // The clips that older files show behind and in front of the camera's
+    // view, by their media names, and the files those clips were found to be.
     void SetBackgroundMediaName(const char* name) { backgroundMediaName_ = name ? name : ""; }
     const FbxString& GetBackgroundMediaName() const { return backgroundMediaName_; }
     void SetBackgroundFileName(const char* name) { backgroundFileName_ = name ? name : ""; }
     const FbxString& GetBackgroundFileName() const { return backgroundFileName_; }
+    void SetForegroundMediaName(const char* name) { foregroundMediaName_ = name ? name : ""; }
+    const FbxString& GetForegroundMediaName() const { return foregroundMediaName_; }
+    void SetForegroundFileName(const char* name) { foregroundFileName_ = name ? name : ""; }
+    const FbxString& GetForegroundFileName() const { return foregroundFileName_; }
 
     FbxProperty Position;             // "Position", Vector, (0, 0, 0)
     FbxProperty UpVector;             // "UpVector", Vector, (0, 1, 0)
@@ -49,6 +53,8 @@ protected:
 private:
     FbxString backgroundMediaName_;
     FbxString backgroundFileName_;
+    FbxString foregroundMediaName_;
+    FbxString foregroundFileName_;
 };
 
 } // namespace fbx

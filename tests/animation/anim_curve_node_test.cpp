@@ -295,7 +295,7 @@ TEST_F(CurveNodes, LookupsQueriesAndCopies) {
     EXPECT_EQ(node->Find(""), nullptr);
     EXPECT_TRUE(node->IsAnimated());
     EXPECT_FALSE(node->IsComposite());
-    fbx::FbxTimeSpan span(FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite));
+    fbx::FbxTimeSpan span{FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite)};
     ASSERT_TRUE(node->GetAnimationInterval(span));
     EXPECT_EQ(span.GetStart(), Sec(0));
     EXPECT_EQ(span.GetStop(), Sec(2));
@@ -308,7 +308,7 @@ TEST_F(CurveNodes, LookupsQueriesAndCopies) {
     EXPECT_EQ(composite->Find("Lcl Translation"), node);
     EXPECT_EQ(FbxAnimCurveNode::FindChild(composite, "T"), node);
     EXPECT_EQ(FbxAnimCurveNode::FindChild(nullptr, "T"), nullptr);
-    fbx::FbxTimeSpan wide(FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite));
+    fbx::FbxTimeSpan wide{FbxTime(FbxTime::kInfinite), FbxTime(FbxTime::kMinusInfinite)};
     EXPECT_TRUE(composite->GetAnimationInterval(wide));
     EXPECT_EQ(wide, span);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,4 +357,41 @@ TEST(ConnectionPoint, DestructionDisconnectsBothEnds) {
     }
     EXPECT_EQ(Sources(src2), (std::vector<intptr_t>{0}));
     EXPECT_EQ(src2.GetDstCount(), 0);
+}
+
+// Sources taken out of the middle of a long list one after the other, down
+// and then up, leave the rest in order on the point and in its view, and
+// each removal is told at the position it had.
+TEST(ConnectionPoint, RemovalsFromTheMiddleKeepTheOrder) {
+    MultipleOf even(2);
+    std::vector<std::string> log;
+    Named dst(0, &log);
+    std::vector<std::unique_ptr<Named>> srcs;
+    std::vector<intptr_t> expected;
+    for (int tag = 1; tag <= 300; ++tag) {
+        srcs.push_back(std::make_unique<Named>(tag));
+        ASSERT_TRUE(dst.ConnectSrc(srcs.back().get(), 0));
+        expected.push_back(tag);
+    }
+    Point* view = dst.GetView(&even);
+    auto disconnect = [&](int tag) {
+        const int at = static_cast<int>(std::find(expected.begin(), expected.end(), tag) - expected.begin());
+        log.clear();
+        ASSERT_TRUE(dst.DisconnectSrc(srcs[static_cast<size_t>(tag - 1)].get()));
+        expected.erase(expected.begin() + at);
+        EXPECT_EQ(log.front(), "0:6@" + std::to_string(at));
+    };
+    for (int tag = 200; tag > 100; tag -= 3)
+        disconnect(tag);
+    for (int tag = 20; tag < 280; tag += 7)
+        if (std::find(expected.begin(), expected.end(), tag) != expected.end())
+            disconnect(tag);
+    EXPECT_EQ(Sources(dst), expected);
+    std::vector<intptr_t> evens;
+    for (intptr_t tag : expected)
+        if (tag % 2 == 0)
+            evens.push_back(tag);
+    EXPECT_EQ(Sources(*view), evens);
+    for (intptr_t tag : expected)
+        EXPECT_EQ(Destinations(*srcs[static_cast<size_t>(tag - 1)]), (std::vector<intptr_t>{0}));
 }

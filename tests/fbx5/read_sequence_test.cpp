@@ -86,6 +86,8 @@ TEST(Fbx5Read, LaterLayoutObjectsComeInTheOrderOfTheDefinitions) {
     const Case cases[] = {
         {{"Material", "Model"}, {"Red", "Cube", ""}}, // the mesh of the model follows it
         {{"Model", "Texture", "Material"}, {"Cube", "", "Bricks", "Red"}},
+        {{"Material", "Model", "Material", "Texture", "Model"},
+         {"Red", "Cube", "", "Bricks"}}, // read once each
         {{}, {}},
     };
     for (Encoding encoding : kEncodings)

@@ -129,11 +129,17 @@ TEST_F(NodeConnections, TheHierarchyFollowsTheFileAndStaysATree) {
 
 TEST_F(NodeConnections, ADeepChainIsCheckedQuickly) {
     // Deep hierarchies are refused cycles without walking them for each link.
+    // Each model holds the transform a writer gives it: a file of so many
+    // bare models would pass the objects its size allows.
     constexpr int kDepth = 20000;
     std::vector<Record> objects;
     std::vector<Record> connects = {Connect({"OO", "Model::N0", "Model::Scene"})};
+    const Value zero = Value::F64(0);
+    const Record transform =
+        Properties60({Property("Lcl Translation", "Lcl Translation", "A+", {zero, zero, zero}),
+                      Property("Lcl Rotation", "Lcl Rotation", "A+", {zero, zero, zero})});
     for (int i = 0; i < kDepth; ++i) {
-        objects.push_back(Model("N" + std::to_string(i)));
+        objects.push_back(ObjectRecord("Model", "N" + std::to_string(i), "Null", {transform}));
         if (i > 0)
             connects.push_back(
                 Connect({"OO", "Model::N" + std::to_string(i), "Model::N" + std::to_string(i - 1)}));

@@ -18,6 +18,8 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
+#include "fbx/scene/camera.h"
+#include "fbx/scene/light.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
@@ -430,5 +432,149 @@ TEST_F(Surfaces, AMaterialThatNamesAnAssetLibraryEntryGivesWayToAPlainObject) {
         EXPECT_EQ(entry->FindProperty(assetReference.c_str()).Get<FbxString>(), "lib/steel");
         EXPECT_EQ(Find("Material::Steel"), nullptr) << "the replaced material leaves the object map";
         EXPECT_NE(Find("Material::Paint"), nullptr);
+    }
+}
+
+// Cameras and lights that name a clip by the media name of a texture get
+// that texture's clean file name; the first texture of a media name wins.
+TEST_F(Surfaces, CamerasAndLightsTakeTheFilesOfTheClipsTheyName) {
+    auto light = [](const std::string& name, const std::string& clip) {
+        return ObjectRecord("Model", name, "Light",
+                            {{"Version", {Value::I32(232)}},
+                             Properties60({Property("FileName", "KString", "", {Value::String(clip)})})});
+    };
+    auto texture = [](const std::string& name, const std::string& media, const std::string& file) {
+        return ObjectRecord(
+            "Texture", name, "",
+            {{"FileName", {Value::String(file)}}, {"Media", {Value::String("Video::" + media)}}});
+    };
+    for (Encoding encoding : kEncodings) {
+        FbxScene* scene = FbxScene::Create(model.manager, "scene");
+        const std::string path =
+            WriteFile("clips",
+                      WithObjects({"Model", "Texture"},
+                                  {light("Lamp", "Sky"), light("Dark", "Rain"), light("Off", "Fog"),
+                                   light("Plain", ""), texture("First", "Sky", "/maps/a/../sky.png"),
+                                   texture("Second", "Sky", "/maps/other.png"),
+                                   texture("Wet", "Rain", "/maps/rain.png")},
+                                  {Connections({Connect({"OO", "Model::Lamp", "Model::Scene"}),
+                                                Connect({"OO", "Model::Dark", "Model::Scene"}),
+                                                Connect({"OO", "Model::Off", "Model::Scene"}),
+                                                Connect({"OO", "Model::Plain", "Model::Scene"})})}),
+                      encoding);
+        ASSERT_TRUE(Read(path, scene)) << Name(encoding);
+        // No camera of these files names a clip; the fix-up runs again over
+        // cameras that do.
+        FbxCamera* camera = FbxCamera::Create(model.manager, "camera");
+        camera->SetBackgroundMediaName("Rain");
+        camera->SetForegroundMediaName("Sky");
+        scene->ConnectSrcObject(camera);
+        FbxCamera* unnamed = FbxCamera::Create(model.manager, "unnamed");
+        scene->ConnectSrcObject(unnamed);
+        ASSERT_TRUE(reader->FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics));
+        EXPECT_TRUE(reader->FixTextureFileNames(scene));
+        reader->FileClose();
+        auto clipOf = [this](const char* node) {
+            const FbxNode* lamp = FbxCast<FbxNode>(Find(std::string("Model::") + node));
+            const FbxLight* attribute = lamp ? lamp->GetLight() : nullptr;
+            return attribute ? std::string(attribute->FileName.Get<FbxString>().c_str()) : std::string("?");
+        };
+        EXPECT_EQ(clipOf("Lamp"), FbxPathUtils::Clean("/maps/sky.png")) << Name(encoding);
+        EXPECT_EQ(clipOf("Dark"), FbxPathUtils::Clean("/maps/rain.png")) << Name(encoding);
+        EXPECT_EQ(clipOf("Off"), "Fog") << Name(encoding);
+        EXPECT_EQ(clipOf("Plain"), "") << Name(encoding);
+        EXPECT_EQ(camera->GetBackgroundFileName(), FbxPathUtils::Clean("/maps/rain.png")) << Name(encoding);
+        EXPECT_EQ(camera->GetForegroundFileName(), FbxPathUtils::Clean("/maps/sky.png")) << Name(encoding);
+        EXPECT_EQ(unnamed->GetBackgroundFileName(), "") << Name(encoding);
+        EXPECT_EQ(unnamed->GetForegroundFileName(), "") << Name(encoding);
+    }
+}
+
+// Two texture layers by polygon whose pairs of textures differ from polygon
+// to polygon give every polygon a material copy and a layered texture of
+// its own: a file of a few hundred kilobytes would make objects without
+// bound. The copies stop at the file's allowance, the status says so, and
+// the polygons past it keep their material without the layers' textures.
+TEST_F(Surfaces, MaterialCopiesForPolygonTexturesStopAtTheFilesAllowance) {
+    struct Case {
+        int polygons;
+        bool allCopied;
+    };
+    const Case cases[] = {{400, true}, {40000, false}};
+    for (const Case& c : cases) {
+        const int textures = 200;
+        std::vector<int32_t> corners, first, second;
+        for (int p = 0; p < c.polygons; ++p) {
+            corners.insert(corners.end(), {0, 1, -3});
+            first.push_back(p % textures);
+            second.push_back(p / textures % textures);
+        }
+        auto textureIds = [](std::vector<int32_t> ids, int number) {
+            return Record{"LayerElementTexture",
+                          {Value::I32(number)},
+                          {{"Version", {Value::I32(101)}},
+                           {"MappingInformationType", {Value::String("ByPolygon")}},
+                           {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                           {"BlendMode", {Value::String("Normal")}},
+                           {"TextureId", {Value::ArrayI32(std::move(ids), fbxtest::ArrayEncoding::Zlib)}}}};
+        };
+        auto use = [](const char* type) {
+            return Record{
+                "LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(0)}}}};
+        };
+        std::vector<Record> mesh = {
+            {"Vertices", {Value::ArrayF64({0, 0, 0, 1, 0, 0, 0, 1, 0})}},
+            {"PolygonVertexIndex", {Value::ArrayI32(std::move(corners), fbxtest::ArrayEncoding::Zlib)}},
+            Record{"LayerElementMaterial",
+                   {Value::I32(0)},
+                   {{"Version", {Value::I32(101)}},
+                    {"MappingInformationType", {Value::String("AllSame")}},
+                    {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                    {"Materials", {Value::I32(0)}}}},
+            textureIds(std::move(first), 0),
+            textureIds(std::move(second), 1),
+            Record{"Layer",
+                   {Value::I32(0)},
+                   {{"Version", {Value::I32(100)}}, use("LayerElementMaterial"), use("LayerElementTexture")}},
+            Record{"Layer",
+                   {Value::I32(1)},
+                   {{"Version", {Value::I32(100)}},
+                    Record{"LayerElement",
+                           {},
+                           {{"Type", {Value::String("LayerElementTexture")}},
+                            {"TypedIndex", {Value::I32(1)}}}}}}};
+        std::vector<Record> objects = {ObjectRecord("Model", "Mesh", "Mesh", std::move(mesh)),
+                                       ObjectRecord("Material", "Paint", "Phong")};
+        std::vector<Record> connects = {Connect({"OO", "Model::Mesh", "Model::Scene"}),
+                                        Connect({"OO", "Material::Paint", "Model::Mesh"})};
+        for (int t = 0; t < textures; ++t) {
+            const std::string name = "T" + std::to_string(t);
+            objects.push_back(
+                ObjectRecord("Texture", name, "", {{"FileName", {Value::String(name + ".png")}}}));
+            connects.push_back(Connect({"OO", "Texture::" + name, "Model::Mesh"}));
+        }
+        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
+        const std::string path = WriteFile("polygon_textures",
+                                           WithObjects({"Model", "Material", "Texture"}, std::move(objects),
+                                                       {Connections(std::move(connects))}),
+                                           Encoding::Binary);
+        ASSERT_TRUE(Read(path, scene)) << c.polygons;
+        const FbxNode* node = scene->GetRootNode()->GetChild(0);
+        ASSERT_NE(node, nullptr);
+        const auto& indices = node->GetMesh()->GetLayer(0)->GetMaterials()->GetIndexArray();
+        ASSERT_EQ(indices.GetCount(), c.polygons);
+        const std::string error = importer->GetStatus().GetErrorString();
+        if (c.allCopied) {
+            EXPECT_EQ(node->GetMaterialCount(), c.polygons);
+            EXPECT_EQ(error.find("material copies"), std::string::npos) << error;
+        } else {
+            EXPECT_LT(node->GetMaterialCount(), c.polygons / 2);
+            const FbxSurfaceMaterial* last = node->GetMaterial(indices.GetAt(c.polygons - 1));
+            ASSERT_NE(last, nullptr);
+            EXPECT_STREQ(last->GetName(), "Paint");
+            EXPECT_EQ(last->FindProperty("DiffuseColor", true).GetSrcObjectCount(), 0);
+            EXPECT_NE(error.find("material copies for textures by polygon left out"), std::string::npos)
+                << error;
+        }
     }
 }

@@ -265,3 +265,43 @@ TEST_F(LayerContainers, GeometriesStayInTheirDocument) {
     geometry->SetDocument(second);
     EXPECT_EQ(geometry->GetDocument(), second);
 }
+
+// Connected to a node, the container binds its material elements to the
+// node: each moves to the end of the element list in layer order (an
+// element on two layers by its later one, an element of another container
+// joins this one), an empty one mirrors the node's materials, one with
+// materials of its own keeps them.
+TEST_F(LayerContainers, ConnectingToANodeMovesTheMaterialElementsToTheEnd) {
+    FbxLayerContainer* other = FbxLayerContainer::Create(manager, "other");
+    FbxSurfaceMaterial* a = FbxSurfaceMaterial::Create(manager, "A");
+    FbxSurfaceMaterial* b = FbxSurfaceMaterial::Create(manager, "B");
+    FbxLayerElementMaterial* empty = FbxLayerElementMaterial::Create(container, "empty");
+    FbxLayerElementNormal* normals = FbxLayerElementNormal::Create(container, "normals");
+    FbxLayerElementMaterial* own = FbxLayerElementMaterial::Create(container, "own");
+    FbxLayerElementUV* uvs = FbxLayerElementUV::Create(container, "uvs");
+    FbxLayerElementMaterial* foreign = FbxLayerElementMaterial::Create(other, "foreign");
+    own->GetDirectArray().Add(b);
+    for (int l = 0; l < 4; ++l)
+        container->CreateLayer();
+    container->GetLayer(0)->SetMaterials(empty);
+    container->GetLayer(1)->SetMaterials(own);
+    container->GetLayer(2)->SetMaterials(foreign);
+    container->GetLayer(3)->SetMaterials(empty);
+    container->GetLayer(0)->SetNormals(normals);
+    container->GetLayer(0)->SetUVs(uvs);
+
+    FbxNode* node = FbxNode::Create(manager, "node");
+    node->AddMaterial(a);
+    node->SetNodeAttribute(container);
+
+    std::vector<FbxLayerElement*> list;
+    for (int i = 0; i < container->GetElementCount(); ++i)
+        list.push_back(container->GetElementFromList(i));
+    EXPECT_EQ(list, (std::vector<FbxLayerElement*>{normals, uvs, own, foreign, empty}));
+    EXPECT_EQ(other->GetElementCount(), 0);
+    EXPECT_EQ(foreign->GetOwner(), container);
+    ASSERT_EQ(empty->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(empty->GetDirectArray().GetAt(0), a);
+    ASSERT_EQ(own->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(own->GetDirectArray().GetAt(0), b);
+}

@@ -163,6 +163,12 @@ TEST(SceneShapes, ViewerCamerasAndChildrenOfTheRoot) {
     const HostImport children(Written("root_children.fbx", shapes::RootChildren(4, true)));
     ASSERT_TRUE(children.Imported());
     EXPECT_EQ(children.ObjectNames(), (std::vector<std::string>{"RootNode", "n0", "n1", "n2", "n3"}));
+
+    // Children keep the order of their connections, not that of the objects.
+    const HostImport middle(Written("root_children_middle.fbx", shapes::RootChildren(6, false, 3)));
+    ASSERT_TRUE(middle.Imported());
+    EXPECT_EQ(middle.ObjectNames(),
+              (std::vector<std::string>{"RootNode", "n3", "n4", "n5", "n0", "n1", "n2"}));
 }
 
 // Every node that holds the mesh gets its vertices and its face.

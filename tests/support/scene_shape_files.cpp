@@ -75,8 +75,26 @@ Record Connections(std::vector<Record> connections) {
 }
 
 // 6.x records.
+Record Property6(const char* name, std::vector<Value> values) {
+    Record p{"Property", {Value::String(name), Value::String(name), Value::String("A+")}};
+    for (Value& v : values)
+        p.values.push_back(std::move(v));
+    return p;
+}
+
+// A model with the transform properties that writers give every model, so
+// that each model holds about as many bytes as a written one: a file of
+// bare models would pass the memory its size allows.
 Record Model6(const std::string& name, const char* subType) {
-    Record model{"Model", {Value::String("Model::" + name), Value::String(subType)}};
+    auto three = [](double v) { return std::vector<Value>{Value::F64(v), Value::F64(v), Value::F64(v)}; };
+    Record model{"Model",
+                 {Value::String("Model::" + name), Value::String(subType)},
+                 {{"Version", {Value::I32(232)}},
+                  {"Properties60",
+                   {},
+                   {Property6("Lcl Translation", three(0)), Property6("Lcl Rotation", three(0)),
+                    Property6("Lcl Scaling", three(1)), Property6("Visibility", {Value::F64(1)})}}}};
+    model.children[1].childBlock = true;
     model.childBlock = true;
     return model;
 }
@@ -169,11 +187,13 @@ File ViewerCameras(int count) {
             6100};
 }
 
-File RootChildren(int count, bool twice) {
+File RootChildren(int count, bool twice, int firstConnected) {
     Record objects{"Objects"};
     Record connections{"Connections"};
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         objects.children.push_back(Model6(NodeName(i), "Null"));
+    for (int c = 0; c < count; ++c) {
+        const int i = (firstConnected + c) % count;
         for (int k = 0; k < (twice ? 2 : 1); ++k)
             connections.children.push_back(Connect6("Model::" + NodeName(i), "Model::Scene"));
     }
@@ -189,6 +209,64 @@ File SharedMesh(int instances) {
         connections.children.push_back(OO(kMesh, kFirstNode + i));
     }
     return {{std::move(objects), std::move(connections)}, 7400};
+}
+
+File ModelMaterials6(int materials) {
+    Record model = Model6("model", "Mesh");
+    model.children = {
+        {"Vertices", {Value::ArrayF64({0, 0, 0, 1, 0, 0, 0, 1, 0})}},
+        {"PolygonVertexIndex", {Value::ArrayI32({0, 1, -3})}},
+        {"LayerElementMaterial",
+         {Value::I32(0)},
+         {{"Version", {Value::I32(101)}},
+          {"Name", {Value::String("")}},
+          {"MappingInformationType", {Value::String("AllSame")}},
+          {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+          {"Materials", {Value::ArrayI32({0})}}}},
+        {"Layer",
+         {Value::I32(0)},
+         {{"Version", {Value::I32(100)}},
+          {"LayerElement",
+           {},
+           {{"Type", {Value::String("LayerElementMaterial")}}, {"TypedIndex", {Value::I32(0)}}}}}}};
+    Record objects{"Objects", {}, {std::move(model)}};
+    Record connections{"Connections", {}, {Connect6("Model::model", "Model::Scene")}};
+    for (int i = 0; i < materials; ++i) {
+        const std::string name = "Material::m" + std::to_string(i);
+        Record material{"Material", {Value::String(name), Value::String("Lambert")}};
+        material.childBlock = true;
+        objects.children.push_back(std::move(material));
+        connections.children.push_back(Connect6(name, "Model::model"));
+    }
+    Record definitions = Definitions6(1);
+    definitions.children.push_back(
+        {"ObjectType", {Value::String("Material")}, {{"Count", {Value::I32(materials)}}}});
+    return {{std::move(definitions), std::move(objects), std::move(connections)}, 6100};
+}
+
+File ClipLights6(int count) {
+    Record objects{"Objects"};
+    Record connections{"Connections"};
+    for (int i = 0; i < count; ++i) {
+        const std::string index = std::to_string(i);
+        objects.children.push_back(Record{"Texture",
+                                          {Value::String("Texture::t" + index), Value::String("")},
+                                          {{"FileName", {Value::String("/maps/c" + index + ".png")}},
+                                           {"Media", {Value::String("Video::c" + index)}}}});
+        Record light = Model6("l" + index, "Light");
+        light.children = {{"Version", {Value::I32(232)}},
+                          {"Properties60",
+                           {},
+                           {{"Property",
+                             {Value::String("FileName"), Value::String("KString"), Value::String(""),
+                              Value::String("c" + std::to_string(count - 1 - i))}}}}};
+        objects.children.push_back(std::move(light));
+        connections.children.push_back(Connect6("Model::l" + index, "Model::Scene"));
+    }
+    Record definitions = Definitions6(count);
+    definitions.children.push_back(
+        {"ObjectType", {Value::String("Texture")}, {{"Count", {Value::I32(count)}}}});
+    return {{std::move(definitions), std::move(objects), std::move(connections)}, 6100};
 }
 
 std::string Write(const std::string& name, const File& file) {

@@ -37,11 +37,22 @@ File NodeChain(int depth, int inheritType);
 File ViewerCameras(int count);
 
 // A 6.x file of `count` models "n0", "n1", ... each connected to the scene's
-// root; `twice` connects each of them twice.
-File RootChildren(int count, bool twice = false);
+// root; `twice` connects each of them twice. The connections start with
+// model `firstConnected` and wrap round to model 0, so that objects leaving
+// in creation order leave the root's list from its middle.
+File RootChildren(int count, bool twice = false, int firstConnected = 0);
 
 // A 7.x triangle mesh held by `instances` models "n0", "n1", ... below the root.
 File SharedMesh(int instances);
+
+// A 6.x triangle mesh model "model" below the root holding `materials`
+// materials "m0", "m1", ..., its one face on the first of them.
+File ModelMaterials6(int materials);
+
+// A 6.x file of `count` textures "t0", "t1", ... of clips "c0", "c1", ...
+// and `count` light models "l0", "l1", ... below the root, light i naming
+// clip count-1-i.
+File ClipLights6(int count);
 
 // The file in binary form in TempDir(); its path.
 std::string Write(const std::string& name, const File& file);

@@ -91,7 +91,12 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
     for (const FbxReferenceRecord& reference : references)
         referenceByName.emplace(reference.referenceName, &reference);
 
+    bool full = false; // the objects passed the file's allowance
     auto readCurrent = [&](const std::string& type) {
+        if (!io.SpendObjectAllowance(manager.GetLiveObjectCount(), type.c_str())) {
+            full = true;
+            return;
+        }
         const ObjectRecord r = ReadObjectRecord(io);
         FbxObject* referenced = nullptr;
         const auto reference =
@@ -112,9 +117,9 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
     };
 
     for (const std::string& type : typeList) {
-        if (cancelled)
+        if (cancelled || full)
             break;
-        while (!cancelled && io.FieldReadBegin(type.c_str())) {
+        while (!cancelled && !full && io.FieldReadBegin(type.c_str())) {
             readCurrent(type);
             io.FieldReadEnd();
         }
@@ -123,7 +128,7 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
     // Types that "Definitions" does not list are read after the listed ones,
     // in the order of their records in the file: a file without
     // "Definitions" still has its objects.
-    if (!cancelled) {
+    if (!cancelled && !full) {
         // Record names are matched without regard to case, so are the listed types.
         auto folded = [](std::string name) {
             for (char& c : name)
@@ -151,7 +156,7 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
         }
         std::sort(unlisted.begin(), unlisted.end());
         for (const auto& [position, type, instance] : unlisted) {
-            if (cancelled)
+            if (cancelled || full)
                 break;
             if (!io.FieldReadBeginIndex(type.c_str(), instance))
                 continue;
@@ -162,7 +167,7 @@ bool FbxFormat7ReaderImpl::ReadObjectsSection(FbxDocument* document, std::vector
 
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
-    return !cancelled;
+    return !cancelled && !full;
 }
 
 bool FbxFormat7ReaderImpl::TakeCopyAllowance(const FbxObject& referenced, const char* name) {

@@ -29,16 +29,22 @@
 
 namespace fbx {
 
-void FbxFormat5Reader::ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions) {
+bool FbxFormat5Reader::ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Objects"))
-        return;
+        return true;
     if (!io.FieldReadBlockBegin()) {
         io.FieldReadEnd();
-        return;
+        return true;
     }
+    bool full = false; // the objects passed the file's allowance
     for (const std::string& type : definitions) {
-        while (io.FieldReadBegin(type.c_str())) {
+        while (!full && io.FieldReadBegin(type.c_str())) {
+            if (!io.SpendObjectAllowance(GetManager().GetLiveObjectCount(), type.c_str())) {
+                full = true;
+                io.FieldReadEnd();
+                break;
+            }
             const std::string fullName = io.FieldReadS();
             const std::string name = FbxObject::StripPrefix(fullName);
             const std::string subType = io.FieldReadS();
@@ -48,15 +54,22 @@ void FbxFormat5Reader::ReadObjectsSection(FbxScene* scene, const std::vector<std
             }
             io.FieldReadEnd();
         }
+        if (full)
+            break;
     }
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
+    return !full;
 }
 
-void FbxFormat5Reader::ReadModelsFlat(FbxScene* scene) {
+bool FbxFormat5Reader::ReadModelsFlat(FbxScene* scene) {
     FbxIO& io = Io();
     const int count = io.FieldGetCount("Model");
     for (int i = 0; i < count && io.FieldReadBegin("Model"); ++i) {
+        if (!io.SpendObjectAllowance(GetManager().GetLiveObjectCount(), "Model")) {
+            io.FieldReadEnd();
+            return false;
+        }
         const std::string name = FbxObject::StripPrefix(io.FieldReadS());
         FbxNode* node = CreateModel(scene, name);
         if (node && io.FieldReadBlockBegin()) {
@@ -66,6 +79,7 @@ void FbxFormat5Reader::ReadModelsFlat(FbxScene* scene) {
         }
         io.FieldReadEnd();
     }
+    return true;
 }
 
 FbxNode* FbxFormat5Reader::CreateModel(FbxScene* scene, const std::string& name) {

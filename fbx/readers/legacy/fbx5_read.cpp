@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -131,10 +132,9 @@ bool FbxFormat5Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
     // The camera "Switcher" section holds viewer settings that do not reach
     // the host.
     io.FieldReadResetPosition();
-    if (OldLayout())
-        ReadModelsFlat(scene);
-    else
-        ReadObjectsSection(scene, definitions);
+    const bool objectsFit = OldLayout() ? ReadModelsFlat(scene) : ReadObjectsSection(scene, definitions);
+    if (!objectsFit)
+        return false; // what could be read stays in the scene; the read fails
 
     if (FbxNode* root = scene->GetRootNode()) {
         objectNameMap_.erase("Model::Scene");
@@ -197,13 +197,11 @@ void FbxFormat5Reader::ReadDefinitions(std::vector<std::string>& definitions) {
     if (OldLayout() || !io.FieldReadBegin("Definitions"))
         return;
     if (io.FieldReadBlockBegin()) {
+        std::unordered_set<std::string> known;
         while (io.FieldReadBegin("ObjectType")) {
-            const std::string type = io.FieldReadS();
-            bool known = false;
-            for (const std::string& t : definitions)
-                known = known || t == type;
-            if (!known)
-                definitions.push_back(type);
+            std::string type = io.FieldReadS();
+            if (known.insert(type).second)
+                definitions.push_back(std::move(type));
             io.FieldReadEnd();
         }
         io.FieldReadBlockEnd();
@@ -490,6 +488,7 @@ void FbxFormat5Reader::RunFixUps(FbxScene* scene) {
         // the materials the conversion replaces leave the object map.
         std::unordered_map<const FbxObject*, bool> destroyed;
         FbxMaterialConverter converter(GetManager());
+        converter.SetAllowance(&Io());
         converter.SetDestroyNotice([&destroyed](FbxObject* material) { destroyed.emplace(material, true); });
         converter.ConnectTexturesToMaterials(*scene);
         if (!destroyed.empty())

@@ -127,8 +127,9 @@ private:
     void RunFixUps(FbxScene* scene);
 
     // Objects and models (fbx5_objects.cpp, fbx5_models.cpp).
-    void ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions);
-    void ReadModelsFlat(FbxScene* scene);
+    // False when the objects passed the file's allowance, which stops them.
+    bool ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions);
+    bool ReadModelsFlat(FbxScene* scene);
     void ReadObject(FbxScene* scene, const std::string& type, const std::string& subType,
                     const std::string& name, const std::string& fullName);
     FbxNode* CreateModel(FbxScene* scene, const std::string& name);

@@ -2,6 +2,7 @@
 // the colour conversion of early materials, the embedded media of clips and
 // the file-name fix-up after the object section.
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "fbx/geometry/video.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/scene/camera.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/light.h"
 #include "fbx/scene/scene.h"
@@ -247,34 +249,44 @@ bool FbxFormat6Reader::ReadVideo(FbxVideo* video) {
 
 bool FbxFormat6Reader::FixTextureFileNames(FbxDocument* document) {
     FbxIO& io = Io();
-    std::vector<std::pair<std::string, std::string>> mediaNames; // (file name, media name)
-    for (int i = 0; i < document->GetSrcObjectCount<FbxFileTexture>(); ++i) {
+    // The clean file name of the first texture of each media name.
+    std::unordered_map<std::string, std::string> fileOfMedia;
+    const int textureCount = document->GetSrcObjectCount<FbxFileTexture>();
+    for (int i = 0; i < textureCount; ++i) {
         FbxFileTexture* texture = document->GetSrcObject<FbxFileTexture>(i);
         if (!texture)
             continue;
-        const std::string fileName = FbxPathUtils::Clean(texture->GetFileName());
+        std::string fileName = FbxPathUtils::Clean(texture->GetFileName());
         texture->SetFileName(fileName.c_str());
         if (*texture->GetRelativeFileName() == '\0' && !fileName.empty())
             texture->SetRelativeFileName(io.GetRelativeFilePath(fileName.c_str()));
-        mediaNames.emplace_back(fileName, texture->GetMediaName());
+        fileOfMedia.emplace(texture->GetMediaName(), std::move(fileName));
     }
     FbxScene* scene = FbxCast<FbxScene>(document);
-    if (!scene || mediaNames.empty())
+    if (!scene || fileOfMedia.empty())
         return true;
-    // Lights that name a clip by its media name get the clip's file. (The
-    // camera classes keep no texture names.)
+    auto fileOf = [&fileOfMedia](const FbxString& media) -> const std::string* {
+        if (media.empty())
+            return nullptr;
+        const auto found = fileOfMedia.find(media);
+        return found == fileOfMedia.end() ? nullptr : &found->second;
+    };
+    // Cameras and lights that name a clip by its media name get its file.
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxCamera>(); ++i) {
+        FbxCamera* camera = scene->GetSrcObject<FbxCamera>(i);
+        if (!camera)
+            continue;
+        if (const std::string* file = fileOf(camera->GetBackgroundMediaName()))
+            camera->SetBackgroundFileName(file->c_str());
+        if (const std::string* file = fileOf(camera->GetForegroundMediaName()))
+            camera->SetForegroundFileName(file->c_str());
+    }
     for (int i = 0; i < scene->GetSrcObjectCount<FbxLight>(); ++i) {
         FbxLight* light = scene->GetSrcObject<FbxLight>(i);
         if (!light)
             continue;
-        const FbxString clip = light->FileName.Get<FbxString>();
-        if (clip.empty())
-            continue;
-        for (const auto& entry : mediaNames)
-            if (entry.second == clip) {
-                light->FileName.Set(FbxString(entry.first));
-                break;
-            }
+        if (const std::string* file = fileOf(light->FileName.Get<FbxString>()))
+            light->FileName.Set(FbxString(*file));
     }
     return true;
 }

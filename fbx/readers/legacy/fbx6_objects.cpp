@@ -50,8 +50,14 @@ bool FbxFormat6Reader::ReadObjectsSection(FbxDocument* document,
         io.FieldReadEnd();
         return true;
     }
+    bool full = false; // the objects passed the file's allowance
     for (const std::string& typeName : definitionTypes) {
-        while (io.FieldReadBegin(typeName.c_str())) {
+        while (!full && io.FieldReadBegin(typeName.c_str())) {
+            if (!io.SpendObjectAllowance(GetManager().GetLiveObjectCount(), typeName.c_str())) {
+                full = true;
+                io.FieldReadEnd();
+                break;
+            }
             const std::string fullName = io.FieldReadS();
             const std::string subType = io.FieldReadS();
             const std::string third = io.FieldReadS();
@@ -65,10 +71,12 @@ bool FbxFormat6Reader::ReadObjectsSection(FbxDocument* document,
             }
             io.FieldReadEnd();
         }
+        if (full)
+            break;
     }
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
-    return true;
+    return !full;
 }
 
 FbxObject* FbxFormat6Reader::ReferencedObjectOf(const std::string& referenceName) const {

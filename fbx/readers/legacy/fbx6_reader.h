@@ -102,6 +102,11 @@ public:
     static int ConvertMappingModeName(const char* name);
     static int ConvertBlendModeName(const char* name);
 
+    // After the object section, on the open file: file names of textures
+    // made clean and given a relative form, and cameras and lights that
+    // name a clip by its media name given the clip's file.
+    bool FixTextureFileNames(FbxDocument* document);
+
     // Objects of the last read under their full file names ("Model::Cube").
     const std::map<std::string, FbxObject*>& GetObjectMap() const { return objectMap_; }
 
@@ -207,9 +212,6 @@ private:
     // True when the clip ends with a file name; embedded content is written
     // to the media folder.
     bool ReadVideo(FbxVideo* video);
-    // After the object section: file names of textures made clean and given
-    // a relative form.
-    bool FixTextureFileNames(FbxDocument* document);
 
     // Deformers and poses.
     void ReadDeformerSkin(FbxSkin* skin);

@@ -94,6 +94,7 @@ void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
     // Textures of layer elements become textures of material properties.
     {
         FbxMaterialConverter converter(GetManager());
+        converter.SetAllowance(&Io());
         // Materials the conversion replaces leave the object map with them.
         converter.SetDestroyNotice([this](FbxObject* material) {
             auto it = objectMap_.find(material->GetNameWithNameSpacePrefix());

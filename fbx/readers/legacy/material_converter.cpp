@@ -12,6 +12,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/core/property.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_container.h"
 #include "fbx/geometry/layer_element.h"
@@ -414,6 +415,8 @@ void FbxMaterialConverter::MergeInto(Attribute& attribute, Key& into, const Key&
                 layeredTextures_.InputAdded(layered);
             }
         } else {
+            if (!TakeObjectAllowance())
+                continue;
             const std::string name = "NewLayeredTexture" + std::to_string(attribute.layeredCounter++);
             FbxLayeredTexture* made = FbxLayeredTexture::Create(&manager_, name.c_str());
             if (!made)
@@ -454,15 +457,27 @@ void FbxMaterialConverter::RebuildNodeMaterials(FbxNode* node, FbxLayerContainer
                attribute.keys[static_cast<size_t>(b)].materialIndex;
     });
     std::vector<int> nodeIndexOfKey(attribute.keys.size(), -1);
+    std::unordered_map<const FbxSurfaceMaterial*, int> indexOf; // of the materials added here
     for (int id : order) {
-        FbxSurfaceMaterial* copy = CopyOf(attribute.keys[static_cast<size_t>(id)]);
+        const Key& key = attribute.keys[static_cast<size_t>(id)];
+        FbxSurfaceMaterial* copy = CopyOf(key);
+        // Past the file's allowance the polygons keep their material
+        // without the layers' textures.
+        if (!copy && refused_)
+            copy = key.material;
         if (!copy)
             continue;
+        const auto known = indexOf.find(copy);
+        if (known != indexOf.end()) {
+            nodeIndexOfKey[static_cast<size_t>(id)] = known->second;
+            continue;
+        }
         int index = node->AddMaterial(copy);
         if (index < 0)
             for (int m = 0; m < node->GetMaterialCount(); ++m)
                 if (node->GetMaterial(m) == copy)
                     index = m;
+        indexOf.emplace(copy, index);
         nodeIndexOfKey[static_cast<size_t>(id)] = index;
     }
 
@@ -480,7 +495,7 @@ FbxSurfaceMaterial* FbxMaterialConverter::CopyOf(const Key& key) {
     const auto known = materialCopies_.find(key);
     if (known != materialCopies_.end())
         return known->second;
-    if (!key.material)
+    if (!key.material || !TakeObjectAllowance())
         return nullptr;
     FbxObject* clone = key.material->Clone();
     FbxSurfaceMaterial* copy = FbxCastToSurfaceMaterial(clone);
@@ -513,6 +528,17 @@ FbxSurfaceMaterial* FbxMaterialConverter::CopyOf(const Key& key) {
     }
     materialCopies_.emplace(key, copy);
     return copy;
+}
+
+bool FbxMaterialConverter::TakeObjectAllowance() {
+    if (!io_)
+        return true;
+    if (refused_)
+        return false;
+    if (io_->SpendObjects(1, "material copies for textures by polygon"))
+        return true;
+    refused_ = true;
+    return false;
 }
 
 // Every polygon reads one entry per layer slot holding a material or

@@ -19,6 +19,7 @@
 
 namespace fbx {
 
+class FbxIO;
 class FbxLayer;
 class FbxLayerContainer;
 class FbxLayeredTexture;
@@ -46,6 +47,12 @@ public:
     // set, was told of it (a reader forgets the objects it keeps by name).
     bool ConnectTexturesToMaterials(FbxScene& scene);
     void SetDestroyNotice(std::function<void(FbxObject*)> notice) { destroyNotice_ = std::move(notice); }
+    // The file read: every material copy and layered texture the
+    // conversion makes counts as one object against its allowance.
+    // Past the allowance no more are made (polygons whose key has no copy
+    // keep their material, without the layers' textures) and the status
+    // says so.
+    void SetAllowance(FbxIO* io) { io_ = io; }
     // One node, attribute by attribute; false for a node without geometry
     // and for layer data that fails the checks.
     bool ConvertLayerTextures(FbxNode* node);
@@ -91,6 +98,9 @@ private:
     bool WithinBudget(const FbxMesh& mesh) const;
     void RebuildNodeMaterials(FbxNode* node, FbxLayerContainer* geometry, Attribute& attribute);
     FbxSurfaceMaterial* CopyOf(const Key& key);
+    // Whether one more object fits in the file's allowance; after the first
+    // refusal none does.
+    bool TakeObjectAllowance();
 
     FbxManager& manager_;
     FbxSurfaceMaterial* defaultMaterial_;
@@ -98,6 +108,8 @@ private:
     std::unordered_map<Key, FbxSurfaceMaterial*, KeyHash> materialCopies_;
     FbxLayeredTextureSet layeredTextures_;
     std::function<void(FbxObject*)> destroyNotice_;
+    FbxIO* io_ = nullptr;
+    bool refused_ = false;
 };
 
 } // namespace fbx
