@@ -77,11 +77,11 @@ TEST(Fbx7Definitions, ARepeatedTypeIsListedOnceAndItsTemplatesStillCount) {
         FbxFormat7ReaderImpl& d = h.Impl();
         ASSERT_TRUE(h.Open(path));
         std::vector<std::string> types;
-        d.parser->ProjectOpenMainSection();
+        h.reader->GetParser()->ProjectOpenMainSection();
         d.ReadDefinitionsSection(h.scene, types);
         EXPECT_EQ(types, (std::vector<std::string>{"Model", "Material", "Constraint", "NoSuchClassToo"}))
             << Name(encoding);
-        d.parser->ProjectCloseSection();
+        h.reader->GetParser()->ProjectCloseSection();
 
         ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
         EXPECT_EQ(h.Node(1)->FindProperty("Late").Get<FbxInt>(), 2) << Name(encoding);

@@ -44,9 +44,9 @@ FbxReferenceRecordList ReadRecordsOf(const std::string& path) {
     FbxReferenceRecordList records;
     if (!h.Open(path))
         return records;
-    h.Impl().parser->ProjectOpenMainSection();
+    h.reader->GetParser()->ProjectOpenMainSection();
     h.Impl().ReadReferencesSection(h.scene, records);
-    h.Impl().parser->ProjectCloseSection();
+    h.reader->GetParser()->ProjectCloseSection();
     return records;
 }
 

@@ -105,79 +105,28 @@ void FbxFormat7HeaderInfo::DestroyHeld() {
 // Reader
 
 FbxFormat7Reader::FbxFormat7Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
-    : FbxReader(manager, readerId, status),
-      impl_(std::make_unique<FbxFormat7ReaderImpl>(manager, importer, *this, status)) {
-    SetIOSettings(impl_->settings);
-}
+    : FbxFormatReader(manager, importer, readerId, status),
+      impl_(std::make_unique<FbxFormat7ReaderImpl>(manager, importer, *this, status)) {}
 
 FbxFormat7Reader::~FbxFormat7Reader() {
-    if (impl_->parser)
+    if (parser_)
         FileClose();
 }
 
-bool FbxFormat7Reader::GetVersion(int& major, int& minor, int& revision) {
-    major = minor = revision = 0;
-    if (!impl_->parser)
-        return false;
-    const int version = impl_->parser->ProjectGetSectionVersion(0);
-    FbxIO::SplitVersionNumber(version, major, minor, revision);
-    return version != 0;
-}
-
-bool FbxFormat7Reader::FileOpenWithFlags(const char* fileName, int flags) {
-    impl_->prescanGlobalSettings = (flags & eParseForGlobalSettings) != 0;
-    impl_->prescanDefinitionCounts = (flags & eParseForStatistics) != 0;
-    return FileOpen(fileName);
-}
-
-bool FbxFormat7Reader::FileOpen(const char* fileName) {
-    const std::string path =
-        FbxPathUtils::Bind(FbxPathUtils::GetCurrentDirectory(), fileName ? fileName : "", true);
-    return Open(Source::Name, path.c_str(), nullptr, nullptr, nullptr);
-}
-
-bool FbxFormat7Reader::FileOpenStream(FbxFileBase* file) {
-    return Open(Source::File, nullptr, file, nullptr, nullptr);
-}
-
-bool FbxFormat7Reader::FileOpenStreamData(FbxStream* stream, void* streamData) {
-    return Open(Source::Stream, nullptr, nullptr, stream, streamData);
-}
-
-bool FbxFormat7Reader::Open(Source source, const char* path, FbxFileBase* file, FbxStream* stream,
-                            void* streamData) {
+bool FbxFormat7Reader::OpenIn(FbxIO& io, const OpenSource& source) {
     FbxFormat7ReaderImpl& d = *impl_;
-    d.fileOpen = false;
-    if (!d.parser) {
-        d.parser = std::make_unique<FbxIO>(GetStatus());
-        const int cacheSize = d.settings ? d.settings->GetIntProp("Import|AdvOptGrp|Cache|CacheSize", 8) : 8;
-        d.parser->SetCacheSize(static_cast<uint32_t>(std::max(cacheSize, 0)));
-    }
-    FbxIO& io = *d.parser;
     io.SetFbx7Support(true);
     FbxFormat7HeaderInfo header(&d);
-    bool opened = false;
-    switch (source) {
-    case Source::Name:
-        opened = io.ProjectOpen(path, this, false, false, &header);
-        break;
-    case Source::File:
-        opened = io.ProjectOpenFile(file, this, false, false, &header);
-        break;
-    case Source::Stream:
-        opened = io.ProjectOpenStream(stream, streamData, this, false, false, &header);
-        break;
-    }
-    if (!opened)
+    if (!OpenSourceIn(io, source, &header))
         return false;
-    d.fileOpen = true;
+    fileOpen_ = true;
     // The header's scene information comes to the reader; the one held
     // before goes with the local record.
     d.headerSceneInfo = header.Exchange(d.headerSceneInfo);
 
-    if (d.prescanGlobalSettings)
+    if (globalSettingsPrescan_)
         d.PrescanGlobalSettings(d.tempGlobalSettings, true);
-    if (d.prescanDefinitionCounts)
+    if (countsPrescan_)
         d.PrescanDefinitionCounts();
 
     if (FbxIOFileHeaderInfo* info = d.importer ? d.importer->GetFileHeaderInfo() : nullptr) {
@@ -190,42 +139,8 @@ bool FbxFormat7Reader::Open(Source source, const char* path, FbxFileBase* file, 
     return true;
 }
 
-bool FbxFormat7Reader::FileClose() {
-    FbxFormat7ReaderImpl& d = *impl_;
-    if (!d.parser) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
-        return false;
-    }
-    const bool closed = d.parser->ProjectClose();
-    d.parser.reset();
-    d.fileOpen = false;
-    return closed;
-}
-
-bool FbxFormat7Reader::IsFileOpen() { return impl_->parser && impl_->fileOpen; }
-
-bool FbxFormat7Reader::GetReadOptions(bool parseFileAsNeeded) {
-    return ReadHeaderOptions(nullptr, parseFileAsNeeded);
-}
-
-bool FbxFormat7Reader::ReadDocument(FbxDocument* document) {
-    if (!document) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    // The process's numeric locale is left alone: other threads of the host
-    // share it, and the field parser reads numbers without regard to it.
-    FbxScene* scene = FbxCast<FbxScene>(document);
-    if (scene)
-        PluginsReadBegin(document);
-    const bool result = Read(document, nullptr);
-    if (scene)
-        PluginsReadEnd(document);
-    return result;
-}
-
 void FbxFormat7Reader::ReadObjectProperties(FbxObject* object) {
-    if (!object || !impl_->parser)
+    if (!object || !parser_)
         return;
     impl_->ProgressStep(object->GetName());
     impl_->ReadProperties70(object);
@@ -260,10 +175,5 @@ FbxDocumentInfo* FbxFormat7Reader::GetSceneInfo() { return impl_->sceneInfo; }
 const FbxTakeInfoArray* FbxFormat7Reader::GetTakeInfo() { return &impl_->takeInfos; }
 
 void FbxFormat7Reader::SetProgress(FbxProgress* progress) { impl_->progress = progress; }
-
-void FbxFormat7Reader::SetEmbeddingExtractionFolder(const char* folder) {
-    if (impl_->parser)
-        impl_->parser->SetEmbeddingExtractionFolder(folder);
-}
 
 } // namespace fbx

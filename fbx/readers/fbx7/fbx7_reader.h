@@ -8,6 +8,7 @@
 
 #include "fbx/fileio/file_header_info.h"
 #include "fbx/import/reader.h"
+#include "fbx/readers/format_reader.h"
 
 namespace fbx {
 
@@ -35,26 +36,12 @@ private:
     FbxFormat7ReaderImpl* impl_;
 };
 
-class FbxFormat7Reader : public FbxReader {
+class FbxFormat7Reader : public FbxFormatReader {
 public:
     // Takes the importer's settings; the importer may be null.
     FbxFormat7Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status);
     ~FbxFormat7Reader() override;
 
-    // The version of section 0 of the open file.
-    bool GetVersion(int& major, int& minor, int& revision) override;
-    bool FileOpenStream(FbxFileBase* file) override;
-    // Bit 0 asks for the global-settings prescan, bit 1 for the counts prescan.
-    bool FileOpenWithFlags(const char* fileName, int flags) override;
-    bool FileOpenStreamData(FbxStream* stream, void* streamData) override;
-    bool FileOpen(const char* fileName) override;
-    // Closes the file and deletes the parser, whatever the close answers.
-    bool FileClose() override;
-    bool IsFileOpen() override;
-    bool GetReadOptions(bool parseFileAsNeeded) override;
-    // Reads the open file into the document. Numbers are read without regard
-    // to the process's locale, which stays as it is.
-    bool ReadDocument(FbxDocument* document) override;
     void ReadObjectProperties(FbxObject* object) override;
     bool GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* systemUnit) override;
     bool GetStatistics(FbxIOObjectTypeCounts* counts) override;
@@ -62,18 +49,21 @@ public:
     FbxDocumentInfo* GetSceneInfo() override;
     const FbxTakeInfoArray* GetTakeInfo() override;
     void SetProgress(FbxProgress* progress) override;
-    void SetEmbeddingExtractionFolder(const char* folder) override;
-    bool SupportsStreams() const override { return true; }
 
-    // With a parser given, it stands in for the reader's own for the call.
-    virtual bool ReadHeaderOptions(FbxIO* parser, bool parse);
-    virtual bool Read(FbxDocument* document, FbxIO* parser);
+    bool ReadHeaderOptions(FbxIO* parser, bool parse) override;
 
     FbxFormat7ReaderImpl& GetImpl() const { return *impl_; }
 
 private:
-    enum class Source { Name, File, Stream };
-    bool Open(Source source, const char* path, FbxFileBase* file, FbxStream* stream, void* streamData);
+    bool OpenIn(FbxIO& io, const OpenSource& source) override;
+    // A read needs an open that succeeded, and uses the document's manager.
+    bool OwnParserReady() const override { return parser_ && fileOpen_; }
+    FbxManager& ReadManager(FbxDocument* document) override;
+    void BeginRead(FbxDocument* document) override;
+    void MainSectionFailed() override;
+    void PrepareDocument(FbxDocument* document) override;
+    bool ReadSections(FbxDocument* document, FbxIO& io, bool borrowed) override;
+    void EndRead(FbxDocument* document, FbxIO* io, bool ok) override;
 
     std::unique_ptr<FbxFormat7ReaderImpl> impl_;
 };

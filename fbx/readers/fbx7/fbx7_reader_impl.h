@@ -16,6 +16,7 @@
 #include "fbx/core/take_info.h"
 #include "fbx/import/progress.h"
 #include "fbx/import/reader_class_resolution.h"
+#include "fbx/readers/fbx7/fbx7_reader.h"
 
 namespace fbx {
 
@@ -103,8 +104,8 @@ public:
     // --- Field parser helpers -------------------------------------------
 
     // The parser in use: one a caller passed for the current call, else the reader's own.
-    FbxIO& IO() const { return externalParser ? *externalParser : *parser; }
-    bool HasParser() const { return externalParser || parser; }
+    FbxIO& IO() const { return reader.Io(); }
+    bool HasParser() const { return reader.HasParser(); }
     // Enters the current record's child block. A block that is there but
     // fails to load counts as damage of the file (the read goes on and
     // fails at its end); a record without a block does not.
@@ -306,9 +307,6 @@ public:
 
     // --- State ----------------------------------------------------------------
 
-    std::unique_ptr<FbxIO> parser; // the open file's field parser; null while none is open
-    bool fileOpen = false;         // the last open succeeded
-    FbxIO* externalParser = nullptr;
     FbxManager& manager;
     FbxIOBase* importer;
     FbxFormat7Reader& reader;
@@ -317,10 +315,8 @@ public:
     std::set<std::pair<std::string, FbxNode*>> nodesByName;
     FbxIdObjectMap idToObject;
     std::map<const FbxObject*, int64_t> objectToId;
-    FbxDocumentInfo* headerSceneInfo = nullptr; // owned; handed to the document read
-    bool prescanGlobalSettings = false;
+    FbxDocumentInfo* headerSceneInfo = nullptr;      // owned; handed to the document read
     FbxGlobalSettings* tempGlobalSettings = nullptr; // owned
-    bool prescanDefinitionCounts = true;
     std::unique_ptr<FbxIOReaderObjectTypeCounts> typeCounts;
     FbxClassTemplateMap templates;
     FbxScene* scene = nullptr; // the document read, while Read runs, when it is a scene
@@ -356,23 +352,6 @@ private:
 
     class NodeLinks;
     bool ConnectionAllowed(FbxObject* source, FbxObject* destination, NodeLinks& links);
-};
-
-// Stands a caller's parser in for the reader's own until the scope ends.
-class FbxFormat7ExternalParserScope {
-public:
-    FbxFormat7ExternalParserScope(FbxFormat7ReaderImpl& impl, FbxIO* parser)
-        : impl_(impl), saved_(impl.externalParser) {
-        if (parser)
-            impl_.externalParser = parser;
-    }
-    ~FbxFormat7ExternalParserScope() { impl_.externalParser = saved_; }
-    FbxFormat7ExternalParserScope(const FbxFormat7ExternalParserScope&) = delete;
-    FbxFormat7ExternalParserScope& operator=(const FbxFormat7ExternalParserScope&) = delete;
-
-private:
-    FbxFormat7ReaderImpl& impl_;
-    FbxIO* saved_;
 };
 
 // ---------------------------------------------------------------------------

@@ -23,8 +23,8 @@ constexpr const char kDeviceCount[] = "Import|AdvOptGrp|FileFormat|Fbx|Device_Co
 
 bool FbxFormat7Reader::ReadHeaderOptions(FbxIO* parser, bool parse) {
     FbxFormat7ReaderImpl& d = GetImpl();
-    FbxFormat7ExternalParserScope scope(d, parser);
-    if (!parser && !(d.parser && d.fileOpen)) {
+    ParserScope scope(*this, parser);
+    if (!parser && !OwnParserReady()) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
         return false;
     }

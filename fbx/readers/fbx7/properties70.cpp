@@ -9,6 +9,7 @@
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
+#include "fbx/readers/typed_value.h"
 
 namespace fbx {
 
@@ -154,107 +155,20 @@ bool FbxFormat7ReaderImpl::ReadBinaryDataProperty(FbxBinaryDataSink& sink) {
 
 namespace {
 
-// The value of a record, by the type code of the property it goes to.
-// Returns the integer value read for enums (0 otherwise).
-int ReadValue(FbxFormat7ReaderImpl& reader, FbxIO& io, FbxProperty& property, EFbxType code) {
-    switch (code) {
-    case eFbxChar:
-        Store(property, static_cast<FbxChar>(io.FieldReadB()));
-        break;
-    case eFbxUChar:
-        Store(property, static_cast<FbxUChar>(io.FieldReadUB()));
-        break;
-    case eFbxShort:
-        Store(property, static_cast<FbxShort>(io.FieldReadSI()));
-        break;
-    case eFbxUShort:
-        Store(property, static_cast<FbxUShort>(io.FieldReadUS()));
-        break;
-    case eFbxUInt:
-        Store(property, static_cast<FbxUInt>(io.FieldReadUI()));
-        break;
-    case eFbxLongLong:
-        Store(property, static_cast<FbxLongLong>(io.FieldReadLL()));
-        break;
-    case eFbxULongLong:
-        Store(property, static_cast<FbxULongLong>(io.FieldReadULL()));
-        break;
-    case eFbxHalfFloat:
-        Store(property, FbxHalfFloat(io.FieldReadF()));
-        break;
-    case eFbxBool:
-        Store(property, static_cast<FbxBool>(io.FieldReadBool()));
-        break;
-    case eFbxInt:
-        Store(property, static_cast<FbxInt>(io.FieldReadI()));
-        break;
-    case eFbxFloat:
-        Store(property, static_cast<FbxFloat>(io.FieldReadF()));
-        break;
-    case eFbxDouble:
-        Store(property, static_cast<FbxDouble>(io.FieldReadD()));
-        break;
-    case eFbxDouble2: {
-        FbxDouble2 v;
-        io.FieldReadDn(v.Buffer(), 2);
-        Store(property, v);
-        break;
-    }
-    case eFbxDouble3: {
-        FbxDouble3 v;
-        io.FieldReadDn(v.Buffer(), 3);
-        Store(property, v);
-        break;
-    }
-    case eFbxDouble4: {
-        FbxDouble4 v;
-        io.FieldReadDn(v.Buffer(), 4);
-        Store(property, v);
-        break;
-    }
-    case eFbxDouble4x4: {
-        FbxDouble4x4 m;
-        for (int row = 0; row < 4; ++row)
-            io.FieldReadDn(m[row].Buffer(), 4);
-        Store(property, m);
-        break;
-    }
-    case eFbxEnum: {
-        const FbxInt v = io.FieldReadI();
-        Store(property, v);
-        return v;
-    }
-    case eFbxString:
-        Store(property, FbxString(io.FieldReadS()));
-        break;
-    case eFbxTime:
-        Store(property, io.FieldReadT());
-        break;
-    case eFbxBlob: {
+// Blobs of 7.x property entries: a byte count and "BinaryData" chunks.
+class Fbx7Blobs : public FbxBlobValueReader {
+public:
+    explicit Fbx7Blobs(FbxFormat7ReaderImpl& reader) : reader_(reader) {}
+    void ReadBlob(FbxIO& io, FbxProperty& property) override {
         BlobSink sink(io.GetFileSize());
         FbxBlob blob;
-        if (reader.ReadBinaryDataProperty(sink) && sink.Finish(io, property.GetName().c_str(), blob))
+        if (reader_.ReadBinaryDataProperty(sink) && sink.Finish(io, property.GetName().c_str(), blob))
             Store(property, blob);
-        break;
     }
-    case eFbxDistance: {
-        const float value = io.FieldReadF();
-        const FbxString unit = io.FieldReadS();
-        Store(property, FbxDistance(value, unit.c_str()));
-        break;
-    }
-    case eFbxDateTime: {
-        const FbxString text = io.FieldReadS();
-        FbxDateTime dateTime;
-        if (!text.empty() && dateTime.FromString(text.c_str()))
-            Store(property, dateTime);
-        break;
-    }
-    default: // references hold no value
-        break;
-    }
-    return 0;
-}
+
+private:
+    FbxFormat7ReaderImpl& reader_;
+};
 
 // A user property's limits, or its enum items, after its value.
 void ReadLimits(FbxIO& io, FbxProperty& property, EFbxType code, int enumValue) {
@@ -338,6 +252,9 @@ bool FbxFormat7ReaderImpl::ReadProperties70(FbxObject* object) {
         io.FieldReadEnd();
         return true;
     }
+    Fbx7Blobs blobs(*this);
+    FbxValueSyntax syntax;
+    syntax.blobs = &blobs;
     const FbxProperty& root = object->RootProperty();
     root.BeginPropertyLookupCache();
     const int count = io.FieldGetCount("P");
@@ -382,7 +299,7 @@ bool FbxFormat7ReaderImpl::ReadProperties70(FbxObject* object) {
         const EFbxType code = property.GetPropertyDataType().GetType();
         int enumValue = 0;
         if (dataType != FbxEventDT && dataType != FbxActionDT && dataType != FbxCompoundDT)
-            enumValue = ReadValue(*this, io, property, code);
+            FbxReadTypedValue(io, property, code, syntax, enumValue);
         if (wanted.userDefined)
             ReadLimits(io, property, code, enumValue);
         io.FieldReadEnd();

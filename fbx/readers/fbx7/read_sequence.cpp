@@ -20,7 +20,6 @@ namespace fbx {
 
 namespace {
 
-constexpr const char kPassword[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
 constexpr const char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
 constexpr const char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
 
@@ -40,52 +39,27 @@ void DetectCurveNodeTransformTypes(FbxDocument& document) {
 
 } // namespace
 
-bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
-    FbxFormat7ReaderImpl& d = GetImpl();
-    FbxStatus& status = GetStatus();
-    if (!document) {
-        status.SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    FbxManager& manager = document->GetFbxManager() ? *document->GetFbxManager() : GetManager();
-    d.scene = FbxCast<FbxScene>(document);
-    manager.EmitPluginsEvent(FbxEventPreImport(document));
+FbxManager& FbxFormat7Reader::ReadManager(FbxDocument* document) {
+    return document->GetFbxManager() ? *document->GetFbxManager() : GetManager();
+}
 
+void FbxFormat7Reader::BeginRead(FbxDocument* document) {
+    FbxFormat7ReaderImpl& d = GetImpl();
+    d.scene = FbxCast<FbxScene>(document);
     d.ClearTemplates();
     // The objects of an earlier read may be gone: neither map keeps them.
     d.idToObject.clear();
     d.objectToId.clear();
     d.failedBlocks = 0;
     d.refusedConnections = 0;
+}
 
-    bool result = true;
-    FbxFormat7ExternalParserScope scope(d, parser);
-    if (!parser && !(d.parser && d.fileOpen)) {
-        status.SetCodeMessage(FbxStatus::eFailure, "File not opened");
-        result = false;
-    }
-    FbxIO* io = result ? &d.IO() : nullptr;
-    const FbxXRefManager* savedXRefManager = nullptr;
-    if (io) {
-        savedXRefManager = io->GetXRefManager();
-        io->SetXRefManager(&manager.GetXRefManager());
-        if (io->ProjectGetCurrentSection() < 0) {
-            if (!io->ProjectOpenMainSection()) {
-                status.SetCodeMessage(FbxStatus::eFailure, "File is corrupted (or invalid)");
-                result = false;
-            }
-        } else if (!parser) {
-            io->FieldReadResetPosition();
-        }
-        if (result && !parser && io->IsPasswordProtected()) {
-            const FbxString password = d.settings ? d.settings->GetStringProp(kPassword, "") : FbxString();
-            if (!io->IsPasswordValid(password.c_str())) {
-                status.SetCodeMessage(FbxStatus::ePasswordError, "Wrong password");
-                result = false;
-            }
-        }
-    }
+void FbxFormat7Reader::MainSectionFailed() {
+    GetStatus().SetCodeMessage(FbxStatus::eFailure, "File is corrupted (or invalid)");
+}
 
+void FbxFormat7Reader::PrepareDocument(FbxDocument* document) {
+    FbxFormat7ReaderImpl& d = GetImpl();
     if (d.scene) {
         d.scene->Clear();
         d.nodesByName.clear();
@@ -94,7 +68,17 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
         document->SetDocumentInfo(d.headerSceneInfo);
         d.headerSceneInfo = nullptr;
     }
+}
 
+void FbxFormat7Reader::EndRead(FbxDocument* /*document*/, FbxIO* /*io*/, bool /*ok*/) {
+    GetImpl().scene = nullptr;
+}
+
+bool FbxFormat7Reader::ReadSections(FbxDocument* document, FbxIO& parser, bool /*borrowed*/) {
+    FbxFormat7ReaderImpl& d = GetImpl();
+    FbxStatus& status = GetStatus();
+    FbxIO* io = &parser;
+    bool result = true;
     if (d.scene && result && io->FieldReadBegin("GlobalSettings")) {
         if (d.EnterBlock()) {
             d.ReadGlobalSettings(d.scene->GetGlobalSettings());
@@ -186,11 +170,6 @@ bool FbxFormat7Reader::Read(FbxDocument* document, FbxIO* parser) {
         }
         d.StripDocumentPrefixes(document);
     }
-    if (result)
-        manager.EmitPluginsEvent(FbxEventPostImport(document));
-    d.scene = nullptr;
-    if (io)
-        io->SetXRefManager(savedXRefManager);
     return result;
 }
 

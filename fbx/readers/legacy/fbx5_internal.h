@@ -8,7 +8,6 @@ namespace fbx {
 class FbxIO;
 
 namespace fbx5_options {
-constexpr char kPassword[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
 constexpr char kModel[] = "Import|AdvOptGrp|FileFormat|Fbx|Model";
 constexpr char kMaterial[] = "Import|AdvOptGrp|FileFormat|Fbx|Material";
 constexpr char kTexture[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";

@@ -101,52 +101,26 @@ std::string FbxFormat5Reader::ConvertViewerCameraName(const std::string& name) {
     return IsViewerCameraName(rest) || rest == "Camera Switcher" ? rest : name;
 }
 
-bool FbxFormat5Reader::Read(FbxDocument* document, FbxIO* parser) {
-    FbxScene* scene = FbxCast<FbxScene>(document);
-    if (!scene) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure,
-                                   document ? "Document not supported" : "Invalid document handle");
-        return false;
-    }
-    objectNameMap_.clear();
-    ParserScope scope(*this, parser);
-    const bool borrowed = parser != nullptr;
-    FbxIO* io = (parser || parser_) ? &Io() : nullptr;
-    bool ok = io != nullptr;
-    if (!io) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
-    } else {
-        bool checkPassword = !borrowed;
-        if (io->ProjectGetCurrentSection() != -1) {
-            // An embedded document is the block the caller's parser is in.
-            if (!borrowed)
-                io->FieldReadResetPosition();
-        } else {
-            ok = io->ProjectOpenMainSection();
-            if (ok)
-                ApplyOldLayoutRule(true);
-            checkPassword = ok && !borrowed;
-        }
-        if (checkPassword) {
-            const FbxIOSettings* settings = GetIOSettings();
-            const FbxString password =
-                settings ? settings->GetStringProp(fbx5_options::kPassword, "") : FbxString();
-            if (!CheckPassword(password.c_str())) {
-                GetStatus().SetCodeMessage(FbxStatus::ePasswordError, "Wrong password");
-                ok = false;
-            }
-        }
-    }
-    scene->Clear();
+bool FbxFormat5Reader::AcceptsDocument(FbxDocument* document) {
+    if (FbxCast<FbxScene>(document))
+        return true;
+    GetStatus().SetCodeMessage(FbxStatus::eFailure,
+                               document ? "Document not supported" : "Invalid document handle");
+    return false;
+}
+
+void FbxFormat5Reader::BeginRead(FbxDocument* /*document*/) { objectNameMap_.clear(); }
+
+void FbxFormat5Reader::PrepareDocument(FbxDocument* document) {
+    FbxCast<FbxScene>(document)->Clear();
     ClearTables();
     geometryTextures_.clear();
     currentLayer_ = nullptr;
     mergedDuplicates_ = false;
-    if (!ok)
-        return false;
+}
 
-    const FbxXRefManager* savedXRefs = io->GetXRefManager();
-    io->SetXRefManager(&GetManager().GetXRefManager());
+bool FbxFormat5Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*borrowed*/) {
+    FbxScene* scene = FbxCast<FbxScene>(document);
     // A block the parser cannot load leaves its mark in the status; a
     // failure recorded before the read stays when the read adds none.
     FbxStatus before;
@@ -157,13 +131,10 @@ bool FbxFormat5Reader::Read(FbxDocument* document, FbxIO* parser) {
     ReadDefinitions(definitions);
     // The camera "Switcher" section holds viewer settings that do not reach
     // the host.
-    io->FieldReadResetPosition();
+    io.FieldReadResetPosition();
     const bool objectsFit = OldLayout() ? ReadModelsFlat(scene) : ReadObjectsSection(scene, definitions);
-    if (!objectsFit) {
-        // What could be read stays in the scene; the read fails.
-        io->SetXRefManager(savedXRefs);
-        return false;
-    }
+    if (!objectsFit)
+        return false; // what could be read stays in the scene; the read fails
 
     if (FbxNode* root = scene->GetRootNode()) {
         objectNameMap_.erase("Model::Scene");
@@ -193,7 +164,6 @@ bool FbxFormat5Reader::Read(FbxDocument* document, FbxIO* parser) {
     damaged = damaged || GetStatus().GetCode() == FbxStatus::eInvalidFile;
     RunFixUps(scene);
 
-    io->SetXRefManager(savedXRefs);
     if (!GetStatus().Error())
         GetStatus().CopyFrom(before);
     // What could be read is in the scene; a damaged file still fails.

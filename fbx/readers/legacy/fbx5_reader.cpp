@@ -13,7 +13,6 @@
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_summary.h"
-#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/node.h"
@@ -40,9 +39,7 @@ void Fbx5ReadIntField(FbxIO& io, const char* name, std::vector<int>& out) {
 bool Fbx5HasField(const FbxIO& io, const char* name) { return io.FieldGetCount(name) > 0; }
 
 FbxFormat5Reader::FbxFormat5Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
-    : FbxReader(manager, readerId, status), importer_(importer) {
-    SetIOSettings(importer ? importer->GetIOSettings() : nullptr);
-}
+    : FbxFormatReader(manager, importer, readerId, status) {}
 
 FbxFormat5Reader::~FbxFormat5Reader() {
     if (parser_)
@@ -95,56 +92,18 @@ void FbxFormat5Reader::ClearTables() {
 // ---------------------------------------------------------------------------
 // Opening and closing
 
-bool FbxFormat5Reader::GetVersion(int& major, int& minor, int& revision) {
-    major = minor = revision = 0;
-    if (!parser_)
-        return false;
-    const int version = parser_->ProjectGetSectionVersion(0);
-    FbxIO::SplitVersionNumber(version, major, minor, revision);
-    return version != 0;
-}
-
-bool FbxFormat5Reader::OpenedParser() {
-    if (!parser_)
-        parser_ = NewLegacyParser(GetStatus(), GetIOSettings());
-    fileOpen_ = false;
-    return parser_ != nullptr;
-}
-
-bool FbxFormat5Reader::FileOpen(const char* fileName) {
+bool FbxFormat5Reader::OpenIn(FbxIO& io, const OpenSource& source) {
     DefaultRenderResolution().Reset();
-    if (!OpenedParser())
-        return false;
-    const std::string path = BindToCurrentDirectory(fileName);
+    // A file opened by name fills the importer's header record; one opened
+    // on a caller's file or stream fills a record of its own.
     FbxIOFileHeaderInfo localHeader;
-    FbxIOFileHeaderInfo* header = importer_ ? importer_->GetFileHeaderInfo() : nullptr;
+    FbxIOFileHeaderInfo* header =
+        source.kind == Source::Name && importer_ ? importer_->GetFileHeaderInfo() : nullptr;
     if (!header)
         header = &localHeader;
-    fileOpen_ = parser_->ProjectOpen(path.c_str(), this, false, false, header);
+    fileOpen_ = OpenSourceIn(io, source, header);
     if (fileOpen_)
         KeepHeaderRenderResolution(*this, *header);
-    return fileOpen_;
-}
-
-bool FbxFormat5Reader::FileOpenStream(FbxFileBase* file) {
-    DefaultRenderResolution().Reset();
-    if (!OpenedParser())
-        return false;
-    FbxIOFileHeaderInfo header;
-    fileOpen_ = parser_->ProjectOpenFile(file, this, false, false, &header);
-    if (fileOpen_)
-        KeepHeaderRenderResolution(*this, header);
-    return fileOpen_;
-}
-
-bool FbxFormat5Reader::FileOpenStreamData(FbxStream* stream, void* streamData) {
-    DefaultRenderResolution().Reset();
-    if (!OpenedParser())
-        return false;
-    FbxIOFileHeaderInfo header;
-    fileOpen_ = parser_->ProjectOpenStream(stream, streamData, this, false, false, &header);
-    if (fileOpen_)
-        KeepHeaderRenderResolution(*this, header);
     return fileOpen_;
 }
 
@@ -160,34 +119,12 @@ bool FbxFormat5Reader::FileClose() {
     return true;
 }
 
-bool FbxFormat5Reader::IsFileOpen() { return parser_ && fileOpen_; }
-
 bool FbxFormat5Reader::GetFrameRate(int& timeMode) {
     timeMode = 0;
     return false;
 }
 
-void FbxFormat5Reader::SetEmbeddingExtractionFolder(const char* folder) {
-    if (parser_)
-        parser_->SetEmbeddingExtractionFolder(folder);
-}
-
-bool FbxFormat5Reader::CheckPassword(const char* password) {
-    FbxIO& io = Io();
-    return !io.IsPasswordProtected() || io.IsPasswordValid(password ? password : "");
-}
-
-bool FbxFormat5Reader::ReadDocument(FbxDocument* document) {
-    if (!document) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    if (!FbxCast<FbxScene>(document)) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Document not supported");
-        return false;
-    }
-    return Read(document, nullptr);
-}
+bool FbxFormat5Reader::ReadDocument(FbxDocument* document) { return Read(document, nullptr); }
 
 // ---------------------------------------------------------------------------
 // The layout rule
@@ -224,10 +161,6 @@ void FbxFormat5Reader::ApplyOldLayoutRule(bool mainSectionOpen) {
 
 // ---------------------------------------------------------------------------
 // The header
-
-bool FbxFormat5Reader::GetReadOptions(bool parseFileAsNeeded) {
-    return ReadHeaderOptions(nullptr, parseFileAsNeeded);
-}
 
 bool FbxFormat5Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) {
     if (!parser && !parser_) {
@@ -324,29 +257,11 @@ void FbxFormat5Reader::ReadHeaderInfo() {
 }
 
 FbxDocumentInfo* FbxFormat5Reader::ReadHeaderSceneInfo() {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("SceneInfo"))
-        return nullptr;
-    FbxDocumentInfo* info = nullptr;
-    if (io.FieldReadBlockBegin()) {
-        info = ReadSceneInfo(io.FieldReadSByName("Type", ""));
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return info;
+    return LegacyReadSceneInfoRecord(Io(), [this](const std::string& type) { return ReadSceneInfo(type); });
 }
 
 FbxDocumentInfo* FbxFormat5Reader::ReadSceneInfo(const std::string& type) {
-    if (type != "UserData")
-        return nullptr;
-    FbxDocumentInfo* info = FbxDocumentInfo::Create(&GetManager(), "");
-    if (!info)
-        return nullptr;
-    FbxIO& io = Io();
-    io.FieldReadIByName("Version", 0);
-    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, GetManager()));
-    LegacyReadMetaData(io, *info);
-    return info;
+    return LegacyReadUserDataInfo(Io(), GetManager(), type);
 }
 
 void FbxFormat5Reader::ReplaceSceneInfo(FbxDocumentInfo* info) {

@@ -5,8 +5,6 @@
 // one of two layouts, the old one with its models at the top level of the
 // main section, linked by name, the later one with "Definitions", "Objects"
 // and "Connections" sections; the field parser's old-format flag tells which.
-// A parser handed to Read or ReadHeaderOptions (an embedded document) stands
-// in for the reader's own for that call and is never opened or closed here.
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "fbx/import/reader.h"
+#include "fbx/readers/format_reader.h"
 
 namespace fbx {
 
@@ -37,42 +36,28 @@ class FbxTakeInfo;
 class FbxVideo;
 class Fbx5NodesByName;
 
-class FbxFormat5Reader : public FbxReader {
+class FbxFormat5Reader : public FbxFormatReader {
 public:
     // Takes the importer's settings; the importer may be null.
     FbxFormat5Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status);
     ~FbxFormat5Reader() override;
 
-    // The version of section 0 of the file.
-    bool GetVersion(int& major, int& minor, int& revision) override;
-    bool FileOpenStream(FbxFileBase* file) override;
-    bool FileOpenStreamData(FbxStream* stream, void* streamData) override;
-    bool FileOpen(const char* fileName) override;
     // Closes the file; the parser stays when its close fails.
     bool FileClose() override;
-    // Whether a file is open: a failed open leaves none.
-    bool IsFileOpen() override;
-    bool GetReadOptions(bool parseFileAsNeeded) override;
-    // Reads the open file into a scene. The process's numeric locale is left
-    // alone: the host's other threads share it, and numbers are read without
-    // regard to it.
+    // Reads the open file into a scene; no import events and no plug-in
+    // read begin or end.
     bool ReadDocument(FbxDocument* document) override;
     bool GetFrameRate(int& timeMode) override;
     FbxDocumentInfo* GetSceneInfo() override { return sceneInfo_; }
     const FbxTakeInfoArray* GetTakeInfo() override { return &takeInfos_; }
-    void SetEmbeddingExtractionFolder(const char* folder) override;
-    bool SupportsStreams() const override { return true; }
 
     // The header options, take infos and scene info: from the last
     // "Summary" of the extension sections, or (with parseFileAsNeeded) from
     // the main section's top level or the block a section already open is at.
-    bool ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded);
-    // A whole document into a scene. True when the file could be read; a
+    bool ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) override;
+    // Read takes only a scene. It is true when the file could be read; a
     // take that could not be read is skipped and its failure left in the
     // status, with the rest of the scene kept.
-    bool Read(FbxDocument* document, FbxIO* parser = nullptr);
-    // True when the file has no password or `password` opens it.
-    bool CheckPassword(const char* password);
 
     // The layout rule: the old layout for versions below 5.0.0, for 5.x with
     // a minor number below 8, and for exactly 5.8.0 without "Definitions" at
@@ -93,7 +78,6 @@ public:
     // "Model::Camera Switcher") without their prefix; other names unchanged.
     static std::string ConvertViewerCameraName(const std::string& name);
 
-    FbxIO* GetParser() const { return parser_.get(); }
     // The objects of the last read under the names connections and takes use.
     const std::map<std::string, FbxObject*>& GetObjectMap() const { return objectNameMap_; }
 
@@ -103,23 +87,13 @@ private:
     using NameTable = std::multimap<std::string, FbxNode*>;
     struct TakeContext;
 
-    // The parser a call reads through: one handed in for the call, else
-    // the reader's own.
-    FbxIO& Io() const { return activeParser_ ? *activeParser_ : *parser_; }
-    class ParserScope {
-    public:
-        ParserScope(FbxFormat5Reader& reader, FbxIO* parser) : reader_(reader), saved_(reader.activeParser_) {
-            if (parser)
-                reader.activeParser_ = parser;
-        }
-        ~ParserScope() { reader_.activeParser_ = saved_; }
-        ParserScope(const ParserScope&) = delete;
-        ParserScope& operator=(const ParserScope&) = delete;
-
-    private:
-        FbxFormat5Reader& reader_;
-        FbxIO* saved_;
-    };
+    bool OpenIn(FbxIO& io, const OpenSource& source) override;
+    bool AcceptsDocument(FbxDocument* document) override;
+    bool EmitsImportEvents() const override { return false; }
+    void BeginRead(FbxDocument* document) override;
+    void MainSectionOpened() override { ApplyOldLayoutRule(true); }
+    void PrepareDocument(FbxDocument* document) override;
+    bool ReadSections(FbxDocument* document, FbxIO& io, bool borrowed) override;
 
     bool OldLayout() const;
     bool OptionOn(const char* path, bool defaultValue) const;
@@ -130,7 +104,6 @@ private:
     void ClearTables();
 
     // Opening and the header (fbx5_reader.cpp).
-    bool OpenedParser();
     bool ReadSummary();
     void ReadHeaderInfo();
     FbxDocumentInfo* ReadHeaderSceneInfo();
@@ -238,10 +211,6 @@ private:
     void ReadShape(FbxShape* shape, FbxGeometry* geometry);
     void ReadPose(FbxPose* pose, bool bindPose);
 
-    std::unique_ptr<FbxIO> parser_;
-    FbxIO* activeParser_ = nullptr;
-    bool fileOpen_ = false;
-    FbxIOBase* importer_;
     // Every node made for a model, and the targets models name.
     NameTable nodeTable_;
     NameTable lookAtTable_;

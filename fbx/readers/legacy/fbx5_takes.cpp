@@ -219,11 +219,7 @@ bool FbxFormat5Reader::ApplyTakeTimeOffset(const TakeContext& take, FbxTakeInfo&
     }
     if (shift.Get() == 0)
         return true;
-    std::vector<FbxAnimCurve*> curves;
-    for (int i = 0; i < scene->GetSrcObjectCount<FbxNode>(); ++i) {
-        FbxGetObjectAnimCurves(scene->GetSrcObject<FbxNode>(i), stack, curves);
-        ShiftLegacyTakeCurves(curves, shift);
-    }
+    ShiftLegacySceneCurves(scene, stack, shift);
     const FbxTimeSpan span = takeInfo.mLocalTimeSpan;
     takeInfo.mLocalTimeSpan =
         FbxTimeSpan(Shifted(span.GetStart(), shift.Get()), Shifted(span.GetStop(), shift.Get()));

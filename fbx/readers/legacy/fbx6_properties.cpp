@@ -12,6 +12,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/typed_value.h"
 
 namespace fbx {
 
@@ -126,6 +127,15 @@ bool CarriesNoValue(const FbxDataType& type) {
 
 } // namespace
 
+class FbxFormat6Reader::Blobs : public FbxBlobValueReader {
+public:
+    explicit Blobs(FbxFormat6Reader& reader) : reader_(reader) {}
+    void ReadBlob(FbxIO& io, FbxProperty& property) override { reader_.ReadBlobValue(property, io); }
+
+private:
+    FbxFormat6Reader& reader_;
+};
+
 bool FbxFormat6Reader::ReadPropertiesWithProgress(FbxObject* object, FbxIO& io, bool nodeAttributeEntries) {
     if (progress_ && !progressSuspended_ && object)
         progress_->Update(1.0f, object->GetName());
@@ -217,97 +227,10 @@ void FbxFormat6Reader::ReadPropertyEntry(FbxObject* object, FbxIO& io, bool prop
     bool haveEnumValue = false;
     int enumValue = 0;
     if (!CarriesNoValue(fileType)) {
-        switch (code) {
-        case eFbxChar:
-            Store<FbxChar>(property, io.FieldReadB(), eFbxChar);
-            break;
-        case eFbxUChar:
-            Store<FbxUChar>(property, io.FieldReadUB(), eFbxUChar);
-            break;
-        case eFbxShort:
-            Store<FbxShort>(property, io.FieldReadSI(), eFbxShort);
-            break;
-        case eFbxUShort:
-            Store<FbxUShort>(property, io.FieldReadUS(), eFbxUShort);
-            break;
-        case eFbxUInt:
-            Store<FbxUInt>(property, io.FieldReadUI(), eFbxUInt);
-            break;
-        case eFbxLongLong:
-            Store<FbxLongLong>(property, io.FieldReadLL(), eFbxLongLong);
-            break;
-        case eFbxULongLong:
-            Store<FbxULongLong>(property, io.FieldReadULL(), eFbxULongLong);
-            break;
-        case eFbxHalfFloat:
-            Store(property, FbxHalfFloat(io.FieldReadF()), eFbxHalfFloat);
-            break;
-        case eFbxBool:
-            Store<FbxBool>(property, io.FieldReadI() != 0, eFbxBool);
-            break;
-        case eFbxInt:
-            Store<FbxInt>(property, io.FieldReadI(), eFbxInt);
-            break;
-        case eFbxFloat:
-            Store<FbxFloat>(property, io.FieldReadF(), eFbxFloat);
-            break;
-        case eFbxDouble:
-            Store<FbxDouble>(property, io.FieldReadD(), eFbxDouble);
-            break;
-        case eFbxDouble2: {
-            FbxDouble2 value;
-            io.FieldReadDn(value.mData, 2);
-            Store(property, value, eFbxDouble2);
-            break;
-        }
-        case eFbxDouble3: {
-            FbxDouble3 value;
-            io.FieldReadDn(value.mData, 3);
-            Store(property, value, eFbxDouble3);
-            break;
-        }
-        case eFbxDouble4: {
-            FbxDouble4 value;
-            io.FieldReadDn(value.mData, 4);
-            Store(property, value, eFbxDouble4);
-            break;
-        }
-        case eFbxDouble4x4: {
-            FbxDouble4x4 value;
-            for (FbxDouble4& row : value.mData)
-                io.FieldReadDn(row.mData, 4);
-            Store(property, value, eFbxDouble4x4);
-            break;
-        }
-        case eFbxEnum:
-            enumValue = io.FieldReadI();
-            haveEnumValue = true;
-            Store<FbxInt>(property, enumValue, eFbxInt);
-            break;
-        case eFbxString:
-            Store<FbxString>(property, FbxString(io.FieldReadS()), eFbxString);
-            break;
-        case eFbxTime:
-            Store(property, io.FieldReadT(), eFbxTime);
-            break;
-        case eFbxBlob:
-            ReadBlobValue(property, io);
-            break;
-        case eFbxDistance: {
-            const float value = io.FieldReadF();
-            const std::string unit = io.FieldReadS();
-            Store(property, FbxDistance(value, unit.c_str()), eFbxDistance);
-            break;
-        }
-        case eFbxDateTime: {
-            FbxDateTime value;
-            if (value.FromString(io.FieldReadS()))
-                Store(property, value, eFbxDateTime);
-            break;
-        }
-        default:
-            break; // references carry no value
-        }
+        Blobs blobs(*this);
+        FbxValueSyntax syntax;
+        syntax.blobs = &blobs;
+        haveEnumValue = FbxReadTypedValue(io, property, code, syntax, enumValue);
     }
 
     if (!flags.user)

@@ -23,7 +23,6 @@ namespace fbx {
 
 namespace {
 
-constexpr char kPasswordOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Password";
 constexpr char kGlobalSettingsOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Global_Settings";
 constexpr char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
 constexpr char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
@@ -35,99 +34,68 @@ bool Option(const FbxIOSettings* settings, const char* path, bool defaultValue) 
 
 } // namespace
 
-bool FbxFormat6Reader::Read(FbxDocument* document, FbxIO* parser) {
-    if (!document) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    bool ok = true;
-    const bool scene = Fbx6IsScene(document);
-    FbxManager& manager = GetManager();
-    manager.EmitPluginsEvent(FbxEventPreImport(document));
-
+void FbxFormat6Reader::BeginRead(FbxDocument* /*document*/) {
     templates_.DestroyTemplates();
     objectMap_.clear();
+}
 
-    ParserScope scope(*this, parser);
-    const bool haveParser = parser || parser_;
-    if (!haveParser) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
-        ok = false;
-    }
-    FbxIO* io = haveParser ? &Io() : nullptr;
-    const FbxXRefManager* savedXRefs = io ? io->GetXRefManager() : nullptr;
-    if (io)
-        io->SetXRefManager(&manager.GetXRefManager());
-
-    FbxIOSettings* settings = GetIOSettings();
-    if (ok) {
-        if (io->ProjectGetCurrentSection() == -1)
-            ok = io->ProjectOpenMainSection();
-        else if (!parser)
-            io->FieldReadResetPosition();
-    }
-    if (ok && !parser) {
-        const FbxString password = settings ? settings->GetStringProp(kPasswordOption, "") : FbxString();
-        if (!CheckPassword(password.c_str())) {
-            GetStatus().SetCodeMessage(FbxStatus::ePasswordError, "Wrong password");
-            ok = false;
-        }
-    }
-    if (scene) {
+void FbxFormat6Reader::PrepareDocument(FbxDocument* document) {
+    if (Fbx6IsScene(document)) {
         Fbx6ClearScene(document);
         nodeList_.clear();
     }
-    if (ok)
-        ReadDocumentName(document);
+}
+
+bool FbxFormat6Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*borrowed*/) {
+    const bool scene = Fbx6IsScene(document);
+    FbxManager& manager = GetManager();
+    FbxIOSettings* settings = GetIOSettings();
+    ReadDocumentName(document);
 
     std::vector<std::string> definitionTypes;
-    if (ok) {
-        ReadReferencesSection(document);
-        for (int i = 0; i < manager.GetDocumentCount(); ++i) {
-            FbxDocument* other = manager.GetDocument(i);
-            if (other && other != document)
-                ResolveExternalReferences(document, other, false);
-        }
-        for (const FbxExternalReferenceInfo& reference : references_)
-            if (reference.mExternal && !reference.mObject) {
-                GetStatus().SetCodeMessage(FbxStatus::eFailure, "Unresolved external references");
-                break;
-            }
-
-        ReadDefinitionsSection(definitionTypes);
-        // The camera "Switcher" section holds viewer settings that do not reach the host.
-        io->FieldReadResetPosition();
-        progressSuspended_ = false;
-        ok = ReadObjectsSection(document, definitionTypes);
-        progressSuspended_ = true;
-
-        if (scene) {
-            if (FbxObject* root = Fbx6SceneRootNode(document))
-                objectMap_["Model::Scene"] = root;
-        }
-        if (ok && Option(settings, kTextureOption, true))
-            FixTextureFileNames(document);
-        if (scene && ok && Option(settings, kGlobalSettingsOption, true))
-            ReadVersion5Section(document);
-        if (ok) {
-            ReadConnectionsSection(document);
-            if (Option(settings, kAnimationOption, true) && !takeInfos_.empty())
-                ok = ReadTakesSection(document);
-        }
-        if (scene && ok)
-            RunSceneFixUps(document);
+    ReadReferencesSection(document);
+    for (int i = 0; i < manager.GetDocumentCount(); ++i) {
+        FbxDocument* other = manager.GetDocument(i);
+        if (other && other != document)
+            ResolveExternalReferences(document, other, false);
     }
+    for (const FbxExternalReferenceInfo& reference : references_)
+        if (reference.mExternal && !reference.mObject) {
+            GetStatus().SetCodeMessage(FbxStatus::eFailure, "Unresolved external references");
+            break;
+        }
+
+    ReadDefinitionsSection(definitionTypes);
+    // The camera "Switcher" section holds viewer settings that do not reach the host.
+    io.FieldReadResetPosition();
+    progressSuspended_ = false;
+    bool ok = ReadObjectsSection(document, definitionTypes);
+    progressSuspended_ = true;
+
+    if (scene) {
+        if (FbxObject* root = Fbx6SceneRootNode(document))
+            objectMap_["Model::Scene"] = root;
+    }
+    if (ok && Option(settings, kTextureOption, true))
+        FixTextureFileNames(document);
+    if (scene && ok && Option(settings, kGlobalSettingsOption, true))
+        ReadVersion5Section(document);
+    if (ok) {
+        ReadConnectionsSection(document);
+        if (Option(settings, kAnimationOption, true) && !takeInfos_.empty())
+            ok = ReadTakesSection(document);
+    }
+    if (scene && ok)
+        RunSceneFixUps(document);
+    return ok;
+}
+
+void FbxFormat6Reader::EndRead(FbxDocument* document, FbxIO* io, bool ok) {
     if (io)
         StoreMediaFolder(document);
     if (ok)
         StripSubDocumentPrefixes(document);
-
-    if (ok)
-        manager.EmitPluginsEvent(FbxEventPostImport(document));
     references_.clear();
-    if (io)
-        io->SetXRefManager(savedXRefs);
-    return ok;
 }
 
 void FbxFormat6Reader::ReadDocumentName(FbxDocument* document) {

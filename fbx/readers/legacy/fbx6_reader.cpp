@@ -13,7 +13,6 @@
 #include "fbx/readers/legacy/fbx6_internal.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_summary.h"
-#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/global_settings.h"
@@ -37,9 +36,7 @@ uint64_t SizeOfFile(const std::string& path) {
 } // namespace
 
 FbxFormat6Reader::FbxFormat6Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
-    : FbxReader(manager, readerId, status), importer_(importer) {
-    SetIOSettings(importer ? importer->GetIOSettings() : nullptr);
-}
+    : FbxFormatReader(manager, importer, readerId, status) {}
 
 FbxFormat6Reader::~FbxFormat6Reader() {
     typeCounts_.reset();
@@ -51,110 +48,36 @@ FbxFormat6Reader::~FbxFormat6Reader() {
     objectMap_.clear();
 }
 
-bool FbxFormat6Reader::GetVersion(int& major, int& minor, int& revision) {
-    major = minor = revision = 0;
-    if (!parser_)
-        return false;
-    const int version = parser_->ProjectGetSectionVersion(0);
-    FbxIO::SplitVersionNumber(version, major, minor, revision);
-    return version != 0;
-}
-
-bool FbxFormat6Reader::OpenedParser() {
-    if (!parser_)
-        parser_ = NewLegacyParser(GetStatus(), GetIOSettings());
-    fileOpen_ = false;
-    return parser_ != nullptr;
-}
-
-bool FbxFormat6Reader::FileOpenWithFlags(const char* fileName, int flags) {
-    globalSettingsPrescan_ = (flags & eParseForGlobalSettings) != 0;
-    countsPrescan_ = (flags & eParseForStatistics) != 0;
-    return FileOpen(fileName);
-}
-
-bool FbxFormat6Reader::FileOpen(const char* fileName) {
-    DefaultRenderResolution().Reset();
-    if (!OpenedParser())
-        return false;
-    const std::string path = BindToCurrentDirectory(fileName);
+bool FbxFormat6Reader::OpenIn(FbxIO& io, const OpenSource& source) {
+    // A file opened by name fills the importer's header record, or else one
+    // of its own, and keeps the header's render resolution; on a caller's
+    // file or stream the importer's record is filled when there is one.
     FbxIOFileHeaderInfo localHeader;
     FbxIOFileHeaderInfo* header = importer_ ? importer_->GetFileHeaderInfo() : nullptr;
-    if (!header)
-        header = &localHeader;
-    fileOpen_ = parser_->ProjectOpen(path.c_str(), this, false, false, header);
-    if (!fileOpen_)
-        return false;
-    fileSize_ = SizeOfFile(parser_->GetFullPath());
-    KeepHeaderRenderResolution(*this, *header);
-    RunPrescans();
-    return true;
-}
-
-bool FbxFormat6Reader::FileOpenStream(FbxFileBase* file) {
-    if (!OpenedParser())
-        return false;
-    fileOpen_ = parser_->ProjectOpenFile(file, this, false, false,
-                                         importer_ ? importer_->GetFileHeaderInfo() : nullptr);
-    if (!fileOpen_)
-        return false;
-    const int64_t size = file ? file->GetSize() : 0;
-    fileSize_ = size > 0 ? static_cast<uint64_t>(size) : 0;
-    RunPrescans();
-    return true;
-}
-
-bool FbxFormat6Reader::FileOpenStreamData(FbxStream* stream, void* streamData) {
-    if (!OpenedParser())
-        return false;
-    fileOpen_ = parser_->ProjectOpenStream(stream, streamData, this, false, false,
-                                           importer_ ? importer_->GetFileHeaderInfo() : nullptr);
-    if (!fileOpen_)
-        return false;
-    fileSize_ = 0; // unknown: blobs are then bounded by their chunks
-    RunPrescans();
-    return true;
-}
-
-bool FbxFormat6Reader::FileClose() {
-    if (!parser_) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "File not opened");
-        return false;
+    if (source.kind == Source::Name) {
+        DefaultRenderResolution().Reset();
+        if (!header)
+            header = &localHeader;
     }
-    const bool closed = parser_->ProjectClose();
-    parser_.reset();
-    fileOpen_ = false;
-    return closed;
-}
-
-bool FbxFormat6Reader::IsFileOpen() { return parser_ && fileOpen_; }
-
-bool FbxFormat6Reader::GetReadOptions(bool parseFileAsNeeded) {
-    return ReadHeaderOptions(nullptr, parseFileAsNeeded);
-}
-
-bool FbxFormat6Reader::ReadDocument(FbxDocument* document) {
-    if (!document) {
-        GetStatus().SetCodeMessage(FbxStatus::eFailure, "Invalid document handle");
+    fileOpen_ = OpenSourceIn(io, source, header);
+    if (!fileOpen_)
         return false;
+    switch (source.kind) {
+    case Source::Name:
+        fileSize_ = SizeOfFile(io.GetFullPath());
+        KeepHeaderRenderResolution(*this, *header);
+        break;
+    case Source::File: {
+        const int64_t size = source.file ? source.file->GetSize() : 0;
+        fileSize_ = size > 0 ? static_cast<uint64_t>(size) : 0;
+        break;
     }
-    const bool scene = Fbx6IsScene(document);
-    if (scene)
-        PluginsReadBegin(document);
-    const bool ok = Read(document, nullptr);
-    if (scene)
-        PluginsReadEnd(document);
-    return ok;
-}
-
-void FbxFormat6Reader::SetEmbeddingExtractionFolder(const char* folder) {
-    if (parser_)
-        parser_->SetEmbeddingExtractionFolder(folder);
-}
-
-bool FbxFormat6Reader::CheckPassword(const char* password) {
-    FbxIO& io = Io();
-    return !io.IsPasswordProtected() || io.IsPasswordValid(password);
+    case Source::Stream:
+        fileSize_ = 0; // unknown: blobs are then bounded by their chunks
+        break;
+    }
+    RunPrescans();
+    return true;
 }
 
 bool FbxFormat6Reader::GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* systemUnit) {
@@ -325,29 +248,14 @@ bool FbxFormat6Reader::ReadHeaderSummary() {
 }
 
 FbxDocumentInfo* FbxFormat6Reader::ReadHeaderSceneInfo() {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("SceneInfo"))
-        return nullptr;
-    FbxDocumentInfo* info = nullptr;
-    if (io.FieldReadBlockBegin()) {
-        info = ReadSceneInfo(io.FieldReadSByName("Type", ""));
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return info;
+    return LegacyReadSceneInfoRecord(Io(), [this](const std::string& type) { return ReadSceneInfo(type); });
 }
 
 FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
-    if (type != "UserData")
-        return nullptr;
-    FbxDocumentInfo* info = FbxDocumentInfo::Create(&GetManager(), "");
-    if (!info)
-        return nullptr;
     FbxIO& io = Io();
-    io.FieldReadIByName("Version", 0);
-    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, GetManager()));
-    LegacyReadMetaData(io, *info);
-    ReadPropertiesWithProgress(info, io, true);
+    FbxDocumentInfo* info = LegacyReadUserDataInfo(io, GetManager(), type);
+    if (info)
+        ReadPropertiesWithProgress(info, io, true);
     return info;
 }
 

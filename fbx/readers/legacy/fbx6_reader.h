@@ -17,6 +17,7 @@
 #include "fbx/import/progress.h"
 #include "fbx/import/reader.h"
 #include "fbx/import/reader_class_resolution.h"
+#include "fbx/readers/format_reader.h"
 #include "fbx/readers/legacy/fbx6_references.h"
 #include "fbx/scene/axis_system.h"
 
@@ -57,26 +58,12 @@ class FbxFileTexture;
 class FbxVideo;
 class KFCurveNode;
 
-class FbxFormat6Reader : public FbxReader {
+class FbxFormat6Reader : public FbxFormatReader {
 public:
     // Takes the importer's settings; the importer may be null.
     FbxFormat6Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status);
     ~FbxFormat6Reader() override;
 
-    // The version of section 0 of the file.
-    bool GetVersion(int& major, int& minor, int& revision) override;
-    bool FileOpenStream(FbxFileBase* file) override;
-    // Bit 0 asks for the global-settings prescan, bit 1 for the counts prescan.
-    bool FileOpenWithFlags(const char* fileName, int flags) override;
-    bool FileOpenStreamData(FbxStream* stream, void* streamData) override;
-    bool FileOpen(const char* fileName) override;
-    // Closes the file and destroys the parser, whatever the close answers.
-    bool FileClose() override;
-    // Whether a file is open: a failed open leaves none.
-    bool IsFileOpen() override;
-    bool GetReadOptions(bool parseFileAsNeeded) override;
-    // Reads the open file into the document (null: status code 1).
-    bool ReadDocument(FbxDocument* document) override;
     // The current block's property block into the object; entries of the
     // node attribute ('N') are left out.
     void ReadObjectProperties(FbxObject* object) override;
@@ -88,18 +75,12 @@ public:
     FbxDocumentInfo* GetSceneInfo() override { return sceneInfo_; }
     const FbxTakeInfoArray* GetTakeInfo() override { return &takeInfos_; }
     void SetProgress(FbxProgress* progress) override { progress_ = progress; }
-    // The folder embedded media are written to, for the open file.
-    void SetEmbeddingExtractionFolder(const char* folder) override;
-    bool SupportsStreams() const override { return true; }
 
     // The header options, take infos and scene info: from the header
     // summary, or (with parseFileAsNeeded) from the main section's top
     // level. `parser`, when given, stands in for the reader's own.
-    bool ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded);
-    // A whole document; `parser`, when given, stands in for the reader's own
-    // during the read. True when every step that can fail succeeded; a
-    // failure stays in the status.
-    bool Read(FbxDocument* document, FbxIO* parser = nullptr);
+    bool ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) override;
+    // Read is true when every step that can fail succeeded.
 
     // A "Properties70" (preferred) or "Properties60" block of the current
     // block into the object; false when the block has neither. With
@@ -127,31 +108,18 @@ public:
     // name a clip by its media name given the clip's file.
     bool FixTextureFileNames(FbxDocument* document);
 
-    FbxIO* GetParser() const { return parser_.get(); }
     // Objects of the last read under their full file names ("Model::Cube").
     const std::map<std::string, FbxObject*>& GetObjectMap() const { return objectMap_; }
 
 private:
-    // The parser a call reads through: one handed in for the call, else the
-    // reader's own.
-    FbxIO& Io() const { return activeParser_ ? *activeParser_ : *parser_; }
-    class ParserScope {
-    public:
-        ParserScope(FbxFormat6Reader& reader, FbxIO* parser) : reader_(reader), saved_(reader.activeParser_) {
-            if (parser)
-                reader.activeParser_ = parser;
-        }
-        ~ParserScope() { reader_.activeParser_ = saved_; }
-        ParserScope(const ParserScope&) = delete;
-        ParserScope& operator=(const ParserScope&) = delete;
-
-    private:
-        FbxFormat6Reader& reader_;
-        FbxIO* saved_;
-    };
+    // The skeleton's steps.
+    bool OpenIn(FbxIO& io, const OpenSource& source) override;
+    void BeginRead(FbxDocument* document) override;
+    void PrepareDocument(FbxDocument* document) override;
+    bool ReadSections(FbxDocument* document, FbxIO& io, bool borrowed) override;
+    void EndRead(FbxDocument* document, FbxIO* io, bool ok) override;
 
     // Opening and the header.
-    bool OpenedParser();
     void RunPrescans();
     void PrescanGlobalSettings();
     void PrescanDefinitionCounts();
@@ -160,11 +128,11 @@ private:
     FbxDocumentInfo* ReadHeaderSceneInfo();
     FbxDocumentInfo* ReadSceneInfo(const std::string& type);
     void ReplaceSceneInfo(FbxDocumentInfo* info);
-    bool CheckPassword(const char* password);
 
     // Property blocks.
     void ReadPropertyEntry(FbxObject* object, FbxIO& io, bool properties70, bool nodeAttributeEntries);
     void ReadBlobValue(FbxProperty& property, FbxIO& io);
+    class Blobs; // ReadBlobValue for the typed-value reader
 
     // The read sequence.
     void ReadDocumentName(FbxDocument* document);
@@ -277,23 +245,17 @@ private:
     void TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurveNode* curveNode, TakeState& take);
     bool ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo);
 
-    std::unique_ptr<FbxIO> parser_;
-    FbxIO* activeParser_ = nullptr;
     // While a mesh block is read: the batch its arrays decode in.
     FbxIOArrayBatch* meshArrays_ = nullptr;
-    bool fileOpen_ = false;
-    FbxIOBase* importer_;
     // Nodes of "Model" objects, kept sorted by name (a name read again goes
     // after those read before it).
     std::multimap<std::string, FbxObject*> nodeList_;
     // Objects under their full file names with type prefix ("Model::Cube");
     // the first object of a name keeps it.
     std::map<std::string, FbxObject*> objectMap_;
-    bool globalSettingsPrescan_ = false;
     FbxAxisSystem axisSystem_;
     FbxSystemUnit systemUnit_;
     int timeMode_ = 0;
-    bool countsPrescan_ = true;
     std::unique_ptr<FbxIOReaderObjectTypeCounts> typeCounts_;
     FbxTakeInfoArray takeInfos_;
     FbxDocumentInfo* sceneInfo_ = nullptr; // an object of the manager, destroyed with the reader

@@ -343,11 +343,7 @@ bool FbxFormat6Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack,
     }
     if (shift.Get() == 0)
         return true;
-    std::vector<FbxAnimCurve*> curves;
-    for (int i = 0; i < scene->GetSrcObjectCount<FbxNode>(); ++i) {
-        FbxGetObjectAnimCurves(scene->GetSrcObject<FbxNode>(i), stack, curves);
-        ShiftLegacyTakeCurves(curves, shift);
-    }
+    ShiftLegacySceneCurves(scene, stack, shift);
     // The take's own span moves too: storing the take resets the stack from it.
     const FbxTimeSpan span = stack->GetLocalTimeSpan();
     const FbxTimeSpan moved(span.GetStart() + shift, span.GetStop() + shift);

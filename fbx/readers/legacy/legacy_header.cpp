@@ -14,17 +14,6 @@
 
 namespace fbx {
 
-std::unique_ptr<FbxIO> NewLegacyParser(FbxStatus& status, const FbxIOSettings* settings) {
-    auto io = std::make_unique<FbxIO>(status);
-    const int cacheSize = settings ? settings->GetIntProp(legacy_options::kCacheSize, 8) : 8;
-    io->SetCacheSize(static_cast<uint32_t>(std::max(cacheSize, 0)));
-    return io;
-}
-
-std::string BindToCurrentDirectory(const char* fileName) {
-    return FbxPathUtils::Bind(FbxPathUtils::GetCurrentDirectory(), fileName ? fileName : "", true);
-}
-
 void KeepHeaderRenderResolution(FbxReader& reader, const FbxIOFileHeaderInfo& header) {
     const FbxIODefaultRenderResolution& r = header.mDefaultRenderResolution;
     if (r.mResolutionW != 0.0 && r.mResolutionH != 0.0 && !r.mResolutionMode.empty())

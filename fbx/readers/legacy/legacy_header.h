@@ -30,12 +30,6 @@ constexpr const char kConstraintCount[] = "Import|AdvOptGrp|FileFormat|Fbx|Const
 constexpr const char kMediaCount[] = "Import|AdvOptGrp|FileFormat|Fbx|Media_Count";
 } // namespace legacy_options
 
-// A field parser on the status, with the cache size of the settings.
-std::unique_ptr<FbxIO> NewLegacyParser(FbxStatus& status, const FbxIOSettings* settings);
-
-// The name bound to the process's current folder; an absolute name as it is.
-std::string BindToCurrentDirectory(const char* fileName);
-
 // Stores the header's default render resolution in the reader when the
 // header has a complete one.
 void KeepHeaderRenderResolution(FbxReader& reader, const FbxIOFileHeaderInfo& header);

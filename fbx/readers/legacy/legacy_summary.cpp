@@ -5,6 +5,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/legacy/legacy_header.h"
+#include "fbx/readers/legacy/legacy_thumbnail.h"
 #include "fbx/scene/document_info.h"
 
 namespace fbx {
@@ -104,6 +105,31 @@ void LegacyReadMetaData(FbxIO& io, FbxDocumentInfo& info) {
         io.FieldReadBlockEnd();
     }
     io.FieldReadEnd();
+}
+
+FbxDocumentInfo* LegacyReadUserDataInfo(FbxIO& io, FbxManager& manager, const std::string& type) {
+    if (type != "UserData")
+        return nullptr;
+    FbxDocumentInfo* info = FbxDocumentInfo::Create(&manager, "");
+    if (!info)
+        return nullptr;
+    io.FieldReadIByName("Version", 0);
+    info->SetSceneThumbnail(LegacyReadThumbnail(io, io, manager));
+    LegacyReadMetaData(io, *info);
+    return info;
+}
+
+FbxDocumentInfo* LegacyReadSceneInfoRecord(FbxIO& io,
+                                           const std::function<FbxDocumentInfo*(const std::string&)>& read) {
+    if (!io.FieldReadBegin("SceneInfo"))
+        return nullptr;
+    FbxDocumentInfo* info = nullptr;
+    if (io.FieldReadBlockBegin()) {
+        info = read(io.FieldReadSByName("Type", ""));
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    return info;
 }
 
 } // namespace fbx

@@ -3,6 +3,7 @@
 // "Summary" block of its extension sections, the models of its main section
 // that tell a template, and the "MetaData" block of a scene information.
 #include <functional>
+#include <string>
 
 #include "fbx/core/take_info.h"
 
@@ -30,5 +31,14 @@ void LegacyReadHeaderModels(FbxIO& io, FbxIOSettings* settings);
 
 // The "MetaData" block of the current block into the information.
 void LegacyReadMetaData(FbxIO& io, FbxDocumentInfo& info);
+
+// A scene information block of type "UserData", the current block, into a
+// new information object: its version, thumbnail and meta data. Null for
+// any other type.
+FbxDocumentInfo* LegacyReadUserDataInfo(FbxIO& io, FbxManager& manager, const std::string& type);
+// The "SceneInfo" record of the current block, read by `read` from its type;
+// null without one.
+FbxDocumentInfo* LegacyReadSceneInfoRecord(FbxIO& io,
+                                           const std::function<FbxDocumentInfo*(const std::string&)>& read);
 
 } // namespace fbx

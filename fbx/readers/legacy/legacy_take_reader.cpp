@@ -10,12 +10,14 @@
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
+#include "fbx/animation/anim_stack.h"
 #include "fbx/animation/kfcurve.h"
 #include "fbx/core/ascii_case.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/property.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/readers/legacy/legacy_take_filters.h"
+#include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {
@@ -571,6 +573,14 @@ void ShiftLegacyTakeCurves(const std::vector<FbxAnimCurve*>& curves, FbxTime shi
             core->KeySetTime(i, FbxTime(moved));
         }
         core->KeyModifyEnd();
+    }
+}
+
+void ShiftLegacySceneCurves(FbxScene* scene, FbxAnimStack* stack, FbxTime shift) {
+    std::vector<FbxAnimCurve*> curves;
+    for (int i = 0; i < scene->GetSrcObjectCount<FbxNode>(); ++i) {
+        FbxGetObjectAnimCurves(scene->GetSrcObject<FbxNode>(i), stack, curves);
+        ShiftLegacyTakeCurves(curves, shift);
     }
 }
 

@@ -17,6 +17,7 @@ namespace fbx {
 class FbxAnimCurve;
 class FbxAnimCurveNode;
 class FbxAnimLayer;
+class FbxAnimStack;
 class FbxIO;
 class FbxObject;
 class FbxScene;
@@ -171,6 +172,8 @@ void KFCurveNodeTakeRead(FbxObject* object, FbxAnimLayer* layer);
 // Moves every key of the curves by the shift; values and key attributes stay.
 // Times beyond the representable range stop at its ends.
 void ShiftLegacyTakeCurves(const std::vector<FbxAnimCurve*>& curves, FbxTime shift);
+// The same for the curves of the stack on every node of the scene.
+void ShiftLegacySceneCurves(FbxScene* scene, FbxAnimStack* stack, FbxTime shift);
 
 // Enters the current field's block; a block that failed its check, which
 // the parser enters all the same, is left again. False when not entered.

@@ -8,6 +8,7 @@
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/io_settings.h"
+#include "fbx/readers/format_reader.h"
 #include "fbx/readers/legacy/legacy_header.h"
 #include "fbx/readers/legacy/legacy_take_reader.h"
 #include "fbx/scene/scene.h"
@@ -56,7 +57,7 @@ bool LegacyReadTakeSource(FbxIO& io, const FbxIOSettings* settings, std::string&
     // A take file that cannot be opened is no failure of its own: a later
     // file keeps the take in its block as well.
     FbxStatus fileStatus;
-    std::unique_ptr<FbxIO> takeFile = NewLegacyParser(fileStatus, settings);
+    std::unique_ptr<FbxIO> takeFile = FbxNewFieldParser(fileStatus, settings);
     if (!path.empty() && platform::IsRegularFile(path) &&
         takeFile->ProjectOpenDirect(path.c_str(), nullptr, false, true)) {
         const bool read = readContent(*takeFile);
