@@ -10,7 +10,7 @@
 
 #include "bench/legacy_grid.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"

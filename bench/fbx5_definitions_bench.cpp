@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"

@@ -18,7 +18,7 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"

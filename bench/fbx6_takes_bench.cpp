@@ -14,7 +14,7 @@
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
 #include "fbx/core/manager.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/io_test_objects.h"

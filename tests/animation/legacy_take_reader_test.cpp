@@ -2,7 +2,7 @@
 // read into its properties and curves, the time warps of a take, the curve
 // handles, and the optional merge step with its layer merge, key-synchronised
 // Euler unrolling and constant-key reduction.
-#include "fbx/readers/legacy/legacy_take_reader.h"
+#include "fbx/readers/legacy_shared/legacy_take_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "fbx/animation/anim_stack.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property_page.h"
-#include "fbx/readers/legacy/legacy_take_filters.h"
+#include "fbx/readers/legacy_shared/legacy_take_filters.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/animation/channel_file.h"

@@ -13,7 +13,7 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/file_utils.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "tests/fbx5/fbx5_test_files.h"
 #include "tests/support/corpus_files.h"
 
@@ -49,13 +49,13 @@ std::map<std::string, ModelInFile> ModelsInFile(const std::string& path) {
             model.mesh = io.FieldGetCount("Type") == 0;
             std::vector<double> values;
             if (io.FieldReadBegin("Vertices")) {
-                Fbx6ReadDoubles(io, values);
+                LegacyReadDoubles(io, values);
                 model.points = static_cast<int>(values.size() / 3);
                 io.FieldReadEnd();
             }
             std::vector<int> indices;
             if (io.FieldReadBegin("PolygonVertexIndex")) {
-                Fbx6ReadInts(io, indices);
+                LegacyReadInts(io, indices);
                 for (size_t i = 0; i < indices.size(); ++i)
                     model.polygons += indices[i] < 0 || i + 1 == indices.size() ? 1 : 0;
                 io.FieldReadEnd();

@@ -8,7 +8,7 @@
 
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/geometry/file_texture.h"
-#include "fbx/readers/legacy/texture_keys.h"
+#include "fbx/readers/legacy_shared/texture_keys.h"
 
 using namespace fbx;
 

@@ -19,8 +19,8 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/legacy/fbx6_internal.h"
-#include "fbx/readers/legacy/fbx6_layer_elements.h"
+#include "fbx/readers/fbx6/fbx6_layer_elements.h"
+#include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
@@ -75,7 +75,7 @@ MeshInFile ReadMeshBlock(FbxIO& io) {
         mesh.uvValues.emplace_back();
         if (io.FieldReadBlockBegin()) {
             if (io.FieldReadBegin("UV")) {
-                Fbx6ReadDoubles(io, mesh.uvValues.back());
+                LegacyReadDoubles(io, mesh.uvValues.back());
                 io.FieldReadEnd();
             }
             io.FieldReadBlockEnd();

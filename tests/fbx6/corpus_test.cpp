@@ -13,7 +13,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/import/object_name_codec.h"
-#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
@@ -45,13 +45,13 @@ MeshCounts CountMesh(FbxIO& io) {
     MeshCounts counts;
     if (io.FieldReadBegin("Vertices")) {
         std::vector<double> values;
-        Fbx6ReadDoubles(io, values);
+        LegacyReadDoubles(io, values);
         counts.points = static_cast<int>(values.size() / 3);
         io.FieldReadEnd();
     }
     if (io.FieldReadBegin("PolygonVertexIndex")) {
         std::vector<int> values;
-        Fbx6ReadInts(io, values);
+        LegacyReadInts(io, values);
         for (int v : values)
             counts.polygons += v < 0 ? 1 : 0;
         if (!values.empty() && values.back() >= 0)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/io_test_objects.h"
 

@@ -13,7 +13,7 @@
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/surface_materials.h"
-#include "fbx/readers/legacy/material_converter.h"
+#include "fbx/readers/legacy_shared/material_converter.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 

@@ -13,9 +13,9 @@
 #include "fbx/core/status.h"
 #include "fbx/import/io_plugin_registry.h"
 #include "fbx/import/progress.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
 #include "tests/support/corpus_files.h"
 #include "tests/support/io_test_objects.h"
 

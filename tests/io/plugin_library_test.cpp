@@ -13,7 +13,7 @@
 #include "fbx/core/path_utils.h"
 #include "fbx/core/status.h"
 #include "fbx/import/import_events.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "platform/error_mode.h"
 #include "platform/module.h"
 #include "tests/io/plugin/plugin_journal.h"

@@ -1,6 +1,6 @@
 // The 5.x reader's open and close, and the rule that picks the layout of a
 // 5.x file.
-#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The 6.x reader's open: the parser, the prescans of the global settings and
 // of the object counts, the header summary with its options and takes, the
 // render resolution of the header, and closing.
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 
 #include <gtest/gtest.h>
 

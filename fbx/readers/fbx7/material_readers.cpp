@@ -15,7 +15,7 @@
 #include "fbx/geometry/video.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "platform/file_system.h"
 
 namespace fbx {

@@ -7,7 +7,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"

@@ -19,7 +19,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/constraint.h"
