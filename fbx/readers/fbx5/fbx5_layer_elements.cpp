@@ -12,8 +12,8 @@
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_reads.h"
-#include "fbx/readers/fbx5/fbx5_internal.h"
 #include "fbx/readers/fbx5/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {

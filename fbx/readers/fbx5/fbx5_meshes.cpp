@@ -19,8 +19,8 @@
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/array_reads.h"
-#include "fbx/readers/fbx5/fbx5_internal.h"
 #include "fbx/readers/fbx5/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/scene.h"
 

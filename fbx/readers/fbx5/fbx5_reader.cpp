@@ -9,7 +9,7 @@
 #include "fbx/fileio/file_header_info.h"
 #include "fbx/import/io_base.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx5/fbx5_internal.h"
+#include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/readers/legacy_shared/legacy_header.h"
 #include "fbx/readers/legacy_shared/legacy_summary.h"

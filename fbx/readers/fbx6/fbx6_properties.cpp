@@ -10,8 +10,8 @@
 #include "fbx/core/property.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/fbx6/fbx6_internal.h"
 #include "fbx/readers/fbx6/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/typed_value.h"
 
 namespace fbx {

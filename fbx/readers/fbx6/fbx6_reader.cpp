@@ -10,7 +10,7 @@
 #include "fbx/fileio/file_header_info.h"
 #include "fbx/import/io_base.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx6/fbx6_internal.h"
+#include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_header.h"
 #include "fbx/readers/legacy_shared/legacy_summary.h"
 #include "fbx/scene/document.h"
