@@ -14,7 +14,7 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/texture.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_node_forest.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
@@ -53,7 +53,7 @@ void RemapIndices(Element& element, const std::vector<FbxObject*>& named,
 
 } // namespace
 
-void FbxFormat5Reader::ReadConnections(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadConnections(FbxScene* scene) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Connections"))
         return;
@@ -122,7 +122,7 @@ void FbxFormat5Reader::ReadConnections(FbxScene* scene) {
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
 
-    if (!mergedDuplicates_)
+    if (!mergedDuplicates)
         return;
     // Layer elements index the materials and textures as the file connected
     // them; where merged duplicates made a node's list shorter, the indices

@@ -16,7 +16,6 @@
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
 #include "fbx/math/fbx_matrix.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_deformer_fields.h"
 #include "fbx/scene/node.h"
@@ -34,7 +33,7 @@ FbxMatrix ReadClusterBody(FbxIO& io, FbxCluster& cluster) {
 
 } // namespace
 
-void FbxFormat5Reader::ReadDeformerSkin(FbxSkin* skin) {
+void FbxFormat5ReaderImpl::ReadDeformerSkin(FbxSkin* skin) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 100);
     skin->SetMultiLayer(io.FieldReadIByName("MultiLayer", 0) != 0);
@@ -45,7 +44,7 @@ void FbxFormat5Reader::ReadDeformerSkin(FbxSkin* skin) {
     }
 }
 
-void FbxFormat5Reader::ReadCluster(FbxCluster* cluster) {
+void FbxFormat5ReaderImpl::ReadCluster(FbxCluster* cluster) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 100);
     cluster->SetMultiLayer(io.FieldReadIByName("MultiLayer", 0) != 0);
@@ -63,7 +62,7 @@ void FbxFormat5Reader::ReadCluster(FbxCluster* cluster) {
     LegacyReadTransformParent(io, *cluster);
 }
 
-void FbxFormat5Reader::ReadLinkCluster(FbxCluster* cluster) {
+void FbxFormat5ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {
     FbxIO& io = Io();
     cluster->SetLinkName(io.FieldReadS());
     if (!io.FieldReadBlockBegin())
@@ -84,7 +83,7 @@ void FbxFormat5Reader::ReadLinkCluster(FbxCluster* cluster) {
     io.FieldReadBlockEnd();
 }
 
-void FbxFormat5Reader::ReadLinks(FbxGeometry* geometry) {
+void FbxFormat5ReaderImpl::ReadLinks(FbxGeometry* geometry) {
     if (!OptionOn(fbx5_options::kLink, true))
         return;
     FbxIO& io = Io();
@@ -107,7 +106,7 @@ void FbxFormat5Reader::ReadLinks(FbxGeometry* geometry) {
     }
 }
 
-bool FbxFormat5Reader::ReadShapes(FbxGeometry* geometry) {
+bool FbxFormat5ReaderImpl::ReadShapes(FbxGeometry* geometry) {
     if (!OptionOn(fbx5_options::kShape, true))
         return true;
     FbxIO& io = Io();
@@ -140,7 +139,7 @@ bool FbxFormat5Reader::ReadShapes(FbxGeometry* geometry) {
     return result;
 }
 
-void FbxFormat5Reader::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
+void FbxFormat5ReaderImpl::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
     FbxIO& io = Io();
     if (!io.FieldReadBlockBegin())
         return;
@@ -184,7 +183,7 @@ void FbxFormat5Reader::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
     io.FieldReadBlockEnd();
 }
 
-void FbxFormat5Reader::ReadPose(FbxPose* pose, bool bindPose) {
+void FbxFormat5ReaderImpl::ReadPose(FbxPose* pose, bool bindPose) {
     FbxIO& io = Io();
     const int count = io.FieldReadIByName("NbPoseNodes", 0);
     // The entries end with the last "PoseNode", whatever the count says.

@@ -12,7 +12,6 @@
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_reads.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
@@ -212,7 +211,7 @@ int FbxFormat5Reader::BlendModeFromName(const std::string& name) {
     return 0;
 }
 
-void FbxFormat5Reader::ReadLayers(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
     ElementLists lists;
     ReadAllElements(io, mesh, lists);

@@ -27,7 +27,6 @@
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/texture_keys.h"
 #include "fbx/scene/camera.h"
@@ -241,7 +240,7 @@ private:
 // ---------------------------------------------------------------------------
 // Materials, textures and videos
 
-void FbxFormat5Reader::ReadMaterial(FbxSurfaceMaterial* material) {
+void FbxFormat5ReaderImpl::ReadMaterial(FbxSurfaceMaterial* material) {
     FbxIO& io = Io();
     if (!OldLayout()) {
         io.FieldReadIByName("Version", 100);
@@ -323,7 +322,7 @@ void ReadUVSettings(FbxIO& io, FbxFileTexture& texture) {
 
 } // namespace
 
-void FbxFormat5Reader::ReadTexture(FbxFileTexture* texture) {
+void FbxFormat5ReaderImpl::ReadTexture(FbxFileTexture* texture) {
     FbxIO& io = Io();
     if (!OldLayout()) {
         const std::string name = FbxObject::StripPrefix(io.FieldReadSByName("TextureName", ""));
@@ -376,12 +375,12 @@ void FbxFormat5Reader::ReadTexture(FbxFileTexture* texture) {
     io.FieldReadBlockEnd();
 }
 
-std::string FbxFormat5Reader::MediaFolderOption() const {
-    const FbxIOSettings* settings = const_cast<FbxFormat5Reader*>(this)->GetIOSettings();
+std::string FbxFormat5ReaderImpl::MediaFolderOption() const {
+    const FbxIOSettings* settings = GetIOSettings();
     return settings ? std::string(settings->GetStringProp(fbx5_options::kMediaFolder, "")) : std::string();
 }
 
-bool FbxFormat5Reader::ReadVideo(FbxVideo* video) {
+bool FbxFormat5ReaderImpl::ReadVideo(FbxVideo* video) {
     // Old-layout files describe their clips in the media section.
     if (OldLayout())
         return false;
@@ -409,16 +408,16 @@ bool FbxFormat5Reader::ReadVideo(FbxVideo* video) {
 // Duplicates
 
 template <class T>
-void FbxFormat5Reader::RedirectObjectNames(const std::unordered_map<const T*, T*>& replacement) {
+void FbxFormat5ReaderImpl::RedirectObjectNames(const std::unordered_map<const T*, T*>& replacement) {
     // Later connections and poses that name a duplicate find the object kept.
-    for (auto& entry : objectNameMap_) {
+    for (auto& entry : objectNameMap) {
         const auto found = replacement.find(static_cast<const T*>(FbxCast<T>(entry.second)));
         if (found != replacement.end())
             entry.second = found->second;
     }
 }
 
-void FbxFormat5Reader::RemoveDuplicateTextures(FbxScene* scene) {
+void FbxFormat5ReaderImpl::RemoveDuplicateTextures(FbxScene* scene) {
     std::vector<FbxFileTexture*> textures;
     for (int i = 0; i < scene->GetTextureCount(); ++i)
         if (FbxFileTexture* texture = FbxCast<FbxFileTexture>(scene->GetTexture(i)))
@@ -458,10 +457,10 @@ void FbxFormat5Reader::RemoveDuplicateTextures(FbxScene* scene) {
         scene->RemoveTexture(it->first);
         it->first->Destroy();
     }
-    mergedDuplicates_ = true;
+    mergedDuplicates = true;
 }
 
-void FbxFormat5Reader::RemoveDuplicateMaterials(FbxScene* scene) {
+void FbxFormat5ReaderImpl::RemoveDuplicateMaterials(FbxScene* scene) {
     std::vector<FbxSurfaceMaterial*> materials;
     for (int i = 0; i < scene->GetMaterialCount(); ++i)
         if (FbxSurfaceMaterial* material = scene->GetMaterial(i))
@@ -524,13 +523,13 @@ void FbxFormat5Reader::RemoveDuplicateMaterials(FbxScene* scene) {
         scene->RemoveMaterial(it->first);
         it->first->Destroy();
     }
-    mergedDuplicates_ = true;
+    mergedDuplicates = true;
 }
 
 // ---------------------------------------------------------------------------
 // The media section
 
-void FbxFormat5Reader::ReadMedia(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadMedia(FbxScene* scene) {
     FbxIO& io = Io();
     std::vector<std::string> names;
     std::vector<std::string> files;
@@ -600,7 +599,7 @@ void FbxFormat5Reader::ReadMedia(FbxScene* scene) {
     }
 }
 
-std::string FbxFormat5Reader::ReadMediaVideoFileName() {
+std::string FbxFormat5ReaderImpl::ReadMediaVideoFileName() {
     FbxIO& io = Io();
     if (io.FieldReadIByName("Version", 100) > 100) {
         io.FieldReadIByName("OriginalFormat", 0);
@@ -623,8 +622,8 @@ std::string FbxFormat5Reader::ReadMediaVideoFileName() {
     return ResolveMediaFileName(fileName, relativeName);
 }
 
-std::string FbxFormat5Reader::ResolveMediaFileName(const std::string& fileName,
-                                                   const std::string& relativeName) {
+std::string FbxFormat5ReaderImpl::ResolveMediaFileName(const std::string& fileName,
+                                                       const std::string& relativeName) {
     FbxIO& io = Io();
     const std::string absolute =
         fileName.empty() ? std::string() : FbxPathUtils::Clean(io.GetFullFilePath(fileName.c_str()));

@@ -19,7 +19,6 @@
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/readers/array_reads.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/scene.h"
@@ -56,7 +55,7 @@ std::vector<FbxVector2> Pairs(const std::vector<double>& values, size_t count) {
 
 } // namespace
 
-void FbxFormat5Reader::ReadMesh(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadMesh(FbxMesh* mesh) {
     FbxIO& io = Io();
     const int version = io.FieldReadIByName("GeometryVersion", 0);
     ReadVertices(mesh);
@@ -84,7 +83,7 @@ void FbxFormat5Reader::ReadMesh(FbxMesh* mesh) {
     // The UVs go to layer 0's diffuse UV element whether or not the mesh
     // nests textures; without textures, only a mesh that has UV values gets
     // an element.
-    if (!geometryTextures_.empty() || Fbx5HasField(io, "TextureUV") || Fbx5HasField(io, "TexturePUV")) {
+    if (!geometryTextures.empty() || Fbx5HasField(io, "TextureUV") || Fbx5HasField(io, "TexturePUV")) {
         ReadUVMapping(mesh);
         ReadTextureUV(mesh);
         ReadTextureUVIndices(mesh);
@@ -97,7 +96,7 @@ void FbxFormat5Reader::ReadMesh(FbxMesh* mesh) {
         CompleteLayerTextures(mesh);
 }
 
-void FbxFormat5Reader::ReadVertices(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadVertices(FbxMesh* mesh) {
     FbxIO& io = Io();
     std::vector<double> values;
     if (io.FieldReadBegin("Vertices")) {
@@ -120,7 +119,7 @@ void FbxFormat5Reader::ReadVertices(FbxMesh* mesh) {
 
 // The indices are kept as the file has them, also those outside the control
 // points: the import checks every polygon against its mesh.
-void FbxFormat5Reader::ReadPolygonVertexIndex(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadPolygonVertexIndex(FbxMesh* mesh) {
     FbxIO& io = Io();
     std::vector<int> indices;
     if (io.FieldReadBegin("PolygonVertexIndex")) {
@@ -135,7 +134,7 @@ void FbxFormat5Reader::ReadPolygonVertexIndex(FbxMesh* mesh) {
         mesh->AddPolygons(indices.data(), static_cast<int>(indices.size()));
 }
 
-void FbxFormat5Reader::ReadNormals(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadNormals(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!Fbx5HasField(io, "Normals"))
         return;
@@ -155,7 +154,7 @@ void FbxFormat5Reader::ReadNormals(FbxMesh* mesh) {
     }
 }
 
-void FbxFormat5Reader::ReadPolygonGroups(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadPolygonGroups(FbxMesh* mesh) {
     FbxIO& io = Io();
     std::vector<int> groups;
     Fbx5ReadIntField(io, "PolygonGroup", groups);
@@ -180,7 +179,7 @@ void FbxFormat5Reader::ReadPolygonGroups(FbxMesh* mesh) {
         mesh->SetPolygonGroup(p, groups[static_cast<size_t>(p)]);
 }
 
-void FbxFormat5Reader::ReadVertexColors(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadVertexColors(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("VertexColorInfo"))
         return;
@@ -233,7 +232,7 @@ void FbxFormat5Reader::ReadVertexColors(FbxMesh* mesh) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadGeometryMaterials(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadGeometryMaterials(FbxMesh* mesh) {
     if (!OptionOn(fbx5_options::kMaterial, true))
         return;
     FbxIO& io = Io();
@@ -274,7 +273,7 @@ void FbxFormat5Reader::ReadGeometryMaterials(FbxMesh* mesh) {
     direct.Assign(all);
 }
 
-void FbxFormat5Reader::ReadGeometryTextures(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadGeometryTextures(FbxMesh* mesh) {
     if (!OptionOn(fbx5_options::kTexture, true))
         return;
     FbxIO& io = Io();
@@ -286,16 +285,16 @@ void FbxFormat5Reader::ReadGeometryTextures(FbxMesh* mesh) {
             // A member of the scene, so that the media section names its file.
             if (scene)
                 scene->AddTexture(texture);
-            geometryTextures_.push_back(texture);
+            geometryTextures.push_back(texture);
         }
         io.FieldReadEnd();
     }
 }
 
-void FbxFormat5Reader::ReadGeometryLayers(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadGeometryLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!Fbx5HasField(io, "GeometryLayer")) {
-        if (geometryTextures_.empty())
+        if (geometryTextures.empty())
             return;
         // The list's textures, each new, at the end of layer 0's diffuse
         // element (the scene holds them already).
@@ -306,7 +305,7 @@ void FbxFormat5Reader::ReadGeometryLayers(FbxMesh* mesh) {
         std::vector<FbxTexture*> all(static_cast<size_t>(std::max(0, direct.GetCount())));
         for (size_t i = 0; i < all.size(); ++i)
             all[i] = direct.GetAt(static_cast<int>(i));
-        all.insert(all.end(), geometryTextures_.begin(), geometryTextures_.end());
+        all.insert(all.end(), geometryTextures.begin(), geometryTextures.end());
         direct.Assign(all);
         return;
     }
@@ -327,7 +326,7 @@ void FbxFormat5Reader::ReadGeometryLayers(FbxMesh* mesh) {
     }
 }
 
-void FbxFormat5Reader::ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex) {
+void FbxFormat5ReaderImpl::ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex) {
     FbxIO& io = Io();
     FbxLayer* layer = mesh->GetLayer(layerIndex);
     FbxLayerElementTexture* textures = layer ? DiffuseTextures(mesh, layer) : nullptr;
@@ -341,12 +340,12 @@ void FbxFormat5Reader::ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex) {
     textures->SetBlendMode(io.FieldReadIByName("TextureBlendMode", 2));
     auto& direct = textures->GetDirectArray();
     auto& index = textures->GetIndexArray();
-    const int listed = static_cast<int>(geometryTextures_.size());
+    const int listed = static_cast<int>(geometryTextures.size());
     const int polygons = mesh->GetPolygonCount();
     if (textures->GetMappingMode() != FbxLayerElement::eByPolygon) {
         const int id = io.FieldReadIByName("TextureId", 0);
         if (id >= 0 && id < listed)
-            index.Add(direct.Add(geometryTextures_[static_cast<size_t>(id)]));
+            index.Add(direct.Add(geometryTextures[static_cast<size_t>(id)]));
     } else if (polygons > 0) {
         std::vector<int> ids;
         Fbx5ReadIntField(io, "TextureId", ids);
@@ -366,7 +365,7 @@ void FbxFormat5Reader::ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex) {
                 continue;
             auto found = positionOf.find(id);
             if (found == positionOf.end())
-                found = positionOf.emplace(id, direct.Add(geometryTextures_[static_cast<size_t>(id)])).first;
+                found = positionOf.emplace(id, direct.Add(geometryTextures[static_cast<size_t>(id)])).first;
             positions[p] = found->second;
         }
         index.Assign(positions);
@@ -420,7 +419,7 @@ void FbxFormat5Reader::ReadLayerTextureInfo(FbxMesh* mesh, int layerIndex) {
     uvs->GetIndexArray().Assign(ids);
 }
 
-void FbxFormat5Reader::ReadMaterialAssignation(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadMaterialAssignation(FbxMesh* mesh) {
     FbxIO& io = Io();
     const std::string assignation = io.FieldReadSByName("MaterialAssignation", "");
     if (assignation == "ByVertice")
@@ -429,14 +428,14 @@ void FbxFormat5Reader::ReadMaterialAssignation(FbxMesh* mesh) {
         mesh->InitMaterialIndices(FbxLayerElement::eByPolygon);
     else if (assignation == "AllSame")
         mesh->InitMaterialIndices(FbxLayerElement::eAllSame);
-    if (geometryTextures_.empty())
+    if (geometryTextures.empty())
         return;
     const std::string mode = io.FieldReadSByName("TextureMode", "");
     mesh->InitTextureIndices(mode == "ByPolygon" ? FbxLayerElement::eByPolygon : FbxLayerElement::eAllSame,
                              kDiffuse);
 }
 
-void FbxFormat5Reader::ReadMaterialIndices(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadMaterialIndices(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!Fbx5HasField(io, "Materials"))
         return;
@@ -457,7 +456,7 @@ void FbxFormat5Reader::ReadMaterialIndices(FbxMesh* mesh) {
     }
 }
 
-void FbxFormat5Reader::ReadTextureIndices(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadTextureIndices(FbxMesh* mesh) {
     FbxIO& io = Io();
     FbxLayer* layer = Layer0(mesh);
     FbxLayerElementTexture* textures = layer->GetTextures(kDiffuse);
@@ -475,7 +474,7 @@ void FbxFormat5Reader::ReadTextureIndices(FbxMesh* mesh) {
         index.Add(last);
 }
 
-void FbxFormat5Reader::ReadUVMapping(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadUVMapping(FbxMesh* mesh) {
     const std::string mapping = Io().FieldReadSByName("MappingInformationType", "");
     if (mapping == "ByVertice")
         mesh->InitTextureUVIndices(FbxLayerElement::eByControlPoint, kDiffuse);
@@ -485,7 +484,7 @@ void FbxFormat5Reader::ReadUVMapping(FbxMesh* mesh) {
         mesh->InitTextureUVIndices(FbxLayerElement::eAllSame, kDiffuse);
 }
 
-void FbxFormat5Reader::ReadTextureUV(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadTextureUV(FbxMesh* mesh) {
     FbxIO& io = Io();
     const char* field = Fbx5HasField(io, "TextureUV") ? "TextureUV" : "TexturePUV";
     std::vector<double> values;
@@ -502,7 +501,7 @@ void FbxFormat5Reader::ReadTextureUV(FbxMesh* mesh) {
     uvs->GetDirectArray().Assign(pairs);
 }
 
-void FbxFormat5Reader::ReadTextureUVIndices(FbxMesh* mesh) {
+void FbxFormat5ReaderImpl::ReadTextureUVIndices(FbxMesh* mesh) {
     FbxIO& io = Io();
     FbxLayerElementUV* uvs = Layer0(mesh)->GetUVs(kDiffuse);
     if (!uvs || uvs->GetMappingMode() != FbxLayerElement::eByPolygonVertex)
@@ -526,11 +525,11 @@ void FbxFormat5Reader::ReadTextureUVIndices(FbxMesh* mesh) {
     uvs->GetIndexArray().Assign(identity);
 }
 
-void FbxFormat5Reader::CompleteLayerTextures(FbxMesh* mesh) {
-    if (geometryTextures_.empty() || mesh->GetLayerCountOfType(kDiffuse, false) < 2)
+void FbxFormat5ReaderImpl::CompleteLayerTextures(FbxMesh* mesh) {
+    if (geometryTextures.empty() || mesh->GetLayerCountOfType(kDiffuse, false) < 2)
         return;
     FbxIO& io = Io();
-    const int listed = static_cast<int>(geometryTextures_.size());
+    const int listed = static_cast<int>(geometryTextures.size());
     for (int l = 0; l < mesh->GetLayerCount(); ++l) {
         FbxLayer* layer = mesh->GetLayer(l);
         FbxLayerElementTexture* textures = layer ? layer->GetTextures(kDiffuse) : nullptr;
@@ -551,7 +550,7 @@ void FbxFormat5Reader::CompleteLayerTextures(FbxMesh* mesh) {
                                       "the textures a geometry layer lists"))
                 return;
             for (int size = direct.GetCount(); size >= 0 && size <= v; size = direct.GetCount())
-                if (direct.Add(geometryTextures_[static_cast<size_t>(size)]) < 0)
+                if (direct.Add(geometryTextures[static_cast<size_t>(size)]) < 0)
                     break;
         }
     }

@@ -14,7 +14,6 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_scene_fields.h"
 #include "fbx/readers/legacy_shared/legacy_take_reader.h"
@@ -83,7 +82,7 @@ bool ListedKind(const std::string& type, bool hasType) {
 
 } // namespace
 
-void FbxFormat5Reader::ReadModel(FbxScene* scene, FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadModel(FbxScene* scene, FbxNode* node) {
     FbxIO& io = Io();
     if (io.FieldReadIByName("Version", 100) < 232)
         node->SetOldModel(true);
@@ -103,7 +102,7 @@ void FbxFormat5Reader::ReadModel(FbxScene* scene, FbxNode* node) {
     ReadModelChannels(node);
 }
 
-void FbxFormat5Reader::ReadVisibilityAndShading(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadVisibilityAndShading(FbxNode* node) {
     FbxIO& io = Io();
     node->SetVisibility(true);
     node->Show.Set<FbxBool>(true);
@@ -121,26 +120,26 @@ void FbxFormat5Reader::ReadVisibilityAndShading(FbxNode* node) {
     }
 }
 
-void FbxFormat5Reader::ReadCulling(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadCulling(FbxNode* node) {
     const std::string culling = Io().FieldReadSByName("Culling", "");
     node->SetCulling(culling == "CullingOnCCW" ? 1 : culling == "CullingOnCW" ? 2 : 0);
 }
 
-void FbxFormat5Reader::ReadLookAt(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadLookAt(FbxNode* node) {
     FbxIO& io = Io();
     if (io.FieldReadBegin("LookAtModel")) {
-        EnterName(lookAtTable_, FbxObject::StripPrefix(io.FieldReadS()), node);
+        EnterName(lookAtTable, FbxObject::StripPrefix(io.FieldReadS()), node);
         io.FieldReadEnd();
     }
     node->SetPostTargetRotation(Read3D(io, "PostTargetRotation", 0.0));
     node->SetUpTargetRotation(Read3D(io, "UpTargetRotation", 0.0));
     if (io.FieldReadBegin("UpVectorModel")) {
-        EnterName(upVectorTable_, FbxObject::StripPrefix(io.FieldReadS()), node);
+        EnterName(upVectorTable, FbxObject::StripPrefix(io.FieldReadS()), node);
         io.FieldReadEnd();
     }
 }
 
-void FbxFormat5Reader::ReadChildren(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadChildren(FbxNode* node) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Children"))
         return;
@@ -153,7 +152,7 @@ void FbxFormat5Reader::ReadChildren(FbxNode* node) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadNodeAttribute(FbxScene* scene, FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadNodeAttribute(FbxScene* scene, FbxNode* node) {
     FbxIO& io = Io();
     FbxManager& manager = GetManager();
     const bool hasType = Fbx5HasField(io, "Type");
@@ -215,11 +214,11 @@ void FbxFormat5Reader::ReadNodeAttribute(FbxScene* scene, FbxNode* node) {
     }
     if (OldLayout() && ListedKind(type, hasType) && type != "CameraSwitcher")
         ReadUserProperties(node);
-    geometryTextures_.clear();
-    geometryTextures_.shrink_to_fit();
+    geometryTextures.clear();
+    geometryTextures.shrink_to_fit();
 }
 
-void FbxFormat5Reader::ReadCameraBackground(FbxCamera* camera) {
+void FbxFormat5ReaderImpl::ReadCameraBackground(FbxCamera* camera) {
     // Old-layout cameras name what they show behind their view: a texture,
     // linked once every object is read, and a clip of the media section.
     FbxIO& io = Io();
@@ -228,7 +227,7 @@ void FbxFormat5Reader::ReadCameraBackground(FbxCamera* camera) {
     if (io.FieldReadBegin("BackgroundTexture")) {
         const std::string texture = FbxObject::StripPrefix(io.FieldReadS());
         if (!texture.empty())
-            cameraTextureTable_.emplace(texture, camera);
+            cameraTextureTable.emplace(texture, camera);
         io.FieldReadEnd();
     }
     if (io.FieldReadBegin("BackgroundMedia")) {
@@ -237,7 +236,7 @@ void FbxFormat5Reader::ReadCameraBackground(FbxCamera* camera) {
     }
 }
 
-void FbxFormat5Reader::ReadUserProperties(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadUserProperties(FbxNode* node) {
     FbxIO& io = Io();
     if (!OldLayout() || !Fbx5HasField(io, "UserProperty"))
         return;
@@ -311,7 +310,7 @@ void FbxFormat5Reader::ReadUserProperties(FbxNode* node) {
     lookup.EndPropertyLookupCache();
 }
 
-void FbxFormat5Reader::ReadLimits(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadLimits(FbxNode* node) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Limits"))
         return;
@@ -338,7 +337,7 @@ void FbxFormat5Reader::ReadLimits(FbxNode* node) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadPivots(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadPivots(FbxNode* node) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Pivots"))
         return;
@@ -380,7 +379,7 @@ void FbxFormat5Reader::ReadPivots(FbxNode* node) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadModelChannels(FbxNode* node) {
+void FbxFormat5ReaderImpl::ReadModelChannels(FbxNode* node) {
     // Only the default values: no curve node and no curve is made here.
     ReadLegacyObjectChannels(Io(), node, nullptr, true);
 }

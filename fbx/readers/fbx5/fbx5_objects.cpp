@@ -18,7 +18,6 @@
 #include "fbx/geometry/video.h"
 #include "fbx/import/importer.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/scene/carried_objects.h"
 #include "fbx/scene/character_pose.h"
@@ -30,7 +29,7 @@
 
 namespace fbx {
 
-bool FbxFormat5Reader::ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions) {
+bool FbxFormat5ReaderImpl::ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Objects"))
         return true;
@@ -63,7 +62,7 @@ bool FbxFormat5Reader::ReadObjectsSection(FbxScene* scene, const std::vector<std
     return !full;
 }
 
-bool FbxFormat5Reader::ReadModelsFlat(FbxScene* scene) {
+bool FbxFormat5ReaderImpl::ReadModelsFlat(FbxScene* scene) {
     FbxIO& io = Io();
     const int count = io.FieldGetCount("Model");
     for (int i = 0; i < count && io.FieldReadBegin("Model"); ++i) {
@@ -83,13 +82,13 @@ bool FbxFormat5Reader::ReadModelsFlat(FbxScene* scene) {
     return true;
 }
 
-FbxNode* FbxFormat5Reader::CreateModel(FbxScene* scene, const std::string& name) {
+FbxNode* FbxFormat5ReaderImpl::CreateModel(FbxScene* scene, const std::string& name) {
     FbxNode* node = FbxNode::Create(&GetManager(), name.c_str());
     if (!node)
         return nullptr;
     // A member of the scene from the start, whatever parent it gets.
     scene->AddNode(node);
-    EnterName(nodeTable_, name, node);
+    EnterName(nodeTable, name, node);
     return node;
 }
 
@@ -105,8 +104,8 @@ template <class T> T* CreateMember(FbxManager& manager, FbxScene* scene, const s
 
 } // namespace
 
-void FbxFormat5Reader::ReadObject(FbxScene* scene, const std::string& type, const std::string& subType,
-                                  const std::string& name, const std::string& fullName) {
+void FbxFormat5ReaderImpl::ReadObject(FbxScene* scene, const std::string& type, const std::string& subType,
+                                      const std::string& name, const std::string& fullName) {
     FbxManager& manager = GetManager();
     FbxIO& io = Io();
     if (type == "SceneInfo") {
@@ -163,7 +162,7 @@ void FbxFormat5Reader::ReadObject(FbxScene* scene, const std::string& type, cons
     // passed over.
 }
 
-bool FbxFormat5Reader::ReadPoseObject(FbxScene* scene, const std::string& name, bool bindPose) {
+bool FbxFormat5ReaderImpl::ReadPoseObject(FbxScene* scene, const std::string& name, bool bindPose) {
     FbxPose* pose = FbxPose::Create(&GetManager(), name.c_str());
     if (!pose)
         return false;
@@ -173,7 +172,7 @@ bool FbxFormat5Reader::ReadPoseObject(FbxScene* scene, const std::string& name, 
     return true;
 }
 
-void FbxFormat5Reader::ReadSceneGenericPersistence(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadSceneGenericPersistence(FbxScene* scene) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("SceneGenericPersistence"))
         return;
@@ -185,7 +184,7 @@ void FbxFormat5Reader::ReadSceneGenericPersistence(FbxScene* scene) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadPoseSection(FbxScene* scene, bool characterPoses) {
+void FbxFormat5ReaderImpl::ReadPoseSection(FbxScene* scene, bool characterPoses) {
     FbxIO& io = Io();
     while (io.FieldReadBegin("Pose")) {
         const std::string name = FbxObject::StripPrefix(io.FieldReadS());
@@ -249,7 +248,7 @@ private:
 
 } // namespace
 
-bool FbxFormat5Reader::ReadCharacterPose(FbxScene* scene, const std::string& name) {
+bool FbxFormat5ReaderImpl::ReadCharacterPose(FbxScene* scene, const std::string& name) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("PoseScene"))
         return false;
@@ -262,7 +261,7 @@ bool FbxFormat5Reader::ReadCharacterPose(FbxScene* scene, const std::string& nam
     return read;
 }
 
-bool FbxFormat5Reader::ReadPoseScene(FbxScene* scene, const std::string& name) {
+bool FbxFormat5ReaderImpl::ReadPoseScene(FbxScene* scene, const std::string& name) {
     FbxIO& io = Io();
     if (poseSceneNesting >= kMaxPoseSceneNesting)
         return false;

@@ -8,7 +8,7 @@
 #include "fbx/core/property.h"
 #include "fbx/core/property_page.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/typed_value.h"
 #include "fbx/scene/node_attribute.h"
 
@@ -26,7 +26,7 @@ void ReadValue(FbxIO& io, FbxProperty& property) {
 
 } // namespace
 
-void FbxFormat5Reader::ReadProperties(FbxObject* object) {
+void FbxFormat5ReaderImpl::ReadProperties(FbxObject* object) {
     FbxIO& io = Io();
     if (!object || !io.FieldReadBegin("Properties"))
         return;

@@ -23,7 +23,6 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/import/object_name_codec.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_node_forest.h"
 #include "fbx/readers/legacy_shared/legacy_scene_fields.h"
@@ -93,7 +92,7 @@ private:
     std::unordered_map<std::string, FbxNode*> byName_;
 };
 
-std::string FbxFormat5Reader::ConvertViewerCameraName(const std::string& name) {
+std::string FbxFormat5ReaderImpl::ConvertViewerCameraName(const std::string& name) {
     static const std::string kPrefix = "Model::";
     if (name.compare(0, kPrefix.size(), kPrefix) != 0)
         return name;
@@ -109,18 +108,22 @@ bool FbxFormat5Reader::AcceptsDocument(FbxDocument* document) {
     return false;
 }
 
-void FbxFormat5Reader::BeginRead(FbxDocument* /*document*/) { objectNameMap_.clear(); }
+void FbxFormat5Reader::BeginRead(FbxDocument* /*document*/) { impl_->objectNameMap.clear(); }
 
 void FbxFormat5Reader::PrepareDocument(FbxDocument* document) {
     FbxCast<FbxScene>(document)->Clear();
-    ClearTables();
-    geometryTextures_.clear();
-    currentLayer_ = nullptr;
-    mergedDuplicates_ = false;
+    FbxFormat5ReaderImpl& d = *impl_;
+    d.ClearTables();
+    d.geometryTextures.clear();
+    d.currentLayer = nullptr;
+    d.mergedDuplicates = false;
 }
 
 bool FbxFormat5Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*borrowed*/) {
-    FbxScene* scene = FbxCast<FbxScene>(document);
+    return impl_->ReadSections(FbxCast<FbxScene>(document), io);
+}
+
+bool FbxFormat5ReaderImpl::ReadSections(FbxScene* scene, FbxIO& io) {
     // A block the parser cannot load leaves its mark in the status; a
     // failure recorded before the read stays when the read adds none.
     FbxStatus before;
@@ -137,8 +140,8 @@ bool FbxFormat5Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
         return false; // what could be read stays in the scene; the read fails
 
     if (FbxNode* root = scene->GetRootNode()) {
-        objectNameMap_.erase("Model::Scene");
-        objectNameMap_.emplace("Model::Scene", root);
+        objectNameMap.erase("Model::Scene");
+        objectNameMap.emplace("Model::Scene", root);
     }
     ResolveOldLayoutLinks(scene);
     if (!OldLayout())
@@ -159,7 +162,7 @@ bool FbxFormat5Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
     if (!OldLayout())
         ReadConnections(scene);
     bool damaged = GetStatus().GetCode() == FbxStatus::eInvalidFile;
-    if (OptionOn(fbx5_options::kAnimation, true) && !takeInfos_.empty())
+    if (OptionOn(fbx5_options::kAnimation, true) && !takeInfos.empty())
         ReadTakes(scene);
     damaged = damaged || GetStatus().GetCode() == FbxStatus::eInvalidFile;
     RunFixUps(scene);
@@ -170,10 +173,10 @@ bool FbxFormat5Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
     return !damaged;
 }
 
-void FbxFormat5Reader::ConnectNestedMaterials() {
+void FbxFormat5ReaderImpl::ConnectNestedMaterials() {
     // The materials an old-layout mesh nests are its node's, in the order
     // its material indices count them.
-    for (const auto& entry : nodeTable_) {
+    for (const auto& entry : nodeTable) {
         FbxNode* node = entry.second;
         FbxGeometry* geometry = node->GetGeometry();
         for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l) {
@@ -191,7 +194,7 @@ void FbxFormat5Reader::ConnectNestedMaterials() {
     }
 }
 
-void FbxFormat5Reader::ReadDefinitions(std::vector<std::string>& definitions) {
+void FbxFormat5ReaderImpl::ReadDefinitions(std::vector<std::string>& definitions) {
     definitions.clear();
     FbxIO& io = Io();
     if (OldLayout() || !io.FieldReadBegin("Definitions"))
@@ -212,7 +215,7 @@ void FbxFormat5Reader::ReadDefinitions(std::vector<std::string>& definitions) {
 // ---------------------------------------------------------------------------
 // Links by name (old layout)
 
-void FbxFormat5Reader::ResolveOldLayoutLinks(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ResolveOldLayoutLinks(FbxScene* scene) {
     FbxNode* root = scene->GetRootNode();
     if (!OldLayout() || !root)
         return;
@@ -220,11 +223,11 @@ void FbxFormat5Reader::ResolveOldLayoutLinks(FbxScene* scene) {
     const Fbx5NodesByName nodes(root);
     if (OptionOn(fbx5_options::kLink, true))
         ResolveClusterLinks(root, nodes);
-    ResolveTargets(nodes, lookAtTable_, false);
-    ResolveTargets(nodes, upVectorTable_, true);
+    ResolveTargets(nodes, lookAtTable, false);
+    ResolveTargets(nodes, upVectorTable, true);
 }
 
-void FbxFormat5Reader::BuildHierarchyFromChildNames(FbxNode* root) {
+void FbxFormat5ReaderImpl::BuildHierarchyFromChildNames(FbxNode* root) {
     // Each node's parent is the last node whose list names it, in table and
     // list order. The links are then made in that order, each only when it
     // keeps the hierarchy a tree below the root.
@@ -234,10 +237,10 @@ void FbxFormat5Reader::BuildHierarchyFromChildNames(FbxNode* root) {
     };
     std::vector<Link> links;
     std::unordered_map<const FbxNode*, size_t> lastLinkOf;
-    for (const auto& entry : nodeTable_) {
+    for (const auto& entry : nodeTable) {
         FbxNode* parent = entry.second;
         for (int i = 0; i < parent->GetChildNameCount(); ++i) {
-            FbxNode* child = FindName(nodeTable_, parent->GetChildName(i));
+            FbxNode* child = FindName(nodeTable, parent->GetChildName(i));
             if (!child)
                 continue;
             lastLinkOf[child] = links.size();
@@ -252,14 +255,14 @@ void FbxFormat5Reader::BuildHierarchyFromChildNames(FbxNode* root) {
         if (link.parent->ConnectSrcObject(link.child))
             forest.Parent(link.child, link.parent);
     }
-    for (const auto& entry : nodeTable_) {
+    for (const auto& entry : nodeTable) {
         FbxNode* node = entry.second;
         if (node != root && !node->GetParent())
             root->ConnectSrcObject(node);
     }
 }
 
-void FbxFormat5Reader::ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName& nodes) {
+void FbxFormat5ReaderImpl::ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName& nodes) {
     std::vector<FbxNode*> pending{root};
     std::unordered_map<const FbxNode*, bool> seen;
     while (!pending.empty()) {
@@ -288,7 +291,8 @@ void FbxFormat5Reader::ResolveClusterLinks(FbxNode* root, const Fbx5NodesByName&
     }
 }
 
-void FbxFormat5Reader::ResolveTargets(const Fbx5NodesByName& nodes, const NameTable& table, bool upVector) {
+void FbxFormat5ReaderImpl::ResolveTargets(const Fbx5NodesByName& nodes, const NameTable& table,
+                                          bool upVector) {
     for (const auto& entry : table) {
         FbxNode* target = nodes.Find(entry.first);
         if (upVector)
@@ -298,8 +302,8 @@ void FbxFormat5Reader::ResolveTargets(const Fbx5NodesByName& nodes, const NameTa
     }
 }
 
-void FbxFormat5Reader::ResolveCameraBackgroundTextures(FbxScene* scene) {
-    if (cameraTextureTable_.empty())
+void FbxFormat5ReaderImpl::ResolveCameraBackgroundTextures(FbxScene* scene) {
+    if (cameraTextureTable.empty())
         return;
     // The first file texture of each name.
     std::unordered_map<std::string, FbxFileTexture*> textures;
@@ -307,7 +311,7 @@ void FbxFormat5Reader::ResolveCameraBackgroundTextures(FbxScene* scene) {
     for (int i = 0; i < count; ++i)
         if (FbxFileTexture* texture = scene->GetSrcObject<FbxFileTexture>(i))
             textures.emplace(texture->GetName(), texture);
-    for (const auto& entry : cameraTextureTable_) {
+    for (const auto& entry : cameraTextureTable) {
         const auto found = textures.find(entry.first);
         if (found == textures.end())
             continue;
@@ -325,7 +329,7 @@ void FbxFormat5Reader::ResolveCameraBackgroundTextures(FbxScene* scene) {
 // ---------------------------------------------------------------------------
 // Viewer cameras and camera switchers (later layout)
 
-void FbxFormat5Reader::ForgetNodes(const std::vector<FbxNode*>& nodes) {
+void FbxFormat5ReaderImpl::ForgetNodes(const std::vector<FbxNode*>& nodes) {
     if (nodes.empty())
         return;
     const std::unordered_map<const FbxObject*, bool> gone = [&] {
@@ -334,17 +338,17 @@ void FbxFormat5Reader::ForgetNodes(const std::vector<FbxNode*>& nodes) {
             set.emplace(node, true);
         return set;
     }();
-    for (auto it = nodeTable_.begin(); it != nodeTable_.end();)
-        it = gone.count(it->second) ? nodeTable_.erase(it) : std::next(it);
-    for (auto it = objectNameMap_.begin(); it != objectNameMap_.end();)
-        it = gone.count(it->second) ? objectNameMap_.erase(it) : std::next(it);
+    for (auto it = nodeTable.begin(); it != nodeTable.end();)
+        it = gone.count(it->second) ? nodeTable.erase(it) : std::next(it);
+    for (auto it = objectNameMap.begin(); it != objectNameMap.end();)
+        it = gone.count(it->second) ? objectNameMap.erase(it) : std::next(it);
 }
 
-void FbxFormat5Reader::RemoveViewerCameras(FbxScene* scene) {
+void FbxFormat5ReaderImpl::RemoveViewerCameras(FbxScene* scene) {
     FbxSceneCameraSettings& cameras = scene->GlobalCameraSettings();
     std::vector<FbxNode*> viewerNodes;
     std::vector<FbxNode*> switcherNodes;
-    for (const auto& entry : nodeTable_) {
+    for (const auto& entry : nodeTable) {
         FbxNode* node = entry.second;
         if (FbxCamera* camera = node->GetCamera()) {
             if (IsViewerCameraName(node->GetName()) && cameras.CopyProducerCamera(node->GetName(), camera))
@@ -369,7 +373,7 @@ void FbxFormat5Reader::RemoveViewerCameras(FbxScene* scene) {
 // ---------------------------------------------------------------------------
 // Global settings
 
-void FbxFormat5Reader::ReadGlobalSettingsSections(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadGlobalSettingsSections(FbxScene* scene) {
     FbxIO& io = Io();
     if (OldLayout()) {
         scene->GlobalLightSettings().Reset();
@@ -399,7 +403,7 @@ void FbxFormat5Reader::ReadGlobalSettingsSections(FbxScene* scene) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadAmbientSettings(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadAmbientSettings(FbxScene* scene) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("AmbientRenderSettings"))
         return;
@@ -416,7 +420,7 @@ void FbxFormat5Reader::ReadAmbientSettings(FbxScene* scene) {
         settings->SetAmbientColor(ambient);
 }
 
-void FbxFormat5Reader::ReadGlobalSettings(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadGlobalSettings(FbxScene* scene) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Settings"))
         return;
@@ -427,7 +431,7 @@ void FbxFormat5Reader::ReadGlobalSettings(FbxScene* scene) {
     io.FieldReadEnd();
 }
 
-void FbxFormat5Reader::ReadTimeSettings(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadTimeSettings(FbxScene* scene) {
     FbxGlobalSettings* settings = scene->GetGlobalSettings();
     if (!settings)
         return;
@@ -454,7 +458,7 @@ void FbxFormat5Reader::ReadTimeSettings(FbxScene* scene) {
     }
 }
 
-void FbxFormat5Reader::ReadRendererSetting(FbxScene* scene, bool intoGlobalSettings) {
+void FbxFormat5ReaderImpl::ReadRendererSetting(FbxScene* scene, bool intoGlobalSettings) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("RendererSetting"))
         return;
@@ -477,7 +481,7 @@ void FbxFormat5Reader::ReadRendererSetting(FbxScene* scene, bool intoGlobalSetti
 // ---------------------------------------------------------------------------
 // After the read
 
-void FbxFormat5Reader::RunFixUps(FbxScene* scene) {
+void FbxFormat5ReaderImpl::RunFixUps(FbxScene* scene) {
     if (!OldLayout()) {
         scene->ConvertLegacyMaterialElements();
         scene->ConvertLegacyTextureElements();
@@ -492,8 +496,8 @@ void FbxFormat5Reader::RunFixUps(FbxScene* scene) {
         converter.SetDestroyNotice([&destroyed](FbxObject* material) { destroyed.emplace(material, true); });
         converter.ConnectTexturesToMaterials(*scene);
         if (!destroyed.empty())
-            for (auto it = objectNameMap_.begin(); it != objectNameMap_.end();)
-                it = destroyed.count(it->second) ? objectNameMap_.erase(it) : std::next(it);
+            for (auto it = objectNameMap.begin(); it != objectNameMap.end();)
+                it = destroyed.count(it->second) ? objectNameMap.erase(it) : std::next(it);
     }
     FbxFormat5NameCodec codec;
     codec.DecodeScene(scene);

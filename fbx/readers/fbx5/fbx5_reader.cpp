@@ -38,55 +38,68 @@ void Fbx5ReadIntField(FbxIO& io, const char* name, std::vector<int>& out) {
 
 bool Fbx5HasField(const FbxIO& io, const char* name) { return io.FieldGetCount(name) > 0; }
 
-FbxFormat5Reader::FbxFormat5Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
-    : FbxFormatReader(manager, importer, readerId, status) {}
+// ---------------------------------------------------------------------------
+// Working state
 
-FbxFormat5Reader::~FbxFormat5Reader() {
-    if (parser_)
-        FileClose();
-    ReplaceSceneInfo(nullptr);
-    takeInfos_.clear();
-    geometryTextures_.clear();
-    ClearTables();
-    objectNameMap_.clear();
-    currentLayer_ = nullptr;
-}
+FbxFormat5ReaderImpl::FbxFormat5ReaderImpl(FbxFormat5Reader& reader_) : reader(reader_) {}
+
+FbxFormat5ReaderImpl::~FbxFormat5ReaderImpl() { ReplaceSceneInfo(nullptr); }
 
 // ---------------------------------------------------------------------------
 // Small shared steps
 
-bool FbxFormat5Reader::OldLayout() const { return Io().GetOldFormatFlag(); }
+bool FbxFormat5ReaderImpl::OldLayout() const { return Io().GetOldFormatFlag(); }
 
-bool FbxFormat5Reader::OptionOn(const char* path, bool defaultValue) const {
-    const FbxIOSettings* settings = const_cast<FbxFormat5Reader*>(this)->GetIOSettings();
+bool FbxFormat5ReaderImpl::OptionOn(const char* path, bool defaultValue) const {
+    const FbxIOSettings* settings = GetIOSettings();
     return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
 
-void FbxFormat5Reader::EnterName(NameTable& table, const std::string& name, FbxNode* node) {
+void FbxFormat5ReaderImpl::EnterName(NameTable& table, const std::string& name, FbxNode* node) {
     // Before the entries of an equal name, so that a lookup finds the latest.
     table.emplace_hint(table.lower_bound(name), name, node);
 }
 
-FbxNode* FbxFormat5Reader::FindName(const NameTable& table, const std::string& name) {
+FbxNode* FbxFormat5ReaderImpl::FindName(const NameTable& table, const std::string& name) {
     const auto it = table.lower_bound(name);
     return it != table.end() && it->first == name ? it->second : nullptr;
 }
 
-void FbxFormat5Reader::EnterInObjectMap(const std::string& name, FbxObject* object) {
+void FbxFormat5ReaderImpl::EnterInObjectMap(const std::string& name, FbxObject* object) {
     if (object)
-        objectNameMap_.emplace(name, object);
+        objectNameMap.emplace(name, object);
 }
 
-FbxObject* FbxFormat5Reader::FindObject(const std::string& name) const {
-    const auto it = objectNameMap_.find(name);
-    return it == objectNameMap_.end() ? nullptr : it->second;
+FbxObject* FbxFormat5ReaderImpl::FindObject(const std::string& name) const {
+    const auto it = objectNameMap.find(name);
+    return it == objectNameMap.end() ? nullptr : it->second;
 }
 
-void FbxFormat5Reader::ClearTables() {
-    nodeTable_.clear();
-    lookAtTable_.clear();
-    upVectorTable_.clear();
-    cameraTextureTable_.clear();
+void FbxFormat5ReaderImpl::ClearTables() {
+    nodeTable.clear();
+    lookAtTable.clear();
+    upVectorTable.clear();
+    cameraTextureTable.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+FbxFormat5Reader::FbxFormat5Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
+    : FbxFormatReader(manager, importer, readerId, status),
+      impl_(std::make_unique<FbxFormat5ReaderImpl>(*this)) {}
+
+FbxFormat5Reader::~FbxFormat5Reader() {
+    if (parser_)
+        FileClose();
+}
+
+FbxDocumentInfo* FbxFormat5Reader::GetSceneInfo() { return impl_->sceneInfo; }
+
+const FbxTakeInfoArray* FbxFormat5Reader::GetTakeInfo() { return &impl_->takeInfos; }
+
+const std::map<std::string, FbxObject*>& FbxFormat5Reader::GetObjectMap() const {
+    return impl_->objectNameMap;
 }
 
 // ---------------------------------------------------------------------------
@@ -172,21 +185,21 @@ bool FbxFormat5Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) 
     if (io.ProjectGetCurrentSection() != -1) {
         if (!parseFileAsNeeded)
             return false;
-        ReadHeaderInfo();
+        impl_->ReadHeaderInfo();
         return true;
     }
     // What the summary search leaves in the status is its own; a failure
     // recorded before this call stays.
     FbxStatus before;
     before.CopyFrom(GetStatus());
-    if (ReadSummary()) {
+    if (impl_->ReadSummary()) {
         ApplyOldLayoutRule(false);
         return true;
     }
     if (!parseFileAsNeeded || !io.ProjectOpenMainSection())
         return false;
     ApplyOldLayoutRule(true);
-    ReadHeaderInfo();
+    impl_->ReadHeaderInfo();
     io.ProjectCloseSection();
     // A parser opened for reading refuses to append a summary section: the
     // header read ends with the status it found.
@@ -194,12 +207,12 @@ bool FbxFormat5Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) 
     return true;
 }
 
-bool FbxFormat5Reader::ReadSummary() {
+bool FbxFormat5ReaderImpl::ReadSummary() {
     const auto readSceneInfo = [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); };
-    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_, readSceneInfo, &GetManager());
+    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos, readSceneInfo, &GetManager());
 }
 
-void FbxFormat5Reader::ReadHeaderInfo() {
+void FbxFormat5ReaderImpl::ReadHeaderInfo() {
     FbxIO& io = Io();
     FbxIOSettings* settings = GetIOSettings();
     LegacyReadHeaderModels(io, settings);
@@ -245,7 +258,7 @@ void FbxFormat5Reader::ReadHeaderInfo() {
         settings->SetIntProp(legacy_options::kConstraintCount, constraints);
         settings->SetIntProp(legacy_options::kMediaCount, media);
     }
-    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_, &GetManager());
+    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos, &GetManager());
     if (io.FieldReadBegin("SceneGenericPersistence")) {
         if (io.FieldReadBlockBegin()) {
             ReplaceSceneInfo(ReadHeaderSceneInfo());
@@ -256,18 +269,18 @@ void FbxFormat5Reader::ReadHeaderInfo() {
     io.FieldReadResetPosition();
 }
 
-FbxDocumentInfo* FbxFormat5Reader::ReadHeaderSceneInfo() {
+FbxDocumentInfo* FbxFormat5ReaderImpl::ReadHeaderSceneInfo() {
     return LegacyReadSceneInfoRecord(Io(), [this](const std::string& type) { return ReadSceneInfo(type); });
 }
 
-FbxDocumentInfo* FbxFormat5Reader::ReadSceneInfo(const std::string& type) {
+FbxDocumentInfo* FbxFormat5ReaderImpl::ReadSceneInfo(const std::string& type) {
     return LegacyReadUserDataInfo(Io(), GetManager(), type);
 }
 
-void FbxFormat5Reader::ReplaceSceneInfo(FbxDocumentInfo* info) {
-    if (sceneInfo_ && sceneInfo_ != info)
-        sceneInfo_->Destroy();
-    sceneInfo_ = info;
+void FbxFormat5ReaderImpl::ReplaceSceneInfo(FbxDocumentInfo* info) {
+    if (sceneInfo && sceneInfo != info)
+        sceneInfo->Destroy();
+    sceneInfo = info;
 }
 
 } // namespace fbx

@@ -19,7 +19,6 @@
 #include "fbx/geometry/geometry.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_header.h"
 #include "fbx/readers/legacy_shared/legacy_take_reader.h"
@@ -46,7 +45,7 @@ FbxTime Shifted(FbxTime time, int64_t by) {
 } // namespace
 
 // What the takes of one read share.
-struct FbxFormat5Reader::TakeContext {
+struct FbxFormat5ReaderImpl::TakeContext {
     explicit TakeContext(FbxScene* s) : scene(s), stacks(*s) {}
 
     FbxScene* scene;
@@ -77,7 +76,7 @@ FbxObject* Named(const std::unordered_map<std::string, FbxObject*>& index, const
 
 } // namespace
 
-void FbxFormat5Reader::ReadTakes(FbxScene* scene) {
+void FbxFormat5ReaderImpl::ReadTakes(FbxScene* scene) {
     TakeContext take(scene);
     take.mergeLayers = OptionOn(fbx5_options::kMergeLayers, false);
     const auto readTake = [&](FbxTakeInfo& takeInfo) {
@@ -89,10 +88,10 @@ void FbxFormat5Reader::ReadTakes(FbxScene* scene) {
                                    reason.c_str());
         return false;
     };
-    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), take.stacks, readTake);
+    LegacyReadTakesSection(Io(), *scene, takeInfos, GetIOSettings(), take.stacks, readTake);
 }
 
-bool FbxFormat5Reader::ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::string& reason) {
+bool FbxFormat5ReaderImpl::ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::string& reason) {
     FbxIO& io = Io();
     FbxScene* scene = take.scene;
     FbxAnimStack* stack = FbxAnimStack::CreateInObject(scene, takeInfo.mName.c_str());
@@ -105,7 +104,7 @@ bool FbxFormat5Reader::ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::s
     FbxAnimLayer* layer = FbxAnimLayer::CreateInObject(scene, "Layer0");
     if (layer)
         stack->AddMember(layer);
-    currentLayer_ = layer;
+    currentLayer = layer;
 
     const bool ok = LegacyReadTakeSource(
         io, GetIOSettings(), reason, [&](FbxIO& parser) { return ReadTakeContent(parser, take, takeInfo); });
@@ -113,8 +112,8 @@ bool FbxFormat5Reader::ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::s
         // What was made for the take goes with it.
         if (reason.empty())
             reason = "its content could not be read";
-        if (currentLayer_ == layer)
-            currentLayer_ = nullptr;
+        if (currentLayer == layer)
+            currentLayer = nullptr;
         if (layer)
             layer->Destroy();
         take.stacks.Removing(stack);
@@ -124,7 +123,7 @@ bool FbxFormat5Reader::ReadTake(TakeContext& take, FbxTakeInfo& takeInfo, std::s
     return ApplyTakeTimeOffset(take, takeInfo);
 }
 
-bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, TakeContext& take, FbxTakeInfo& takeInfo) {
+bool FbxFormat5ReaderImpl::ReadTakeContent(FbxIO& parser, TakeContext& take, FbxTakeInfo& takeInfo) {
     FbxScene* scene = take.scene;
     LegacyTimeWarpSet timeWarps;
     ReadLegacyTimeWarps(parser, timeWarps, scene, scene->AddTakeRecord(takeInfo.mImportName.c_str()));
@@ -135,7 +134,7 @@ bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, TakeContext& take, FbxTake
     FbxAnimLayer* layer = stack ? stack->GetSrcObject<FbxAnimLayer>(0) : nullptr;
     if (!layer)
         return false;
-    currentLayer_ = layer;
+    currentLayer = layer;
 
     take.layer = layer;
     if (!take.indexed) {
@@ -150,7 +149,7 @@ bool FbxFormat5Reader::ReadTakeContent(FbxIO& parser, TakeContext& take, FbxTake
     return true;
 }
 
-FbxNode* FbxFormat5Reader::FindTakeModel(FbxScene* scene, const std::string& fullName) const {
+FbxNode* FbxFormat5ReaderImpl::FindTakeModel(FbxScene* scene, const std::string& fullName) const {
     const std::string name = FbxObject::StripPrefix(fullName);
     if (name == "Camera Switcher" || fullName == "Model::Camera Switcher") {
         const FbxCameraSwitcher* switcher = scene->GlobalCameraSettings().GetCameraSwitcher();
@@ -162,7 +161,7 @@ FbxNode* FbxFormat5Reader::FindTakeModel(FbxScene* scene, const std::string& ful
     return FbxCast<FbxNode>(FindObject(name));
 }
 
-void FbxFormat5Reader::ReadTakeObjects(FbxIO& parser, const TakeContext& take, const char* kind) {
+void FbxFormat5ReaderImpl::ReadTakeObjects(FbxIO& parser, const TakeContext& take, const char* kind) {
     const std::string type = kind;
     while (parser.FieldReadBegin(kind)) {
         const std::string fullName = parser.FieldReadS();
@@ -194,7 +193,7 @@ void FbxFormat5Reader::ReadTakeObjects(FbxIO& parser, const TakeContext& take, c
     }
 }
 
-bool FbxFormat5Reader::ApplyTakeTimeOffset(const TakeContext& take, FbxTakeInfo& takeInfo) {
+bool FbxFormat5ReaderImpl::ApplyTakeTimeOffset(const TakeContext& take, FbxTakeInfo& takeInfo) {
     FbxScene* scene = take.scene;
     FbxAnimStack* stack = take.stacks.Find(takeInfo.mImportName);
     if (!stack)

@@ -11,7 +11,6 @@
 #include "fbx/geometry/deformer.h"
 #include "fbx/geometry/geometry_weighted_map.h"
 #include "fbx/geometry/texture.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_node_forest.h"
 #include "fbx/scene/document.h"
@@ -57,7 +56,7 @@ FbxProperty FindConnectedProperty(const FbxObject* owner, const std::string& nam
 
 } // namespace
 
-void FbxFormat6Reader::ReadConnectionsSection(FbxDocument* document) {
+void FbxFormat6ReaderImpl::ReadConnectionsSection(FbxDocument* document) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Connections"))
         return;

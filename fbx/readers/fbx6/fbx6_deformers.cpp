@@ -16,7 +16,7 @@
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
 #include "fbx/math/fbx_matrix.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_deformer_fields.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/node.h"
@@ -32,7 +32,7 @@ constexpr char kShapeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Shape";
 
 } // namespace
 
-void FbxFormat6Reader::ReadDeformerSkin(FbxSkin* skin) {
+void FbxFormat6ReaderImpl::ReadDeformerSkin(FbxSkin* skin) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     ReadPropertiesWithProgress(skin, io, true);
@@ -42,7 +42,7 @@ void FbxFormat6Reader::ReadDeformerSkin(FbxSkin* skin) {
     }
 }
 
-void FbxFormat6Reader::ReadCluster(FbxCluster* cluster) {
+void FbxFormat6ReaderImpl::ReadCluster(FbxCluster* cluster) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     ReadPropertiesWithProgress(cluster, io, true);
@@ -60,7 +60,7 @@ void FbxFormat6Reader::ReadCluster(FbxCluster* cluster) {
     LegacyReadTransformParent(io, *cluster);
 }
 
-bool FbxFormat6Reader::ReadLinkCluster(FbxCluster* cluster) {
+bool FbxFormat6ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {
     FbxIO& io = Io();
     cluster->SetLinkName(io.FieldReadS());
     if (!io.FieldReadBlockBegin())
@@ -85,7 +85,7 @@ bool FbxFormat6Reader::ReadLinkCluster(FbxCluster* cluster) {
     return true;
 }
 
-bool FbxFormat6Reader::ReadLinks(FbxGeometry* geometry) {
+bool FbxFormat6ReaderImpl::ReadLinks(FbxGeometry* geometry) {
     if (!OptionOn(kLinkOption, true))
         return true;
     FbxIO& io = Io();
@@ -109,7 +109,7 @@ bool FbxFormat6Reader::ReadLinks(FbxGeometry* geometry) {
     return true;
 }
 
-bool FbxFormat6Reader::ReadShapes(FbxGeometry* geometry) {
+bool FbxFormat6ReaderImpl::ReadShapes(FbxGeometry* geometry) {
     FbxIO& io = Io();
     if (!OptionOn(kShapeOption, true) || io.FieldGetCount("Shape") == 0)
         return true;
@@ -153,7 +153,7 @@ bool FbxFormat6Reader::ReadShapes(FbxGeometry* geometry) {
     return result;
 }
 
-bool FbxFormat6Reader::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
+bool FbxFormat6ReaderImpl::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
     FbxIO& io = Io();
     if (!io.FieldReadBlockBegin())
         return true;
@@ -231,7 +231,7 @@ bool FbxFormat6Reader::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
     return true;
 }
 
-bool FbxFormat6Reader::ReadPose(FbxScene* /*scene*/, FbxPose* pose, bool isBindPose) {
+bool FbxFormat6ReaderImpl::ReadPose(FbxScene* /*scene*/, FbxPose* pose, bool isBindPose) {
     FbxIO& io = Io();
     const int count = io.FieldReadIByName("NbPoseNodes", 0);
     // The count is the file's word: the entries end with the last "PoseNode".

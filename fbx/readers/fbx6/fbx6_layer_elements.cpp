@@ -16,7 +16,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_reads.h"
 #include "fbx/readers/fbx6/fbx6_layer_elements.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -229,54 +229,59 @@ int FbxFormat6Reader::ConvertBlendModeName(const char* name) {
     return 5;
 }
 
-bool FbxFormat6Reader::ReadLayerElementMaterial(FbxMesh* mesh, std::vector<FbxLayerElementMaterial*>& list) {
+bool FbxFormat6ReaderImpl::ReadLayerElementMaterial(FbxMesh* mesh,
+                                                    std::vector<FbxLayerElementMaterial*>& list) {
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementMaterial", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementMaterial& element, const ElementFrame&) {
-                          ReadIndexField(io, "Materials", element, meshArrays_);
+                          ReadIndexField(io, "Materials", element, meshArrays);
                           return true;
                       });
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementNormal(FbxMesh* mesh, std::vector<FbxLayerElementNormal*>& list) {
-    ReadVectorElements(Io(), mesh, "LayerElementNormal", "Normals", "NormalsIndex", list, meshArrays_);
+bool FbxFormat6ReaderImpl::ReadLayerElementNormal(FbxMesh* mesh, std::vector<FbxLayerElementNormal*>& list) {
+    ReadVectorElements(Io(), mesh, "LayerElementNormal", "Normals", "NormalsIndex", list, meshArrays);
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementBinormal(FbxMesh* mesh, std::vector<FbxLayerElementBinormal*>& list) {
-    ReadVectorElements(Io(), mesh, "LayerElementBinormal", "Binormals", "BinormalsIndex", list, meshArrays_);
+bool FbxFormat6ReaderImpl::ReadLayerElementBinormal(FbxMesh* mesh,
+                                                    std::vector<FbxLayerElementBinormal*>& list) {
+    ReadVectorElements(Io(), mesh, "LayerElementBinormal", "Binormals", "BinormalsIndex", list, meshArrays);
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementTangent(FbxMesh* mesh, std::vector<FbxLayerElementTangent*>& list) {
-    ReadVectorElements(Io(), mesh, "LayerElementTangent", "Tangents", "TangentsIndex", list, meshArrays_);
+bool FbxFormat6ReaderImpl::ReadLayerElementTangent(FbxMesh* mesh,
+                                                   std::vector<FbxLayerElementTangent*>& list) {
+    ReadVectorElements(Io(), mesh, "LayerElementTangent", "Tangents", "TangentsIndex", list, meshArrays);
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementColor(FbxMesh* mesh, std::vector<FbxLayerElementVertexColor*>& list) {
+bool FbxFormat6ReaderImpl::ReadLayerElementColor(FbxMesh* mesh,
+                                                 std::vector<FbxLayerElementVertexColor*>& list) {
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementColor", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementVertexColor& element, const ElementFrame& frame) {
                           ReadDirectField(
                               io, "Colors", element.GetDirectArray(), 4,
-                              [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); }, meshArrays_);
+                              [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); }, meshArrays);
                           if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, "ColorIndex", element, meshArrays_);
+                              ReadIndexField(io, "ColorIndex", element, meshArrays);
                           return true;
                       });
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementTexture(FbxMesh* mesh, std::vector<FbxLayerElementTexture*>& list,
-                                               int channel) {
+bool FbxFormat6ReaderImpl::ReadLayerElementTexture(FbxMesh* mesh, std::vector<FbxLayerElementTexture*>& list,
+                                                   int channel) {
     const char* block = Fbx6TextureBlockName(channel);
     if (!block)
         return true;
     FbxIO& io = Io();
     ReadElementFields(io, mesh, block, NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementTexture& element, const ElementFrame& frame) {
-                          element.SetBlendMode(ConvertBlendModeName(io.FieldReadSByName("BlendMode", "")));
+                          element.SetBlendMode(
+                              FbxFormat6Reader::ConvertBlendModeName(io.FieldReadSByName("BlendMode", "")));
                           const double alpha = io.FieldReadDByName("TextureAlpha", 0.0);
                           element.SetAlpha(alpha >= 1.0 ? 1.0 : alpha > 0.0 ? alpha : 0.0);
                           if (frame.reference == FbxLayerElement::eDirect)
@@ -289,7 +294,8 @@ bool FbxFormat6Reader::ReadLayerElementTexture(FbxMesh* mesh, std::vector<FbxLay
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerElementUV*>& list, int channel) {
+bool FbxFormat6ReaderImpl::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerElementUV*>& list,
+                                              int channel) {
     const char* block = Fbx6UVBlockName(channel);
     if (!block)
         return true;
@@ -298,27 +304,27 @@ bool FbxFormat6Reader::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLayerEle
                       [&](FbxLayerElementUV& element, const ElementFrame& frame) {
                           ReadDirectField(
                               io, "UV", element.GetDirectArray(), 2,
-                              [](const double* v) { return FbxVector2(v[0], v[1]); }, meshArrays_);
+                              [](const double* v) { return FbxVector2(v[0], v[1]); }, meshArrays);
                           if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, "UVIndex", element, meshArrays_);
+                              ReadIndexField(io, "UVIndex", element, meshArrays);
                           return true;
                       });
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementPolygonGroup(FbxMesh* mesh,
-                                                    std::vector<FbxLayerElementPolygonGroup*>& list) {
+bool FbxFormat6ReaderImpl::ReadLayerElementPolygonGroup(FbxMesh* mesh,
+                                                        std::vector<FbxLayerElementPolygonGroup*>& list) {
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementPolygonGroup", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementPolygonGroup& element, const ElementFrame&) {
-                          ReadIndexField(io, "PolygonGroup", element, meshArrays_);
+                          ReadIndexField(io, "PolygonGroup", element, meshArrays);
                           return true;
                       });
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementSmoothing(FbxMesh* mesh,
-                                                 std::vector<FbxLayerElementSmoothing*>& list) {
+bool FbxFormat6ReaderImpl::ReadLayerElementSmoothing(FbxMesh* mesh,
+                                                     std::vector<FbxLayerElementSmoothing*>& list) {
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementSmoothing", NameRule::FromVersion101, false, list,
                       [&](FbxLayerElementSmoothing& element, const ElementFrame& frame) {
@@ -334,25 +340,26 @@ bool FbxFormat6Reader::ReadLayerElementSmoothing(FbxMesh* mesh,
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementVisibility(FbxMesh* mesh,
-                                                  std::vector<FbxLayerElementVisibility*>& list) {
+bool FbxFormat6ReaderImpl::ReadLayerElementVisibility(FbxMesh* mesh,
+                                                      std::vector<FbxLayerElementVisibility*>& list) {
     ReadBoolElements(Io(), mesh, "LayerElementVisibility", "Visibility", NameRule::FromVersion101, true,
                      list);
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementEdgeCrease(FbxMesh* mesh, std::vector<FbxLayerElementCrease*>& list) {
-    ReadCreaseElements(Io(), mesh, "LayerElementEdgeCrease", "EdgeCrease", list, meshArrays_);
+bool FbxFormat6ReaderImpl::ReadLayerElementEdgeCrease(FbxMesh* mesh,
+                                                      std::vector<FbxLayerElementCrease*>& list) {
+    ReadCreaseElements(Io(), mesh, "LayerElementEdgeCrease", "EdgeCrease", list, meshArrays);
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementVertexCrease(FbxMesh* mesh,
-                                                    std::vector<FbxLayerElementCrease*>& list) {
-    ReadCreaseElements(Io(), mesh, "LayerElementVertexCrease", "VertexCrease", list, meshArrays_);
+bool FbxFormat6ReaderImpl::ReadLayerElementVertexCrease(FbxMesh* mesh,
+                                                        std::vector<FbxLayerElementCrease*>& list) {
+    ReadCreaseElements(Io(), mesh, "LayerElementVertexCrease", "VertexCrease", list, meshArrays);
     return true;
 }
 
-bool FbxFormat6Reader::ReadLayerElementHole(FbxMesh* mesh, std::vector<FbxLayerElementHole*>& list) {
+bool FbxFormat6ReaderImpl::ReadLayerElementHole(FbxMesh* mesh, std::vector<FbxLayerElementHole*>& list) {
     ReadBoolElements(Io(), mesh, "LayerElementHole", "Hole", NameRule::Always, false, list);
     return true;
 }
@@ -400,7 +407,8 @@ void StoreUserData(FbxLayerElementArray& array, const std::vector<double>& value
 
 } // namespace
 
-bool FbxFormat6Reader::ReadLayerElementUserData(FbxMesh* mesh, std::vector<FbxLayerElementUserData*>& list) {
+bool FbxFormat6ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
+                                                    std::vector<FbxLayerElementUserData*>& list) {
     FbxIO& io = Io();
     while (io.FieldReadBegin("LayerElementUserData")) {
         if (!io.FieldReadBlockBegin()) {
@@ -440,7 +448,7 @@ bool FbxFormat6Reader::ReadLayerElementUserData(FbxMesh* mesh, std::vector<FbxLa
         if (version > 100)
             element->SetName(FbxObject::StripPrefix(io.FieldReadSByName("Name", "")).c_str());
         element->SetMappingMode(static_cast<FbxLayerElement::EMappingMode>(
-            ConvertMappingModeName(io.FieldReadSByName("MappingInformationType", ""))));
+            FbxFormat6Reader::ConvertMappingModeName(io.FieldReadSByName("MappingInformationType", ""))));
         const FbxLayerElement::EReferenceMode reference =
             ConvertReferenceModeName(io.FieldReadSByName("ReferenceInformationType", ""));
         element->SetReferenceMode(reference);
@@ -458,7 +466,7 @@ bool FbxFormat6Reader::ReadLayerElementUserData(FbxMesh* mesh, std::vector<FbxLa
             io.FieldReadEnd();
         }
         if (reference == FbxLayerElement::eIndexToDirect)
-            ReadIndexField(io, "UserDataIndex", *element, meshArrays_);
+            ReadIndexField(io, "UserDataIndex", *element, meshArrays);
         io.FieldReadBlockEnd();
         io.FieldReadEnd();
         list.push_back(element);

@@ -19,7 +19,7 @@
 #include "fbx/geometry/surface_materials.h"
 #include "fbx/geometry/video.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/document.h"
@@ -96,13 +96,13 @@ int AlphaSourceOf(const std::string& name) {
 
 } // namespace
 
-bool FbxFormat6Reader::OptionOn(const char* path, bool defaultValue) const {
-    const FbxIOSettings* settings = const_cast<FbxFormat6Reader*>(this)->GetIOSettings();
+bool FbxFormat6ReaderImpl::OptionOn(const char* path, bool defaultValue) const {
+    const FbxIOSettings* settings = GetIOSettings();
     return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
 
-FbxSurfaceMaterial* FbxFormat6Reader::ReadMaterial(const char* name, const char* shadingModel,
-                                                   FbxSurfaceMaterial* materialToCopy) {
+FbxSurfaceMaterial* FbxFormat6ReaderImpl::ReadMaterial(const char* name, const char* shadingModel,
+                                                       FbxSurfaceMaterial* materialToCopy) {
     FbxIO& io = Io();
     FbxManager& manager = GetManager();
     const int version = io.FieldReadIByName("Version", 100);
@@ -147,7 +147,7 @@ FbxSurfaceMaterial* FbxFormat6Reader::ReadMaterial(const char* name, const char*
     return material;
 }
 
-void FbxFormat6Reader::ReadTexture(FbxFileTexture* texture) {
+void FbxFormat6ReaderImpl::ReadTexture(FbxFileTexture* texture) {
     FbxIO& io = Io();
     if (io.FieldReadBegin("TextureName")) {
         texture->SetName(FbxObject::StripPrefix(io.FieldReadS()).c_str());
@@ -198,7 +198,7 @@ void FbxFormat6Reader::ReadTexture(FbxFileTexture* texture) {
     }
 }
 
-bool FbxFormat6Reader::ReadLayeredTexture(FbxLayeredTexture* layeredTexture) {
+bool FbxFormat6ReaderImpl::ReadLayeredTexture(FbxLayeredTexture* layeredTexture) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     if (io.FieldReadBegin("BlendModes")) {
@@ -216,7 +216,7 @@ bool FbxFormat6Reader::ReadLayeredTexture(FbxLayeredTexture* layeredTexture) {
     return ReadPropertiesWithProgress(layeredTexture, io, true);
 }
 
-bool FbxFormat6Reader::ReadVideo(FbxVideo* video) {
+bool FbxFormat6ReaderImpl::ReadVideo(FbxVideo* video) {
     FbxIO& io = Io();
     if (FbxCast<FbxVideo>(video->GetReferenceTo()))
         return ReadPropertiesWithProgress(video, io, true);
@@ -248,6 +248,10 @@ bool FbxFormat6Reader::ReadVideo(FbxVideo* video) {
 }
 
 bool FbxFormat6Reader::FixTextureFileNames(FbxDocument* document) {
+    return impl_->FixTextureFileNames(document);
+}
+
+bool FbxFormat6ReaderImpl::FixTextureFileNames(FbxDocument* document) {
     FbxIO& io = Io();
     // The clean file name of the first texture of each media name.
     std::unordered_map<std::string, std::string> fileOfMedia;

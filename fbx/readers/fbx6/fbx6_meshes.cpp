@@ -9,7 +9,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_reads.h"
 #include "fbx/readers/fbx6/fbx6_layer_elements.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -108,7 +108,7 @@ const char* Fbx6UVBlockName(int channel) {
     return c >= 0 && c < Fbx6LayerElementLists::kChannels ? kUVBlocks[c] : nullptr;
 }
 
-bool FbxFormat6Reader::ReadMesh(FbxMesh* mesh) {
+bool FbxFormat6ReaderImpl::ReadMesh(FbxMesh* mesh) {
     FbxIO& io = Io();
     io.FieldReadIByName("GeometryVersion", 0);
     ReadMeshSmoothness(mesh);
@@ -120,8 +120,8 @@ bool FbxFormat6Reader::ReadMesh(FbxMesh* mesh) {
         struct Open {
             FbxIOArrayBatch*& slot;
             ~Open() { slot = nullptr; }
-        } open{meshArrays_};
-        meshArrays_ = &batch;
+        } open{meshArrays};
+        meshArrays = &batch;
         ReadMeshVertices(mesh);
         ReadMeshPolygonVertexIndex(mesh);
         ReadMeshEdges(mesh);
@@ -132,7 +132,7 @@ bool FbxFormat6Reader::ReadMesh(FbxMesh* mesh) {
     return true;
 }
 
-void FbxFormat6Reader::ReadMeshSmoothness(FbxMesh* mesh) {
+void FbxFormat6ReaderImpl::ReadMeshSmoothness(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Smoothness"))
         return;
@@ -151,11 +151,11 @@ void FbxFormat6Reader::ReadMeshSmoothness(FbxMesh* mesh) {
         io.FieldReadIByName("PropagateEdgeHardness", mesh->GetPropagateEdgeHardness()) != 0);
 }
 
-void FbxFormat6Reader::ReadMeshVertices(FbxMesh* mesh) {
+void FbxFormat6ReaderImpl::ReadMeshVertices(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Vertices"))
         return;
-    if (FbxReadControlPointsInto(io, *mesh, meshArrays_)) {
+    if (FbxReadControlPointsInto(io, *mesh, meshArrays)) {
         io.FieldReadEnd();
         return;
     }
@@ -173,11 +173,11 @@ void FbxFormat6Reader::ReadMeshVertices(FbxMesh* mesh) {
 
 // The indices are kept as the file has them, also those outside the control
 // points: the import checks every polygon against its mesh.
-void FbxFormat6Reader::ReadMeshPolygonVertexIndex(FbxMesh* mesh) {
+void FbxFormat6ReaderImpl::ReadMeshPolygonVertexIndex(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("PolygonVertexIndex"))
         return;
-    if (FbxReadPolygonsInto(io, *mesh, meshArrays_)) {
+    if (FbxReadPolygonsInto(io, *mesh, meshArrays)) {
         io.FieldReadEnd();
         return;
     }
@@ -188,11 +188,11 @@ void FbxFormat6Reader::ReadMeshPolygonVertexIndex(FbxMesh* mesh) {
         mesh->AddPolygons(indices.data(), static_cast<int>(indices.size()));
 }
 
-void FbxFormat6Reader::ReadMeshEdges(FbxMesh* mesh) {
+void FbxFormat6ReaderImpl::ReadMeshEdges(FbxMesh* mesh) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Edges"))
         return;
-    if (FbxReadEdgesInto(io, *mesh, meshArrays_)) {
+    if (FbxReadEdgesInto(io, *mesh, meshArrays)) {
         io.FieldReadEnd();
         return;
     }
@@ -206,7 +206,7 @@ void FbxFormat6Reader::ReadMeshEdges(FbxMesh* mesh) {
         mesh->SetMeshEdge(static_cast<int>(i), edges[i]);
 }
 
-void FbxFormat6Reader::ReadLayers(FbxMesh* mesh) {
+void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
     Fbx6LayerElementLists lists;
     ReadLayerElementMaterial(mesh, lists.materials);
@@ -226,8 +226,8 @@ void FbxFormat6Reader::ReadLayers(FbxMesh* mesh) {
         ReadLayerElementTexture(mesh, lists.textures[static_cast<size_t>(c)], channel);
         ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)], channel);
     }
-    if (meshArrays_ != nullptr)
-        meshArrays_->Finish();
+    if (meshArrays != nullptr)
+        meshArrays->Finish();
 
     // Each "LayerElement" whose layer is missing appends one layer, and
     // binds only when its layer then exists; a file thus makes at most one

@@ -11,7 +11,6 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/geometry_kinds.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_scene_fields.h"
 #include "fbx/scene/camera.h"
@@ -106,9 +105,9 @@ FbxObject* Fbx6NodeAttributeOf(FbxObject* object) {
     return node ? node->GetNodeAttribute() : nullptr;
 }
 
-void FbxFormat6Reader::AddToNodeList(FbxObject* node) { nodeList_.emplace(node->GetName(), node); }
+void FbxFormat6ReaderImpl::AddToNodeList(FbxObject* node) { nodeList.emplace(node->GetName(), node); }
 
-bool FbxFormat6Reader::ReadModel(FbxObject* object, const std::string& subType) {
+bool FbxFormat6ReaderImpl::ReadModel(FbxObject* object, const std::string& subType) {
     FbxNode* node = FbxCast<FbxNode>(object);
     if (!node)
         return true;
@@ -152,8 +151,8 @@ bool FbxFormat6Reader::ReadModel(FbxObject* object, const std::string& subType) 
     return true;
 }
 
-bool FbxFormat6Reader::ReadModelNodeAttribute(FbxNode* node, const std::string& subType,
-                                              bool& nodeAttributeEntries) {
+bool FbxFormat6ReaderImpl::ReadModelNodeAttribute(FbxNode* node, const std::string& subType,
+                                                  bool& nodeAttributeEntries) {
     FbxIO& io = Io();
     nodeAttributeEntries = true;
     const std::string referenceName = io.FieldReadSByName("NodeAttributeRefTo", "");
@@ -181,8 +180,8 @@ bool FbxFormat6Reader::ReadModelNodeAttribute(FbxNode* node, const std::string& 
     return true;
 }
 
-FbxObject* FbxFormat6Reader::ReadNodeAttribute(const std::string& typeName, const std::string& name,
-                                               const std::string& fullName, FbxObject* referenceObject) {
+FbxObject* FbxFormat6ReaderImpl::ReadNodeAttribute(const std::string& typeName, const std::string& name,
+                                                   const std::string& fullName, FbxObject* referenceObject) {
     const AttributeKind* kind = nullptr;
     for (const AttributeKind& k : kAttributeKinds)
         if (typeName == k.typeName)

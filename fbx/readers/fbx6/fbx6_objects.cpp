@@ -18,7 +18,6 @@
 #include "fbx/geometry/video.h"
 #include "fbx/import/reader_class_resolution.h"
 #include "fbx/readers/clone_budget.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_thumbnail.h"
 #include "fbx/scene/document.h"
@@ -41,8 +40,8 @@ bool OneOf(const std::string& value, std::initializer_list<const char*> names) {
 
 } // namespace
 
-bool FbxFormat6Reader::ReadObjectsSection(FbxDocument* document,
-                                          const std::vector<std::string>& definitionTypes) {
+bool FbxFormat6ReaderImpl::ReadObjectsSection(FbxDocument* document,
+                                              const std::vector<std::string>& definitionTypes) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Objects"))
         return true;
@@ -79,8 +78,8 @@ bool FbxFormat6Reader::ReadObjectsSection(FbxDocument* document,
     return !full;
 }
 
-FbxObject* FbxFormat6Reader::ReferencedObjectOf(const std::string& referenceName) const {
-    for (const FbxExternalReferenceInfo& reference : references_) {
+FbxObject* FbxFormat6ReaderImpl::ReferencedObjectOf(const std::string& referenceName) const {
+    for (const FbxExternalReferenceInfo& reference : references) {
         if (reference.mReferenceName != referenceName)
             continue;
         if (reference.mExternal)
@@ -90,25 +89,25 @@ FbxObject* FbxFormat6Reader::ReferencedObjectOf(const std::string& referenceName
     return nullptr;
 }
 
-FbxObject* FbxFormat6Reader::FindObject(const std::string& fullName) const {
-    const auto it = objectMap_.find(fullName);
-    return it == objectMap_.end() ? nullptr : it->second;
+FbxObject* FbxFormat6ReaderImpl::FindObject(const std::string& fullName) const {
+    const auto it = objectMap.find(fullName);
+    return it == objectMap.end() ? nullptr : it->second;
 }
 
-void FbxFormat6Reader::EnterInObjectMap(const std::string& fullName, FbxObject* object) {
+void FbxFormat6ReaderImpl::EnterInObjectMap(const std::string& fullName, FbxObject* object) {
     if (object)
-        objectMap_.emplace(fullName, object); // the first object of a name keeps it
+        objectMap.emplace(fullName, object); // the first object of a name keeps it
 }
 
-void FbxFormat6Reader::Register(FbxDocument* document, const std::string& fullName, FbxObject* object) {
+void FbxFormat6ReaderImpl::Register(FbxDocument* document, const std::string& fullName, FbxObject* object) {
     if (!object)
         return;
     EnterInObjectMap(fullName, object);
     document->ConnectSrcObject(object);
 }
 
-FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char* name,
-                                           FbxObject* referencedObject, const char* definitionName) {
+FbxObject* FbxFormat6ReaderImpl::CreateOrReuse(const FbxClassId& classId, const char* name,
+                                               FbxObject* referencedObject, const char* definitionName) {
     FbxManager& manager = GetManager();
     if (!classId.IsValid())
         return nullptr;
@@ -133,7 +132,7 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
                 clone->Destroy();
         }
         if (result)
-            ApplyPropertyTemplate(templates_, result);
+            ApplyPropertyTemplate(templates, result);
         return result;
     }
     if (definitionName && *definitionName) {
@@ -141,7 +140,7 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
         if (definition.IsValid()) {
             FbxObject* object = manager.CreateNewObjectFromClassId(definition, name);
             if (object && object->Is(classId)) {
-                ApplyPropertyTemplate(templates_, object);
+                ApplyPropertyTemplate(templates, object);
                 return object;
             }
             if (object)
@@ -151,12 +150,12 @@ FbxObject* FbxFormat6Reader::CreateOrReuse(const FbxClassId& classId, const char
     }
     FbxObject* object = manager.CreateNewObjectFromClassId(classId, name);
     if (object)
-        ApplyPropertyTemplate(templates_, object);
+        ApplyPropertyTemplate(templates, object);
     return object;
 }
 
-FbxObject* FbxFormat6Reader::CreateOrReuseObject(const char* name, FbxObject* referencedObject,
-                                                 const FbxClassId& classId) {
+FbxObject* FbxFormat6ReaderImpl::CreateOrReuseObject(const char* name, FbxObject* referencedObject,
+                                                     const FbxClassId& classId) {
     FbxObject* result = nullptr;
     if (referencedObject) {
         result = referencedObject;
@@ -176,20 +175,20 @@ FbxObject* FbxFormat6Reader::CreateOrReuseObject(const char* name, FbxObject* re
     if (!result && classId.IsValid())
         result = GetManager().CreateNewObjectFromClassId(classId, name);
     if (result)
-        ApplyPropertyTemplate(templates_, result);
+        ApplyPropertyTemplate(templates, result);
     return result;
 }
 
-void FbxFormat6Reader::ReadGenericObject(FbxDocument* document, const FbxClassId& classId,
-                                         const std::string& name, const std::string& fullName,
-                                         FbxObject* referencedObject) {
+void FbxFormat6ReaderImpl::ReadGenericObject(FbxDocument* document, const FbxClassId& classId,
+                                             const std::string& name, const std::string& fullName,
+                                             FbxObject* referencedObject) {
     FbxObject* object = nullptr;
     if (referencedObject) {
         object = CreateOrReuseObject(name.c_str(), referencedObject, classId);
     } else if (classId.IsValid()) {
         object = GetManager().CreateNewObjectFromClassId(classId, name.c_str());
         if (object)
-            ApplyPropertyTemplate(templates_, object);
+            ApplyPropertyTemplate(templates, object);
     }
     if (!object)
         return;
@@ -197,15 +196,15 @@ void FbxFormat6Reader::ReadGenericObject(FbxDocument* document, const FbxClassId
     Register(document, fullName, object);
 }
 
-void FbxFormat6Reader::ReadSmallObject(FbxObject* object, int versionDefault) {
+void FbxFormat6ReaderImpl::ReadSmallObject(FbxObject* object, int versionDefault) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", versionDefault);
     ReadPropertiesWithProgress(object, io, true);
 }
 
-void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& typeName,
-                                  const std::string& subType, const std::string& name,
-                                  const std::string& fullName, FbxObject* referencedObject) {
+void FbxFormat6ReaderImpl::ReadObject(FbxDocument* document, const std::string& typeName,
+                                      const std::string& subType, const std::string& name,
+                                      const std::string& fullName, FbxObject* referencedObject) {
     FbxManager& manager = GetManager();
     const bool scene = Fbx6IsScene(document);
     const char* shortName = name.c_str();
@@ -256,7 +255,7 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
                               name, fullName, referencedObject);
         }
     } else if (typeName == "Material") {
-        if (objectMap_.count(fullName))
+        if (objectMap.count(fullName))
             return; // the first material of a name wins
         Register(document, fullName,
                  ReadMaterial(shortName, subType.c_str(), FbxCastToSurfaceMaterial(referencedObject)));
@@ -377,7 +376,7 @@ void FbxFormat6Reader::ReadObject(FbxDocument* document, const std::string& type
     }
 }
 
-bool FbxFormat6Reader::ApplyPropertyTemplate(const FbxClassTemplateMap& templates, FbxObject* object) {
+bool FbxFormat6ReaderImpl::ApplyPropertyTemplate(const FbxClassTemplateMap& templates, FbxObject* object) {
     if (!object)
         return false;
     FbxObject* templateObject = templates.Find(object->GetRuntimeClassId());

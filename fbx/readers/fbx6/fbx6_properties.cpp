@@ -10,7 +10,6 @@
 #include "fbx/core/property.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/typed_value.h"
 
@@ -127,30 +126,32 @@ bool CarriesNoValue(const FbxDataType& type) {
 
 } // namespace
 
-class FbxFormat6Reader::Blobs : public FbxBlobValueReader {
+class FbxFormat6ReaderImpl::Blobs : public FbxBlobValueReader {
 public:
-    explicit Blobs(FbxFormat6Reader& reader) : reader_(reader) {}
+    explicit Blobs(FbxFormat6ReaderImpl& reader) : reader_(reader) {}
     void ReadBlob(FbxIO& io, FbxProperty& property) override { reader_.ReadBlobValue(property, io); }
 
 private:
-    FbxFormat6Reader& reader_;
+    FbxFormat6ReaderImpl& reader_;
 };
 
-bool FbxFormat6Reader::ReadPropertiesWithProgress(FbxObject* object, FbxIO& io, bool nodeAttributeEntries) {
-    if (progress_ && !progressSuspended_ && object)
-        progress_->Update(1.0f, object->GetName());
+bool FbxFormat6ReaderImpl::ReadPropertiesWithProgress(FbxObject* object, FbxIO& io,
+                                                      bool nodeAttributeEntries) {
+    if (progress && !progressSuspended && object)
+        progress->Update(1.0f, object->GetName());
     return ReadProperties(object, io, nodeAttributeEntries);
 }
 
 void FbxFormat6Reader::ReadObjectProperties(FbxObject* object) {
-    if (!parser_)
-        return;
-    if (progress_ && !progressSuspended_ && object)
-        progress_->Update(1.0f, object->GetName());
-    ReadProperties(object, *parser_, false);
+    if (parser_)
+        impl_->ReadPropertiesWithProgress(object, *parser_, false);
 }
 
 bool FbxFormat6Reader::ReadProperties(FbxObject* object, FbxIO& io, bool nodeAttributeEntries) {
+    return impl_->ReadProperties(object, io, nodeAttributeEntries);
+}
+
+bool FbxFormat6ReaderImpl::ReadProperties(FbxObject* object, FbxIO& io, bool nodeAttributeEntries) {
     bool properties70 = true;
     if (!io.FieldReadBegin("Properties70")) {
         properties70 = false;
@@ -176,8 +177,8 @@ bool FbxFormat6Reader::ReadProperties(FbxObject* object, FbxIO& io, bool nodeAtt
     return true;
 }
 
-void FbxFormat6Reader::ReadPropertyEntry(FbxObject* object, FbxIO& io, bool properties70,
-                                         bool nodeAttributeEntries) {
+void FbxFormat6ReaderImpl::ReadPropertyEntry(FbxObject* object, FbxIO& io, bool properties70,
+                                             bool nodeAttributeEntries) {
     // Binary strings live in a scratch buffer until the next read: copy each.
     const std::string name = io.FieldReadS();
     const std::string typeName = io.FieldReadS();
@@ -250,10 +251,10 @@ void FbxFormat6Reader::ReadPropertyEntry(FbxObject* object, FbxIO& io, bool prop
 // file's decode allowance, past which the value is left out. When the input
 // tells no size (a caller's stream), the blob holds only the bytes its
 // chunks supply.
-void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
+void FbxFormat6ReaderImpl::ReadBlobValue(FbxProperty& property, FbxIO& io) {
     const int declared = io.FieldReadI();
     uint64_t size = declared > 0 ? static_cast<uint64_t>(declared) : 0;
-    const uint64_t inputSize = fileSize_ > 0 ? fileSize_ : io.GetFileSize();
+    const uint64_t inputSize = fileSize > 0 ? fileSize : io.GetFileSize();
     if (inputSize > 0 && size > inputSize)
         size = inputSize;
     std::vector<uint8_t> bytes;
@@ -293,7 +294,7 @@ void FbxFormat6Reader::ReadBlobValue(FbxProperty& property, FbxIO& io) {
     property.SetValue(&blob, eFbxBlob, true);
 }
 
-bool FbxFormat6Reader::HasLocalFlags(const FbxProperty& property) {
+bool FbxFormat6ReaderImpl::HasLocalFlags(const FbxProperty& property) {
     return FbxPropertyHasLocalFlag(property);
 }
 

@@ -11,7 +11,6 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/import_events.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_scene_fields.h"
 #include "fbx/scene/document.h"
@@ -35,18 +34,26 @@ bool Option(const FbxIOSettings* settings, const char* path, bool defaultValue) 
 } // namespace
 
 void FbxFormat6Reader::BeginRead(FbxDocument* /*document*/) {
-    templates_.DestroyTemplates();
-    objectMap_.clear();
+    impl_->templates.DestroyTemplates();
+    impl_->objectMap.clear();
 }
 
 void FbxFormat6Reader::PrepareDocument(FbxDocument* document) {
     if (Fbx6IsScene(document)) {
         Fbx6ClearScene(document);
-        nodeList_.clear();
+        impl_->nodeList.clear();
     }
 }
 
 bool FbxFormat6Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*borrowed*/) {
+    return impl_->ReadSections(document, io);
+}
+
+void FbxFormat6Reader::EndRead(FbxDocument* document, FbxIO* io, bool ok) {
+    impl_->EndRead(document, io, ok);
+}
+
+bool FbxFormat6ReaderImpl::ReadSections(FbxDocument* document, FbxIO& io) {
     const bool scene = Fbx6IsScene(document);
     FbxManager& manager = GetManager();
     FbxIOSettings* settings = GetIOSettings();
@@ -59,7 +66,7 @@ bool FbxFormat6Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
         if (other && other != document)
             ResolveExternalReferences(document, other, false);
     }
-    for (const FbxExternalReferenceInfo& reference : references_)
+    for (const FbxExternalReferenceInfo& reference : references)
         if (reference.mExternal && !reference.mObject) {
             GetStatus().SetCodeMessage(FbxStatus::eFailure, "Unresolved external references");
             break;
@@ -68,13 +75,13 @@ bool FbxFormat6Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
     ReadDefinitionsSection(definitionTypes);
     // The camera "Switcher" section holds viewer settings that do not reach the host.
     io.FieldReadResetPosition();
-    progressSuspended_ = false;
+    progressSuspended = false;
     bool ok = ReadObjectsSection(document, definitionTypes);
-    progressSuspended_ = true;
+    progressSuspended = true;
 
     if (scene) {
         if (FbxObject* root = Fbx6SceneRootNode(document))
-            objectMap_["Model::Scene"] = root;
+            objectMap["Model::Scene"] = root;
     }
     if (ok && Option(settings, kTextureOption, true))
         FixTextureFileNames(document);
@@ -82,7 +89,7 @@ bool FbxFormat6Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
         ReadVersion5Section(document);
     if (ok) {
         ReadConnectionsSection(document);
-        if (Option(settings, kAnimationOption, true) && !takeInfos_.empty())
+        if (Option(settings, kAnimationOption, true) && !takeInfos.empty())
             ok = ReadTakesSection(document);
     }
     if (scene && ok)
@@ -90,15 +97,15 @@ bool FbxFormat6Reader::ReadSections(FbxDocument* document, FbxIO& io, bool /*bor
     return ok;
 }
 
-void FbxFormat6Reader::EndRead(FbxDocument* document, FbxIO* io, bool ok) {
+void FbxFormat6ReaderImpl::EndRead(FbxDocument* document, FbxIO* io, bool ok) {
     if (io)
         StoreMediaFolder(document);
     if (ok)
         StripSubDocumentPrefixes(document);
-    references_.clear();
+    references.clear();
 }
 
-void FbxFormat6Reader::ReadDocumentName(FbxDocument* document) {
+void FbxFormat6ReaderImpl::ReadDocumentName(FbxDocument* document) {
     FbxIO& io = Io();
     std::string name;
     if (io.FieldReadBegin("Document")) {
@@ -147,9 +154,9 @@ void ReadNestedDocuments(FbxIO& io, std::string& documentName, std::string& path
 
 } // namespace
 
-void FbxFormat6Reader::ReadReferencesSection(FbxDocument* document) {
+void FbxFormat6ReaderImpl::ReadReferencesSection(FbxDocument* document) {
     FbxIO& io = Io();
-    references_.clear();
+    references.clear();
     if (!io.FieldReadBegin("References"))
         return;
     if (!io.FieldReadBlockBegin()) {
@@ -176,15 +183,15 @@ void FbxFormat6Reader::ReadReferencesSection(FbxDocument* document) {
             ReadNestedDocuments(io, info.mDocumentName, info.mDocumentPath, false);
             io.FieldReadBlockEnd();
         }
-        references_.push_back(std::move(info));
+        references.push_back(std::move(info));
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
 }
 
-int FbxFormat6Reader::ResolveExternalReferences(FbxDocument* document, FbxDocument* otherDocument,
-                                                bool external) {
+int FbxFormat6ReaderImpl::ResolveExternalReferences(FbxDocument* document, FbxDocument* otherDocument,
+                                                    bool external) {
     FbxManager& manager = GetManager();
     const bool sameRoot = document->GetRootDocument() == otherDocument->GetRootDocument();
     if (sameRoot) {
@@ -205,7 +212,7 @@ int FbxFormat6Reader::ResolveExternalReferences(FbxDocument* document, FbxDocume
         if (FbxDocument* inner = FbxCast<FbxDocument>(object))
             resolved += ResolveExternalReferences(document, inner, external);
         const FbxString objectName = object->GetNameWithNameSpacePrefix();
-        for (FbxExternalReferenceInfo& reference : references_)
+        for (FbxExternalReferenceInfo& reference : references)
             if (reference.mDocumentPath == qualifiedName && reference.mObjectName == objectName) {
                 reference.mObject = object;
                 reference.mExternal = external || !sameRoot;
@@ -215,7 +222,7 @@ int FbxFormat6Reader::ResolveExternalReferences(FbxDocument* document, FbxDocume
     return resolved;
 }
 
-void FbxFormat6Reader::ReadDefinitionsSection(std::vector<std::string>& definitionTypes) {
+void FbxFormat6ReaderImpl::ReadDefinitionsSection(std::vector<std::string>& definitionTypes) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Definitions"))
         return;
@@ -250,7 +257,7 @@ void FbxFormat6Reader::ReadDefinitionsSection(std::vector<std::string>& definiti
                             manager.RemoveObject(templateObject);
                             const bool read = ReadProperties(templateObject, io, true);
                             // A template that is not kept is not left behind either.
-                            if (!read || !templates_.FindOrInsert(classId, templateObject).second)
+                            if (!read || !templates.FindOrInsert(classId, templateObject).second)
                                 templateObject->Destroy();
                         }
                     }
@@ -266,7 +273,7 @@ void FbxFormat6Reader::ReadDefinitionsSection(std::vector<std::string>& definiti
     io.FieldReadEnd();
 }
 
-void FbxFormat6Reader::ReadVersion5Section(FbxDocument* document) {
+void FbxFormat6ReaderImpl::ReadVersion5Section(FbxDocument* document) {
     FbxIO& io = Io();
     if (!io.FieldReadBegin("Version5"))
         return;
@@ -282,7 +289,7 @@ void FbxFormat6Reader::ReadVersion5Section(FbxDocument* document) {
     io.FieldReadEnd();
 }
 
-void FbxFormat6Reader::ReadAmbientRenderSettings(FbxObject* object) {
+void FbxFormat6ReaderImpl::ReadAmbientRenderSettings(FbxObject* object) {
     FbxIO& io = Io();
     FbxGlobalSettings* settings = FbxCast<FbxGlobalSettings>(object);
     if (!io.FieldReadBegin("AmbientRenderSettings"))
@@ -298,7 +305,7 @@ void FbxFormat6Reader::ReadAmbientRenderSettings(FbxObject* object) {
     io.FieldReadEnd();
 }
 
-void FbxFormat6Reader::ReadSettingsSection(FbxObject* object) {
+void FbxFormat6ReaderImpl::ReadSettingsSection(FbxObject* object) {
     FbxIO& io = Io();
     FbxGlobalSettings* settings = FbxCast<FbxGlobalSettings>(object);
     if (!io.FieldReadBegin("Settings"))
@@ -334,7 +341,7 @@ void FbxFormat6Reader::ReadSettingsSection(FbxObject* object) {
     io.FieldReadEnd();
 }
 
-void FbxFormat6Reader::ReadRendererSetting(FbxObject* object) {
+void FbxFormat6ReaderImpl::ReadRendererSetting(FbxObject* object) {
     FbxIO& io = Io();
     FbxGlobalSettings* settings = FbxCast<FbxGlobalSettings>(object);
     if (!io.FieldReadBegin("RendererSetting"))
@@ -350,7 +357,7 @@ void FbxFormat6Reader::ReadRendererSetting(FbxObject* object) {
     io.FieldReadEnd();
 }
 
-void FbxFormat6Reader::StripSubDocumentPrefixes(FbxDocument* document) {
+void FbxFormat6ReaderImpl::StripSubDocumentPrefixes(FbxDocument* document) {
     for (int i = 0; i < document->GetSrcObjectCount<FbxDocument>(); ++i)
         if (FbxDocument* inner = document->GetSrcObject<FbxDocument>(i))
             if (inner != document)
@@ -371,7 +378,7 @@ void FbxFormat6Reader::StripSubDocumentPrefixes(FbxDocument* document) {
     }
 }
 
-void FbxFormat6Reader::StoreMediaFolder(FbxDocument* document) {
+void FbxFormat6ReaderImpl::StoreMediaFolder(FbxDocument* document) {
     FbxIOSettings* settings = GetIOSettings();
     const FbxString option = settings ? settings->GetStringProp(kMediaFolderOption, "") : FbxString();
     const std::string folder = Io().GetMediaDirectory(false, option.empty() ? nullptr : option.c_str());

@@ -35,17 +35,28 @@ uint64_t SizeOfFile(const std::string& path) {
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// Working state
+
+FbxFormat6ReaderImpl::FbxFormat6ReaderImpl(FbxFormat6Reader& reader_) : reader(reader_) {}
+
+FbxFormat6ReaderImpl::~FbxFormat6ReaderImpl() {
+    typeCounts.reset();
+    ReplaceSceneInfo(nullptr);
+    takeInfos.clear();
+    templates.DestroyTemplates();
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
 FbxFormat6Reader::FbxFormat6Reader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
-    : FbxFormatReader(manager, importer, readerId, status) {}
+    : FbxFormatReader(manager, importer, readerId, status),
+      impl_(std::make_unique<FbxFormat6ReaderImpl>(*this)) {}
 
 FbxFormat6Reader::~FbxFormat6Reader() {
-    typeCounts_.reset();
     if (parser_)
         FileClose();
-    ReplaceSceneInfo(nullptr);
-    takeInfos_.clear();
-    templates_.DestroyTemplates();
-    objectMap_.clear();
 }
 
 bool FbxFormat6Reader::OpenIn(FbxIO& io, const OpenSource& source) {
@@ -62,62 +73,67 @@ bool FbxFormat6Reader::OpenIn(FbxIO& io, const OpenSource& source) {
     fileOpen_ = OpenSourceIn(io, source, header);
     if (!fileOpen_)
         return false;
+    FbxFormat6ReaderImpl& d = *impl_;
     switch (source.kind) {
     case Source::Name:
-        fileSize_ = SizeOfFile(io.GetFullPath());
+        d.fileSize = SizeOfFile(io.GetFullPath());
         KeepHeaderRenderResolution(*this, *header);
         break;
     case Source::File: {
         const int64_t size = source.file ? source.file->GetSize() : 0;
-        fileSize_ = size > 0 ? static_cast<uint64_t>(size) : 0;
+        d.fileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
         break;
     }
     case Source::Stream:
-        fileSize_ = 0; // unknown: blobs are then bounded by their chunks
+        d.fileSize = 0; // unknown: blobs are then bounded by their chunks
         break;
     }
-    RunPrescans();
+    if (globalSettingsPrescan_)
+        d.PrescanGlobalSettings();
+    if (countsPrescan_)
+        d.PrescanDefinitionCounts();
     return true;
 }
 
 bool FbxFormat6Reader::GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* systemUnit) {
     if (!axisSystem || !systemUnit)
         return false;
-    *axisSystem = axisSystem_;
-    *systemUnit = systemUnit_;
+    *axisSystem = impl_->axisSystem;
+    *systemUnit = impl_->systemUnit;
     return true;
 }
 
 bool FbxFormat6Reader::GetStatistics(FbxIOObjectTypeCounts* counts) {
     if (!counts)
         return false;
-    if (!typeCounts_) {
+    if (!impl_->typeCounts) {
         counts->Clear();
         return false;
     }
-    counts->Assign(*typeCounts_);
+    counts->Assign(*impl_->typeCounts);
     return true;
 }
 
 bool FbxFormat6Reader::GetFrameRate(int& timeMode) {
-    if (timeMode_ == 0)
+    if (impl_->timeMode == 0)
         return false;
-    timeMode = timeMode_;
+    timeMode = impl_->timeMode;
     return true;
 }
+
+FbxDocumentInfo* FbxFormat6Reader::GetSceneInfo() { return impl_->sceneInfo; }
+
+const FbxTakeInfoArray* FbxFormat6Reader::GetTakeInfo() { return &impl_->takeInfos; }
+
+void FbxFormat6Reader::SetProgress(FbxProgress* progress) { impl_->progress = progress; }
+
+const std::map<std::string, FbxObject*>& FbxFormat6Reader::GetObjectMap() const { return impl_->objectMap; }
 
 // ---------------------------------------------------------------------------
 // Prescans at open
 
-void FbxFormat6Reader::RunPrescans() {
-    if (globalSettingsPrescan_)
-        PrescanGlobalSettings();
-    if (countsPrescan_)
-        PrescanDefinitionCounts();
-}
-
-void FbxFormat6Reader::PrescanGlobalSettings() {
-    FbxIO& io = *parser_;
+void FbxFormat6ReaderImpl::PrescanGlobalSettings() {
+    FbxIO& io = *reader.GetParser();
     if (!io.ProjectOpenMainSection())
         return;
     if (io.FieldReadBegin("Objects")) {
@@ -129,9 +145,9 @@ void FbxFormat6Reader::PrescanGlobalSettings() {
                 if (io.FieldReadBlockBegin()) {
                     io.FieldReadIByName("Version", 1000);
                     ReadPropertiesWithProgress(settings, io, true);
-                    axisSystem_ = settings->GetAxisSystem();
-                    systemUnit_ = settings->GetSystemUnit();
-                    timeMode_ = static_cast<int>(settings->GetTimeMode());
+                    axisSystem = settings->GetAxisSystem();
+                    systemUnit = settings->GetSystemUnit();
+                    timeMode = static_cast<int>(settings->GetTimeMode());
                     io.FieldReadBlockEnd();
                 }
                 io.FieldReadEnd();
@@ -147,12 +163,12 @@ void FbxFormat6Reader::PrescanGlobalSettings() {
     io.ProjectCloseSection();
 }
 
-void FbxFormat6Reader::PrescanDefinitionCounts() {
-    FbxIO& io = *parser_;
+void FbxFormat6ReaderImpl::PrescanDefinitionCounts() {
+    FbxIO& io = *reader.GetParser();
     // The counts describe the file of this open; a reopened reader counts anew.
-    if (!typeCounts_)
-        typeCounts_ = std::make_unique<FbxIOReaderObjectTypeCounts>();
-    typeCounts_->Clear();
+    if (!typeCounts)
+        typeCounts = std::make_unique<FbxIOReaderObjectTypeCounts>();
+    typeCounts->Clear();
     if (io.ProjectOpenMainSection()) {
         if (io.FieldReadBegin("Definitions")) {
             if (io.FieldReadBlockBegin()) {
@@ -160,7 +176,7 @@ void FbxFormat6Reader::PrescanDefinitionCounts() {
                 while (io.FieldReadBegin("ObjectType")) {
                     const std::string typeName = io.FieldReadS();
                     if (io.FieldReadBlockBegin()) {
-                        typeCounts_->Add(typeName.c_str(), io.FieldReadIByName("Count", 0));
+                        typeCounts->Add(typeName.c_str(), io.FieldReadIByName("Count", 0));
                         io.FieldReadBlockEnd();
                     }
                     io.FieldReadEnd();
@@ -189,7 +205,7 @@ void FbxFormat6Reader::PrescanDefinitionCounts() {
     auto counted = [this](const char* typeName) {
         std::string name;
         int count = 0;
-        for (int i = 0; typeCounts_->GetAt(i, name, count); ++i)
+        for (int i = 0; typeCounts->GetAt(i, name, count); ++i)
             if (name == typeName && count > 0)
                 return true;
         return false;
@@ -201,7 +217,7 @@ void FbxFormat6Reader::PrescanDefinitionCounts() {
         const bool media = std::string(entry.typeName) == "Media";
         if (counted(entry.typeName) || (media && counted("Video")))
             continue;
-        typeCounts_->Add(entry.typeName, count);
+        typeCounts->Add(entry.typeName, count);
     }
 }
 
@@ -219,39 +235,39 @@ bool FbxFormat6Reader::ReadHeaderOptions(FbxIO* parser, bool parseFileAsNeeded) 
     if (io.ProjectGetCurrentSection() != -1) {
         if (!parseFileAsNeeded)
             return false;
-        ReadHeaderInfo();
+        impl_->ReadHeaderInfo();
         return true;
     }
-    if (ReadHeaderSummary())
+    if (impl_->ReadHeaderSummary())
         return true;
     if (!parseFileAsNeeded || !io.ProjectOpenMainSection())
         return false;
-    ReadHeaderInfo();
+    impl_->ReadHeaderInfo();
     io.ProjectCloseSection();
     GetStatus().CopyFrom(before);
     return true;
 }
 
-void FbxFormat6Reader::ReadHeaderInfo() {
+void FbxFormat6ReaderImpl::ReadHeaderInfo() {
     FbxIO& io = Io();
     FbxIOSettings* settings = GetIOSettings();
     LegacyReadHeaderModels(io, settings);
     if (settings)
         settings->SetIntProp(legacy_options::kDeviceCount, io.FieldGetCount("Device"));
-    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos_, &GetManager());
+    ReadLegacyTakeInfo(io, GetStatus(), settings, takeInfos, &GetManager());
     io.FieldReadResetPosition();
 }
 
-bool FbxFormat6Reader::ReadHeaderSummary() {
+bool FbxFormat6ReaderImpl::ReadHeaderSummary() {
     const auto readSceneInfo = [this] { ReplaceSceneInfo(ReadHeaderSceneInfo()); };
-    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos_, readSceneInfo, &GetManager());
+    return LegacyReadSummary(Io(), GetIOSettings(), GetStatus(), takeInfos, readSceneInfo, &GetManager());
 }
 
-FbxDocumentInfo* FbxFormat6Reader::ReadHeaderSceneInfo() {
+FbxDocumentInfo* FbxFormat6ReaderImpl::ReadHeaderSceneInfo() {
     return LegacyReadSceneInfoRecord(Io(), [this](const std::string& type) { return ReadSceneInfo(type); });
 }
 
-FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
+FbxDocumentInfo* FbxFormat6ReaderImpl::ReadSceneInfo(const std::string& type) {
     FbxIO& io = Io();
     FbxDocumentInfo* info = LegacyReadUserDataInfo(io, GetManager(), type);
     if (info)
@@ -259,10 +275,10 @@ FbxDocumentInfo* FbxFormat6Reader::ReadSceneInfo(const std::string& type) {
     return info;
 }
 
-void FbxFormat6Reader::ReplaceSceneInfo(FbxDocumentInfo* info) {
-    if (sceneInfo_)
-        sceneInfo_->Destroy();
-    sceneInfo_ = info;
+void FbxFormat6ReaderImpl::ReplaceSceneInfo(FbxDocumentInfo* info) {
+    if (sceneInfo)
+        sceneInfo->Destroy();
+    sceneInfo = info;
 }
 
 } // namespace fbx

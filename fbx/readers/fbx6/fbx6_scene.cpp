@@ -9,7 +9,6 @@
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/texture.h"
 #include "fbx/import/object_name_codec.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_scene_fields.h"
 #include "fbx/readers/legacy_shared/material_converter.h"
@@ -39,20 +38,20 @@ FbxObject* Fbx6SceneGlobalSettings(FbxDocument* document) {
 
 bool Fbx6IsScene(const FbxObject* document) { return FbxCast<FbxScene>(document) != nullptr; }
 
-void FbxFormat6Reader::ForgetNodes(const std::vector<FbxNode*>& nodes) {
+void FbxFormat6ReaderImpl::ForgetNodes(const std::vector<FbxNode*>& nodes) {
     if (nodes.empty())
         return;
     const std::unordered_set<const FbxObject*> gone(nodes.begin(), nodes.end());
-    for (auto it = nodeList_.begin(); it != nodeList_.end();)
-        it = gone.count(it->second) ? nodeList_.erase(it) : std::next(it);
+    for (auto it = nodeList.begin(); it != nodeList.end();)
+        it = gone.count(it->second) ? nodeList.erase(it) : std::next(it);
     for (FbxNode* node : nodes) {
-        const auto it = objectMap_.find(node->GetNameWithNameSpacePrefix());
-        if (it != objectMap_.end() && it->second == node)
-            objectMap_.erase(it);
+        const auto it = objectMap.find(node->GetNameWithNameSpacePrefix());
+        if (it != objectMap.end() && it->second == node)
+            objectMap.erase(it);
     }
 }
 
-void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
+void FbxFormat6ReaderImpl::RunSceneFixUps(FbxDocument* document) {
     FbxScene* scene = FbxCast<FbxScene>(document);
     if (!scene)
         return;
@@ -62,7 +61,7 @@ void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
     FbxSceneCameraSettings& cameras = scene->GlobalCameraSettings();
     std::vector<FbxNode*> viewerNodes;
     std::vector<FbxNode*> switcherNodes;
-    for (const auto& entry : nodeList_) {
+    for (const auto& entry : nodeList) {
         FbxNode* node = FbxCast<FbxNode>(entry.second);
         if (!node)
             continue;
@@ -97,12 +96,12 @@ void FbxFormat6Reader::RunSceneFixUps(FbxDocument* document) {
         converter.SetAllowance(&Io());
         // Materials the conversion replaces leave the object map with them.
         converter.SetDestroyNotice([this](FbxObject* material) {
-            auto it = objectMap_.find(material->GetNameWithNameSpacePrefix());
-            if (it == objectMap_.end() || it->second != material)
-                it = std::find_if(objectMap_.begin(), objectMap_.end(),
+            auto it = objectMap.find(material->GetNameWithNameSpacePrefix());
+            if (it == objectMap.end() || it->second != material)
+                it = std::find_if(objectMap.begin(), objectMap.end(),
                                   [material](const auto& entry) { return entry.second == material; });
-            if (it != objectMap_.end())
-                objectMap_.erase(it);
+            if (it != objectMap.end())
+                objectMap.erase(it);
         });
         converter.ConnectTexturesToMaterials(*scene);
     }

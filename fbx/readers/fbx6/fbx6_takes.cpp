@@ -17,7 +17,7 @@
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/fbx6/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_header.h"
 #include "fbx/readers/legacy_shared/legacy_take_reader.h"
 #include "fbx/readers/legacy_shared/legacy_takes_section.h"
@@ -68,7 +68,7 @@ void ForgetCurveInOtherNodes(FbxAnimCurve* curve, const FbxAnimCurveNode* self) 
 
 } // namespace
 
-struct FbxFormat6Reader::TakeState {
+struct FbxFormat6ReaderImpl::TakeState {
     FbxScene* scene = nullptr;
     FbxAnimStack* stack = nullptr;
     FbxAnimLayer* baseLayer = nullptr; // the stack's first layer
@@ -82,19 +82,19 @@ struct FbxFormat6Reader::TakeState {
     bool mergeLayers = false;
 };
 
-bool FbxFormat6Reader::ReadTakesSection(FbxDocument* document) {
+bool FbxFormat6ReaderImpl::ReadTakesSection(FbxDocument* document) {
     FbxScene* scene = FbxCast<FbxScene>(document);
     if (!scene)
         return true;
     FbxAnimStackNames stacks(*scene);
-    LegacyReadTakesSection(Io(), *scene, takeInfos_, GetIOSettings(), stacks,
+    LegacyReadTakesSection(Io(), *scene, takeInfos, GetIOSettings(), stacks,
                            [&](FbxTakeInfo& takeInfo) { return ReadTake(scene, takeInfo, stacks); });
     // A take that could not be read was skipped and its failure is in the
     // status; what the file holds besides stays read.
     return true;
 }
 
-bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, FbxAnimStackNames& stacks) {
+bool FbxFormat6ReaderImpl::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, FbxAnimStackNames& stacks) {
     FbxIO& io = Io();
     TakeState take;
     take.scene = scene;
@@ -146,7 +146,7 @@ bool FbxFormat6Reader::ReadTake(FbxScene* scene, FbxTakeInfo& takeInfo, FbxAnimS
     return ApplyTakeTimeOffset(scene, take.stack, takeInfo);
 }
 
-bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeInfo& takeInfo) {
+bool FbxFormat6ReaderImpl::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeInfo& takeInfo) {
     ReadLayerNames(parser, takeInfo);
     take.record = take.scene->AddTakeRecord(takeInfo.mImportName.c_str());
     take.timeWarps.Clear();
@@ -169,7 +169,7 @@ bool FbxFormat6Reader::ReadTakeContent(FbxIO& parser, TakeState& take, FbxTakeIn
     return true;
 }
 
-void FbxFormat6Reader::ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo) {
+void FbxFormat6ReaderImpl::ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo) {
     if (!parser.FieldReadBegin("LayerNames"))
         return;
     if (LegacyEnterBlock(parser)) {
@@ -189,7 +189,7 @@ void FbxFormat6Reader::ReadLayerNames(FbxIO& parser, FbxTakeInfo& takeInfo) {
     parser.FieldReadEnd();
 }
 
-void FbxFormat6Reader::ReadTakeObject(FbxIO& parser, TakeState& take, const char* typeName) {
+void FbxFormat6ReaderImpl::ReadTakeObject(FbxIO& parser, TakeState& take, const char* typeName) {
     while (parser.FieldReadBegin(typeName)) {
         const std::string fullName = parser.FieldReadS();
         FbxObject* target = nullptr;
@@ -216,8 +216,8 @@ void FbxFormat6Reader::ReadTakeObject(FbxIO& parser, TakeState& take, const char
     }
 }
 
-void FbxFormat6Reader::ReadObjectChannels(FbxIO& parser, FbxObject* object, TakeState& take, bool inTransform,
-                                          int depth) {
+void FbxFormat6ReaderImpl::ReadObjectChannels(FbxIO& parser, FbxObject* object, TakeState& take,
+                                              bool inTransform, int depth) {
     const FbxProperty& lookup = object->RootProperty();
     lookup.BeginPropertyLookupCache();
     while (parser.FieldReadBegin("Channel")) {
@@ -243,7 +243,7 @@ void FbxFormat6Reader::ReadObjectChannels(FbxIO& parser, FbxObject* object, Take
     lookup.EndPropertyLookupCache();
 }
 
-void FbxFormat6Reader::ReadPropertyChannel(FbxIO& parser, FbxProperty& property, TakeState& take) {
+void FbxFormat6ReaderImpl::ReadPropertyChannel(FbxIO& parser, FbxProperty& property, TakeState& take) {
     FbxAnimCurveNode* curveNode = property.GetCurveNode(take.baseLayer, true);
     if (!curveNode || curveNode->GetChannelsCount() == 0)
         return;
@@ -281,8 +281,8 @@ void FbxFormat6Reader::ReadPropertyChannel(FbxIO& parser, FbxProperty& property,
     curveNode->ReleaseKFCurveNode();
 }
 
-void FbxFormat6Reader::TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurveNode* curveNode,
-                                            TakeState& take) {
+void FbxFormat6ReaderImpl::TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurveNode* curveNode,
+                                                TakeState& take) {
     if (KFCurveNode* warp = legacyNode->GetTimeWarp()) {
         int32_t id = 0;
         if (take.record && take.timeWarps.FindId(warp, id))
@@ -323,7 +323,7 @@ void FbxFormat6Reader::TransferLegacyCurves(KFCurveNode* legacyNode, FbxAnimCurv
     }
 }
 
-bool FbxFormat6Reader::ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo) {
+bool FbxFormat6ReaderImpl::ApplyTakeTimeOffset(FbxScene* scene, FbxAnimStack* stack, FbxTakeInfo& takeInfo) {
     FbxTime shift = takeInfo.mImportOffset;
     if (takeInfo.mImportOffsetType != FbxTakeInfo::eRelative) {
         // The take is moved to start at the offset: the start of the
