@@ -1,7 +1,14 @@
 #include "fbx/readers/reader_fields.h"
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
+
+#include "fbx/geometry/file_texture.h"
+#include "fbx/geometry/layer.h"
+#include "fbx/geometry/shape_deformers.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/node_attribute.h"
 
 namespace fbx {
 
@@ -172,6 +179,90 @@ void FbxSetBoolProperty(FbxObject& object, const char* name, bool value) {
 
 void FbxSetIntProperty(FbxObject& object, const char* name, int value) {
     FbxPropertyFor(object, name, FbxIntegerDT).Set<FbxInt>(value);
+}
+
+namespace {
+
+int ShadingMode(char letter) {
+    switch (letter) {
+    case 'W':
+        return 1;
+    case 'F':
+        return 2;
+    case 'Y':
+        return 3;
+    case 'T':
+        return 4;
+    case 'U':
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void FbxReadModelShading(FbxIO& io, FbxNode& node) {
+    node.SetShadingMode(0);
+    if (io.FieldReadBegin("Shading")) {
+        node.SetShadingMode(ShadingMode(io.FieldReadCH()));
+        io.FieldReadEnd();
+    }
+}
+
+void FbxReadModelCulling(FbxIO& io, FbxNode& node) {
+    const std::string name = io.FieldReadSByName("Culling", "");
+    if (name == "CullingOnCCW")
+        node.SetCulling(FbxNode::eCullingOnCCW);
+    else if (name == "CullingOnCW")
+        node.SetCulling(FbxNode::eCullingOnCW);
+    else
+        node.SetCulling(FbxNode::eCullingOff);
+}
+
+FbxLayerElementNormal* FbxShapeNormals(FbxShape& shape) {
+    if (!shape.GetLayer(0))
+        shape.CreateLayer();
+    FbxLayer* layer = shape.GetLayer(0);
+    FbxLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
+    if (layer && !normals) {
+        normals = FbxLayerElementNormal::Create(&shape, "");
+        layer->SetNormals(normals);
+    }
+    if (normals) {
+        normals->SetMappingMode(FbxLayerElement::eByControlPoint);
+        normals->SetReferenceMode(FbxLayerElement::eDirect);
+    }
+    return normals;
+}
+
+void FbxReadSizeAndColor(FbxIO& io, FbxObject& attribute, bool color) {
+    if (io.FieldReadBegin("Size")) {
+        FbxSetDoubleProperty(attribute, "Size", io.FieldReadD());
+        io.FieldReadEnd();
+    }
+    if (color && io.FieldReadBegin("Color")) {
+        double rgb[3] = {0.0, 0.0, 0.0};
+        io.FieldRead3D(rgb);
+        FbxSetDouble3Property(attribute, FbxNodeAttribute::sColor, FbxDouble3(rgb[0], rgb[1], rgb[2]),
+                              FbxColorDT);
+        io.FieldReadEnd();
+    }
+}
+
+void FbxReadTextureNames(FbxIO& io, FbxFileTexture& texture) {
+    if (io.FieldReadBegin("TextureName")) {
+        texture.SetName(FbxObject::StripPrefix(io.FieldReadS()).c_str());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("FileName")) {
+        texture.SetFileName(io.FieldReadS());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("RelativeFilename")) {
+        texture.SetRelativeFileName(io.FieldReadS());
+        io.FieldReadEnd();
+    }
 }
 
 } // namespace fbx

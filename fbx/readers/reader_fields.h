@@ -17,6 +17,11 @@
 
 namespace fbx {
 
+class FbxFileTexture;
+class FbxLayerElementNormal;
+class FbxNode;
+class FbxShape;
+
 // The current record's doubles: its double array, or else its scalar
 // values one by one. The result is a copy: the record's decoded array dies
 // when the record ends.
@@ -52,6 +57,22 @@ void FbxSetDouble3Property(FbxObject& object, const char* name, const FbxDouble3
                            const FbxDataType& type);
 void FbxSetBoolProperty(FbxObject& object, const char* name, bool value);
 void FbxSetIntProperty(FbxObject& object, const char* name, int value);
+
+// A model's "Shading" letter as the node's shading mode: 'W' 1, 'F' 2,
+// 'Y' 3, 'T' 4, 'U' 5, any other letter (or no record) 0.
+void FbxReadModelShading(FbxIO& io, FbxNode& node);
+// A model's "Culling" name as the node's culling: off for a name it does
+// not know, or none.
+void FbxReadModelCulling(FbxIO& io, FbxNode& node);
+// The normals of the shape's first layer, by control point and direct, made
+// (with the layer) when missing; null when they cannot be.
+FbxLayerElementNormal* FbxShapeNormals(FbxShape& shape);
+// The "Size" of the current block (a null's or skeleton's "Properties"), and
+// with `color` its limb-node "Color", into the attribute's properties.
+void FbxReadSizeAndColor(FbxIO& io, FbxObject& attribute, bool color);
+// "TextureName" (without its prefix), "FileName" and "RelativeFilename" of
+// the current texture block into the texture, each where the block has it.
+void FbxReadTextureNames(FbxIO& io, FbxFileTexture& texture);
 
 // A double that a file gives for an integer: true, with the value truncated
 // toward zero, only when it is a number within the range of int.

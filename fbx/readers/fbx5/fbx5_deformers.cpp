@@ -68,17 +68,7 @@ void FbxFormat5ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {
     if (!io.FieldReadBlockBegin())
         return;
     ReadClusterBody(io, *cluster);
-    if (io.FieldReadBegin("AssociateModel")) {
-        cluster->SetAssociateModelName(io.FieldReadS());
-        if (io.FieldReadBlockBegin()) {
-            cluster->SetTransformAssociateModelMatrix(LegacyAsStored(LegacyReadMatrix(io, "Transform")));
-            const FbxAMatrix associate = LegacyRebuilt(cluster->GetTransformAssociateModelMatrix());
-            const FbxAMatrix link = LegacyRebuilt(cluster->GetTransformLinkMatrix());
-            cluster->SetTransformAssociateModelMatrix(link * associate);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    LegacyReadLinkAssociateModel(io, *cluster);
     LegacyReadTransformParent(io, *cluster);
     io.FieldReadBlockEnd();
 }
@@ -184,19 +174,7 @@ void FbxFormat5ReaderImpl::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
 }
 
 void FbxFormat5ReaderImpl::ReadPose(FbxPose* pose, bool bindPose) {
-    FbxIO& io = Io();
-    const int count = io.FieldReadIByName("NbPoseNodes", 0);
-    // The entries end with the last "PoseNode", whatever the count says.
-    for (int i = 0; i < count && io.FieldReadBegin("PoseNode"); ++i) {
-        if (io.FieldReadBlockBegin()) {
-            const std::string nodeName = io.FieldReadSByName("Node", "");
-            const FbxMatrix matrix = LegacyReadMatrix(io, "Matrix");
-            const bool local = !bindPose && io.FieldReadIByName("Local", 0) != 0;
-            pose->Add(FbxCast<FbxNode>(FindObject(nodeName)), matrix, local, true);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    LegacyReadPoseNodes(Io(), *pose, bindPose, [this](const std::string& name) { return FindObject(name); });
 }
 
 } // namespace fbx

@@ -235,6 +235,39 @@ private:
     std::map<Key, Ends> ends_;
 };
 
+// Each duplicate, under the type `Base` its users name it by, to the object
+// kept in its place.
+template <class Base, class T>
+std::unordered_map<const Base*, Base*> ReplacementOf(const std::vector<std::pair<T*, T*>>& duplicates) {
+    std::unordered_map<const Base*, Base*> replacement;
+    for (const auto& pair : duplicates)
+        replacement.emplace(pair.first, pair.second);
+    return replacement;
+}
+
+// Calls `visit` with every layer of every geometry of the scene.
+template <class Visit> void ForEachGeometryLayer(FbxScene& scene, Visit visit) {
+    for (int g = 0; g < scene.GetGeometryCount(); ++g) {
+        FbxGeometry* geometry = scene.GetGeometry(g);
+        for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l)
+            if (FbxLayer* layer = geometry->GetLayer(l))
+                visit(*layer);
+    }
+}
+
+// Each duplicate gives the object kept its connections, leaves the scene
+// through `leave` and goes; from the last to the first, so that each leaves
+// from the end of the scene's lists.
+template <class T, class Leave>
+void DropDuplicates(const std::vector<std::pair<T*, T*>>& duplicates, Leave leave) {
+    ConnectionMover mover;
+    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
+        mover.Move(*it->first, *it->second);
+        leave(it->first);
+        it->first->Destroy();
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -427,36 +460,23 @@ void FbxFormat5ReaderImpl::RemoveDuplicateTextures(FbxScene* scene) {
         [](const FbxFileTexture& a, const FbxFileTexture& b) { return a == b; });
     if (duplicates.empty())
         return;
-    std::unordered_map<const FbxTexture*, FbxTexture*> replacement;
-    for (const auto& pair : duplicates)
-        replacement.emplace(pair.first, pair.second);
-    for (int g = 0; g < scene->GetGeometryCount(); ++g) {
-        FbxGeometry* geometry = scene->GetGeometry(g);
-        for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l) {
-            FbxLayer* layer = geometry->GetLayer(l);
-            for (int c = FbxLayerElement::sTypeTextureStartIndex;
-                 layer && c <= FbxLayerElement::sTypeTextureEndIndex; ++c) {
-                FbxLayerElementTexture* element = layer->GetTextures(c);
-                if (!element)
-                    continue;
-                auto& direct = element->GetDirectArray();
-                for (int i = 0; i < direct.GetCount(); ++i) {
-                    const auto found = replacement.find(direct.GetAt(i));
-                    if (found != replacement.end())
-                        direct.SetAt(i, found->second);
-                }
+    const auto replacement = ReplacementOf<FbxTexture>(duplicates);
+    ForEachGeometryLayer(*scene, [&](FbxLayer& layer) {
+        for (int c = FbxLayerElement::sTypeTextureStartIndex; c <= FbxLayerElement::sTypeTextureEndIndex;
+             ++c) {
+            FbxLayerElementTexture* element = layer.GetTextures(c);
+            if (!element)
+                continue;
+            auto& direct = element->GetDirectArray();
+            for (int i = 0; i < direct.GetCount(); ++i) {
+                const auto found = replacement.find(direct.GetAt(i));
+                if (found != replacement.end())
+                    direct.SetAt(i, found->second);
             }
         }
-    }
+    });
     RedirectObjectNames(replacement);
-    // From the last to the first, so that each leaves from the end of the
-    // scene's lists.
-    ConnectionMover mover;
-    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
-        mover.Move(*it->first, *it->second);
-        scene->RemoveTexture(it->first);
-        it->first->Destroy();
-    }
+    DropDuplicates(duplicates, [scene](FbxFileTexture* texture) { scene->RemoveTexture(texture); });
     mergedDuplicates = true;
 }
 
@@ -470,59 +490,48 @@ void FbxFormat5ReaderImpl::RemoveDuplicateMaterials(FbxScene* scene) {
         [](const FbxSurfaceMaterial& a, const FbxSurfaceMaterial& b) { return a.Compare(b); });
     if (duplicates.empty())
         return;
-    std::unordered_map<const FbxSurfaceMaterial*, FbxSurfaceMaterial*> replacement;
-    for (const auto& pair : duplicates)
-        replacement.emplace(pair.first, pair.second);
-    for (int g = 0; g < scene->GetGeometryCount(); ++g) {
-        FbxGeometry* geometry = scene->GetGeometry(g);
-        for (int l = 0; geometry && l < geometry->GetLayerCount(); ++l) {
-            FbxLayer* layer = geometry->GetLayer(l);
-            FbxLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
-            if (!element)
-                continue;
-            auto& direct = element->GetDirectArray();
-            std::vector<FbxSurfaceMaterial*> values(static_cast<size_t>(std::max(0, direct.GetCount())));
-            bool changed = false;
-            for (size_t i = 0; i < values.size(); ++i) {
-                values[i] = direct.GetAt(static_cast<int>(i));
-                const auto found = replacement.find(values[i]);
-                if (found != replacement.end()) {
-                    values[i] = found->second;
-                    changed = true;
-                }
+    const auto replacement = ReplacementOf<FbxSurfaceMaterial>(duplicates);
+    ForEachGeometryLayer(*scene, [&](FbxLayer& layer) {
+        FbxLayerElementMaterial* element = layer.GetMaterials();
+        if (!element)
+            return;
+        auto& direct = element->GetDirectArray();
+        std::vector<FbxSurfaceMaterial*> values(static_cast<size_t>(std::max(0, direct.GetCount())));
+        bool changed = false;
+        for (size_t i = 0; i < values.size(); ++i) {
+            values[i] = direct.GetAt(static_cast<int>(i));
+            const auto found = replacement.find(values[i]);
+            if (found != replacement.end()) {
+                values[i] = found->second;
+                changed = true;
             }
-            if (!changed)
-                continue;
-            if (element->GetReferenceMode() == FbxLayerElement::eIndexToDirect) {
-                // A node holds each material once: the direct array keeps
-                // each once too, and the indices follow.
-                std::vector<FbxSurfaceMaterial*> distinct;
-                std::unordered_map<const FbxSurfaceMaterial*, int> distinctAt;
-                std::vector<int> positionOf(values.size());
-                for (size_t i = 0; i < values.size(); ++i) {
-                    const auto at = distinctAt.emplace(values[i], static_cast<int>(distinct.size()));
-                    if (at.second)
-                        distinct.push_back(values[i]);
-                    positionOf[i] = at.first->second;
-                }
-                auto& index = element->GetIndexArray();
-                for (int i = 0; i < index.GetCount(); ++i) {
-                    const int v = index.GetAt(i);
-                    if (v >= 0 && static_cast<size_t>(v) < positionOf.size())
-                        index.SetAt(i, positionOf[static_cast<size_t>(v)]);
-                }
-                values = std::move(distinct);
-            }
-            direct.Assign(values);
         }
-    }
+        if (!changed)
+            return;
+        if (element->GetReferenceMode() == FbxLayerElement::eIndexToDirect) {
+            // A node holds each material once: the direct array keeps
+            // each once too, and the indices follow.
+            std::vector<FbxSurfaceMaterial*> distinct;
+            std::unordered_map<const FbxSurfaceMaterial*, int> distinctAt;
+            std::vector<int> positionOf(values.size());
+            for (size_t i = 0; i < values.size(); ++i) {
+                const auto at = distinctAt.emplace(values[i], static_cast<int>(distinct.size()));
+                if (at.second)
+                    distinct.push_back(values[i]);
+                positionOf[i] = at.first->second;
+            }
+            auto& index = element->GetIndexArray();
+            for (int i = 0; i < index.GetCount(); ++i) {
+                const int v = index.GetAt(i);
+                if (v >= 0 && static_cast<size_t>(v) < positionOf.size())
+                    index.SetAt(i, positionOf[static_cast<size_t>(v)]);
+            }
+            values = std::move(distinct);
+        }
+        direct.Assign(values);
+    });
     RedirectObjectNames(replacement);
-    ConnectionMover mover;
-    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
-        mover.Move(*it->first, *it->second);
-        scene->RemoveMaterial(it->first);
-        it->first->Destroy();
-    }
+    DropDuplicates(duplicates, [scene](FbxSurfaceMaterial* material) { scene->RemoveMaterial(material); });
     mergedDuplicates = true;
 }
 

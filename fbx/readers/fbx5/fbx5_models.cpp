@@ -17,6 +17,7 @@
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_scene_fields.h"
 #include "fbx/readers/legacy_shared/legacy_take_reader.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
@@ -113,17 +114,10 @@ void FbxFormat5ReaderImpl::ReadVisibilityAndShading(FbxNode* node) {
         }
         io.FieldReadEnd();
     }
-    node->SetShadingMode(0);
-    if (io.FieldReadBegin("Shading")) {
-        node->SetShadingMode(LegacyShadingMode(io.FieldReadCH()));
-        io.FieldReadEnd();
-    }
+    FbxReadModelShading(io, *node);
 }
 
-void FbxFormat5ReaderImpl::ReadCulling(FbxNode* node) {
-    const std::string culling = Io().FieldReadSByName("Culling", "");
-    node->SetCulling(culling == "CullingOnCCW" ? 1 : culling == "CullingOnCW" ? 2 : 0);
-}
+void FbxFormat5ReaderImpl::ReadCulling(FbxNode* node) { FbxReadModelCulling(Io(), *node); }
 
 void FbxFormat5ReaderImpl::ReadLookAt(FbxNode* node) {
     FbxIO& io = Io();

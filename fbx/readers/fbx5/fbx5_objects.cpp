@@ -19,6 +19,7 @@
 #include "fbx/import/importer.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
+#include "fbx/readers/legacy_shared/legacy_sections.h"
 #include "fbx/scene/carried_objects.h"
 #include "fbx/scene/character_pose.h"
 #include "fbx/scene/constraint.h"
@@ -31,35 +32,15 @@ namespace fbx {
 
 bool FbxFormat5ReaderImpl::ReadObjectsSection(FbxScene* scene, const std::vector<std::string>& definitions) {
     FbxIO& io = Io();
-    if (!io.FieldReadBegin("Objects"))
-        return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
-    bool full = false; // the objects passed the file's allowance
-    for (const std::string& type : definitions) {
-        while (!full && io.FieldReadBegin(type.c_str())) {
-            if (!io.SpendObjectAllowance(GetManager().GetLiveObjectCount(), type.c_str())) {
-                full = true;
-                io.FieldReadEnd();
-                break;
-            }
-            const std::string fullName = io.FieldReadS();
-            const std::string name = FbxObject::StripPrefix(fullName);
-            const std::string subType = io.FieldReadS();
-            if (io.FieldReadBlockBegin()) {
-                ReadObject(scene, type, subType, name, fullName);
-                io.FieldReadBlockEnd();
-            }
-            io.FieldReadEnd();
+    return LegacyReadObjectsSection(io, GetManager(), definitions, [&](const std::string& type) {
+        const std::string fullName = io.FieldReadS();
+        const std::string name = FbxObject::StripPrefix(fullName);
+        const std::string subType = io.FieldReadS();
+        if (io.FieldReadBlockBegin()) {
+            ReadObject(scene, type, subType, name, fullName);
+            io.FieldReadBlockEnd();
         }
-        if (full)
-            break;
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    return !full;
+    });
 }
 
 bool FbxFormat5ReaderImpl::ReadModelsFlat(FbxScene* scene) {

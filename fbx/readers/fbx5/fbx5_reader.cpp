@@ -41,7 +41,7 @@ bool Fbx5HasField(const FbxIO& io, const char* name) { return io.FieldGetCount(n
 // ---------------------------------------------------------------------------
 // Working state
 
-FbxFormat5ReaderImpl::FbxFormat5ReaderImpl(FbxFormat5Reader& reader_) : reader(reader_) {}
+FbxFormat5ReaderImpl::FbxFormat5ReaderImpl(FbxFormat5Reader& reader) : FbxFormatReaderState(reader) {}
 
 FbxFormat5ReaderImpl::~FbxFormat5ReaderImpl() { ReplaceSceneInfo(nullptr); }
 
@@ -49,11 +49,6 @@ FbxFormat5ReaderImpl::~FbxFormat5ReaderImpl() { ReplaceSceneInfo(nullptr); }
 // Small shared steps
 
 bool FbxFormat5ReaderImpl::OldLayout() const { return Io().GetOldFormatFlag(); }
-
-bool FbxFormat5ReaderImpl::OptionOn(const char* path, bool defaultValue) const {
-    const FbxIOSettings* settings = GetIOSettings();
-    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
-}
 
 void FbxFormat5ReaderImpl::EnterName(NameTable& table, const std::string& name, FbxNode* node) {
     // Before the entries of an equal name, so that a lookup finds the latest.

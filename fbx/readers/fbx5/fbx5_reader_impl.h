@@ -58,7 +58,7 @@ void Fbx5ReadIntField(FbxIO& io, const char* name, std::vector<int>& out);
 // Whether the block has a field of that name.
 bool Fbx5HasField(const FbxIO& io, const char* name);
 
-class FbxFormat5ReaderImpl {
+class FbxFormat5ReaderImpl : public FbxFormatReaderState {
 public:
     explicit FbxFormat5ReaderImpl(FbxFormat5Reader& reader);
     ~FbxFormat5ReaderImpl();
@@ -70,16 +70,9 @@ public:
     using NameTable = std::multimap<std::string, FbxNode*>;
     struct TakeContext;
 
-    // --- What the reader gives every step -----------------------------------
-
-    // The parser in use: one a caller passed for the current call, else the reader's own.
-    FbxIO& Io() const { return reader.Io(); }
-    FbxStatus& GetStatus() const { return reader.GetStatus(); }
-    FbxManager& GetManager() const { return reader.GetManager(); }
-    FbxIOSettings* GetIOSettings() const { return reader.GetIOSettings(); }
+    // --- Small shared steps (fbx5_reader.cpp) -------------------------------
 
     bool OldLayout() const;
-    bool OptionOn(const char* path, bool defaultValue) const;
     static void EnterName(NameTable& table, const std::string& name, FbxNode* node);
     static FbxNode* FindName(const NameTable& table, const std::string& name);
     void EnterInObjectMap(const std::string& name, FbxObject* object);
@@ -212,7 +205,6 @@ public:
 
     // --- State ----------------------------------------------------------------
 
-    FbxFormat5Reader& reader;
     // Every node made for a model, and the targets models name.
     NameTable nodeTable;
     NameTable lookAtTable;

@@ -19,6 +19,7 @@
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_deformer_fields.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
@@ -70,16 +71,7 @@ bool FbxFormat6ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {
     cluster->SetTransformLinkMatrix(LegacyAsStored(LegacyReadMatrix(io, "TransformLink")));
     const FbxAMatrix link = LegacyRebuilt(cluster->GetTransformLinkMatrix());
     cluster->SetTransformMatrix(link * LegacyRebuilt(cluster->GetTransformMatrix()));
-    if (io.FieldReadBegin("AssociateModel")) {
-        cluster->SetAssociateModelName(io.FieldReadS());
-        if (io.FieldReadBlockBegin()) {
-            cluster->SetTransformAssociateModelMatrix(LegacyAsStored(LegacyReadMatrix(io, "Transform")));
-            cluster->SetTransformAssociateModelMatrix(
-                link * LegacyRebuilt(cluster->GetTransformAssociateModelMatrix()));
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    LegacyReadLinkAssociateModel(io, *cluster);
     LegacyReadTransformParent(io, *cluster);
     io.FieldReadBlockEnd();
     return true;
@@ -190,17 +182,7 @@ bool FbxFormat6ReaderImpl::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
     }
 
     if (mesh) {
-        if (shape->GetLayerCount() == 0)
-            shape->CreateLayer();
-        FbxLayer* layer = shape->GetLayer(0);
-        FbxLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
-        if (layer && !normals) {
-            normals = FbxLayerElementNormal::Create(shape, "");
-            layer->SetNormals(normals);
-        }
-        if (normals) {
-            normals->SetMappingMode(FbxLayerElement::eByControlPoint);
-            normals->SetReferenceMode(FbxLayerElement::eDirect);
+        if (FbxLayerElementNormal* normals = FbxShapeNormals(*shape)) {
             auto& direct = normals->GetDirectArray();
             if (meshNormals && whole)
                 direct = meshNormals->GetDirectArray();
@@ -232,19 +214,8 @@ bool FbxFormat6ReaderImpl::ReadShape(FbxShape* shape, FbxGeometry* geometry) {
 }
 
 bool FbxFormat6ReaderImpl::ReadPose(FbxScene* /*scene*/, FbxPose* pose, bool isBindPose) {
-    FbxIO& io = Io();
-    const int count = io.FieldReadIByName("NbPoseNodes", 0);
-    // The count is the file's word: the entries end with the last "PoseNode".
-    for (int i = 0; i < count && io.FieldReadBegin("PoseNode"); ++i) {
-        if (io.FieldReadBlockBegin()) {
-            const std::string nodeName = io.FieldReadSByName("Node", "");
-            const FbxMatrix matrix = LegacyReadMatrix(io, "Matrix");
-            const bool local = !isBindPose && io.FieldReadIByName("Local", 0) != 0;
-            pose->Add(FbxCast<FbxNode>(FindObject(nodeName)), matrix, local, true);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    LegacyReadPoseNodes(Io(), *pose, isBindPose,
+                        [this](const std::string& name) { return FindObject(name); });
     return true;
 }
 

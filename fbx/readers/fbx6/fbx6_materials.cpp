@@ -21,6 +21,7 @@
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/light.h"
@@ -96,11 +97,6 @@ int AlphaSourceOf(const std::string& name) {
 
 } // namespace
 
-bool FbxFormat6ReaderImpl::OptionOn(const char* path, bool defaultValue) const {
-    const FbxIOSettings* settings = GetIOSettings();
-    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
-}
-
 FbxSurfaceMaterial* FbxFormat6ReaderImpl::ReadMaterial(const char* name, const char* shadingModel,
                                                        FbxSurfaceMaterial* materialToCopy) {
     FbxIO& io = Io();
@@ -149,18 +145,7 @@ FbxSurfaceMaterial* FbxFormat6ReaderImpl::ReadMaterial(const char* name, const c
 
 void FbxFormat6ReaderImpl::ReadTexture(FbxFileTexture* texture) {
     FbxIO& io = Io();
-    if (io.FieldReadBegin("TextureName")) {
-        texture->SetName(FbxObject::StripPrefix(io.FieldReadS()).c_str());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("FileName")) {
-        texture->SetFileName(io.FieldReadS());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("RelativeFilename")) {
-        texture->SetRelativeFileName(io.FieldReadS());
-        io.FieldReadEnd();
-    }
+    FbxReadTextureNames(io, *texture);
     if (OptionOn(kExtractEmbeddedOption, true) && !FileExists(texture->GetFileName())) {
         const std::string found = ExistingBesideFile(io, texture->GetRelativeFileName());
         if (!found.empty())

@@ -13,6 +13,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_scene_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
@@ -25,14 +26,6 @@
 namespace fbx {
 
 namespace {
-
-int CullingType(const std::string& name) {
-    if (name == "CullingOnCCW")
-        return 1;
-    if (name == "CullingOnCW")
-        return 2;
-    return 0;
-}
 
 // A node attribute kind of the model's sub-type: its class and the class
 // whose objects may stand in for it.
@@ -114,12 +107,8 @@ bool FbxFormat6ReaderImpl::ReadModel(FbxObject* object, const std::string& subTy
     FbxIO& io = Io();
     if (io.FieldReadIByName("Version", 100) < 232)
         node->SetOldModel(true);
-    node->SetShadingMode(0);
-    if (io.FieldReadBegin("Shading")) {
-        node->SetShadingMode(LegacyShadingMode(io.FieldReadCH()));
-        io.FieldReadEnd();
-    }
-    node->SetCulling(CullingType(io.FieldReadSByName("Culling", "")));
+    FbxReadModelShading(io, *node);
+    FbxReadModelCulling(io, *node);
     const double zero[3] = {0.0, 0.0, 0.0};
     double rotation[3] = {0.0, 0.0, 0.0};
     io.FieldRead3DByName("PostTargetRotation", rotation, zero);

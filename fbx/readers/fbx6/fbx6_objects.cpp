@@ -19,6 +19,7 @@
 #include "fbx/import/reader_class_resolution.h"
 #include "fbx/readers/clone_budget.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
+#include "fbx/readers/legacy_shared/legacy_sections.h"
 #include "fbx/readers/legacy_shared/legacy_thumbnail.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
@@ -43,39 +44,19 @@ bool OneOf(const std::string& value, std::initializer_list<const char*> names) {
 bool FbxFormat6ReaderImpl::ReadObjectsSection(FbxDocument* document,
                                               const std::vector<std::string>& definitionTypes) {
     FbxIO& io = Io();
-    if (!io.FieldReadBegin("Objects"))
-        return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
-    bool full = false; // the objects passed the file's allowance
-    for (const std::string& typeName : definitionTypes) {
-        while (!full && io.FieldReadBegin(typeName.c_str())) {
-            if (!io.SpendObjectAllowance(GetManager().GetLiveObjectCount(), typeName.c_str())) {
-                full = true;
-                io.FieldReadEnd();
-                break;
-            }
-            const std::string fullName = io.FieldReadS();
-            const std::string subType = io.FieldReadS();
-            const std::string third = io.FieldReadS();
-            FbxObject* referenced = nullptr;
-            if (third == "ReferenceTo")
-                referenced = ReferencedObjectOf(io.FieldReadS());
-            if (io.FieldReadBlockBegin()) {
-                const FbxString name = FbxObject::StripPrefix(fullName);
-                ReadObject(document, typeName, subType, name, fullName, referenced);
-                io.FieldReadBlockEnd();
-            }
-            io.FieldReadEnd();
+    return LegacyReadObjectsSection(io, GetManager(), definitionTypes, [&](const std::string& typeName) {
+        const std::string fullName = io.FieldReadS();
+        const std::string subType = io.FieldReadS();
+        const std::string third = io.FieldReadS();
+        FbxObject* referenced = nullptr;
+        if (third == "ReferenceTo")
+            referenced = ReferencedObjectOf(io.FieldReadS());
+        if (io.FieldReadBlockBegin()) {
+            const FbxString name = FbxObject::StripPrefix(fullName);
+            ReadObject(document, typeName, subType, name, fullName, referenced);
+            io.FieldReadBlockEnd();
         }
-        if (full)
-            break;
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    return !full;
+    });
 }
 
 FbxObject* FbxFormat6ReaderImpl::ReferencedObjectOf(const std::string& referenceName) const {
@@ -210,7 +191,7 @@ void FbxFormat6ReaderImpl::ReadObject(FbxDocument* document, const std::string& 
     const char* shortName = name.c_str();
 
     if (typeName == "PluginParameters") {
-        ReportMissingPlugin(shortName, subType.c_str());
+        reader.ReportMissingPlugin(shortName, subType.c_str());
     } else if (typeName == "SceneInfo") {
         if (FbxDocumentInfo* info = ReadSceneInfo(subType))
             document->SetDocumentInfo(info);

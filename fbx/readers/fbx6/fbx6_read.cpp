@@ -27,10 +27,6 @@ constexpr char kAnimationOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Animation";
 constexpr char kTextureOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Texture";
 constexpr char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 
-bool Option(const FbxIOSettings* settings, const char* path, bool defaultValue) {
-    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
-}
-
 } // namespace
 
 void FbxFormat6Reader::BeginRead(FbxDocument* /*document*/) {
@@ -56,7 +52,6 @@ void FbxFormat6Reader::EndRead(FbxDocument* document, FbxIO* io, bool ok) {
 bool FbxFormat6ReaderImpl::ReadSections(FbxDocument* document, FbxIO& io) {
     const bool scene = Fbx6IsScene(document);
     FbxManager& manager = GetManager();
-    FbxIOSettings* settings = GetIOSettings();
     ReadDocumentName(document);
 
     std::vector<std::string> definitionTypes;
@@ -83,13 +78,13 @@ bool FbxFormat6ReaderImpl::ReadSections(FbxDocument* document, FbxIO& io) {
         if (FbxObject* root = Fbx6SceneRootNode(document))
             objectMap["Model::Scene"] = root;
     }
-    if (ok && Option(settings, kTextureOption, true))
+    if (ok && OptionOn(kTextureOption, true))
         FixTextureFileNames(document);
-    if (scene && ok && Option(settings, kGlobalSettingsOption, true))
+    if (scene && ok && OptionOn(kGlobalSettingsOption, true))
         ReadVersion5Section(document);
     if (ok) {
         ReadConnectionsSection(document);
-        if (Option(settings, kAnimationOption, true) && !takeInfos.empty())
+        if (OptionOn(kAnimationOption, true) && !takeInfos.empty())
             ok = ReadTakesSection(document);
     }
     if (scene && ok)

@@ -38,7 +38,7 @@ uint64_t SizeOfFile(const std::string& path) {
 // ---------------------------------------------------------------------------
 // Working state
 
-FbxFormat6ReaderImpl::FbxFormat6ReaderImpl(FbxFormat6Reader& reader_) : reader(reader_) {}
+FbxFormat6ReaderImpl::FbxFormat6ReaderImpl(FbxFormat6Reader& reader) : FbxFormatReaderState(reader) {}
 
 FbxFormat6ReaderImpl::~FbxFormat6ReaderImpl() {
     typeCounts.reset();
@@ -104,14 +104,7 @@ bool FbxFormat6Reader::GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* sys
 }
 
 bool FbxFormat6Reader::GetStatistics(FbxIOObjectTypeCounts* counts) {
-    if (!counts)
-        return false;
-    if (!impl_->typeCounts) {
-        counts->Clear();
-        return false;
-    }
-    counts->Assign(*impl_->typeCounts);
-    return true;
+    return FbxCopyPrescanCounts(impl_->typeCounts.get(), counts);
 }
 
 bool FbxFormat6Reader::GetFrameRate(int& timeMode) {
@@ -164,30 +157,7 @@ void FbxFormat6ReaderImpl::PrescanGlobalSettings() {
 }
 
 void FbxFormat6ReaderImpl::PrescanDefinitionCounts() {
-    FbxIO& io = *reader.GetParser();
-    // The counts describe the file of this open; a reopened reader counts anew.
-    if (!typeCounts)
-        typeCounts = std::make_unique<FbxIOReaderObjectTypeCounts>();
-    typeCounts->Clear();
-    if (io.ProjectOpenMainSection()) {
-        if (io.FieldReadBegin("Definitions")) {
-            if (io.FieldReadBlockBegin()) {
-                io.FieldReadIByName("Version", 0);
-                while (io.FieldReadBegin("ObjectType")) {
-                    const std::string typeName = io.FieldReadS();
-                    if (io.FieldReadBlockBegin()) {
-                        typeCounts->Add(typeName.c_str(), io.FieldReadIByName("Count", 0));
-                        io.FieldReadBlockEnd();
-                    }
-                    io.FieldReadEnd();
-                }
-                io.FieldReadBlockEnd();
-            }
-            io.FieldReadEnd();
-        }
-        io.FieldReadResetPosition();
-        io.ProjectCloseSection();
-    }
+    FbxPrescanDefinitionCounts(*reader.GetParser(), typeCounts);
     if (!ReadHeaderSummary())
         return;
 

@@ -77,25 +77,12 @@ FbxObject* Fbx6SceneGlobalSettings(FbxDocument* scene);
 // ('N') go; null for an object that is no node or a node without one.
 FbxObject* Fbx6NodeAttributeOf(FbxObject* object);
 
-class FbxFormat6ReaderImpl {
+class FbxFormat6ReaderImpl : public FbxFormatReaderState {
 public:
     explicit FbxFormat6ReaderImpl(FbxFormat6Reader& reader);
     ~FbxFormat6ReaderImpl();
     FbxFormat6ReaderImpl(const FbxFormat6ReaderImpl&) = delete;
     FbxFormat6ReaderImpl& operator=(const FbxFormat6ReaderImpl&) = delete;
-
-    // --- What the reader gives every step -----------------------------------
-
-    // The parser in use: one a caller passed for the current call, else the reader's own.
-    FbxIO& Io() const { return reader.Io(); }
-    FbxStatus& GetStatus() const { return reader.GetStatus(); }
-    FbxManager& GetManager() const { return reader.GetManager(); }
-    FbxIOSettings* GetIOSettings() const { return reader.GetIOSettings(); }
-    void ReportMissingPlugin(const char* name, const char* version) {
-        reader.ReportMissingPlugin(name, version);
-    }
-    // An import option of the reader's settings, the default without them.
-    bool OptionOn(const char* path, bool defaultValue) const;
 
     // --- Opening and the header (fbx6_reader.cpp) ----------------------------
 
@@ -253,7 +240,6 @@ public:
 
     // --- State ----------------------------------------------------------------
 
-    FbxFormat6Reader& reader;
     // While a mesh block is read: the batch its arrays decode in.
     FbxIOArrayBatch* meshArrays = nullptr;
     // Nodes of "Model" objects, kept sorted by name (a name read again goes

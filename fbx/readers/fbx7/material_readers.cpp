@@ -108,18 +108,7 @@ FbxSurfaceMaterial* FbxFormat7ReaderImpl::ReadMaterial(const std::string& name, 
 
 bool FbxFormat7ReaderImpl::ReadTexture(FbxFileTexture* texture) {
     FbxIO& io = IO();
-    if (io.FieldReadBegin("TextureName")) {
-        texture->SetName(FbxObject::StripPrefix(io.FieldReadS()).c_str());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("FileName")) {
-        texture->SetFileName(io.FieldReadS());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("RelativeFilename")) {
-        texture->SetRelativeFileName(io.FieldReadS());
-        io.FieldReadEnd();
-    }
+    FbxReadTextureNames(io, *texture);
     if (ExtractsEmbeddedData()) {
         const std::string found =
             FoundThroughRelative(io, texture->GetFileName(), texture->GetRelativeFileName());

@@ -165,7 +165,7 @@ void FbxFormat7ReaderImpl::ConvertRelativeShapes(FbxScene* target) {
                 FbxVector4(points[at][0] + d[0], points[at][1] + d[1], points[at][2] + d[2], points[at][3]);
         }
 
-        FbxLayerElementNormal* normals = baseNormals ? ShapeNormals(shape) : nullptr;
+        FbxLayerElementNormal* normals = baseNormals ? FbxShapeNormals(*shape) : nullptr;
         if (!normals)
             return;
         FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();

@@ -11,6 +11,8 @@
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
+#include "fbx/scene/node.h"
+#include "fbx/scene/pose.h"
 
 namespace fbx {
 
@@ -86,6 +88,20 @@ void LegacyReadTransformParent(FbxIO& io, FbxCluster& cluster) {
         cluster.SetTransformParentMatrix(LegacyAsStored(LegacyReadMatrix(io, "TransformParent")));
 }
 
+void LegacyReadLinkAssociateModel(FbxIO& io, FbxCluster& cluster) {
+    if (!io.FieldReadBegin("AssociateModel"))
+        return;
+    cluster.SetAssociateModelName(io.FieldReadS());
+    if (io.FieldReadBlockBegin()) {
+        cluster.SetTransformAssociateModelMatrix(LegacyAsStored(LegacyReadMatrix(io, "Transform")));
+        const FbxAMatrix associate = LegacyRebuilt(cluster.GetTransformAssociateModelMatrix());
+        const FbxAMatrix link = LegacyRebuilt(cluster.GetTransformLinkMatrix());
+        cluster.SetTransformAssociateModelMatrix(link * associate);
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+}
+
 FbxSkin* LegacySkinOf(FbxGeometry& geometry, FbxManager& manager) {
     FbxSkin* skin = FbxCast<FbxSkin>(geometry.GetDeformer(0, FbxDeformer::eSkin));
     if (skin)
@@ -135,6 +151,22 @@ std::vector<size_t> LegacyKeepShapeOffsets(FbxShape& shape, int pointCount,
     shape.SetControlPointIndicesCount(static_cast<int>(moved.size()));
     std::copy(moved.begin(), moved.end(), shape.GetControlPointIndices());
     return kept;
+}
+
+void LegacyReadPoseNodes(FbxIO& io, FbxPose& pose, bool bindPose,
+                         const std::function<FbxObject*(const std::string&)>& findNode) {
+    const int count = io.FieldReadIByName("NbPoseNodes", 0);
+    // The count is the file's word: the entries end with the last "PoseNode".
+    for (int i = 0; i < count && io.FieldReadBegin("PoseNode"); ++i) {
+        if (io.FieldReadBlockBegin()) {
+            const std::string nodeName = io.FieldReadSByName("Node", "");
+            const FbxMatrix matrix = LegacyReadMatrix(io, "Matrix");
+            const bool local = !bindPose && io.FieldReadIByName("Local", 0) != 0;
+            pose.Add(FbxCast<FbxNode>(findNode(nodeName)), matrix, local, true);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
 }
 
 bool LegacyJoinShapeChannel(FbxBlendShape& blendShape, FbxBlendShapeChannel& channel, FbxShape& shape) {

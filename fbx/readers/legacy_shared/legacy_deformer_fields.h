@@ -4,6 +4,8 @@
 // channel that binds a shape to its blend shape.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "fbx/math/fbx_matrix.h"
@@ -17,6 +19,8 @@ class FbxCluster;
 class FbxGeometry;
 class FbxIO;
 class FbxManager;
+class FbxObject;
+class FbxPose;
 class FbxShape;
 class FbxSkin;
 
@@ -36,6 +40,9 @@ void LegacyReadClusterWeights(FbxIO& io, FbxCluster& cluster);
 FbxMatrix LegacyReadClusterTransforms(FbxIO& io, FbxCluster& cluster);
 // "TransformParent", when the block has one.
 void LegacyReadTransformParent(FbxIO& io, FbxCluster& cluster);
+// The "AssociateModel" record of a mesh link, when the block has one: its
+// name, and the matrix of its "Transform" after the link's.
+void LegacyReadLinkAssociateModel(FbxIO& io, FbxCluster& cluster);
 // The geometry's first skin, or a new one added to it; null when none can be had.
 FbxSkin* LegacySkinOf(FbxGeometry& geometry, FbxManager& manager);
 
@@ -53,6 +60,12 @@ bool LegacyTakeShapeCopy(FbxIO& io, const FbxShape& shape, uint64_t bytes);
 std::vector<size_t> LegacyKeepShapeOffsets(FbxShape& shape, int pointCount,
                                            const std::vector<double>& offsets,
                                            const std::vector<int>& indices);
+// The "PoseNode" entries of the current pose block, as many as
+// "NbPoseNodes" says at the most: the node `findNode` finds by each entry's
+// name, its matrix, and (outside a bind pose) whether it is local.
+void LegacyReadPoseNodes(FbxIO& io, FbxPose& pose, bool bindPose,
+                         const std::function<FbxObject*(const std::string&)>& findNode);
+
 // Joins the channel to the blend shape with the shape as its target at full
 // weight 100; when that fails, the shape and the channel are destroyed.
 bool LegacyJoinShapeChannel(FbxBlendShape& blendShape, FbxBlendShapeChannel& channel, FbxShape& shape);

@@ -13,23 +13,6 @@
 
 namespace fbx {
 
-int LegacyShadingMode(char letter) {
-    switch (letter) {
-    case 'W':
-        return 1;
-    case 'F':
-        return 2;
-    case 'Y':
-        return 3;
-    case 'T':
-        return 4;
-    case 'U':
-        return 5;
-    default:
-        return 0;
-    }
-}
-
 int LegacySkeletonType(const std::string& modelType) {
     static const char* const kTypes[] = {"Root", "Limb", "LimbNode", "Effector"};
     for (int type = 0; type < 4; ++type)
@@ -59,17 +42,7 @@ void LegacyReadSizeFields(FbxIO& io, const std::string& modelType, FbxNodeAttrib
     // so that the reading of the model's own properties still finds it.
     if (io.FieldReadBeginIndex("Properties", 0)) {
         if (io.FieldReadBlockBegin()) {
-            if (io.FieldReadBegin("Size")) {
-                FbxSetDoubleProperty(attribute, "Size", io.FieldReadD());
-                io.FieldReadEnd();
-            }
-            if ((limb || limbNode) && io.FieldReadBegin("Color")) {
-                double rgb[3] = {0.0, 0.0, 0.0};
-                io.FieldRead3D(rgb);
-                FbxSetDouble3Property(attribute, FbxNodeAttribute::sColor, FbxDouble3(rgb[0], rgb[1], rgb[2]),
-                                      FbxColorDT);
-                io.FieldReadEnd();
-            }
+            FbxReadSizeAndColor(io, attribute, limb || limbNode);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();

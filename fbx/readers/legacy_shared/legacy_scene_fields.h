@@ -13,10 +13,6 @@ class FbxIO;
 class FbxNodeAttribute;
 class FbxScene;
 
-// The shading mode a model's "Shading" letter names: 'W' 1, 'F' 2, 'Y' 3,
-// 'T' 4, 'U' 5, any other 0.
-int LegacyShadingMode(char letter);
-
 // The skeleton type a model type names ("Root" 0, "Limb" 1, "LimbNode" 2,
 // "Effector" 3) or the marker type ("Marker" 0, "OpticalMarker" 1,
 // "FKEffector" 2, "IKEffector" 3); -1 for any other name.

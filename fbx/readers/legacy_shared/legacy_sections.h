@@ -1,8 +1,10 @@
 #pragma once
-// The "Takes" section of 5.x and 6.x files: which takes are read, and the
-// active animation stack after them.
+// The "Objects" and "Takes" sections of 5.x and 6.x files: the objects made
+// by type in the order of the file's definitions; which takes are read, and
+// the active animation stack after them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fbx/core/take_info.h"
 
@@ -11,7 +13,16 @@ namespace fbx {
 class FbxAnimStackNames;
 class FbxIO;
 class FbxIOSettings;
+class FbxManager;
 class FbxScene;
+
+// For each type of `types` in order, every record of that type in the
+// section, each charged to the file's allowance of objects (against the
+// manager's live objects) before `read` reads it from its first value on.
+// A missing section, or one without a block, reads nothing. False when the
+// objects passed the allowance, which stops the walk.
+bool LegacyReadObjectsSection(FbxIO& io, const FbxManager& manager, const std::vector<std::string>& types,
+                              const std::function<void(const std::string& type)>& read);
 
 // Each "Take" of the section whose name has take information (the first of
 // that name) that is selected is read by `readTake` inside the take's

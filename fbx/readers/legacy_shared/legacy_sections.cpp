@@ -1,10 +1,11 @@
-#include "fbx/readers/legacy_shared/legacy_takes_section.h"
+#include "fbx/readers/legacy_shared/legacy_sections.h"
 
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "fbx/animation/anim_stack.h"
+#include "fbx/core/manager.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/io_settings.h"
@@ -15,6 +16,33 @@
 #include "platform/file_system.h"
 
 namespace fbx {
+
+bool LegacyReadObjectsSection(FbxIO& io, const FbxManager& manager, const std::vector<std::string>& types,
+                              const std::function<void(const std::string& type)>& read) {
+    if (!io.FieldReadBegin("Objects"))
+        return true;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    bool full = false; // the objects passed the file's allowance
+    for (const std::string& type : types) {
+        while (!full && io.FieldReadBegin(type.c_str())) {
+            if (!io.SpendObjectAllowance(manager.GetLiveObjectCount(), type.c_str())) {
+                full = true;
+                io.FieldReadEnd();
+                break;
+            }
+            read(type);
+            io.FieldReadEnd();
+        }
+        if (full)
+            break;
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return !full;
+}
 
 void LegacyReadTakesSection(FbxIO& io, FbxScene& scene, const FbxTakeInfoArray& takeInfos,
                             const FbxIOSettings* settings, const FbxAnimStackNames& stacks,
