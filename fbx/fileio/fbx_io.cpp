@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/path_utils.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io_impl.h"
@@ -95,6 +96,7 @@ bool FbxIO::ProjectOpen(const char* fileName, void* reader, bool checkCrc, bool 
     }
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("file does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
@@ -127,6 +129,7 @@ bool FbxIO::ProjectOpenFile(FbxFileBase* file, void* reader, bool checkCrc, bool
     d.projectName = FbxPathUtils::GetFileName(d.fullPath, true);
     d.reader = reader;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("file does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
@@ -141,6 +144,7 @@ bool FbxIO::ProjectOpenStream(FbxStream* stream, void* streamData, void* reader,
     d.stream->OpenStream(stream, streamData, "rb");
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("stream does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream %p with data %p",
                                static_cast<const void*>(stream), static_cast<const void*>(streamData));
         return false;
@@ -161,6 +165,7 @@ bool FbxIO::ProjectOpenDirect(const char* fileName, void* reader, bool checkCrc,
     d.openMode = 0;
     d.reader = reader;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("file does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
@@ -191,13 +196,18 @@ bool FbxIO::ProjectOpenSection(int section) {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
         list->SetDecodeBudget(&d.decodeBudget);
+        list->SetFailedChecks(&status_);
         list->SetDecodePool(&DecodePool());
         list->SetAsciiShared(&d.asciiShared);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
         d.rootList = d.currentList = root;
         const bool lastSection = static_cast<size_t>(section) + 1 == d.sectionStarts.size();
-        if (!root->ReadBlock() || (d.binary && !ReadFileId(lastSection))) {
+        const bool read = root->ReadBlock();
+        if (!read || (d.binary && !ReadFileId(lastSection))) {
+            if (read)
+                status_.SetFailedCheck("section without a sound identity or footer", root->GetBlockEnd(),
+                                       nullptr, 0);
             ReleaseSection();
             if (section == 0)
                 d.mainList.reset();
@@ -313,9 +323,9 @@ bool FbxIO::SpendObjects(uint64_t count, const char* what) {
 bool FbxIO::ChargeObjects(uint64_t count) {
     FbxIOImpl& d = *impl_;
     const uint64_t limit = d.decodeBudget.GetLimit();
-    if (count > (limit - std::min(d.objectBytes, limit)) / kObjectAllowanceBytes)
+    if (count > (limit - std::min(d.objectBytes, limit)) / kFbxObjectAllowanceBytes)
         return false;
-    d.objectBytes += count * kObjectAllowanceBytes;
+    d.objectBytes += count * kFbxObjectAllowanceBytes;
     return true;
 }
 
