@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/process_paths.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/status_text.h"
 
 namespace fileiotest {
 
@@ -72,7 +73,7 @@ inline std::unique_ptr<Parser> TryOpenMain(const std::string& path) {
 inline std::unique_ptr<Parser> OpenMain(const std::string& path) {
     std::unique_ptr<Parser> parser = TryOpenMain(path);
     if (parser->io.ProjectGetCurrentSection() != 0)
-        ADD_FAILURE() << path << " does not open: " << parser->status.GetErrorString();
+        ADD_FAILURE() << path << " does not open: " << fbxtest::StatusText(parser->status);
     return parser;
 }
 
