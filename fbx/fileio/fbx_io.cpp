@@ -46,7 +46,7 @@ void FbxIO::ProjectResetStream() {
     FbxIOImpl& d = *impl_;
     if (d.stream && d.stream->IsOpen()) {
         ReleaseSection();
-        d.stream->Close();
+        (void)d.stream->Close(); // a file read from closes without loss
     }
     ProjectReset();
     d.stream.reset(new FbxIOStreamFilter(0, nullptr, FbxIOStreamFilter::eClosed, true));
@@ -63,7 +63,7 @@ bool FbxIO::ProjectClose(void** data, size_t* size) {
             *data = block;
             *size = length;
         }
-        d.stream->Close();
+        (void)d.stream->Close(); // a file read from closes without loss
     }
     // The decode threads end with the file they served.
     d.decodePool.reset();
@@ -78,8 +78,9 @@ bool FbxIO::ProjectOpen(const char* fileName, void* reader, bool checkCrc, bool 
     d.fileName = fileName != nullptr ? fileName : "";
     d.reader = reader;
     const std::string projectFolder = GetProjectFolder(false);
+    // Whether a file opened, IsOpen tells below.
     if (projectFolder.empty()) {
-        d.stream->Open(d.fileName.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+        (void)d.stream->Open(d.fileName.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
         d.fullPath = d.fileName;
         d.folder = FbxPathUtils::GetFolderName(d.fullPath);
         d.projectName = FbxPathUtils::GetFileName(d.fullPath, true);
@@ -90,7 +91,7 @@ bool FbxIO::ProjectOpen(const char* fileName, void* reader, bool checkCrc, bool 
         std::string tried = d.fullPath + ".txt";
         if (!d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize)) {
             tried = d.fullPath + ".bin";
-            d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+            (void)d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
         }
         d.fullPath = tried;
     }
@@ -141,7 +142,7 @@ bool FbxIO::ProjectOpenStream(FbxStream* stream, void* streamData, void* reader,
     ProjectResetStream();
     FbxIOImpl& d = *impl_;
     d.reader = reader;
-    d.stream->OpenStream(stream, streamData, "rb");
+    (void)d.stream->OpenStream(stream, streamData, "rb"); // IsOpen tells below
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
         status_.SetFailedCheck("stream does not open", 0, nullptr, 0);
@@ -161,7 +162,7 @@ bool FbxIO::ProjectOpenDirect(const char* fileName, void* reader, bool checkCrc,
     d.projectName = FbxPathUtils::GetFileName(d.fileName, true);
     // A name without a folder part stays relative to the current folder.
     d.fullPath = d.folder == d.fileName ? d.fileName : FbxPathUtils::Bind(d.folder, d.projectName, true);
-    d.stream->Open(d.fullPath.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+    (void)d.stream->Open(d.fullPath.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize); // IsOpen tells below
     d.openMode = 0;
     d.reader = reader;
     if (!d.stream->IsOpen()) {
@@ -177,7 +178,7 @@ bool FbxIO::ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openM
                                      FbxIOFileHeaderInfo* info) {
     const bool opened = ProjectOpenHeader(headerCheck, checkCrc, openMainSection, info);
     if (!opened)
-        impl_->stream->Close();
+        (void)impl_->stream->Close(); // the refusal is in the status already
     return opened;
 }
 
