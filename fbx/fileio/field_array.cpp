@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "fbx/core/number_text.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/ascii_array.h"
 #include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/byte_order.h"
@@ -38,7 +39,28 @@ template <typename T> const T* EmptyArray(int& count) {
     return kEmpty;
 }
 
+const char kNotInflated[] = "compressed array does not inflate to its count";
+
+// Why the header of a binary array of `elements` (not 0) refuses it; null
+// when its payload may be read.
+const char* BinaryArrayRefusal(uint32_t elements, uint32_t encoding, uint32_t byteLength, uint64_t expected) {
+    if (elements > static_cast<uint32_t>(std::numeric_limits<int>::max()))
+        return "array count beyond what an int holds";
+    if (encoding > 1)
+        return "array of an unknown encoding";
+    if (encoding == 0 && byteLength != expected)
+        return "raw array size differs from its count";
+    if (encoding == 1 && (byteLength == 0 || !FbxIOZlibCanInflateTo(byteLength, expected)))
+        return "compressed array too short for its count";
+    return nullptr;
+}
+
 } // namespace
+
+void FbxIOFieldInstance::Refuse(const char* check, int index, const FbxIOFieldList& list) const {
+    FbxIONoteFailedCheck(store_ != nullptr ? store_->checks : nullptr, check, GetValueOffset(index),
+                         list.PeekCurrentField());
+}
 
 const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t payloadLength,
                                                 uint64_t expectedSize) {
@@ -56,7 +78,9 @@ const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t
     return out;
 }
 
-template <typename T> const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, int& count) {
+template <typename T>
+const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, const FbxIOFieldList& list,
+                                            int& count) {
     char code = 0;
     const uint8_t* payload = Payload(index, code);
     if (payload == nullptr || code != ArrayTraits<T>::kCode)
@@ -66,13 +90,15 @@ template <typename T> const T* FbxIOFieldInstance::GetBinaryArray(int index, boo
     const uint32_t byteLength = LoadValue<uint32_t>(payload + 8, byteSwap);
     const uint8_t* data = payload + 12;
     const uint64_t expected = static_cast<uint64_t>(elements) * sizeof(T);
-    if (elements == 0 || elements > static_cast<uint32_t>(std::numeric_limits<int>::max()) || encoding > 1)
+    if (elements == 0)
         return EmptyArray<T>(count);
+    if (const char* refused = BinaryArrayRefusal(elements, encoding, byteLength, expected)) {
+        Refuse(refused, index, list);
+        return EmptyArray<T>(count);
+    }
 
     const uint8_t* result = nullptr;
     if (encoding == 0) {
-        if (byteLength != expected)
-            return EmptyArray<T>(count);
         // In place when it needs no change and its alignment allows; otherwise
         // an aligned copy in the scratch buffer.
         const bool inPlace = !std::is_same<T, bool>::value && (!byteSwap || sizeof(T) == 1) &&
@@ -87,9 +113,12 @@ template <typename T> const T* FbxIOFieldInstance::GetBinaryArray(int index, boo
         std::memcpy(copy, data, static_cast<size_t>(expected));
         result = copy;
     } else {
+        // A refusal of the decode allowance is noted over this by the field parser.
         result = InflateArray(data, byteLength, expected);
-        if (result == nullptr)
+        if (result == nullptr) {
+            Refuse(kNotInflated, index, list);
             return EmptyArray<T>(count);
+        }
     }
     uint8_t* writable = const_cast<uint8_t*>(result);
     if (byteSwap && sizeof(T) > 1)
@@ -113,8 +142,16 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
     const int32_t declared = ParseInt32(header + 1, &end);
     // Without a child block there is nothing to read: the stream must not
     // be sent back to the start of the file.
-    if (end == header + 1 || declared < 1 || childPosition_ == 0)
+    if (end == header + 1 || declared < 0) {
+        Refuse("array without a count", index, list);
         return 0;
+    }
+    if (declared == 0)
+        return 0;
+    if (childPosition_ == 0) {
+        Refuse("array without a block of elements", index, list);
+        return 0;
+    }
 
     FbxIOStreamFilter* stream = list.GetStream();
     if (stream == nullptr || !stream->IsOpen())
@@ -129,8 +166,10 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
         const uint64_t left = size > 0 && static_cast<uint64_t>(size) > childPosition_
                                   ? static_cast<uint64_t>(size) - childPosition_
                                   : 0;
-        if (static_cast<uint64_t>(declared) > left + 2)
+        if (static_cast<uint64_t>(declared) > left + 2) {
+            Refuse("array count beyond the bytes after it", index, list);
             return 0;
+        }
         out = room.Give(declared);
         if (out == nullptr)
             return 0;
@@ -149,6 +188,7 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
     if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1) {
         if (out != nullptr)
             room.Fail();
+        Refuse("array count beyond the text of its elements", index, list);
         return 0;
     }
     if (out == nullptr)
@@ -157,6 +197,7 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
         return 0;
     if (!body.ConvertAsciiArray<T>(declared, out)) {
         room.Fail();
+        Refuse("array elements differ from its count", index, list);
         return 0;
     }
     return declared;
@@ -272,9 +313,12 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
     const uint32_t byteLength = LoadValue<uint32_t>(payload + 8, byteSwap);
     const uint8_t* data = payload + 12;
     const uint64_t expected = static_cast<uint64_t>(elements) * sizeof(T);
-    if (elements == 0 || elements > static_cast<uint32_t>(std::numeric_limits<int>::max()) || encoding > 1 ||
-        (encoding == 0 && byteLength != expected) ||
-        (encoding == 1 && (byteLength == 0 || !FbxIOZlibCanInflateTo(byteLength, expected)))) {
+    if (elements == 0) {
+        finish(0);
+        return true;
+    }
+    if (const char* refused = BinaryArrayRefusal(elements, encoding, byteLength, expected)) {
+        Refuse(refused, index, list);
         finish(0);
         return true;
     }
@@ -307,18 +351,35 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
             shape(out, static_cast<int>(elements));
         return true;
     };
-    if (batch != nullptr) {
+    if (batch != nullptr && expected >= kSmallestPooledArray) {
+        // Decoded on the pool; the completion runs on the reader's thread
+        // while `list`, and with it the field, stays loaded.
+        FbxStatus* checks = store_ != nullptr ? store_->checks : nullptr;
+        const uint64_t offset = GetValueOffset(index);
+        const FbxIOField* field = list.PeekCurrentField();
         batch->Add(
             decode, count,
-            [done, give, expected](int written) {
-                if (written == 0)
+            [done, give, expected, checks, offset, field](int written) {
+                if (written == 0) {
                     give(expected);
+                    FbxIONoteFailedCheck(checks, kNotInflated, offset, field);
+                }
                 done(written);
             },
-            expected >= kSmallestPooledArray ? &list : nullptr);
+            &list);
         return true;
     }
     const bool ok = decode();
+    if (!ok)
+        Refuse(kNotInflated, index, list);
+    if (batch != nullptr) {
+        batch->Add(nullptr, ok ? count : 0, [done, give, expected](int written) {
+            if (written == 0)
+                give(expected);
+            done(written);
+        });
+        return true;
+    }
     if (!ok)
         give(expected);
     done(ok ? count : 0);
@@ -329,7 +390,8 @@ template <typename T>
 const T* FbxIOFieldInstance::GetArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count) {
     if (index < 0 || index >= GetValueCount())
         return EmptyArray<T>(count);
-    return IsBinary() ? GetBinaryArray<T>(index, byteSwap, count) : GetAsciiArray<T>(index, list, count);
+    return IsBinary() ? GetBinaryArray<T>(index, byteSwap, list, count)
+                      : GetAsciiArray<T>(index, list, count);
 }
 
 #define FBX_IO_ARRAY_TYPE(T)                                                                                 \

@@ -16,6 +16,7 @@
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "tests/fbx5/fbx5_test_files.h"
 #include "tests/support/corpus_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -127,7 +128,7 @@ TEST(Fbx5Corpus, EveryRealFileReadsWithItsModelsMeshesMaterialsAndTransforms) {
         const bool ok = run.Read(path);
         if (!ok) {
             // A file a careful reader may refuse says why.
-            EXPECT_NE(name.find("_fail"), std::string::npos) << run.Status().GetErrorString();
+            EXPECT_NE(name.find("_fail"), std::string::npos) << fbxtest::StatusText(run.Status());
             EXPECT_TRUE(run.Status().Error());
             continue;
         }

@@ -24,6 +24,7 @@
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -254,7 +255,7 @@ TEST(Fbx6CorpusContent, EveryFileKeepsItsUVsColoursMaterialsAndTextures) {
     int meshes = 0, textured = 0;
     for (const std::string& path : SixFilesOfTheCorpus()) {
         SceneRead read(path);
-        ASSERT_TRUE(read.ok) << path;
+        ASSERT_TRUE(read.ok) << path << ": " << fbxtest::StatusText(read.run.importer->GetStatus());
         const FileContent file = ReadFileContent(path);
         for (const auto& [modelName, modelMesh] : file.meshes) {
             if (modelName.rfind("Model::", 0) != 0)

@@ -18,6 +18,7 @@
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
 #include "tests/support/corpus_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -182,7 +183,7 @@ TEST(Fbx6Corpus, EveryRealFileReadsWithItsNodesAndMeshes) {
             EXPECT_NE(run.importer->GetStatus().GetCode(), 0) << path;
             continue;
         }
-        ASSERT_TRUE(ok) << path << ": " << run.importer->GetStatus().GetErrorString();
+        ASSERT_TRUE(ok) << path << ": " << fbxtest::StatusText(run.importer->GetStatus());
         ++read;
         std::map<std::string, MeshCounts> geometries;
         const std::map<std::string, ModelInFile> models = ModelsInFile(path, geometries);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/status.h"
 #include "fbx/import/progress.h"
 
@@ -57,6 +58,33 @@ TEST(Status, LongMessagesAreCutAt4096Characters) {
     const std::string longText(5000, 'x');
     status.SetCodeMessage(7, "%s", longText.c_str());
     EXPECT_EQ(status.message, longText.substr(0, 4096));
+}
+
+// The container's note of a refused check stands beside the code and the
+// message: setting them leaves it, clearing the status empties it.
+TEST(Status, AFailedCheckStandsBesideTheCodeUntilCleared) {
+    FbxStatus status;
+    EXPECT_EQ(status.DescribeFailedCheck(), "");
+    status.SetFailedCheck("record end offset outside its block", 45, "Outer", 5);
+    status.SetCode(FbxStatus::eFailure);
+    status.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s", "x.fbx");
+    EXPECT_EQ(status.code, FbxStatus::eInvalidFile);
+    EXPECT_STREQ(status.GetErrorString(), "File is corrupted x.fbx");
+    EXPECT_EQ(status.DescribeFailedCheck(),
+              "record end offset outside its block at byte 45 in record \"Outer\"");
+    // The last note stands; at a section's top level it names no record.
+    status.SetFailedCheck("file ends inside a record header", 27, nullptr, 0);
+    EXPECT_EQ(status.DescribeFailedCheck(), "file ends inside a record header at byte 27");
+    FbxStatus copy;
+    copy = status;
+    EXPECT_EQ(copy.DescribeFailedCheck(), status.DescribeFailedCheck());
+    status.Clear();
+    EXPECT_EQ(status.GetFailedCheck().check, nullptr);
+    EXPECT_EQ(status.DescribeFailedCheck(), "");
+    // A name of any length is kept short.
+    const std::string longName(100000, 'n');
+    status.SetFailedCheck("more records than a block holds", 0, longName.data(), longName.size());
+    EXPECT_EQ(status.GetFailedCheck().record, longName.substr(0, fbx::kFbxMaxFailedCheckRecordName));
 }
 
 TEST(Progress, TotalCurrentAndCancel) {

@@ -20,6 +20,7 @@
 #include "fbx/scene/scene.h"
 #include "tests/support/corpus_files.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using fbxtest::FbxFilesIn;
@@ -32,6 +33,7 @@ struct Outcome {
     bool imported = false;
     int code = 0;
     int major = 0, minor = 0, revision = 0;
+    std::string failure; // the status of a failed step, as a test message shows it
 };
 
 Outcome ImportFile(const std::string& path) {
@@ -48,6 +50,8 @@ Outcome ImportFile(const std::string& path) {
     o.code = importer->GetStatus().GetCode();
     if (o.initialized)
         o.imported = importer->Import(document);
+    if (!o.imported)
+        o.failure = fbxtest::StatusText(importer->GetStatus());
     importer->Destroy();
     manager->Destroy();
     return o;
@@ -131,11 +135,11 @@ TEST(CorpusImporter, RealFilesReportTheirVersion) {
         const int reported = o.major * 1000 + o.minor * 100 + o.revision;
         EXPECT_EQ(reported, major < 5 ? 5000 : version) << name;
         if (major <= 6) {
-            EXPECT_TRUE(o.initialized) << name;
+            EXPECT_TRUE(o.initialized) << name << ": " << o.failure;
         } else if (major == 7) {
-            EXPECT_TRUE(o.initialized) << name;
+            EXPECT_TRUE(o.initialized) << name << ": " << o.failure;
             EXPECT_EQ(o.code, 0) << name;
-            EXPECT_TRUE(o.imported) << name;
+            EXPECT_TRUE(o.imported) << name << ": " << o.failure;
         } else {
             EXPECT_EQ(o.code, FbxStatus::eInvalidFileVersion) << name;
         }

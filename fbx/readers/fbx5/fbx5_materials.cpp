@@ -429,7 +429,8 @@ bool FbxFormat5ReaderImpl::ReadVideo(FbxVideo* video) {
     if (OptionOn(fbx5_options::kExtractEmbedded, true) && io.FieldReadBegin("Content")) {
         const std::string option = MediaFolderOption();
         const std::string folder = io.GetMediaDirectory(true, option.empty() ? nullptr : option.c_str());
-        io.FieldExtractEmbeddedFile(fileName, relativeName, folder.c_str());
+        // On failure the names stay as the file records them.
+        (void)io.FieldExtractEmbeddedFile(fileName, relativeName, folder.c_str());
         io.FieldReadEnd();
     }
     video->SetFileName(fileName.c_str());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fbx/core/fbx_object.h"
+#include "fbx/core/input_limits.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property.h"
 #include "fbx/core/status.h"
@@ -183,13 +184,6 @@ void FbxFormat5ReaderImpl::ReadPoseSection(FbxScene* scene, bool characterPoses)
 
 namespace {
 
-// What one character pose's scene holds before anything is read into it
-// (root node, settings, the seven viewer cameras), rounded up; the scenes of
-// a file count against what it may decode.
-constexpr uint64_t kPoseSceneBytes = 64u << 10;
-// A pose scene holding character poses of its own is read on the stack of
-// the one that holds it; real files do not nest them.
-constexpr int kMaxPoseSceneNesting = 8;
 thread_local int poseSceneNesting = 0;
 
 class PoseSceneNesting {
@@ -244,9 +238,9 @@ bool FbxFormat5ReaderImpl::ReadCharacterPose(FbxScene* scene, const std::string&
 
 bool FbxFormat5ReaderImpl::ReadPoseScene(FbxScene* scene, const std::string& name) {
     FbxIO& io = Io();
-    if (poseSceneNesting >= kMaxPoseSceneNesting)
+    if (poseSceneNesting >= kFbxMaxPoseSceneNesting)
         return false;
-    if (!io.TakeDecodeAllowance(kPoseSceneBytes)) {
+    if (!io.TakeDecodeAllowance(kFbxPoseSceneBytes)) {
         GetStatus().SetCodeMessage(FbxStatus::eFailure, "Too many character poses for \"%s\"", name.c_str());
         return false;
     }

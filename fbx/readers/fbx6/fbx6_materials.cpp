@@ -219,7 +219,8 @@ bool FbxFormat6ReaderImpl::ReadVideo(FbxVideo* video) {
         FbxIOSettings* settings = GetIOSettings();
         const FbxString option = settings ? settings->GetStringProp(kMediaFolderOption, "") : FbxString();
         const std::string folder = io.GetMediaDirectory(true, option.empty() ? nullptr : option.c_str());
-        io.FieldExtractEmbeddedFile(fileName, relativeName, folder.c_str());
+        // On failure the names stay as the file records them.
+        (void)io.FieldExtractEmbeddedFile(fileName, relativeName, folder.c_str());
         io.FieldReadEnd();
     }
     video->SetFileName(fileName.c_str());

@@ -13,6 +13,7 @@
 #include "fbx/animation/anim_stack.h"
 #include "fbx/animation/kfcurve_node.h"
 #include "fbx/core/class_id.h"
+#include "fbx/core/input_limits.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
@@ -38,9 +39,6 @@ constexpr char kMergeOption[] = "Import|AdvOptGrp|FileFormat|Fbx|Merge_Layer_and
 const char* const kTakeObjectTypes[] = {"Model",      "Shader",     "Renderer",   "Texture",
                                         "Material",   "Constraint", "Video",      "Device",
                                         "Instrument", "Set",        "Story Take", "GenericObject"};
-
-// "Transform" channels nest once in real files; deeper nesting is not read.
-constexpr int kMaxTransformDepth = 64;
 
 const char* TransformPropertyName(const std::string& channel) {
     if (channel == "T")
@@ -224,7 +222,7 @@ void FbxFormat6ReaderImpl::ReadObjectChannels(FbxIO& parser, FbxObject* object, 
         const char* read = parser.FieldReadC();
         const std::string channel = read ? read : "";
         if (channel == "Transform") {
-            if (depth < kMaxTransformDepth && LegacyEnterBlock(parser)) {
+            if (depth < kFbxMaxTransformChannelDepth && LegacyEnterBlock(parser)) {
                 ReadObjectChannels(parser, object, take, true, depth + 1);
                 parser.FieldReadBlockEnd();
             }

@@ -196,7 +196,8 @@ bool FbxFormat7ReaderImpl::ReadVideo(FbxVideo* video) {
         }
         const std::string folder = MediaFolder(bytes > 0);
         if (!folder.empty() && io.FieldReadBegin("Content")) {
-            io.FieldExtractEmbeddedFile(absolute, relative, folder.c_str());
+            // On failure the names stay as the file records them.
+            (void)io.FieldExtractEmbeddedFile(absolute, relative, folder.c_str());
         }
         io.FieldReadEnd();
     }

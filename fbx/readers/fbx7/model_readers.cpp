@@ -308,8 +308,9 @@ void FbxFormat7ReaderImpl::ReadPrecomputedFile(FbxObject* camera) {
     std::string relative = relativeName.Get<FbxString>();
     if (absolute.empty() || relative.empty() || !io.FieldReadBegin("PrecompFileContent"))
         return;
-    // The copies of the names take the written file's; the camera keeps its own.
-    io.FieldExtractEmbeddedFile(absolute, relative, MediaFolder(true).c_str());
+    // The copies of the names take the written file's, if one was written;
+    // the camera keeps its own.
+    (void)io.FieldExtractEmbeddedFile(absolute, relative, MediaFolder(true).c_str());
     io.FieldReadEnd();
 }
 

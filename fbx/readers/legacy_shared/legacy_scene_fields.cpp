@@ -46,7 +46,7 @@ void LegacyReadSizeFields(FbxIO& io, const std::string& modelType, FbxNodeAttrib
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
-        io.FieldReadBeginIndex("Properties", 0);
+        (void)io.FieldReadBeginIndex("Properties", 0); // read just above: it is there
     } else if (limbNode && io.FieldReadBegin("Size")) {
         FbxSetDoubleProperty(attribute, "Size", io.FieldReadD() * 100.0);
         io.FieldReadEnd();

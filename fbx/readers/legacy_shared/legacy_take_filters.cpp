@@ -8,18 +8,13 @@
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/kfcurve.h"
 #include "fbx/animation/kfcurve_node.h"
+#include "fbx/core/input_limits.h"
 #include "fbx/math/fbx_vector4.h"
 #include "fbx/math/rotation_order.h"
 
 namespace fbx {
 
 namespace {
-
-// Samples of one merge: a day at 30 frames per second fits; a span that
-// needs more (from hostile key times) is not merged.
-constexpr uint64_t kMaxMergeSamples = 1u << 22;
-// Sampled values of one merge held at once.
-constexpr uint64_t kMaxMergeValues = 1u << 24;
 
 // The curves of the tree in the order its values are written: the node's
 // own curve, then its children's, depth first.
@@ -58,7 +53,7 @@ bool KFCurveNodeMergeLayers(KFCurveNode* node, FbxTime start, FbxTime stop, FbxT
         const uint64_t span = static_cast<uint64_t>(stop.Get()) - static_cast<uint64_t>(start.Get());
         const uint64_t step = static_cast<uint64_t>(period.Get());
         const uint64_t steps = span / step + (span % step != 0 ? 1 : 0);
-        if (steps >= kMaxMergeSamples || (steps + 1) * curves.size() > kMaxMergeValues)
+        if (steps >= kFbxMaxMergeSamples || (steps + 1) * curves.size() > kFbxMaxMergeValues)
             return false;
         samples = steps + 1;
     }

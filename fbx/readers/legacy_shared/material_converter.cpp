@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "fbx/core/fbx_object.h"
+#include "fbx/core/input_limits.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/property.h"
 #include "fbx/core/surface_material.h"
@@ -546,7 +547,6 @@ bool FbxMaterialConverter::TakeObjectAllowance() {
 // a geometry whose layers would make more than the budget of entries is
 // left as it is (a file's few bytes of layers must not cost without bound).
 bool FbxMaterialConverter::WithinBudget(const FbxMesh& mesh) const {
-    constexpr uint64_t kMaxEntries = uint64_t(1) << 26;
     uint64_t slots = 0;
     std::set<const FbxLayerElement*> elements;
     for (int l = 0; l < mesh.GetLayerCount(); ++l) {
@@ -562,7 +562,7 @@ bool FbxMaterialConverter::WithinBudget(const FbxMesh& mesh) const {
             }
     }
     const uint64_t polygons = static_cast<uint64_t>(std::max(0, mesh.GetPolygonCount()));
-    return (slots + elements.size()) * polygons <= kMaxEntries;
+    return (slots + elements.size()) * polygons <= kFbxMaxMaterialConversionEntries;
 }
 
 bool FbxMaterialConverter::HasLayerTextures(const FbxLayerContainer& geometry) const {
