@@ -7,8 +7,8 @@
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
 #include "fbx/scene/anim_eval_classic.h"
-#include "tests/transforms/scene_fixture.h"
-#include "tests/transforms/transform_math.h"
+#include "tests/scene/scene_fixture.h"
+#include "tests/scene/transform_math.h"
 
 namespace {
 
