@@ -66,6 +66,16 @@ inline std::unique_ptr<Parser> OpenMain(const std::string& path) {
     return parser;
 }
 
+// The value texts of the first record of a name.
+inline std::vector<std::string> Texts(Parser& p, const char* name) {
+    std::vector<std::string> texts;
+    if (!p.io.FieldReadBeginIndex(name, 0))
+        return texts;
+    while (p.io.FieldReadGetRemain() > 0)
+        texts.emplace_back(p.io.FieldReadS());
+    return texts;
+}
+
 inline std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
