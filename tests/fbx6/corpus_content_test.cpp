@@ -131,48 +131,33 @@ FileContent ReadFileContent(const std::string& path) {
     FbxIO io(status);
     if (!io.ProjectOpen(path.c_str()) || !io.ProjectOpenMainSection())
         return content;
-    if (io.FieldReadBegin("Objects")) {
-        if (io.FieldReadBlockBegin()) {
-            for (const char* type : {"Model", "Geometry"})
-                while (io.FieldReadBegin(type)) {
-                    const std::string fullName = io.FieldReadS();
-                    const std::string subType = io.FieldReadS();
-                    if ((subType == "Mesh" || subType.empty()) && !content.meshes.count(fullName) &&
-                        io.FieldReadBlockBegin()) {
-                        if (io.FieldGetCount("Vertices") > 0)
-                            content.meshes[fullName] = ReadMeshBlock(io);
-                        io.FieldReadBlockEnd();
-                    }
-                    io.FieldReadEnd();
+    InSection(io, "Objects", [&] {
+        for (const char* type : {"Model", "Geometry"})
+            while (io.FieldReadBegin(type)) {
+                const std::string fullName = io.FieldReadS();
+                const std::string subType = io.FieldReadS();
+                if ((subType == "Mesh" || subType.empty()) && !content.meshes.count(fullName) &&
+                    io.FieldReadBlockBegin()) {
+                    if (io.FieldGetCount("Vertices") > 0)
+                        content.meshes[fullName] = ReadMeshBlock(io);
+                    io.FieldReadBlockEnd();
                 }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Connections")) {
-        if (io.FieldReadBlockBegin()) {
-            while (io.FieldReadBegin("Connect")) {
-                const std::string kind = io.FieldReadS();
-                const std::string source = io.FieldReadS();
-                const std::string destination = io.FieldReadS();
-                const std::string property = kind == "OP" ? io.FieldReadS() : "";
-                auto starts = [](const std::string& s, const char* prefix) {
-                    return s.rfind(prefix, 0) == 0;
-                };
-                if (kind == "OP" && starts(source, "Texture::") && starts(destination, "Material::"))
-                    content.texturesOfMaterials.push_back({source, destination, property});
-                if (kind == "OO" && starts(source, "Texture::") && starts(destination, "Model::"))
-                    content.texturesOfModels.emplace_back(source, destination);
-                if (kind == "OO" && starts(source, "Material::") && starts(destination, "Model::"))
-                    content.materialsOfModels.emplace(destination, source);
-                if (kind == "OO" && starts(source, "Geometry::") && starts(destination, "Model::"))
-                    content.geometryOfModel[destination] = source;
                 io.FieldReadEnd();
             }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    });
+    ForEachConnect(
+        io, [&](const std::string& kind, const std::string& source, const std::string& destination) {
+            const std::string property = kind == "OP" ? io.FieldReadS() : "";
+            auto starts = [](const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; };
+            if (kind == "OP" && starts(source, "Texture::") && starts(destination, "Material::"))
+                content.texturesOfMaterials.push_back({source, destination, property});
+            if (kind == "OO" && starts(source, "Texture::") && starts(destination, "Model::"))
+                content.texturesOfModels.emplace_back(source, destination);
+            if (kind == "OO" && starts(source, "Material::") && starts(destination, "Model::"))
+                content.materialsOfModels.emplace(destination, source);
+            if (kind == "OO" && starts(source, "Geometry::") && starts(destination, "Model::"))
+                content.geometryOfModel[destination] = source;
+        });
     io.ProjectClose();
     return content;
 }

@@ -102,51 +102,37 @@ std::map<std::string, ModelInFile> ModelsInFile(const std::string& path,
     FbxIO io(status);
     if (!io.ProjectOpen(path.c_str()) || !io.ProjectOpenMainSection())
         return models;
-    if (io.FieldReadBegin("Objects")) {
-        if (io.FieldReadBlockBegin()) {
-            while (io.FieldReadBegin("Model")) {
-                const std::string fullName = io.FieldReadS();
-                const std::string subType = io.FieldReadS();
-                if (!models.count(fullName) && io.FieldReadBlockBegin()) {
-                    ModelInFile& model = models[fullName];
-                    model.mesh = (subType == "Mesh" || subType.empty()) && io.FieldGetCount("Vertices") > 0;
-                    if (model.mesh)
-                        model.counts = CountMesh(io);
-                    ReadTranslation(io, model);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
+    InSection(io, "Objects", [&] {
+        while (io.FieldReadBegin("Model")) {
+            const std::string fullName = io.FieldReadS();
+            const std::string subType = io.FieldReadS();
+            if (!models.count(fullName) && io.FieldReadBlockBegin()) {
+                ModelInFile& model = models[fullName];
+                model.mesh = (subType == "Mesh" || subType.empty()) && io.FieldGetCount("Vertices") > 0;
+                if (model.mesh)
+                    model.counts = CountMesh(io);
+                ReadTranslation(io, model);
+                io.FieldReadBlockEnd();
             }
-            while (io.FieldReadBegin("Geometry")) {
-                const std::string fullName = io.FieldReadS();
-                const std::string subType = io.FieldReadS();
-                if (subType == "Mesh" && io.FieldReadBlockBegin()) {
-                    geometries[fullName] = CountMesh(io);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
         }
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Connections")) {
-        if (io.FieldReadBlockBegin()) {
-            while (io.FieldReadBegin("Connect")) {
-                const std::string type = io.FieldReadS();
-                const std::string source = io.FieldReadS();
-                const std::string destination = io.FieldReadS();
-                const bool toModel = destination.rfind("Model::", 0) == 0;
-                auto it = models.find(source);
-                if ((type == "OO" || type == "OD") && toModel && it != models.end() &&
-                    it->second.parent.empty())
-                    it->second.parent = destination;
-                io.FieldReadEnd();
+        while (io.FieldReadBegin("Geometry")) {
+            const std::string fullName = io.FieldReadS();
+            const std::string subType = io.FieldReadS();
+            if (subType == "Mesh" && io.FieldReadBlockBegin()) {
+                geometries[fullName] = CountMesh(io);
+                io.FieldReadBlockEnd();
             }
-            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
         }
-        io.FieldReadEnd();
-    }
+    });
+    ForEachConnect(
+        io, [&](const std::string& type, const std::string& source, const std::string& destination) {
+            const bool toModel = destination.rfind("Model::", 0) == 0;
+            auto it = models.find(source);
+            if ((type == "OO" || type == "OD") && toModel && it != models.end() && it->second.parent.empty())
+                it->second.parent = destination;
+        });
     io.ProjectClose();
     return models;
 }

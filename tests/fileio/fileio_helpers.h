@@ -13,22 +13,12 @@
 #include "platform/process_paths.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/status_text.h"
+#include "tests/support/system_paths.h"
 
 namespace fileiotest {
 
-// A path written with '/' as this system writes cleaned paths: with its own
-// separator ('\\' on Windows).
-template <typename Text> Text SystemPath(Text path) {
-    for (auto& c : path)
-        if (c == '/')
-            c = static_cast<typename Text::value_type>(platform::PathSeparator());
-    return path;
-}
-inline std::string SystemPath(const char* path) { return SystemPath(std::string(path)); }
-
-// Whether a leading '/' makes a path absolute on this system: on POSIX
-// systems, not on Windows, where only drives and "\\server" names do.
-inline bool SlashIsRoot() { return platform::SystemRootLength("/") == 1; }
+using fbxtest::SlashIsRoot;
+using fbxtest::SystemPath;
 
 // A field parser with its own status record.
 struct Parser {
@@ -75,6 +65,16 @@ inline std::unique_ptr<Parser> OpenMain(const std::string& path) {
     if (parser->io.ProjectGetCurrentSection() != 0)
         ADD_FAILURE() << path << " does not open: " << fbxtest::StatusText(parser->status);
     return parser;
+}
+
+// The value texts of the first record of a name.
+inline std::vector<std::string> Texts(Parser& p, const char* name) {
+    std::vector<std::string> texts;
+    if (!p.io.FieldReadBeginIndex(name, 0))
+        return texts;
+    while (p.io.FieldReadGetRemain() > 0)
+        texts.emplace_back(p.io.FieldReadS());
+    return texts;
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text) {

@@ -29,21 +29,13 @@ constexpr const char kFbx[] = "Import|AdvOptGrp|FileFormat|Fbx|";
 
 std::string Option(const char* name) { return std::string(kFbx) + name; }
 
-enum class Encoding { Binary, Ascii };
+using fbxtest::Encoding;
 
 std::string Write(const std::string& stem, std::vector<Record> top, Encoding encoding,
                   std::vector<fbxtest::Section> extensions = {}, uint32_t version = 6100) {
     static int counter = 0;
     const std::string name = stem + "_" + std::to_string(++counter) + ".fbx";
-    if (encoding == Encoding::Ascii) {
-        fbxtest::AsciiOptions options;
-        options.version = version;
-        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
-    }
-    fbxtest::BinaryOptions options;
-    options.version = version;
-    options.extensionSections = std::move(extensions);
-    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+    return fbxtest::WriteTempFbx(name, top, version, encoding, std::move(extensions));
 }
 
 Record ObjectType(const char* name, int count) {
@@ -62,17 +54,7 @@ std::vector<Record> WithDefinitions() {
             {"Objects", {}, {{"Model", {Value::String("Model::Cube"), Value::String("Mesh")}}}}};
 }
 
-std::vector<std::pair<std::string, int>> Counts(FbxReader& reader) {
-    FbxIOReaderObjectTypeCounts counts;
-    std::vector<std::pair<std::string, int>> pairs;
-    if (!reader.GetStatistics(&counts))
-        return pairs;
-    std::string name;
-    int count = 0;
-    for (int i = 0; counts.GetAt(i, name, count); ++i)
-        pairs.emplace_back(name, count);
-    return pairs;
-}
+using test::Counts;
 
 Record Times(const char* name, int64_t start, int64_t stop) {
     return Record{name, {Value::I64(start), Value::I64(stop)}};

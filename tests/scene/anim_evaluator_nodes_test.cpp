@@ -7,8 +7,8 @@
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
 #include "fbx/scene/anim_eval_classic.h"
-#include "tests/transforms/scene_fixture.h"
-#include "tests/transforms/transform_math.h"
+#include "tests/scene/scene_fixture.h"
+#include "tests/scene/transform_math.h"
 
 namespace {
 
@@ -23,6 +23,12 @@ protected:
     FbxAnimEvaluator& Eval() { return *scene->GetAnimationEvaluator(); }
     const FbxAMatrix& Global(FbxNode* node) { return Eval().GetNodeGlobalTransform(node); }
     const FbxAMatrix& Local(FbxNode* node) { return Eval().GetNodeLocalTransform(node); }
+    // A layer of the scene, the stack's last.
+    fbx::FbxAnimLayer* AddLayer(fbx::FbxAnimStack* stack, const char* name) {
+        fbx::FbxAnimLayer* layer = fbx::FbxAnimLayer::CreateInObject(scene, name);
+        stack->ConnectSrcObject(layer);
+        return layer;
+    }
 };
 
 TEST_F(Evaluator, IsTheSceneDefaultEvaluator) {
@@ -106,10 +112,10 @@ TEST_F(Evaluator, InheritTypesAndAParentWithoutInverse) {
         FbxAMatrix expected;
     };
     const Case cases[] = {
-        {0, Rows(FbxVector4(0, 2, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1))},
-        {1, Rows(FbxVector4(0, 1, 0), FbxVector4(-2, 0, 0), FbxVector4(0, 0, 1))},
-        {2, Rows(FbxVector4(0, 1, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1))},
-        {5, Rows(FbxVector4(0, 2, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1))}, // read as "RrSs"
+        {0, TurnedUnderAWideParent(0)},
+        {1, TurnedUnderAWideParent(1)},
+        {2, TurnedUnderAWideParent(2)},
+        {5, TurnedUnderAWideParent(0)}, // read as "RrSs"
     };
     for (const Case& c : cases) {
         FbxNode* child = AddNode("child", parent);
@@ -248,10 +254,8 @@ TEST_F(Evaluator, LookAtTarget) {
 
 TEST_F(Evaluator, LayersAtAFiniteTime) {
     fbx::FbxAnimStack* stack = fbx::FbxAnimStack::CreateInObject(scene, "take");
-    fbx::FbxAnimLayer* base = fbx::FbxAnimLayer::CreateInObject(scene, "base");
-    fbx::FbxAnimLayer* second = fbx::FbxAnimLayer::CreateInObject(scene, "second");
-    stack->ConnectSrcObject(base);
-    stack->ConnectSrcObject(second);
+    fbx::FbxAnimLayer* base = AddLayer(stack, "base");
+    fbx::FbxAnimLayer* second = AddLayer(stack, "second");
     FbxNode* node = AddNode("animated");
     node->LclTranslation.Set<FbxDouble3>(FbxDouble3(1, 1, 1));
     fbx::FbxAnimCurveNode* first = base->CreateCurveNode(node->LclTranslation);
@@ -277,10 +281,8 @@ TEST_F(Evaluator, LayersAtAFiniteTime) {
 TEST_F(Evaluator, LaterLayersBlendByTheirOwnSettings) {
     // A base layer sets (5, 6, 7); a second layer of (2, 4, 0) blends in.
     fbx::FbxAnimStack* stack = fbx::FbxAnimStack::CreateInObject(scene, "take");
-    fbx::FbxAnimLayer* base = fbx::FbxAnimLayer::CreateInObject(scene, "base");
-    fbx::FbxAnimLayer* second = fbx::FbxAnimLayer::CreateInObject(scene, "second");
-    stack->ConnectSrcObject(base);
-    stack->ConnectSrcObject(second);
+    fbx::FbxAnimLayer* base = AddLayer(stack, "base");
+    fbx::FbxAnimLayer* second = AddLayer(stack, "second");
     FbxNode* node = AddNode("animated");
     fbx::FbxAnimCurveNode* first = base->CreateCurveNode(node->LclTranslation);
     fbx::FbxAnimCurveNode* added = second->CreateCurveNode(node->LclTranslation);

@@ -13,7 +13,7 @@
 
 #include "fbx/core/fbx_object.h"
 #include "fbx/import/plugin.h"
-#include "tests/io/plugin/plugin_journal.h"
+#include "tests/import/plugin/plugin_journal.h"
 
 #if defined(_WIN32)
 #define TEST_PLUGIN_EXPORT extern "C" __declspec(dllexport)

@@ -85,14 +85,7 @@ std::vector<Record> LaterLayoutFile(const std::string& image) {
                       Connect({"OO", "Texture::Grain", "Model::Cube"})})});
 }
 
-std::vector<std::array<float, 2>> FaceUVs(CVObjHandle object, int face) {
-    std::vector<float> flat(2 * static_cast<size_t>(CVObj_GetFacePointCount(object, face)));
-    CVObj_GetFaceCoordinateArray(object, face, flat.data());
-    std::vector<std::array<float, 2>> uvs;
-    for (size_t i = 0; i + 1 < flat.size(); i += 2)
-        uvs.push_back({flat[i], flat[i + 1]});
-    return uvs;
-}
+using testsupport::FaceUVs;
 
 } // namespace
 

@@ -27,7 +27,7 @@ using fbxtest::Value;
 
 namespace {
 
-enum class Encoding { Binary, Ascii };
+using fbxtest::Encoding;
 
 std::string WriteFixture(uint32_t version, Encoding encoding, std::vector<Record> body = {}) {
     static int counter = 0;
@@ -35,14 +35,7 @@ std::string WriteFixture(uint32_t version, Encoding encoding, std::vector<Record
     for (Record& r : body)
         top.push_back(std::move(r));
     const std::string name = "choice_" + std::to_string(version) + "_" + std::to_string(++counter) + ".fbx";
-    if (encoding == Encoding::Ascii) {
-        fbxtest::AsciiOptions options;
-        options.version = version;
-        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
-    }
-    fbxtest::BinaryOptions options;
-    options.version = version;
-    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+    return fbxtest::WriteTempFbx(name, top, version, encoding);
 }
 
 // What the choice made of one file.

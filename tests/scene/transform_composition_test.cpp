@@ -4,7 +4,7 @@
 
 #include "fbx/scene/anim_eval_classic.h"
 #include "fbx/scene/node_transform_data.h"
-#include "tests/transforms/transform_math.h"
+#include "tests/scene/transform_math.h"
 
 namespace {
 
@@ -133,12 +133,12 @@ TEST(TransformComposition, InheritTypesUnderAScaledParent) {
         FbxAMatrix expected;
     };
     const Case cases[] = {
-        {0, Rows(FbxVector4(0, 2, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1))},
-        {1, Rows(FbxVector4(0, 1, 0), FbxVector4(-2, 0, 0), FbxVector4(0, 0, 1))},
-        {2, Rows(FbxVector4(0, 1, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1))},
+        {0, TurnedUnderAWideParent(0)},
+        {1, TurnedUnderAWideParent(1)},
+        {2, TurnedUnderAWideParent(2)},
         // Types outside 0..2 compose as "RrSs" rather than leaving a stale matrix.
-        {3, Rows(FbxVector4(0, 2, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1))},
-        {-1, Rows(FbxVector4(0, 2, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1))},
+        {3, TurnedUnderAWideParent(0)},
+        {-1, TurnedUnderAWideParent(0)},
     };
     for (const Case& c : cases) {
         FbxNodeTransformData child;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fbx/scene/anim_eval_classic.h"
-#include "tests/transforms/transform_math.h"
+#include "tests/scene/transform_math.h"
 
 namespace {
 

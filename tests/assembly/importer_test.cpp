@@ -31,7 +31,7 @@ using fbxtest::Record;
 
 namespace {
 
-enum class Encoding { Binary, Ascii };
+using fbxtest::Encoding;
 
 std::string WriteFixture(uint32_t version, Encoding encoding = Encoding::Binary) {
     static int counter = 0;
@@ -40,14 +40,7 @@ std::string WriteFixture(uint32_t version, Encoding encoding = Encoding::Binary)
         for (Record& r : fbxtest::IdentityRecords())
             top.push_back(std::move(r));
     const std::string name = "importer_" + std::to_string(version) + "_" + std::to_string(++counter) + ".fbx";
-    if (encoding == Encoding::Ascii) {
-        fbxtest::AsciiOptions options;
-        options.version = version;
-        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
-    }
-    fbxtest::BinaryOptions options;
-    options.version = version;
-    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+    return fbxtest::WriteTempFbx(name, top, version, encoding);
 }
 
 // A manager with the settings the import driver makes, and a document.

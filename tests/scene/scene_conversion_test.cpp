@@ -18,8 +18,8 @@
 #include "fbx/scene/light.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene_node_collector.h"
-#include "tests/transforms/scene_fixture.h"
-#include "tests/transforms/transform_math.h"
+#include "tests/scene/scene_fixture.h"
+#include "tests/scene/transform_math.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "fbx/scene/limits_utilities.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/skeleton.h"
-#include "tests/transforms/scene_fixture.h"
-#include "tests/transforms/transform_math.h"
+#include "tests/scene/scene_fixture.h"
+#include "tests/scene/transform_math.h"
 
 namespace {
 

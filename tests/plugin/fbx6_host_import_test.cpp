@@ -53,13 +53,7 @@ public:
             names.push_back(CVObj_GetName(CVDoc_GetObject(doc_, i)));
         return names;
     }
-    CVObjHandle Object(const std::string& name) const {
-        for (int i = 0; i < CVDoc_GetObjectCount(doc_); ++i)
-            if (name == CVObj_GetName(CVDoc_GetObject(doc_, i)))
-                return CVDoc_GetObject(doc_, i);
-        ADD_FAILURE() << "no host object " << name;
-        return nullptr;
-    }
+    CVObjHandle Object(const std::string& name) const { return testsupport::ObjectNamed(doc_, name); }
     int MaterialCount() const { return CVDoc_GetMaterialCount(doc_); }
     CVMatHandle Material(int index) const { return CVDoc_GetMaterial(doc_, index); }
     // The host material of a face, by name.
@@ -78,14 +72,7 @@ std::vector<int> FacePoints(CVObjHandle object, int face) {
     return std::vector<int>(points, points + CVObj_GetFacePointCount(object, face));
 }
 
-std::vector<std::array<float, 2>> FaceUVs(CVObjHandle object, int face) {
-    std::vector<float> flat(2 * static_cast<size_t>(CVObj_GetFacePointCount(object, face)));
-    CVObj_GetFaceCoordinateArray(object, face, flat.data());
-    std::vector<std::array<float, 2>> uvs;
-    for (size_t i = 0; i + 1 < flat.size(); i += 2)
-        uvs.push_back({flat[i], flat[i + 1]});
-    return uvs;
-}
+using testsupport::FaceUVs;
 
 std::array<float, 3> Color(CVMatHandle material) {
     std::array<float, 3> rgb{};

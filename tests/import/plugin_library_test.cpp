@@ -16,7 +16,7 @@
 #include "fbx/readers/fbx6/fbx6_reader.h"
 #include "platform/error_mode.h"
 #include "platform/module.h"
-#include "tests/io/plugin/plugin_journal.h"
+#include "tests/import/plugin/plugin_journal.h"
 #include "tests/support/fbx_fixture.h"
 
 using namespace fbx;

@@ -20,7 +20,7 @@ using fbxtest::Value;
 
 namespace {
 
-enum class Encoding { Binary, Ascii };
+using fbxtest::Encoding;
 
 std::string Write(uint32_t version, Encoding encoding, bool withDefinitions) {
     static int counter = 0;
@@ -29,14 +29,7 @@ std::string Write(uint32_t version, Encoding encoding, bool withDefinitions) {
         top.push_back({"Definitions", {}, {{"Version", {Value::I32(100)}}}});
     top.push_back({"Model", {Value::String("Model::Cube")}, {{"Version", {Value::I32(232)}}}});
     const std::string name = "fbx5_" + std::to_string(version) + "_" + std::to_string(++counter) + ".fbx";
-    if (encoding == Encoding::Ascii) {
-        fbxtest::AsciiOptions options;
-        options.version = version;
-        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
-    }
-    fbxtest::BinaryOptions options;
-    options.version = version;
-    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+    return fbxtest::WriteTempFbx(name, top, version, encoding);
 }
 
 struct Fbx5 : ::testing::Test {

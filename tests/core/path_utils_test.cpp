@@ -4,13 +4,13 @@
 
 #include "fbx/core/path_utils.h"
 #include "platform/file_system.h"
-#include "tests/fileio/fileio_helpers.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/folder_link.h"
+#include "tests/support/system_paths.h"
 
 using fbx::FbxPathUtils;
-using fileiotest::SlashIsRoot;
-using fileiotest::SystemPath;
+using fbxtest::SlashIsRoot;
+using fbxtest::SystemPath;
 
 // Expected paths are written with '/'; the system's separator replaces it.
 

@@ -67,6 +67,20 @@ inline FbxAMatrix Scaling(const FbxVector4& s) {
     return Rows(FbxVector4(s[0], 0, 0), FbxVector4(0, s[1], 0), FbxVector4(0, 0, s[2]));
 }
 
+// The global matrix of a child turned 90 degrees about Z under a parent
+// scaled by (2, 1, 1), as each inherit type composes it: "RrSs" (0), "RSrs"
+// (1) and "Rrs" (2).
+inline FbxAMatrix TurnedUnderAWideParent(int inheritType) {
+    switch (inheritType) {
+    case 1:
+        return Rows(FbxVector4(0, 1, 0), FbxVector4(-2, 0, 0), FbxVector4(0, 0, 1));
+    case 2:
+        return Rows(FbxVector4(0, 1, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1));
+    default:
+        return Rows(FbxVector4(0, 2, 0), FbxVector4(-1, 0, 0), FbxVector4(0, 0, 1));
+    }
+}
+
 inline bool AllFinite(const FbxAMatrix& m) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
