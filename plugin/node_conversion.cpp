@@ -153,20 +153,46 @@ template <class T> struct ElementLookup {
     ReadBlock<int> indices;
 };
 
+// The arrays of a vector element: the host takes nothing from them.
+template <class Element> void FreeVectors(Element* element) {
+    if (element != nullptr) {
+        element->GetDirectArray().Clear();
+        element->GetIndexArray().Clear();
+    }
+}
+
 class MeshConverter {
 public:
-    MeshConverter(CVDocHandle doc, CVObjHandle object, const FbxNode& node, const FbxMesh& mesh,
-                  const FbxAMatrix& global)
-        : host_(Host()), doc_(doc), object_(object), node_(node), mesh_(mesh), global_(global) {}
+    // With `freeArrays` the mesh's arrays are freed as soon as nothing of
+    // the conversion reads them any more.
+    MeshConverter(CVDocHandle doc, CVObjHandle object, const FbxNode& node, FbxMesh& mesh,
+                  const FbxAMatrix& global, bool freeArrays)
+        : host_(Host()), doc_(doc), object_(object), node_(node), mesh_(mesh), global_(global),
+          controlPoints_(mesh.GetControlPointsCount()), freeArrays_(freeArrays) {}
 
     void Run() {
         MakeMaterials();
+        if (freeArrays_)
+            FreeUnconverted();
         AddVertices();
+        if (freeArrays_)
+            mesh_.InitControlPoints(0); // the faces need only their count
         PrepareFaceData();
         AddFaces();
     }
 
 private:
+    // What no host value comes from: normals, binormals, tangents and edges.
+    void FreeUnconverted() {
+        for (int l = 0; l < mesh_.GetLayerCount(); ++l)
+            if (fbx::FbxLayer* layer = mesh_.GetLayer(l)) {
+                FreeVectors(layer->GetNormals());
+                FreeVectors(layer->GetBinormals());
+                FreeVectors(layer->GetTangents());
+            }
+        mesh_.SetMeshEdgeCount(0);
+    }
+
     // Host material k is made for the node's material k; a position that
     // yields no material stays -1, so later indices keep their meaning.
     void MakeMaterials() {
@@ -246,7 +272,7 @@ private:
     };
 
     void GatherBlock(int first, int end, long long& colorVertex) {
-        const int controlPoints = mesh_.GetControlPointsCount();
+        const int controlPoints = controlPoints_;
         const int* polygonVertices = mesh_.GetPolygonVertices();
         const long long polygonVertexCount = mesh_.GetPolygonVertexCount();
         blockFaces_.clear();
@@ -426,8 +452,10 @@ private:
     CVDocHandle doc_;
     CVObjHandle object_;
     const FbxNode& node_;
-    const FbxMesh& mesh_;
+    FbxMesh& mesh_;
     const FbxAMatrix& global_;
+    const int controlPoints_; // as the mesh had them when the conversion began
+    const bool freeArrays_;
 
     std::vector<int> hostMaterials_;
     std::vector<int> faceMaterials_; // per polygon; -1 for none
@@ -461,7 +489,8 @@ void SetLocalValues(const HostFunctionTable& host, CVObjHandle object, const Fbx
 }
 
 // One node's own host object and content; its children are the walk's.
-CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode& node) {
+CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode& node,
+                           bool freeMeshArrays) {
     const HostFunctionTable& host = Host();
     CVObjHandle object = host.CV_CreateObject();
     host.CVObj_SetName(object, node.GetName());
@@ -470,11 +499,13 @@ CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene,
         host.CVObj_SetIntValue(object, CV_OBJ_DEPTH, host.CVObj_GetIntValue(parent, CV_OBJ_DEPTH) + 1);
 
     fbx::FbxAnimEvaluator* evaluator = scene.GetAnimationEvaluator();
-    if (const FbxMesh* mesh = node.GetMesh()) {
+    if (FbxMesh* mesh = node.GetMesh()) {
         FbxAMatrix global;
         if (evaluator != nullptr)
             global = evaluator->GetNodeGlobalTransform(&node, kDefaultTime, 0, false, false);
-        MeshConverter(doc, object, node, *mesh, global).Run();
+        // A mesh that other nodes share keeps its arrays for them.
+        const bool freeArrays = freeMeshArrays && mesh->GetNodeCount() == 1;
+        MeshConverter(doc, object, node, *mesh, global, freeArrays).Run();
     }
     if (&node != scene.GetRootNode()) {
         FbxAMatrix local;
@@ -487,7 +518,8 @@ CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene,
 
 } // namespace
 
-void OndrelPlugin::ConvertNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode* node) {
+void OndrelPlugin::ConvertNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode* node,
+                               bool freeMeshArrays) {
     if (node == nullptr)
         return;
     // An explicit stack keeps deep trees off the call stack; a node reached
@@ -499,7 +531,7 @@ void OndrelPlugin::ConvertNode(CVDocHandle doc, CVObjHandle parent, FbxScene& sc
         pending.pop_back();
         if (!visited.insert(current).second)
             continue;
-        CVObjHandle object = ConvertOneNode(doc, currentParent, scene, *current);
+        CVObjHandle object = ConvertOneNode(doc, currentParent, scene, *current, freeMeshArrays);
         for (int i = current->GetChildCount() - 1; i >= 0; --i)
             if (FbxNode* child = current->GetChild(i))
                 pending.emplace_back(child, object);

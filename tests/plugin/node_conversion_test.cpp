@@ -209,6 +209,70 @@ TEST_F(NodeConversion, ConversionLeavesTheMeshWritable) {
     EXPECT_EQ(Object(3).FaceColors(0)[2], 0xFF0000FFu);
 }
 
+// Everything the host holds of a document's objects, one line each.
+std::vector<std::string> DescribeDocument(CVDocHandle doc) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < CVDoc_GetObjectCount(doc); ++i) {
+        const HostObject object{CVDoc_GetObject(doc, i)};
+        std::string line = object.Name() + ":";
+        for (const Point& p : object.Vertices())
+            line += " v" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+        for (int f = 0; f < object.FaceCount(); ++f) {
+            line += " f" + std::to_string(object.FaceMaterials()[static_cast<size_t>(f)]);
+            for (int point : object.FacePoints(f))
+                line += "," + std::to_string(point);
+            for (const UV& uv : object.FaceCoords(f))
+                line += " uv" + std::to_string(uv[0]) + "," + std::to_string(uv[1]);
+            for (std::uint32_t color : object.FaceColors(f))
+                line += " c" + std::to_string(color);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The driver has each mesh's arrays freed on the way, as soon as the host has
+// what it takes of them: the document comes out the same, a mesh of one node
+// ends without control points, normals and edges, and a mesh that two nodes
+// share keeps its arrays for the second.
+TEST_F(NodeConversion, FreeingTheMeshArraysOnTheWayChangesNoHostValue) {
+    const auto addMesh = [&](const char* name, FbxNode** node) {
+        FbxMesh* mesh = AddMesh(Root(), name, kSquare, {{0, 1, 2, 3}, {0, 2, 3}}, node);
+        (*node)->AddMaterial(FbxSurfaceLambert::Create(manager, "m"));
+        AddMaterialElement(mesh, 0, FbxLayerElement::eByPolygon, {0, 0});
+        AddUVs(mesh, 0, "uv", FbxLayerElement::eByControlPoint, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        AddColors(mesh, 0, FbxLayerElement::eByControlPoint, FbxLayerElement::eDirect,
+                  {FbxColor(1, 0, 0, 1), FbxColor(0, 1, 0, 1), FbxColor(0, 0, 1, 1), FbxColor(1, 1, 1, 1)});
+        auto* normals = static_cast<FbxLayerElementNormal*>(
+            Layer(mesh, 0)->CreateLayerElementOfType(FbxLayerElement::eNormal));
+        normals->SetMappingMode(FbxLayerElement::eByControlPoint);
+        normals->GetDirectArray().Assign(std::vector<FbxVector4>(4, FbxVector4(0, 0, 1, 0)));
+        mesh->SetMeshEdgeCount(5);
+        return mesh;
+    };
+    FbxNode* aloneNode = nullptr;
+    FbxNode* sharedNode = nullptr;
+    FbxMesh* alone = addMesh("alone", &aloneNode);
+    FbxMesh* shared = addMesh("shared", &sharedNode);
+    SetVector(aloneNode->LclTranslation, 5, 0, 0);
+    FbxNode* second = AddNode(Root(), "second");
+    second->SetNodeAttribute(shared);
+    SetVector(second->LclTranslation, 0, 7, 0);
+
+    Convert();
+    testsupport::HostDocument freed;
+    ondrel::OndrelPlugin::ConvertNode(freed, nullptr, *scene, Root(), true);
+    EXPECT_EQ(DescribeDocument(freed), DescribeDocument(doc));
+
+    EXPECT_EQ(alone->GetControlPointsCount(), 0);
+    EXPECT_EQ(alone->GetMeshEdgeCount(), 0);
+    EXPECT_EQ(alone->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 0);
+    EXPECT_EQ(alone->GetPolygonCount(), 2);
+    EXPECT_EQ(shared->GetControlPointsCount(), 4);
+    EXPECT_EQ(shared->GetMeshEdgeCount(), 5);
+    EXPECT_EQ(shared->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 4);
+}
+
 TEST_F(NodeConversion, MeshWithoutUVsKeepsTheHostsCoordinates) {
     AddMesh(Root(), "bare", kSquare, {{0, 1, 2, 3}});
     Convert();
