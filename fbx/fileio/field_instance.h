@@ -83,6 +83,23 @@ struct FbxIOValueStore {
     FbxIODecodeBudget* budget = nullptr; // none: decodes are not counted
 };
 
+// What stands in memory for a record whose one value is a large compressed
+// array left in the file: the array's code, element count, encoding and
+// compressed length, then the file position of its payload.
+struct FbxIODeferredArray {
+    static constexpr uint64_t kHeader = 13;
+    static constexpr uint64_t kSize = kHeader + sizeof(uint64_t);
+    static void Write(uint8_t* list, const uint8_t* header, uint64_t payloadAt) {
+        std::memcpy(list, header, kHeader);
+        std::memcpy(list + kHeader, &payloadAt, sizeof payloadAt);
+    }
+    static uint64_t PayloadAt(const uint8_t* list) {
+        uint64_t at;
+        std::memcpy(&at, list + kHeader, sizeof at);
+        return at;
+    }
+};
+
 class FbxIOFieldInstance {
 public:
     FbxIOFieldInstance() = default;
@@ -128,6 +145,11 @@ public:
     // `pad` bytes before `list`).
     bool IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list, bool byteSwap,
                                bool ownsList, FbxIOValueStore& store, uint8_t pad = 0);
+    // One compressed array whose payload stays in the file (`list` as
+    // FbxIODeferredArray writes it); its decodes read the payload from the
+    // stream of the list they are given.
+    bool IndexDeferredArray(const uint8_t* list, bool ownsList, FbxIOValueStore& store);
+    bool IsDeferred() const { return (flags_ & kDeferred) != 0; }
 
     char GetChar(int index) const;
     uint8_t GetByte(int index, bool byteSwap = false) const;
@@ -182,7 +204,12 @@ private:
     struct ScratchDeleter {
         void operator()(Scratch* scratch) const;
     };
-    enum : uint8_t { kBinary = 1, kOwnsList = 2, kAsciiArrays = 4 /* some ASCII value starts with '*' */ };
+    enum : uint8_t {
+        kBinary = 1,
+        kOwnsList = 2,
+        kAsciiArrays = 4, // some ASCII value starts with '*'
+        kDeferred = 8,    // one array, its payload in the file
+    };
 
     const uint8_t* Payload(int index, char& code) const;
     char BinaryValueType(int index) const;
@@ -195,7 +222,11 @@ private:
     // An array's scratch counts against the budget; a keepable one may take
     // over the budget's kept block and leaves its own block there.
     uint8_t* NewScratch(uint64_t size, bool array = false, bool keepable = false);
-    template <typename T> const T* GetBinaryArray(int index, bool byteSwap, int& count);
+    template <typename T>
+    const T* GetBinaryArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count);
+    // The payload of the deferred array, read from the list's stream into a
+    // block of its own; null when it cannot be read whole.
+    std::unique_ptr<uint8_t[]> ReadDeferredPayload(const FbxIOFieldList& list, uint32_t length) const;
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
     // An ASCII array body into the storage that `room` gives for its checked count.
     template <typename T, typename Room>

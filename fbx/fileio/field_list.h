@@ -177,6 +177,10 @@ private:
     bool FindBinaryBlock(const char* name, uint64_t* positionAfter);
     struct RecordHeader;
     bool ReadRecordHeader(uint64_t at, RecordHeader& header);
+    // The record's one value, a large compressed array, with its payload
+    // left in the file at `payloadAt` (FbxIODeferredArray).
+    bool ReadDeferredArray(FbxIOFieldInstance& instance, const uint8_t* header, uint64_t payloadAt,
+                           bool perListMode);
     // ASCII loader.
     bool BeginAsciiScan();
     bool ReadAsciiBlock();
