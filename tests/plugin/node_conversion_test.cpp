@@ -4,6 +4,7 @@
 // colours, and the local values of every object but the root's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -271,6 +272,71 @@ TEST_F(NodeConversion, FreeingTheMeshArraysOnTheWayChangesNoHostValue) {
     EXPECT_EQ(shared->GetControlPointsCount(), 4);
     EXPECT_EQ(shared->GetMeshEdgeCount(), 5);
     EXPECT_EQ(shared->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 4);
+}
+
+// A mesh of many blocks of polygons is gathered on several threads: its
+// faces still reach the host in polygon order, each with its own corners,
+// coordinates, colours (numbered on across the blocks, skipped polygons
+// included) and material, and a polygon that names a missing vertex is
+// left out wherever it lies.
+TEST_F(NodeConversion, ALargeMeshReachesTheHostInPolygonOrder) {
+    const int side = 210; // 44100 quads
+    std::vector<Point> points;
+    for (int r = 0; r <= side; ++r)
+        for (int c = 0; c <= side; ++c)
+            points.push_back({static_cast<float>(c), static_cast<float>(r), 0.0f});
+    std::vector<std::vector<int>> quads;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            const int v = r * (side + 1) + c;
+            quads.push_back({v, v + 1, v + side + 2, v + side + 1});
+        }
+    const auto missing = [](int polygon) { return polygon % 4999 == 17; };
+    for (size_t i = 0; i < quads.size(); ++i)
+        if (missing(static_cast<int>(i)))
+            quads[i][2] = 1 << 24;
+    FbxNode* node = nullptr;
+    FbxMesh* mesh = AddMesh(Root(), "grid", points, quads, &node);
+    for (const char* name : {"a", "b", "c"})
+        node->AddMaterial(FbxSurfaceLambert::Create(manager, name));
+    std::vector<int> materials;
+    std::vector<FbxVector2> uvs;
+    std::vector<FbxColor> colors;
+    for (size_t i = 0; i < quads.size(); ++i)
+        materials.push_back(static_cast<int>(i % 3));
+    for (int k = 0; k < 4 * side * side; ++k) {
+        uvs.emplace_back((k % 1000) / 1000.0, (k % 777) / 777.0);
+        colors.emplace_back((k % 251) / 255.0, 0.0, 1.0, 1.0);
+    }
+    AddMaterialElement(mesh, 0, FbxLayerElement::eByPolygon, materials);
+    AddUVs(mesh, 0, "uv", FbxLayerElement::eByPolygonVertex, uvs);
+    AddColors(mesh, 0, FbxLayerElement::eByPolygonVertex, FbxLayerElement::eDirect, colors);
+    Convert();
+
+    const HostObject grid = Object(1);
+    int face = 0;
+    size_t wrong = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        if (missing(static_cast<int>(i)))
+            continue;
+        std::vector<int> corners = quads[i];
+        std::reverse(corners.begin(), corners.end());
+        std::vector<UV> coords;
+        std::vector<std::uint32_t> packed;
+        for (int m = 0; m < 4; ++m) {
+            const int k = static_cast<int>(4 * i) + 3 - m;
+            coords.push_back({static_cast<float>(uvs[k][0]), 1.0f - static_cast<float>(uvs[k][1])});
+            packed.push_back(0xFFFF0000u | static_cast<std::uint32_t>(k % 251));
+        }
+        const bool same = grid.FacePoints(face) == corners && grid.FaceCoords(face) == coords &&
+                          grid.FaceColors(face) == packed &&
+                          CVObj_GetFaceMaterial(grid.handle, face) == static_cast<int>(i % 3);
+        if (!same && ++wrong <= 3)
+            ADD_FAILURE() << "polygon " << i << " as face " << face;
+        ++face;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(grid.FaceCount(), face);
 }
 
 TEST_F(NodeConversion, MeshWithoutUVsKeepsTheHostsCoordinates) {
