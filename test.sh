@@ -10,6 +10,13 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
 
+# With ONDREL_DISCARD_BUILDS=1 (CI) a build folder other than build/ is
+# removed once its stage has passed, so the run never holds more than one
+# sanitizer build on disk.
+discard() {
+    if [ "${ONDREL_DISCARD_BUILDS:-0}" = 1 ]; then rm -rf "$@"; fi
+}
+
 run_suite() {
     local dir=$1 start=$SECONDS
     shift
@@ -19,6 +26,7 @@ run_suite() {
     echo "== $dir: tests"
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 600
     echo "== $dir: done in $((SECONDS - start)) s"
+    if [ "$dir" != build ]; then discard "$dir"; fi
 }
 
 # Tests read the shared corpus and must leave it as they found it (media
@@ -37,9 +45,11 @@ start=$SECONDS
 echo "== build-fuzz: fuzz targets over the seed and regression files"
 FUZZ_JOBS=$jobs scripts/fuzz.sh check
 echo "== build-fuzz: done in $((SECONDS - start)) s"
+discard build-fuzz
 start=$SECONDS
 ./build-windows.sh --test -DONDREL_NATIVE_CVHOST="$PWD/build/cvhost"
 echo "== build-windows: done in $((SECONDS - start)) s"
+discard build-windows
 if [ "$(corpus_listing || true)" != "$corpus_before" ]; then
     echo "The tests changed $corpus:" >&2
     diff <(echo "$corpus_before") <(corpus_listing) >&2 || true
