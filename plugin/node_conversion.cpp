@@ -271,6 +271,7 @@ private:
         }
         const std::vector<long long> colorVertices = ColorVerticesOfBlocks(blocks);
         fbx::FbxIODecodePool& pool = pool_;
+        // The blocks gathered or being gathered ahead of the one sent.
         std::vector<FaceBlock> ring(kBlocksInFlight);
         fbx::FbxIODecodePool::Group group;
         // No gather may outlive the ring, however this ends.

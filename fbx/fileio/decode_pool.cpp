@@ -129,9 +129,9 @@ void FbxIODecodePool::WorkerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || !spare_.empty(); });
+        if (queue_.empty() && stopping_)
+            return; // stopping, with nothing needed left
         std::deque<Task>& tasks = !queue_.empty() ? queue_ : spare_;
-        if (tasks.empty())
-            return; // stopping, with nothing left
         Task task = std::move(tasks.front());
         tasks.pop_front();
         lock.unlock();

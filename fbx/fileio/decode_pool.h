@@ -44,7 +44,8 @@ public:
     void Post(Group& group, std::function<void()> work, bool* finished = nullptr);
     // Work that only makes later work faster and changes nothing anyone
     // reads: a worker takes it when no other work waits, and waiting for the
-    // whole group drops what has not started. Without workers it is dropped.
+    // whole group drops what has not started, as does the pool's end.
+    // Without workers it is dropped at once.
     void PostSpare(Group& group, std::function<void()> work);
     // Returns when every piece of the group's work has run, or with
     // `finished`, when that piece has; meanwhile the calling thread runs
