@@ -12,6 +12,15 @@ namespace platform {
 // Nothing the program can observe changes.
 void AdviseLargeWrite(void* block, std::size_t bytes);
 
+// Whether PrepareLargeWrite can do anything on this system.
+bool CanPrepareLargeWrite();
+// Gives the whole pages inside the block their memory now, as a first write
+// would, without changing a byte of them: threads that write the block
+// afterwards take no page faults there. Any thread may prepare any part of a
+// block while others write it. Does nothing where the system offers no such
+// step (see CanPrepareLargeWrite).
+void PrepareLargeWrite(void* block, std::size_t bytes);
+
 // A block of at least `bytes` zero bytes, advised as above; null when the
 // memory cannot be had.
 void* AllocateLargeBlock(std::size_t bytes);

@@ -38,7 +38,7 @@ bool ImportWithManager(FbxManager& manager, const char* fileName, CVDocHandle do
         return false;
     OndrelPlugin::ConvertToHostConventions(*scene);
     if (scene->GetRootNode() != nullptr)
-        OndrelPlugin::ConvertNode(doc, nullptr, *scene, scene->GetRootNode());
+        OndrelPlugin::ConvertNode(doc, nullptr, *scene, scene->GetRootNode(), true);
     return true;
 }
 

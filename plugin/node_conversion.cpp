@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "fbx/core/fbx_time.h"
 #include "fbx/core/string_list.h"
 #include "fbx/core/surface_material.h"
+#include "fbx/fileio/decode_pool.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
@@ -153,20 +155,46 @@ template <class T> struct ElementLookup {
     ReadBlock<int> indices;
 };
 
+// The arrays of a vector element: the host takes nothing from them.
+template <class Element> void FreeVectors(Element* element) {
+    if (element != nullptr) {
+        element->GetDirectArray().Clear();
+        element->GetIndexArray().Clear();
+    }
+}
+
 class MeshConverter {
 public:
-    MeshConverter(CVDocHandle doc, CVObjHandle object, const FbxNode& node, const FbxMesh& mesh,
-                  const FbxAMatrix& global)
-        : host_(Host()), doc_(doc), object_(object), node_(node), mesh_(mesh), global_(global) {}
+    // With `freeArrays` the mesh's arrays are freed as soon as nothing of
+    // the conversion reads them any more.
+    MeshConverter(CVDocHandle doc, CVObjHandle object, const FbxNode& node, FbxMesh& mesh,
+                  const FbxAMatrix& global, bool freeArrays, fbx::FbxIODecodePool& pool)
+        : host_(Host()), doc_(doc), object_(object), node_(node), mesh_(mesh), global_(global),
+          controlPoints_(mesh.GetControlPointsCount()), freeArrays_(freeArrays), pool_(pool) {}
 
     void Run() {
         MakeMaterials();
+        if (freeArrays_)
+            FreeUnconverted();
         AddVertices();
+        if (freeArrays_)
+            mesh_.InitControlPoints(0); // the faces need only their count
         PrepareFaceData();
         AddFaces();
     }
 
 private:
+    // What no host value comes from: normals, binormals, tangents and edges.
+    void FreeUnconverted() {
+        for (int l = 0; l < mesh_.GetLayerCount(); ++l)
+            if (fbx::FbxLayer* layer = mesh_.GetLayer(l)) {
+                FreeVectors(layer->GetNormals());
+                FreeVectors(layer->GetBinormals());
+                FreeVectors(layer->GetTangents());
+            }
+        mesh_.SetMeshEdgeCount(0);
+    }
+
     // Host material k is made for the node's material k; a position that
     // yields no material stays -1, so later indices keep their meaning.
     void MakeMaterials() {
@@ -226,14 +254,49 @@ private:
     // each polygon and gathers its corners (reversed), coordinates and
     // colours into flat buffers, a second one hands them to the host. The
     // element arrays are read through indices in no particular order, so
-    // the tight gather keeps many of those reads in flight at once.
+    // the tight gather keeps many of those reads in flight at once. Only the
+    // calling thread calls the host; on a large mesh the blocks ahead are
+    // gathered on a few threads meanwhile, and reach the host in order.
     void AddFaces() {
         const int polygons = mesh_.GetPolygonCount();
-        long long colorVertex = 0; // the running polygon-vertex number of by-polygon-vertex colours
-        for (int first = 0; first < polygons; first += kBlockPolygons) {
-            const int end = polygons - first < kBlockPolygons ? polygons : first + kBlockPolygons;
-            GatherBlock(first, end, colorVertex);
-            SendBlock();
+        const int blocks = polygons / kBlockPolygons + (polygons % kBlockPolygons != 0 ? 1 : 0);
+        if (blocks < kBlocksWorthThreads) {
+            FaceBlock block;
+            long long colorVertex = 0;
+            for (int b = 0; b < blocks; ++b) {
+                colorVertex = Gather(block, b, colorVertex);
+                Send(block);
+            }
+            return;
+        }
+        const std::vector<long long> colorVertices = ColorVerticesOfBlocks(blocks);
+        fbx::FbxIODecodePool& pool = pool_;
+        // The blocks gathered or being gathered ahead of the one sent.
+        std::vector<FaceBlock> ring(kBlocksInFlight);
+        fbx::FbxIODecodePool::Group group;
+        // No gather may outlive the ring, however this ends.
+        struct Join {
+            fbx::FbxIODecodePool& pool;
+            fbx::FbxIODecodePool::Group& group;
+            ~Join() { pool.Wait(group); }
+        } join{pool, group};
+        const auto post = [&](int b) {
+            FaceBlock& block = ring[static_cast<std::size_t>(b % kBlocksInFlight)];
+            block.gathered = false;
+            pool.Post(
+                group, [this, &block, b, &colorVertices] { TryGather(block, b, colorVertices[b]); },
+                &block.gathered);
+        };
+        for (int b = 0; b < blocks && b < kBlocksInFlight; ++b)
+            post(b);
+        for (int b = 0; b < blocks; ++b) {
+            FaceBlock& block = ring[static_cast<std::size_t>(b % kBlocksInFlight)];
+            pool.Wait(group, &block.gathered);
+            if (block.failed)
+                throw std::bad_alloc();
+            Send(block);
+            if (b + kBlocksInFlight < blocks)
+                post(b + kBlocksInFlight);
         }
     }
 
@@ -244,15 +307,55 @@ private:
         int size;
         std::size_t corner;
     };
+    // One block's gathered faces; reused from block to block.
+    struct FaceBlock {
+        std::vector<BlockFace> faces;
+        std::vector<int> points;
+        std::vector<int> uvIndices;
+        std::vector<float> coords;
+        std::vector<std::uint32_t> colors;
+        bool gathered = false; // set by the pool once the gather of a posted block ran
+        bool failed = false;
+    };
 
-    void GatherBlock(int first, int end, long long& colorVertex) {
-        const int controlPoints = mesh_.GetControlPointsCount();
+    // The running polygon-vertex number of by-polygon-vertex colours at the
+    // start of each block: every polygon of at least one vertex counts its
+    // vertices.
+    std::vector<long long> ColorVerticesOfBlocks(int blocks) const {
+        std::vector<long long> starts(static_cast<std::size_t>(blocks));
+        if (colors_ == nullptr)
+            return starts;
+        long long running = 0;
+        for (int i = 0, b = 0; b < blocks; ++b) {
+            starts[static_cast<std::size_t>(b)] = running;
+            for (const int end = std::min(i + kBlockPolygons, mesh_.GetPolygonCount()); i < end; ++i)
+                running += std::max(mesh_.GetPolygonSize(i), 0);
+        }
+        return starts;
+    }
+
+    // Work for the pool must not throw: a gather that fails (memory ran
+    // out) is told to the calling thread, which throws in its place.
+    void TryGather(FaceBlock& block, int b, long long colorVertex) noexcept {
+        try {
+            Gather(block, b, colorVertex);
+        } catch (...) {
+            block.failed = true;
+        }
+    }
+
+    // Block b from the running polygon-vertex number at its start; that
+    // number after it.
+    long long Gather(FaceBlock& block, int b, long long colorVertex) const {
+        const int first = b * kBlockPolygons;
+        const int end = std::min(first + kBlockPolygons, mesh_.GetPolygonCount());
+        const int controlPoints = controlPoints_;
         const int* polygonVertices = mesh_.GetPolygonVertices();
         const long long polygonVertexCount = mesh_.GetPolygonVertexCount();
-        blockFaces_.clear();
-        points_.clear();
-        uvIndices_.clear();
-        colorValues_.clear();
+        block.faces.clear();
+        block.points.clear();
+        block.uvIndices.clear();
+        block.colors.clear();
         for (int i = first; i < end; ++i) {
             const int n = mesh_.GetPolygonSize(i);
             const long long start = mesh_.GetPolygonVertexIndex(i);
@@ -270,32 +373,33 @@ private:
                              [&](int point) { return point >= 0 && point < controlPoints; }))
                 continue;
 
-            blockFaces_.push_back({i, n, points_.size()});
-            points_.insert(points_.end(), std::make_reverse_iterator(polygon + n),
-                           std::make_reverse_iterator(polygon));
+            block.faces.push_back({i, n, block.points.size()});
+            block.points.insert(block.points.end(), std::make_reverse_iterator(polygon + n),
+                                std::make_reverse_iterator(polygon));
             if (hasUVs_)
-                GatherCoordinateIndices(i, start, polygon, n);
+                GatherCoordinateIndices(block, i, start, polygon, n);
             if (colors_ != nullptr)
-                GatherColors(polygon, n, firstColorVertex);
+                GatherColors(block, polygon, n, firstColorVertex);
         }
         if (hasUVs_)
-            GatherCoordinates();
+            GatherCoordinates(block);
+        return colorVertex;
     }
 
-    void SendBlock() {
-        for (const BlockFace& f : blockFaces_) {
-            const int face = host_.CVObj_AddFace(object_, f.size, points_.data() + f.corner);
+    void Send(const FaceBlock& block) const {
+        for (const BlockFace& f : block.faces) {
+            const int face = host_.CVObj_AddFace(object_, f.size, block.points.data() + f.corner);
             SetFaceMaterial(face, f.polygon);
             if (hasUVs_)
-                host_.CVObj_SetFaceCoordinateArray(object_, face, coords_.data() + 2 * f.corner);
+                host_.CVObj_SetFaceCoordinateArray(object_, face, block.coords.data() + 2 * f.corner);
             if (colors_ != nullptr)
                 for (int m = 0; m < f.size; ++m)
                     host_.CVObj_SetFaceVertexColor(object_, face, m,
-                                                   colorValues_[f.corner + static_cast<std::size_t>(m)]);
+                                                   block.colors[f.corner + static_cast<std::size_t>(m)]);
         }
     }
 
-    void SetFaceMaterial(int face, int polygon) {
+    void SetFaceMaterial(int face, int polygon) const {
         const int material = faceMaterials_.empty() ? -1 : faceMaterials_[static_cast<std::size_t>(polygon)];
         if (material >= 0)
             host_.CVObj_SetFaceMaterial(object_, face, material);
@@ -365,12 +469,13 @@ private:
 
     // The UV of face position m is that of polygon vertex n - 1 - m; -1
     // for a vertex without one.
-    void GatherCoordinateIndices(int polygonIndex, long long start, const int* polygon, int n) {
-        const std::size_t base = uvIndices_.size();
-        uvIndices_.resize(base + static_cast<std::size_t>(n), -1);
+    void GatherCoordinateIndices(FaceBlock& block, int polygonIndex, long long start, const int* polygon,
+                                 int n) const {
+        const std::size_t base = block.uvIndices.size();
+        block.uvIndices.resize(base + static_cast<std::size_t>(n), -1);
         if (uvs_ == nullptr)
             return;
-        int* out = uvIndices_.data() + base;
+        int* out = block.uvIndices.data() + base;
         for (int v = 0; v < n; ++v)
             out[n - 1 - v] = uvs_->IndexFor(polygonIndex, start + v, polygon[v]);
     }
@@ -379,19 +484,20 @@ private:
     // (0, 1). The loop is kept apart from the index lookups so that its
     // reads of the direct array overlap; exported meshes list their UVs in
     // no order near the corners', so each read is asked for well ahead.
-    void GatherCoordinates() {
-        coords_.resize(2 * uvIndices_.size());
-        float* out = coords_.data();
+    void GatherCoordinates(FaceBlock& block) const {
+        const std::vector<int>& uvIndices = block.uvIndices;
+        block.coords.resize(2 * uvIndices.size());
+        float* out = block.coords.data();
         const fbx::FbxVector2* direct =
             uvs_ != nullptr && uvs_->direct.Count() > 0 ? &uvs_->direct[0] : nullptr;
         constexpr std::size_t kAhead = 64;
-        const std::size_t corners = uvIndices_.size();
+        const std::size_t corners = uvIndices.size();
         for (std::size_t k = 0; k < corners; ++k) {
 #if defined(__GNUC__)
-            if (k + kAhead < corners && uvIndices_[k + kAhead] >= 0)
-                __builtin_prefetch(direct + uvIndices_[k + kAhead]);
+            if (k + kAhead < corners && uvIndices[k + kAhead] >= 0)
+                __builtin_prefetch(direct + uvIndices[k + kAhead]);
 #endif
-            const int index = uvIndices_[k];
+            const int index = uvIndices[k];
             double u = 0.0, v = 0.0;
             if (index >= 0) {
                 u = direct[index][0];
@@ -405,11 +511,11 @@ private:
     // By control point the key is the corner's control point, by polygon
     // vertex the running number; through the index array when indexed (a
     // place outside it reads 0). Face position m holds polygon vertex n - 1 - m.
-    void GatherColors(const int* polygon, int n, long long firstPolygonVertex) {
+    void GatherColors(FaceBlock& block, const int* polygon, int n, long long firstPolygonVertex) const {
         const bool byControlPoint = colors_->mapping == FbxLayerElement::eByControlPoint;
-        const std::size_t base = colorValues_.size();
-        colorValues_.resize(base + static_cast<std::size_t>(n));
-        std::uint32_t* out = colorValues_.data() + base;
+        const std::size_t base = block.colors.size();
+        block.colors.resize(base + static_cast<std::size_t>(n));
+        std::uint32_t* out = block.colors.data() + base;
         for (int k = 0; k < n; ++k) {
             long long key = byControlPoint ? polygon[k] : firstPolygonVertex + k;
             if (colors_->indexed)
@@ -419,15 +525,22 @@ private:
     }
 
     // Polygons per block: enough to keep the gathers busy, few enough that
-    // the buffers stay small.
-    static constexpr int kBlockPolygons = 1024;
+    // the buffers stay small. Meshes of fewer blocks than kBlocksWorthThreads
+    // are gathered on the calling thread; larger ones keep up to
+    // kBlocksInFlight blocks gathered or being gathered ahead of the host.
+    static constexpr int kBlockPolygons = 2048;
+    static constexpr int kBlocksWorthThreads = 16;
+    static constexpr int kBlocksInFlight = 12;
 
     const HostFunctionTable& host_;
     CVDocHandle doc_;
     CVObjHandle object_;
     const FbxNode& node_;
-    const FbxMesh& mesh_;
+    FbxMesh& mesh_;
     const FbxAMatrix& global_;
+    const int controlPoints_; // as the mesh had them when the conversion began
+    const bool freeArrays_;
+    fbx::FbxIODecodePool& pool_; // for the gathers of large meshes
 
     std::vector<int> hostMaterials_;
     std::vector<int> faceMaterials_; // per polygon; -1 for none
@@ -435,12 +548,6 @@ private:
     std::unique_ptr<ElementLookup<fbx::FbxVector2>> uvs_;
     std::unique_ptr<ElementLookup<fbx::FbxColor>> colors_;
     std::uint32_t outsideColor_ = 0;
-    // Reused from block to block.
-    std::vector<BlockFace> blockFaces_;
-    std::vector<int> points_;
-    std::vector<int> uvIndices_;
-    std::vector<float> coords_;
-    std::vector<std::uint32_t> colorValues_;
 };
 
 // The three values the host takes from a local transform: the float matrix
@@ -461,7 +568,8 @@ void SetLocalValues(const HostFunctionTable& host, CVObjHandle object, const Fbx
 }
 
 // One node's own host object and content; its children are the walk's.
-CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode& node) {
+CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode& node,
+                           bool freeMeshArrays, fbx::FbxIODecodePool& pool) {
     const HostFunctionTable& host = Host();
     CVObjHandle object = host.CV_CreateObject();
     host.CVObj_SetName(object, node.GetName());
@@ -470,11 +578,13 @@ CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene,
         host.CVObj_SetIntValue(object, CV_OBJ_DEPTH, host.CVObj_GetIntValue(parent, CV_OBJ_DEPTH) + 1);
 
     fbx::FbxAnimEvaluator* evaluator = scene.GetAnimationEvaluator();
-    if (const FbxMesh* mesh = node.GetMesh()) {
+    if (FbxMesh* mesh = node.GetMesh()) {
         FbxAMatrix global;
         if (evaluator != nullptr)
             global = evaluator->GetNodeGlobalTransform(&node, kDefaultTime, 0, false, false);
-        MeshConverter(doc, object, node, *mesh, global).Run();
+        // A mesh that other nodes share keeps its arrays for them.
+        const bool freeArrays = freeMeshArrays && mesh->GetNodeCount() == 1;
+        MeshConverter(doc, object, node, *mesh, global, freeArrays, pool).Run();
     }
     if (&node != scene.GetRootNode()) {
         FbxAMatrix local;
@@ -487,19 +597,22 @@ CVObjHandle ConvertOneNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene,
 
 } // namespace
 
-void OndrelPlugin::ConvertNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode* node) {
+void OndrelPlugin::ConvertNode(CVDocHandle doc, CVObjHandle parent, FbxScene& scene, FbxNode* node,
+                               bool freeMeshArrays) {
     if (node == nullptr)
         return;
     // An explicit stack keeps deep trees off the call stack; a node reached
     // a second time (connected below two parents) is not converted again.
     std::vector<std::pair<FbxNode*, CVObjHandle>> pending{{node, parent}};
     std::unordered_set<const FbxNode*> visited;
+    // Its threads start with the first large mesh and end with the walk.
+    fbx::FbxIODecodePool pool;
     while (!pending.empty()) {
         auto [current, currentParent] = pending.back();
         pending.pop_back();
         if (!visited.insert(current).second)
             continue;
-        CVObjHandle object = ConvertOneNode(doc, currentParent, scene, *current);
+        CVObjHandle object = ConvertOneNode(doc, currentParent, scene, *current, freeMeshArrays, pool);
         for (int i = current->GetChildCount() - 1; i >= 0; --i)
             if (FbxNode* child = current->GetChild(i))
                 pending.emplace_back(child, object);

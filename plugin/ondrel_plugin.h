@@ -53,8 +53,12 @@ public:
     // ---- Node conversion (node_conversion.cpp) ----
     // One host object per node of the tree below `node` (itself included),
     // depth first, pre-order; meshes with their materials, vertices, faces,
-    // face materials, texture coordinates and vertex colours.
-    static void ConvertNode(CVDocHandle doc, CVObjHandle parent, fbx::FbxScene& scene, fbx::FbxNode* node);
+    // face materials, texture coordinates and vertex colours. With
+    // `freeMeshArrays` (for a scene destroyed right after) each mesh that one
+    // node alone uses loses its arrays as soon as the host has what it takes
+    // of them: the import's memory then peaks lower.
+    static void ConvertNode(CVDocHandle doc, CVObjHandle parent, fbx::FbxScene& scene, fbx::FbxNode* node,
+                            bool freeMeshArrays = false);
 
     // ---- Material conversion (material_conversion.cpp) ----
     // The host material's values from the FBX material's named properties

@@ -35,6 +35,15 @@ void FbxIOArrayBatch::Add(std::function<bool()> decode, int count, FbxIOArrayDon
         group_, [&entry, decode = std::move(decode)] { entry.ok = decode(); }, &entry.finished);
 }
 
+void FbxIOArrayBatch::PrepareForWrite(void* block, std::size_t bytes) {
+    io_.DecodePool().PrepareForWrite(group_, block, bytes);
+    decodesPending_ = true; // the pieces belong to the group, which must be waited for
+}
+
+void FbxIOArrayBatch::PrepareForWriteNow(void* block, std::size_t bytes) {
+    io_.DecodePool().PrepareForWriteNow(block, bytes);
+}
+
 void FbxIOArrayBatch::WaitForDecodes() {
     if (decodesPending_) {
         io_.DecodePool().Wait(group_);

@@ -54,6 +54,11 @@ public:
     // lies in, is given: that block and those around it up to the batch's
     // own stay loaded until the decodes are done.
     void Add(std::function<bool()> decode, int count, FbxIOArrayDone done, FbxIOFieldList* list = nullptr);
+    // The storage of an array about to be decoded has its pages given memory
+    // beside the decodes, or with Now at once on all threads
+    // (FbxIODecodePool::PrepareForWrite).
+    void PrepareForWrite(void* block, std::size_t bytes);
+    void PrepareForWriteNow(void* block, std::size_t bytes);
     // Returns once every decode is done; the blocks kept for them may go.
     void WaitForDecodes();
     FbxIOFieldList* GetBaseList() const { return base_; }

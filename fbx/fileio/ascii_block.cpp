@@ -356,6 +356,10 @@ bool FbxIOFieldList::GatherPlain() {
 bool FbxIOFieldList::GatherMore() {
     const size_t before = store_.text.size();
     while (!textEnded_ && store_.text.size() == before) {
+        // Inside a nested block only quotes, braces and semicolons count:
+        // the lines without any are passed over whole.
+        if (textDepth_ > 0 && !pendingContinuation_)
+            lineStart_ += source_->SkipPlainLines();
         const char* line = nullptr;
         size_t size = 0;
         if (!source_->NextLine(line, size)) {

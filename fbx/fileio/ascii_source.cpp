@@ -42,6 +42,36 @@ const char* FindLineBreak(const char* from, const char* end) {
     return end;
 }
 
+// The first quote, brace or semicolon in [from, end), or end.
+const char* FindSpecial(const char* from, const char* end) {
+    const char* p = from;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
+                  semicolon = _mm_set1_epi8(';');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, open)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, close), _mm_cmpeq_epi8(chunk, semicolon)));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '"' || *p == '{' || *p == '}' || *p == ';')
+            return p;
+    return end;
+}
+
+// Just after the last '\n' or '\r' in [from, end), or from.
+const char* AfterLastLineBreak(const char* from, const char* end) {
+    for (const char* p = end; p > from; --p)
+        if (p[-1] == '\n' || p[-1] == '\r')
+            return p;
+    return from;
+}
+
 } // namespace
 
 FbxIOAsciiSource::FbxIOAsciiSource(FbxIOStreamFilter& stream, FbxIOAsciiChunk* spare)
@@ -147,6 +177,24 @@ bool FbxIOAsciiSource::Ensure(size_t bytes) {
     if (got == 0)
         fileEnded_ = true;
     return static_cast<size_t>(end_ - cursor_) >= bytes;
+}
+
+uint64_t FbxIOAsciiSource::SkipPlainLines() {
+    if (!raw_)
+        return 0;
+    uint64_t skipped = 0;
+    for (;;) {
+        const char* special = FindSpecial(cursor_, end_);
+        // A '\r' last in the span may begin a "\r\n" whose '\n' is not read yet.
+        const char* limit = special == end_ && end_ > cursor_ && end_[-1] == '\r' ? end_ - 1 : special;
+        const char* lineStart = AfterLastLineBreak(cursor_, limit);
+        const bool passed = lineStart != cursor_;
+        skipped += static_cast<uint64_t>(lineStart - cursor_);
+        cursor_ = lineStart;
+        // A line longer than what is read is left to NextLine, which reads it once.
+        if (special != end_ || !passed || !Refill())
+            return skipped;
+    }
 }
 
 bool FbxIOAsciiSource::NextLine(const char*& line, size_t& size) {

@@ -48,6 +48,11 @@ public:
     // Reads until at least `bytes` lie from Cursor() on, or the file ends, in
     // one read (the span may move); false when fewer lie there.
     [[nodiscard]] bool Ensure(size_t bytes);
+    // Passes over the whole lines from the cursor on that hold no quote, brace
+    // or semicolon (the lines that change nothing inside a nested block),
+    // stopping at the start of the first line that holds one or at the
+    // file's last line; the number of bytes passed over.
+    uint64_t SkipPlainLines();
 
 private:
     [[nodiscard]] bool ReadChunk();

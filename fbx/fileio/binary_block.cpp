@@ -73,6 +73,23 @@ uint64_t FirstArrayPayload(const uint8_t* list, uint64_t available, bool byteSwa
 constexpr uint64_t kPayloadAlignment = 8;
 constexpr uint64_t kPeekSize = 64;
 
+// A record whose one value is a compressed array of at least this many
+// bytes keeps its payload in the file until the array is decoded: the
+// compressed bytes of a large mesh then take memory only while they decode.
+constexpr uint64_t kSmallestDeferredPayload = 1u << 20;
+
+// Whether the list (its first `peeked` bytes in `peek`) is exactly one
+// such array.
+bool IsDeferredArray(uint64_t propertyCount, const uint8_t* peek, uint64_t peeked, uint64_t length,
+                     bool byteSwap) {
+    if (propertyCount != 1 || peeked < FbxIODeferredArray::kHeader ||
+        !FbxIOIsArrayCode(static_cast<char>(peek[0])))
+        return false;
+    const uint64_t compressed = LoadValue<uint32_t>(peek + 9, byteSwap);
+    return LoadValue<uint32_t>(peek + 5, byteSwap) == 1 && compressed >= kSmallestDeferredPayload &&
+           compressed == length - FbxIODeferredArray::kHeader;
+}
+
 } // namespace
 
 bool FbxIOFieldList::ReadBinaryBlock() {
@@ -156,6 +173,14 @@ bool FbxIOFieldList::ReadBinaryBlock() {
             const uint64_t peeked = length < kPeekSize ? length : kPeekSize;
             if (stream_->Read(peek, static_cast<size_t>(peeked)) != peeked)
                 return Refuse("file ends inside a property list", listStart, name, header.nameLength);
+            if (IsDeferredArray(header.propertyCount, peek, peeked, length, encoding_.byteSwap)) {
+                if (!ReadDeferredArray(*instance, peek, listStart + FbxIODeferredArray::kHeader, perListMode))
+                    return false;
+                if (listStart + header.listLength < header.end)
+                    instance->SetChildPosition(listStart + header.listLength, header.end);
+                at = header.end;
+                continue;
+            }
             const uint64_t payload = FirstArrayPayload(peek, peeked, encoding_.byteSwap);
             uint8_t* list = nullptr;
             uint8_t* block = nullptr;
@@ -197,6 +222,24 @@ bool FbxIOFieldList::ReadBinaryBlock() {
         at = header.end;
     }
     return true;
+}
+
+bool FbxIOFieldList::ReadDeferredArray(FbxIOFieldInstance& instance, const uint8_t* header,
+                                       uint64_t payloadAt, bool perListMode) {
+    constexpr uint64_t kSize = FbxIODeferredArray::kSize;
+    uint8_t* list = nullptr;
+    if (!perListMode) {
+        if (kSize > bufferSize_ - used_)
+            return false;
+        list = buffer_ + used_;
+        used_ += kSize;
+    } else {
+        list = new (std::nothrow) uint8_t[kSize];
+        if (list == nullptr)
+            return false;
+    }
+    FbxIODeferredArray::Write(list, header, payloadAt);
+    return instance.IndexDeferredArray(list, perListMode, store_);
 }
 
 bool FbxIOFieldList::FindBinaryBlock(const char* name, uint64_t* positionAfter) {

@@ -42,9 +42,23 @@ public:
     // once. With `finished`, that flag is set (under the pool's lock) when
     // the work has run.
     void Post(Group& group, std::function<void()> work, bool* finished = nullptr);
+    // Work that only makes later work faster and changes nothing anyone
+    // reads: a worker takes it when no other work waits, and waiting for the
+    // whole group drops what has not started, as does the pool's end.
+    // Without workers it is dropped at once.
+    void PostSpare(Group& group, std::function<void()> work);
     // Returns when every piece of the group's work has run, or with
-    // `finished`, when that piece has.
+    // `finished`, when that piece has; meanwhile the calling thread runs
+    // waiting pieces of the group, spare ones too.
     void Wait(Group& group, const bool* finished = nullptr);
+
+    // A large block about to be written has its pages given memory in pieces
+    // (platform::PrepareLargeWrite) beside the writer: as spare work of the
+    // group, or, with Now, by the workers and the calling thread at once
+    // before the call returns. Small blocks and systems without the step are
+    // left to the writes.
+    void PrepareForWrite(Group& group, void* block, std::size_t bytes);
+    void PrepareForWriteNow(void* block, std::size_t bytes);
 
 private:
     struct Task {
@@ -55,6 +69,10 @@ private:
     void StartWorkers();
     void WorkerLoop();
     void Run(Task& task);
+    // Takes a waiting piece of the group's work, spare ones with `spare`;
+    // false when there is none. Called with the lock held.
+    bool TakeOfGroup(const Group& group, bool spare, Task& task);
+    template <class Each> void ForEachPiece(void* block, std::size_t bytes, Each each);
 
     unsigned wanted_;
     bool started_ = false;
@@ -62,6 +80,7 @@ private:
     std::condition_variable wake_; // work queued, or the pool ends
     std::condition_variable done_; // a piece of work ended
     std::deque<Task> queue_;
+    std::deque<Task> spare_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -2,6 +2,8 @@
 // whose elements stand in a child block.
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "fbx/core/number_text.h"
@@ -9,6 +11,7 @@
 #include "fbx/fileio/ascii_array.h"
 #include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/byte_order.h"
+#include "fbx/fileio/decode_pool.h"
 #include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/field_list.h"
 #include "fbx/fileio/stream_filter.h"
@@ -78,6 +81,23 @@ const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t
     return out;
 }
 
+std::unique_ptr<uint8_t[]> FbxIOFieldInstance::ReadDeferredPayload(const FbxIOFieldList& list,
+                                                                   uint32_t length) const {
+    FbxIOStreamFilter* stream = list.GetStream();
+    if (stream == nullptr || !stream->IsOpen() || length == 0)
+        return nullptr;
+    std::unique_ptr<uint8_t[]> payload(new (std::nothrow) uint8_t[length]);
+    if (!payload)
+        return nullptr;
+    // The pages are given their memory on all threads before the bytes come in.
+    if (FbxIODecodePool* pool = list.GetDecodePool())
+        pool->PrepareForWriteNow(payload.get(), length);
+    stream->Seek(static_cast<int64_t>(FbxIODeferredArray::PayloadAt(data_)), 0);
+    if (stream->Read(payload.get(), length) != length)
+        return nullptr;
+    return payload;
+}
+
 template <typename T>
 const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, const FbxIOFieldList& list,
                                             int& count) {
@@ -112,6 +132,13 @@ const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, const FbxI
             return EmptyArray<T>(count);
         std::memcpy(copy, data, static_cast<size_t>(expected));
         result = copy;
+    } else if (IsDeferred()) {
+        if (!FbxIOZlibCanInflateTo(byteLength, expected))
+            return EmptyArray<T>(count);
+        const std::unique_ptr<uint8_t[]> payload = ReadDeferredPayload(list, byteLength);
+        result = payload ? InflateArray(payload.get(), byteLength, expected) : nullptr;
+        if (result == nullptr)
+            return EmptyArray<T>(count);
     } else {
         // A refusal of the decode allowance is noted over this by the field parser.
         result = InflateArray(data, byteLength, expected);
@@ -337,14 +364,27 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
         finish(0);
         return true;
     }
+    // A deferred payload comes from the file now; the decode frees it.
+    std::shared_ptr<uint8_t> deferred;
+    if (IsDeferred()) {
+        deferred.reset(ReadDeferredPayload(list, byteLength).release(), std::default_delete<uint8_t[]>());
+        if (!deferred) {
+            give(expected);
+            finish(0);
+            return true;
+        }
+        data = deferred.get();
+    }
     T* out = room(count);
     if (out == nullptr) {
         give(expected);
         finish(0);
         return true;
     }
-    auto decode = [data, byteLength, out, expected, elements, byteSwap, shape]() {
-        if (!FbxIOInflateWhole(data, byteLength, out, static_cast<size_t>(expected)))
+    auto decode = [data, byteLength, out, expected, elements, byteSwap, shape, deferred]() mutable {
+        const bool inflated = FbxIOInflateWhole(data, byteLength, out, static_cast<size_t>(expected));
+        deferred.reset();
+        if (!inflated)
             return false;
         FinishElements<T>(reinterpret_cast<uint8_t*>(out), elements, byteSwap);
         if (shape)

@@ -300,6 +300,25 @@ bool FbxIOFieldInstance::IndexBinaryProperties(uint32_t count, uint32_t length, 
     return true;
 }
 
+bool FbxIOFieldInstance::IndexDeferredArray(const uint8_t* list, bool ownsList, FbxIOValueStore& store) {
+    DropValues();
+    store_ = &store;
+    std::vector<uint32_t>& offsets = store.offsets;
+    if (list == nullptr || offsets.size() >= std::numeric_limits<uint32_t>::max()) {
+        if (ownsList)
+            delete[] list;
+        return false;
+    }
+    data_ = list;
+    flags_ = static_cast<uint8_t>(kBinary | kDeferred | (ownsList ? kOwnsList : 0));
+    // Only the array's header is in memory.
+    listLength_ = static_cast<uint32_t>(FbxIODeferredArray::kHeader);
+    firstValue_ = static_cast<uint32_t>(offsets.size());
+    offsets.push_back(1);
+    valueCount_ = 1;
+    return true;
+}
+
 char FbxIOFieldInstance::GetChar(int index) const {
     if (const char* text = Text(index))
         return text[0];

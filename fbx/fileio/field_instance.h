@@ -90,6 +90,23 @@ struct FbxIOValueStore {
 void FbxIONoteFailedCheck(FbxStatus* checks, const char* check, uint64_t offset,
                           const FbxIOField* field = nullptr);
 
+// What stands in memory for a record whose one value is a large compressed
+// array left in the file: the array's code, element count, encoding and
+// compressed length, then the file position of its payload.
+struct FbxIODeferredArray {
+    static constexpr uint64_t kHeader = 13;
+    static constexpr uint64_t kSize = kHeader + sizeof(uint64_t);
+    static void Write(uint8_t* list, const uint8_t* header, uint64_t payloadAt) {
+        std::memcpy(list, header, kHeader);
+        std::memcpy(list + kHeader, &payloadAt, sizeof payloadAt);
+    }
+    static uint64_t PayloadAt(const uint8_t* list) {
+        uint64_t at;
+        std::memcpy(&at, list + kHeader, sizeof at);
+        return at;
+    }
+};
+
 class FbxIOFieldInstance {
 public:
     FbxIOFieldInstance() = default;
@@ -137,6 +154,11 @@ public:
     [[nodiscard]] bool IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list,
                                              bool byteSwap, bool ownsList, FbxIOValueStore& store,
                                              uint8_t pad = 0);
+    // One compressed array whose payload stays in the file (`list` as
+    // FbxIODeferredArray writes it); its decodes read the payload from the
+    // stream of the list they are given.
+    [[nodiscard]] bool IndexDeferredArray(const uint8_t* list, bool ownsList, FbxIOValueStore& store);
+    bool IsDeferred() const { return (flags_ & kDeferred) != 0; }
 
     char GetChar(int index) const;
     uint8_t GetByte(int index, bool byteSwap = false) const;
@@ -196,7 +218,12 @@ private:
     struct ScratchDeleter {
         void operator()(Scratch* scratch) const;
     };
-    enum : uint8_t { kBinary = 1, kOwnsList = 2, kAsciiArrays = 4 /* some ASCII value starts with '*' */ };
+    enum : uint8_t {
+        kBinary = 1,
+        kOwnsList = 2,
+        kAsciiArrays = 4, // some ASCII value starts with '*'
+        kDeferred = 8,    // one array, its payload in the file
+    };
 
     const uint8_t* Payload(int index, char& code) const;
     char BinaryValueType(int index) const;
@@ -213,6 +240,9 @@ private:
     const T* GetBinaryArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count);
     // Notes a refused check on the value at `index` of the list's current record.
     void Refuse(const char* check, int index, const FbxIOFieldList& list) const;
+    // The payload of the deferred array, read from the list's stream into a
+    // block of its own; null when it cannot be read whole.
+    std::unique_ptr<uint8_t[]> ReadDeferredPayload(const FbxIOFieldList& list, uint32_t length) const;
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
     // An ASCII array body into the storage that `room` gives for its checked count.
     template <typename T, typename Room>

@@ -14,8 +14,9 @@ FBX_OBJECT_IMPLEMENT(FbxGeometryBase)
 
 namespace {
 
-bool ResizeExactly(std::vector<FbxVector4>& points, std::size_t count) {
-    return ResizeExact(points, static_cast<long long>(count));
+bool ResizeExactly(std::vector<FbxVector4>& points, std::size_t count,
+                   const FbxBlockPrepare& prepare = nullptr) {
+    return ResizeExact(points, static_cast<long long>(count), prepare);
 }
 
 template <class SetDefault>
@@ -53,6 +54,11 @@ void FbxGeometryBase::InitControlPoints(int count) {
 void FbxGeometryBase::SetControlPointCount(int count) {
     if (count >= 0)
         ResizeExactly(controlPoints_, static_cast<std::size_t>(count));
+}
+
+void FbxGeometryBase::SetControlPointCount(int count, const FbxBlockPrepare& prepare) {
+    if (count >= 0)
+        ResizeExactly(controlPoints_, static_cast<std::size_t>(count), prepare);
 }
 
 void FbxGeometryBase::SetControlPointAt(const FbxVector4& point, int index) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fbx/core/string_list.h"
+#include "fbx/geometry/exact_array.h"
 #include "fbx/geometry/layer_container.h"
 
 namespace fbx {
@@ -34,6 +35,8 @@ public:
     // Keeps the first points and zeroes new ones; 0 frees them, a negative
     // count changes nothing.
     virtual void SetControlPointCount(int count);
+    // The same, with `prepare` run on a new block before the points go in.
+    void SetControlPointCount(int count, const FbxBlockPrepare& prepare);
     virtual std::size_t MemoryUsage() const;
 
     // The whole array at once: a copy of `count` points, or the points moved in.

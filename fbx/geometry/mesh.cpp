@@ -166,7 +166,7 @@ bool FbxMesh::AddPolygons(const int* polygonVertexIndex, int count) {
     return AddReservedPolygons(count);
 }
 
-int* FbxMesh::ReservePolygonVertices(int count) {
+int* FbxMesh::ReservePolygonVertices(int count, const FbxBlockPrepare& prepare) {
     if (count < 1 || reserved_ != 0)
         return nullptr;
     const std::size_t oldVertices = polygonVertices_.size();
@@ -177,6 +177,8 @@ int* FbxMesh::ReservePolygonVertices(int count) {
         if (size > polygonVertices_.capacity()) {
             polygonVertices_.reserve(size);
             platform::AdviseLargeWrite(polygonVertices_.data(), size * sizeof(int));
+            if (prepare)
+                prepare(polygonVertices_.data() + oldVertices, static_cast<std::size_t>(count) * sizeof(int));
         }
         polygonVertices_.resize(size);
     } catch (const std::bad_alloc&) {
@@ -272,6 +274,10 @@ int FbxMesh::GetPolygonVertexIndex(int polygon) const {
 // Edges
 
 void FbxMesh::SetMeshEdgeCount(int count) { ResizeExact(edges_, count); }
+
+void FbxMesh::SetMeshEdgeCount(int count, const FbxBlockPrepare& prepare) {
+    ResizeExact(edges_, count, prepare);
+}
 
 void FbxMesh::SetMeshEdge(int edge, int value) {
     if (edge >= 0 && edge < GetMeshEdgeCount())

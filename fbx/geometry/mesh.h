@@ -40,8 +40,9 @@ public:
     // The same, with the array written in place: room for `count` values at
     // the end of the polygon-vertex array (null when it cannot be had), then
     // AddReservedPolygons takes the values written there as AddPolygons takes
-    // its argument; a count of 0 gives the room back.
-    int* ReservePolygonVertices(int count);
+    // its argument; a count of 0 gives the room back. `prepare` runs on a
+    // new block before the room is zeroed.
+    int* ReservePolygonVertices(int count, const FbxBlockPrepare& prepare = nullptr);
     bool AddReservedPolygons(int count);
 
     int GetPolygonCount() const { return static_cast<int>(polygons_.size()); }
@@ -59,6 +60,8 @@ public:
 
     // Edges: per edge the polygon vertex at which it starts.
     void SetMeshEdgeCount(int count); // exact; new edges 0; negative ignored
+    // The same, with `prepare` run on a new block before the edges go in.
+    void SetMeshEdgeCount(int count, const FbxBlockPrepare& prepare);
     int GetMeshEdgeCount() const { return static_cast<int>(edges_.size()); }
     void SetMeshEdge(int edge, int value); // ignored out of range
     int* GetMeshEdges() { return edges_.empty() ? nullptr : edges_.data(); }

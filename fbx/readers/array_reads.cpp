@@ -42,14 +42,28 @@ template <class T> struct Landing {
     }
 };
 
+// Storage of a decode that the pool gives its pages beside the decodes.
+void PrepareRoom(FbxIOArrayBatch* batch, void* place, size_t bytes) {
+    if (batch != nullptr && place != nullptr)
+        batch->PrepareForWrite(place, bytes);
+}
+
+// Storage of a read whose zeros go in on the calling thread right away:
+// the pool gives its pages their memory first, on all threads at once.
+FbxBlockPrepare PrepareNow(FbxIOArrayBatch* batch) {
+    if (batch == nullptr)
+        return nullptr;
+    return [batch](void* block, size_t bytes) { batch->PrepareForWriteNow(block, bytes); };
+}
+
 } // namespace
 
 bool FbxReadControlPointsInto(FbxIO& io, FbxGeometryBase& geometry, FbxIOArrayBatch* batch) {
     auto landing = std::make_shared<Landing<double>>();
     FbxGeometryBase* target = &geometry;
-    const FbxIOArrayRoom<double> room = [landing, target](int count) -> double* {
+    const FbxIOArrayRoom<double> room = [landing, target, batch](int count) -> double* {
         const int points = count / 3;
-        target->SetControlPointCount(points);
+        target->SetControlPointCount(points, PrepareNow(batch));
         if (target->GetControlPointsCount() != points)
             return nullptr;
         double* place = points > 0 ? target->GetControlPoints()->Buffer() : nullptr;
@@ -77,8 +91,8 @@ bool FbxReadControlPointsInto(FbxIO& io, FbxGeometryBase& geometry, FbxIOArrayBa
 
 bool FbxReadPolygonsInto(FbxIO& io, FbxMesh& mesh, FbxIOArrayBatch* batch) {
     FbxMesh* target = &mesh;
-    const FbxIOArrayRoom<int32_t> room = [target](int count) {
-        return target->ReservePolygonVertices(count);
+    const FbxIOArrayRoom<int32_t> room = [target, batch](int count) {
+        return target->ReservePolygonVertices(count, PrepareNow(batch));
     };
     const FbxIOArrayDone done = [target](int count) { target->AddReservedPolygons(count); };
     return io.FieldReadArrayInto<int32_t>(room, done, batch);
@@ -89,9 +103,9 @@ bool FbxReadEdgesInto(FbxIO& io, FbxMesh& mesh, FbxIOArrayBatch* batch) {
     auto landing = std::make_shared<Landing<int>>();
     FbxMesh* target = &mesh;
     const bool inPlace = mesh.GetMeshEdgeCount() == 0;
-    const FbxIOArrayRoom<int32_t> room = [landing, target, inPlace](int count) -> int* {
+    const FbxIOArrayRoom<int32_t> room = [landing, target, inPlace, batch](int count) -> int* {
         if (inPlace) {
-            target->SetMeshEdgeCount(count);
+            target->SetMeshEdgeCount(count, PrepareNow(batch));
             if (target->GetMeshEdgeCount() != count)
                 return nullptr;
         }
@@ -130,14 +144,17 @@ bool FbxReadVectorsInto(FbxIO& io, FbxLayerElementArrayTemplate<T>& array, int w
         room = static_cast<size_t>(target->GetCapacity() - first) * kStride;
         return reinterpret_cast<double*>(target->GetPointerAt(first, FbxLayerElementArrayTemplate<T>::kType));
     };
-    const FbxIOArrayRoom<double> room = [landing, target, width, first, tail](int count) -> double* {
+    const FbxIOArrayRoom<double> room = [landing, target, width, first, tail, batch](int count) -> double* {
         const int elements = count / width;
         target->Resize(first + elements);
         if (elements == 0 || target->GetCount() != first + elements)
             return nullptr;
         size_t space = 0;
         double* place = tail(space);
-        return landing->Into(place, space, static_cast<size_t>(count));
+        double* into = landing->Into(place, space, static_cast<size_t>(count));
+        if (into == place)
+            PrepareRoom(batch, place, sizeof(T) * static_cast<size_t>(elements));
+        return into;
     };
     // In place, the elements are spread out on the thread that decoded them;
     // values past the last whole element were decoded into the room beyond
@@ -181,11 +198,13 @@ namespace {
 template <class T, class Io>
 bool ReadWholeInto(Io& io, FbxLayerElementArrayTemplate<T>& array, FbxIOArrayBatch* batch) {
     FbxLayerElementArrayTemplate<T>* target = &array;
-    const FbxIOArrayRoom<T> room = [target](int count) -> T* {
+    const FbxIOArrayRoom<T> room = [target, batch](int count) -> T* {
         target->Resize(count);
         if (target->GetCount() != count)
             return nullptr;
-        return static_cast<T*>(target->GetPointerAt(0, FbxLayerElementArrayTemplate<T>::kType));
+        T* place = static_cast<T*>(target->GetPointerAt(0, FbxLayerElementArrayTemplate<T>::kType));
+        PrepareRoom(batch, place, sizeof(T) * static_cast<size_t>(count));
+        return place;
     };
     const FbxIOArrayDone done = [target](int count) {
         if (count == 0)

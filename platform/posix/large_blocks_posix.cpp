@@ -1,6 +1,7 @@
 #include "platform/large_blocks.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,31 @@ void AdviseLargeWrite(void* block, std::size_t bytes) {
     const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
     if (first < last)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+bool CanPrepareLargeWrite() {
+#if defined(MADV_POPULATE_WRITE)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void PrepareLargeWrite(void* block, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    if (block == nullptr || bytes < page || page == 0)
+        return;
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + bytes) & ~(page - 1);
+    // A kernel without the step refuses it; the pages then come with the writes.
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
     (void)block;
     (void)bytes;

@@ -9,6 +9,10 @@ namespace platform {
 // system's own paging serves.
 void AdviseLargeWrite(void*, std::size_t) {}
 
+// The system has no step that commits pages without writing them.
+bool CanPrepareLargeWrite() { return false; }
+void PrepareLargeWrite(void*, std::size_t) {}
+
 void* AllocateLargeBlock(std::size_t bytes) { return std::calloc(bytes == 0 ? 1 : bytes, 1); }
 
 void* ResizeLargeBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {

@@ -3,6 +3,7 @@
 // the empty result for what the getters refuse, within the decode allowance.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/decode_pool.h"
+#include "fbx/fileio/field_instance.h"
 #include "tests/fileio/fileio_helpers.h"
 
 using fbxtest::ArrayEncoding;
@@ -218,6 +220,72 @@ TEST(ArrayInto, BatchedArraysOfBlocksLeftBehindDecodeWhole) {
     p->io.FieldReadBlockEnd();
 }
 
+// A record whose one value is a compressed array of a megabyte and more
+// keeps the payload in the file until the array is read: the getters, a
+// read into storage alone or in a batch, and a second read of the same
+// value give the elements of the file, in either byte order, and the
+// record's children stay where they were.
+TEST(ArrayInto, LargeArraysLeftInTheFileReadAsTheirElements) {
+    // Values that do not compress: the payload stays above a megabyte.
+    std::vector<double> noise(300000);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (double& v : noise) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        v = static_cast<double>(state >> 11) * 0x1p-40;
+    }
+    const std::vector<int32_t> ints = Steps(1000);
+    for (bool bigEndian : {false, true}) {
+        const std::string what = bigEndian ? "big-endian" : "little-endian";
+        Record big{"Big", {Value::ArrayF64(noise, ArrayEncoding::Zlib)}, {{"Inner", {Value::I32(7)}}}};
+        Record pair{"Pair", {Value::ArrayF64(noise, ArrayEncoding::Zlib), Value::I32(3)}};
+        Record after{"After", {Value::ArrayI32(ints, ArrayEncoding::Zlib)}};
+        BinaryOptions options;
+        options.bigEndian = bigEndian;
+        auto p = OpenMain(fileiotest::WriteBinary({{"Block", {}, {big, pair, after}}}, options));
+        ASSERT_TRUE(p->io.FieldReadBegin("Block")) << what;
+        ASSERT_TRUE(p->io.FieldReadBlockBegin()) << what;
+
+        for (const char* field : {"Big", "Pair"}) {
+            ASSERT_TRUE(p->io.FieldReadBegin(field)) << what << " " << field;
+            EXPECT_EQ(p->io.FieldReadGetInstance()->GetArrayDeclaredCount(0, bigEndian),
+                      static_cast<int64_t>(noise.size()))
+                << what << " " << field;
+            int count = 0;
+            const double* values = p->io.FieldReadArrayD(count);
+            EXPECT_EQ(std::vector<double>(values, values + count), noise) << what << " " << field;
+            p->io.FieldReadEnd();
+        }
+        ASSERT_TRUE(p->io.FieldReadBeginIndex("Big", 0)) << what;
+        Into<double> alone;
+        ASSERT_TRUE(p->io.FieldReadArrayInto<double>(alone.Room(), alone.Done())) << what;
+        EXPECT_EQ(alone.Elements(), noise) << what;
+        ASSERT_TRUE(p->io.FieldReadBlockBegin()) << what;
+        EXPECT_EQ(p->io.FieldReadIByName("Inner", 0), 7) << what;
+        p->io.FieldReadBlockEnd();
+        p->io.FieldReadEnd();
+
+        Into<double> batched;
+        {
+            fbx::FbxIOArrayBatch batch(p->io);
+            ASSERT_TRUE(p->io.FieldReadBeginIndex("Big", 0)) << what;
+            ASSERT_TRUE(p->io.FieldReadArrayInto<double>(batched.Room(), batched.Done(), &batch)) << what;
+            p->io.FieldReadEnd();
+            batch.Finish();
+        }
+        EXPECT_EQ(batched.calls, 1) << what;
+        EXPECT_EQ(batched.Elements(), noise) << what;
+        EXPECT_EQ(p->io.FieldGetCount("After"), 1) << what;
+        ASSERT_TRUE(p->io.FieldReadBegin("After")) << what;
+        int count = 0;
+        const int32_t* values = p->io.FieldReadArrayI(count);
+        EXPECT_EQ(std::vector<int32_t>(values, values + count), ints) << what;
+        p->io.FieldReadEnd();
+        p->io.FieldReadBlockEnd();
+    }
+}
+
 // The pool runs every piece of a group before Wait returns, with or without
 // threads of its own.
 TEST(ArrayInto, DecodePoolRunsAllWorkOfAGroup) {
@@ -230,5 +298,43 @@ TEST(ArrayInto, DecodePoolRunsAllWorkOfAGroup) {
         pool.Wait(group);
         for (size_t i = 0; i < results.size(); ++i)
             EXPECT_EQ(results[i], static_cast<int>(i) * 3) << workers << " workers";
+    }
+}
+
+// Spare work is optional: a pool without threads drops it, one with threads
+// runs it or drops it, and waiting for the group never waits for work that
+// has not started. Preparing a block for writing changes none of its bytes,
+// whether the writer writes beside the preparation or before it.
+TEST(ArrayInto, SpareWorkAndPreparedBlocksChangeNothingWritten) {
+    for (unsigned workers : {0u, 1u, 3u}) {
+        fbx::FbxIODecodePool pool(workers);
+        fbx::FbxIODecodePool::Group group;
+        std::atomic<int> ran{0};
+        for (int i = 0; i < 32; ++i)
+            pool.PostSpare(group, [&ran] { ++ran; });
+        int needed = 0;
+        pool.Post(group, [&needed] { needed = 1; });
+        pool.Wait(group);
+        EXPECT_EQ(needed, 1) << workers << " workers";
+        const int spare = ran.load();
+        EXPECT_LE(spare, 32) << workers << " workers";
+        if (workers == 0) {
+            EXPECT_EQ(spare, 0);
+        }
+
+        const size_t bytes = size_t(24) << 20;
+        std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
+        const auto pattern = [](size_t i) { return static_cast<uint8_t>(i * 7 + (i >> 12)); };
+        for (size_t i = 0; i < bytes / 2; ++i)
+            block[i] = pattern(i);
+        pool.PrepareForWriteNow(block.get(), bytes);
+        pool.PrepareForWrite(group, block.get(), bytes);
+        for (size_t i = bytes / 2; i < bytes; ++i)
+            block[i] = pattern(i);
+        pool.Wait(group);
+        size_t wrong = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            wrong += block[i] != pattern(i) ? 1 : 0;
+        EXPECT_EQ(wrong, 0u) << workers << " workers";
     }
 }

@@ -151,21 +151,30 @@ TEST(AsciiSource, GeneratedFilesReadAlikeEitherWay) {
 }
 
 // Line breaks that fall on the border of a chunk; chunks start 16 KB long
-// from where a block's text starts.
+// from where a block's text starts. Inside a nested block the lines that
+// hold no quote, brace or semicolon are passed over whole, up to the line
+// of the first one.
 TEST(AsciiSource, LineBreaksOnChunkBordersReadAlike) {
     const size_t firstChunkEnd = 16384;
-    for (const char* lineBreak : {"\r\n", "\r", "\n"}) {
-        for (size_t shift = 0; shift < 4; ++shift) {
-            std::string body;
-            while (body.size() + 40 < firstChunkEnd - shift)
-                body += "V: 1,2,3" + std::string(lineBreak);
-            body += "Pad: " + std::string(firstChunkEnd - shift - body.size() - 5, 'x');
-            body += lineBreak;
-            body += "; a comment ended by the break\rAfter: 7\r\nLast: 8";
-            const fileiotest::BothWays both = ReadBothWays(fileiotest::WriteText(kHeader + body));
-            EXPECT_NE(both.byName.find("[After] <7>"), std::string::npos) << shift;
-            EXPECT_TRUE(both.byName == both.byFileObject) << "shift " << shift << "\n"
-                                                          << FirstDifference(both);
+    for (const bool nested : {false, true}) {
+        for (const char* lineBreak : {"\r\n", "\r", "\n"}) {
+            for (size_t shift = 0; shift < 4; ++shift) {
+                const std::string open = nested ? "Outer: {" + std::string(lineBreak) : "";
+                std::string body = open;
+                while (body.size() + 40 < firstChunkEnd - shift)
+                    body += "V: 1,2,3" + std::string(lineBreak);
+                body += "Pad: " + std::string(firstChunkEnd - shift - body.size() - 5, 'x');
+                body += lineBreak;
+                body += "; a comment ended by the break {\rAfter: 7\r\nQuoted: \"}\"\nLast: 8";
+                if (nested)
+                    body += std::string(lineBreak) + "}" + lineBreak + "Next: 9";
+                const fileiotest::BothWays both = ReadBothWays(fileiotest::WriteText(kHeader + body));
+                const std::string what =
+                    std::string(nested ? "nested, " : "") + "shift " + std::to_string(shift);
+                EXPECT_NE(both.byName.find("[After] <7>"), std::string::npos) << what;
+                EXPECT_EQ(both.byName.find("[Next] <9>") != std::string::npos, nested) << what;
+                EXPECT_TRUE(both.byName == both.byFileObject) << what << "\n" << FirstDifference(both);
+            }
         }
     }
 }
@@ -179,6 +188,8 @@ TEST(AsciiSource, LongLinesAndOddBytesReadAlike) {
         "A: *3 {\n a: 1,2" + nul + ",3\n}\n",
         "A: *2 {\n a: 1,2\n",
         "A: *70000 {\n a: " + std::string(140000, ',') + "\n}\n",
+        "Outer: {\n Long: " + std::string(200000, '7') + "\n In: 1\n}\nAfter: 2\n",
+        "Outer: {\n Long: " + std::string(200000, '7') + "\r",
     };
     for (const std::string& body : cases) {
         const fileiotest::BothWays both = ReadBothWays(fileiotest::WriteText(kHeader + body));

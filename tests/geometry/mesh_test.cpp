@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "fbx/core/manager.h"
@@ -278,4 +281,45 @@ TEST_F(Meshes, WholeIndexArraysBuildWhatPolygonByPolygonBuilds) {
     EXPECT_TRUE(mesh->AddPolygons(values, 3));
     EXPECT_EQ(Polygons(*mesh), (std::vector<std::vector<int>>{{0, 1, 2}}));
     EXPECT_EQ(mesh->GetLayerCount(), 1);
+}
+
+// A reader may have each new block of the plain arrays prepared before any
+// value goes into it (its pages given memory on several threads): the step
+// sees exactly the new block, once, and whatever it leaves there is
+// overwritten by the values the resize keeps or zeroes.
+TEST_F(Meshes, APrepareStepSeesEachNewBlockBeforeItsValues) {
+    std::vector<std::pair<void*, std::size_t>> seen;
+    const FbxBlockPrepare scribble = [&seen](void* block, std::size_t bytes) {
+        seen.emplace_back(block, bytes);
+        std::memset(block, 0xAB, bytes);
+    };
+    mesh->SetControlPointCount(2);
+    mesh->GetControlPoints()[1] = FbxVector4(1, 2, 3, 4);
+    mesh->SetControlPointCount(5, scribble);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, mesh->GetControlPoints());
+    EXPECT_EQ(seen[0].second, 5 * sizeof(FbxVector4));
+    EXPECT_EQ(mesh->GetControlPointAt(1)[2], 3.0);
+    for (int i : {0, 2, 3, 4})
+        EXPECT_EQ(mesh->GetControlPointAt(i)[0], 0.0) << i;
+    mesh->SetControlPointCount(5, scribble); // no new block
+    EXPECT_EQ(seen.size(), 1u);
+
+    mesh->SetMeshEdgeCount(3, scribble);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].second, 3 * sizeof(int));
+    EXPECT_EQ(mesh->GetMeshEdge(0) | mesh->GetMeshEdge(1) | mesh->GetMeshEdge(2), 0);
+
+    const int first[] = {0, 1, -3};
+    ASSERT_TRUE(mesh->AddPolygons(first, 3));
+    int* room = mesh->ReservePolygonVertices(4, scribble);
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].first, room);
+    EXPECT_EQ(seen[2].second, 4 * sizeof(int));
+    EXPECT_EQ(room[0] | room[1] | room[2] | room[3], 0);
+    const int second[] = {2, 3, 4, -2};
+    std::copy(second, second + 4, room);
+    ASSERT_TRUE(mesh->AddReservedPolygons(4));
+    EXPECT_EQ(Polygons(*mesh), (std::vector<std::vector<int>>{{0, 1, 2}, {2, 3, 4, 1}}));
 }

@@ -4,6 +4,7 @@
 // colours, and the local values of every object but the root's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -207,6 +208,135 @@ TEST_F(NodeConversion, ConversionLeavesTheMeshWritable) {
     ASSERT_EQ(ObjectCount(), 4);
     EXPECT_EQ(Object(3).FaceCoords(0)[2], (UV{0.5f, 0.75f}));
     EXPECT_EQ(Object(3).FaceColors(0)[2], 0xFF0000FFu);
+}
+
+// Everything the host holds of a document's objects, one line each.
+std::vector<std::string> DescribeDocument(CVDocHandle doc) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < CVDoc_GetObjectCount(doc); ++i) {
+        const HostObject object{CVDoc_GetObject(doc, i)};
+        std::string line = object.Name() + ":";
+        for (const Point& p : object.Vertices())
+            line += " v" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+        for (int f = 0; f < object.FaceCount(); ++f) {
+            line += " f" + std::to_string(object.FaceMaterials()[static_cast<size_t>(f)]);
+            for (int point : object.FacePoints(f))
+                line += "," + std::to_string(point);
+            for (const UV& uv : object.FaceCoords(f))
+                line += " uv" + std::to_string(uv[0]) + "," + std::to_string(uv[1]);
+            for (std::uint32_t color : object.FaceColors(f))
+                line += " c" + std::to_string(color);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The driver has each mesh's arrays freed on the way, as soon as the host has
+// what it takes of them: the document comes out the same, a mesh of one node
+// ends without control points, normals and edges, and a mesh that two nodes
+// share keeps its arrays for the second.
+TEST_F(NodeConversion, FreeingTheMeshArraysOnTheWayChangesNoHostValue) {
+    const auto addMesh = [&](const char* name, FbxNode** node) {
+        FbxMesh* mesh = AddMesh(Root(), name, kSquare, {{0, 1, 2, 3}, {0, 2, 3}}, node);
+        (*node)->AddMaterial(FbxSurfaceLambert::Create(manager, "m"));
+        AddMaterialElement(mesh, 0, FbxLayerElement::eByPolygon, {0, 0});
+        AddUVs(mesh, 0, "uv", FbxLayerElement::eByControlPoint, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        AddColors(mesh, 0, FbxLayerElement::eByControlPoint, FbxLayerElement::eDirect,
+                  {FbxColor(1, 0, 0, 1), FbxColor(0, 1, 0, 1), FbxColor(0, 0, 1, 1), FbxColor(1, 1, 1, 1)});
+        auto* normals = static_cast<FbxLayerElementNormal*>(
+            Layer(mesh, 0)->CreateLayerElementOfType(FbxLayerElement::eNormal));
+        normals->SetMappingMode(FbxLayerElement::eByControlPoint);
+        normals->GetDirectArray().Assign(std::vector<FbxVector4>(4, FbxVector4(0, 0, 1, 0)));
+        mesh->SetMeshEdgeCount(5);
+        return mesh;
+    };
+    FbxNode* aloneNode = nullptr;
+    FbxNode* sharedNode = nullptr;
+    FbxMesh* alone = addMesh("alone", &aloneNode);
+    FbxMesh* shared = addMesh("shared", &sharedNode);
+    SetVector(aloneNode->LclTranslation, 5, 0, 0);
+    FbxNode* second = AddNode(Root(), "second");
+    second->SetNodeAttribute(shared);
+    SetVector(second->LclTranslation, 0, 7, 0);
+
+    Convert();
+    testsupport::HostDocument freed;
+    ondrel::OndrelPlugin::ConvertNode(freed, nullptr, *scene, Root(), true);
+    EXPECT_EQ(DescribeDocument(freed), DescribeDocument(doc));
+
+    EXPECT_EQ(alone->GetControlPointsCount(), 0);
+    EXPECT_EQ(alone->GetMeshEdgeCount(), 0);
+    EXPECT_EQ(alone->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 0);
+    EXPECT_EQ(alone->GetPolygonCount(), 2);
+    EXPECT_EQ(shared->GetControlPointsCount(), 4);
+    EXPECT_EQ(shared->GetMeshEdgeCount(), 5);
+    EXPECT_EQ(shared->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 4);
+}
+
+// A mesh of many blocks of polygons is gathered on several threads: its
+// faces still reach the host in polygon order, each with its own corners,
+// coordinates, colours (numbered on across the blocks, skipped polygons
+// included) and material, and a polygon that names a missing vertex is
+// left out wherever it lies.
+TEST_F(NodeConversion, ALargeMeshReachesTheHostInPolygonOrder) {
+    const int side = 210; // 44100 quads
+    std::vector<Point> points;
+    for (int r = 0; r <= side; ++r)
+        for (int c = 0; c <= side; ++c)
+            points.push_back({static_cast<float>(c), static_cast<float>(r), 0.0f});
+    std::vector<std::vector<int>> quads;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            const int v = r * (side + 1) + c;
+            quads.push_back({v, v + 1, v + side + 2, v + side + 1});
+        }
+    const auto missing = [](int polygon) { return polygon % 4999 == 17; };
+    for (size_t i = 0; i < quads.size(); ++i)
+        if (missing(static_cast<int>(i)))
+            quads[i][2] = 1 << 24;
+    FbxNode* node = nullptr;
+    FbxMesh* mesh = AddMesh(Root(), "grid", points, quads, &node);
+    for (const char* name : {"a", "b", "c"})
+        node->AddMaterial(FbxSurfaceLambert::Create(manager, name));
+    std::vector<int> materials;
+    std::vector<FbxVector2> uvs;
+    std::vector<FbxColor> colors;
+    for (size_t i = 0; i < quads.size(); ++i)
+        materials.push_back(static_cast<int>(i % 3));
+    for (int k = 0; k < 4 * side * side; ++k) {
+        uvs.emplace_back((k % 1000) / 1000.0, (k % 777) / 777.0);
+        colors.emplace_back((k % 251) / 255.0, 0.0, 1.0, 1.0);
+    }
+    AddMaterialElement(mesh, 0, FbxLayerElement::eByPolygon, materials);
+    AddUVs(mesh, 0, "uv", FbxLayerElement::eByPolygonVertex, uvs);
+    AddColors(mesh, 0, FbxLayerElement::eByPolygonVertex, FbxLayerElement::eDirect, colors);
+    Convert();
+
+    const HostObject grid = Object(1);
+    int face = 0;
+    size_t wrong = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        if (missing(static_cast<int>(i)))
+            continue;
+        std::vector<int> corners = quads[i];
+        std::reverse(corners.begin(), corners.end());
+        std::vector<UV> coords;
+        std::vector<std::uint32_t> packed;
+        for (int m = 0; m < 4; ++m) {
+            const int k = static_cast<int>(4 * i) + 3 - m;
+            coords.push_back({static_cast<float>(uvs[k][0]), 1.0f - static_cast<float>(uvs[k][1])});
+            packed.push_back(0xFFFF0000u | static_cast<std::uint32_t>(k % 251));
+        }
+        const bool same = grid.FacePoints(face) == corners && grid.FaceCoords(face) == coords &&
+                          grid.FaceColors(face) == packed &&
+                          CVObj_GetFaceMaterial(grid.handle, face) == static_cast<int>(i % 3);
+        if (!same && ++wrong <= 3)
+            ADD_FAILURE() << "polygon " << i << " as face " << face;
+        ++face;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(grid.FaceCount(), face);
 }
 
 TEST_F(NodeConversion, MeshWithoutUVsKeepsTheHostsCoordinates) {
