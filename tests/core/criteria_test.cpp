@@ -4,6 +4,7 @@
 
 #include "fbx/core/fbx_object.h"
 #include "tests/support/test_objects.h"
+#include "tests/support/self_assign.h"
 
 using namespace fbx;
 using fbx::test::TestDerivedThing;
@@ -126,7 +127,7 @@ TEST(Criteria, CopiesShareTheQuery) {
     FbxCriteria a = FbxCriteria::IsProperty();
     FbxCriteria b = a;
     EXPECT_EQ(a.GetQuery(), b.GetQuery());
-    b = b;
+    testsupport::SelfAssign(b);
     a = FbxCriteria();
     EXPECT_NE(b.GetQuery(), nullptr);
     EXPECT_TRUE(b.GetQuery()->IsValid(FbxProperty())); // a handle without a page counts as a property

@@ -10,6 +10,7 @@
 #include "fbx/core/fbx_color.h"
 #include "fbx/core/half_float.h"
 #include "fbx/core/string_list.h"
+#include "tests/support/self_assign.h"
 
 namespace fbx {
 namespace {
@@ -134,7 +135,7 @@ TEST(FbxBlob, SharesUntilModified) {
 
     FbxBlob c;
     c = a;
-    c = c;
+    testsupport::SelfAssign(c);
     EXPECT_TRUE(c == a);
     EXPECT_EQ(c.Access(), a.Access());
 }
@@ -317,7 +318,7 @@ TEST(FbxStringList, AssignmentCopiesItems) {
     source.SetStringAt(0, "changed");
     EXPECT_STREQ(target.GetStringAt(0), "u");
 
-    target = target;
+    testsupport::SelfAssign(target);
     EXPECT_EQ(target.GetCount(), 2);
     FbxStringList copy(target);
     EXPECT_STREQ(copy.GetStringAt(1), "v");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "tests/support/self_assign.h"
 
 using namespace fbx;
 
@@ -304,7 +305,7 @@ TEST(LayerElementArray, CopyTakesCountAndValues) {
     to = from;
     EXPECT_EQ(Values(to), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(to.GetStatus(), Status::eSuccess);
-    to = to;
+    testsupport::SelfAssign(to);
     EXPECT_EQ(Values(to), (std::vector<int>{4, 5, 6}));
 
     // A copy into a read-locked array changes nothing.

@@ -204,8 +204,8 @@ TEST_F(DocumentText, SummaryCountsAndBoundsEachObject) {
         "1 objects\n",
         "object 0 \"box\": depth 2, 2 vertices, 1 faces, bounds (-1, -4, 0) to (2, 0.5, 3)\n",
         "1 materials\n",
-        "material 0 \"wood\": shader 0, color (1, 1, 1), diffuse 0.8, ambient 0.6, emission 0, specular 0, "
-        "power 5, alpha 1\n",
+        ("material 0 \"wood\": shader 0, color (1, 1, 1), diffuse 0.8, ambient 0.6, emission 0, specular 0, "
+         "power 5, alpha 1\n"),
         "texture \"wood.png\"\n",
     };
     for (const char* line : expected)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/support/self_assign.h"
 
 namespace fbx {
 namespace {
@@ -54,7 +55,7 @@ TEST(FbxLimits, FlagsAreIndependent) {
     EXPECT_TRUE(y);
     FbxLimits copy;
     copy = limits;
-    copy = copy;
+    testsupport::SelfAssign(copy);
     EXPECT_TRUE(copy.GetMin() == FbxDouble3(1, 1, 1));
     EXPECT_TRUE(copy.GetAnyMinMaxActive());
 }

@@ -23,6 +23,7 @@
 #include "fbx/scene/global_settings.h"
 #include "fbx/scene/node.h"
 #include "tests/support/counting_evaluator.h"
+#include "tests/support/self_assign.h"
 
 using namespace fbx;
 
@@ -176,7 +177,7 @@ TEST_F(Scenes, LightSettingsAssignmentReplacesThePlanes) {
     const FbxSceneShadowPlane fresh;
     EXPECT_TRUE(fresh.mEnable);
     EXPECT_EQ(fresh.mNormal[1], 1.0);
-    five = five;
+    testsupport::SelfAssign(five);
     EXPECT_EQ(five.GetShadowPlaneCount(), 3);
     five.Reset();
     EXPECT_EQ(five.GetShadowPlaneCount(), 0);

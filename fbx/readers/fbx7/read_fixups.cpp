@@ -141,7 +141,7 @@ void FbxFormat7ReaderImpl::RemapCameraSwitcherIndices(FbxScene* target) {
 void FbxFormat7ReaderImpl::ConvertRelativeShapes(FbxScene* target) {
     // The shape's offsets at its listed points become the geometry's points
     // (and layer-0 normals) moved by them.
-    auto makeWhole = [this](FbxShape* shape, const FbxGeometry& geometry,
+    auto makeWhole = [](FbxShape* shape, const FbxGeometry& geometry,
                             const FbxLayerElementNormal* baseNormals) {
         const int n = shape->GetControlPointIndicesCount();
         const std::vector<int> indices(shape->GetControlPointIndices(), shape->GetControlPointIndices() + n);
