@@ -2,19 +2,21 @@
 // 1,000,000 polygon vertices) with normals, a nested material and texture
 // and UVs per polygon vertex, read into a scene: an old-layout model as 5.x
 // writers store it (every value its own, binary and ASCII), and a
-// later-layout model with layer elements whose lists are arrays.
+// later-layout model with layer elements whose lists are arrays. And a
+// file whose "Definitions" list many object types, each twice, over an
+// "Objects" block of one model: the types are told apart once each, so the
+// time should grow with the number of types ("file_KB") and no faster.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-#include "bench/legacy_grid.h"
-#include "fbx/geometry/mesh.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
+#include "bench/support/block_record.h"
+#include "bench/support/legacy_files.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"
-#include "tests/support/io_test_objects.h"
 
 using namespace fbx;
 using fbxtest::Record;
@@ -27,13 +29,11 @@ using legacybench::kQuads;
 using legacybench::kSide;
 using legacybench::ListRecord;
 
+using benchsupport::Block;
+
 enum Form { kOldBinary, kOldAscii, kLaterArrays };
 
-Record Block(const char* name, std::vector<Value> values, std::vector<Record> children) {
-    Record r{name, std::move(values), std::move(children)};
-    r.childBlock = true;
-    return r;
-}
+bool Open(FbxFormat5Reader& reader, const std::string& path) { return reader.FileOpen(path.c_str()); }
 
 std::vector<Record> GridFile(Form form) {
     const std::vector<double> vertices = legacybench::GridVertices();
@@ -105,46 +105,17 @@ const std::string& GridPath(Form form) {
     static std::string paths[3];
     std::string& path = paths[form];
     if (path.empty()) {
-        const std::vector<Record> top = GridFile(form);
         const char* name = form == kOldAscii    ? "grid5_ascii.fbx"
                            : form == kOldBinary ? "grid5_values.fbx"
                                                 : "grid5_arrays.fbx";
-        path = fbxtest::TempDir() + name;
-        fbxtest::BinaryOptions binary;
-        binary.version = form == kLaterArrays ? 5900 : 5800;
-        fbxtest::AsciiOptions ascii;
-        ascii.version = 5800;
-        if (form == kOldAscii)
-            fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, ascii));
-        else
-            fbxtest::WriteBinaryFbxFile(path, top, binary);
+        path = legacybench::WriteLegacyFile(name, GridFile(form), form == kLaterArrays ? 5900 : 5800,
+                                            form == kOldAscii);
     }
     return path;
 }
 
 void ReadGrid(benchmark::State& state, Form form) {
-    const std::string& path = GridPath(form);
-    for (auto _ : state) {
-        test::IoTestModel model;
-        test::TestImporter* importer = model.NewImporter(path);
-        FbxFormat5Reader reader(*model.manager, importer, 0, importer->GetStatus());
-        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
-        if (!reader.FileOpen(path.c_str()) || !reader.ReadDocument(scene)) {
-            state.SkipWithError("the grid was not read");
-            return;
-        }
-        const FbxNode* grid = scene->GetRootNode()->GetChild(0);
-        const FbxMesh* mesh = grid ? grid->GetMesh() : nullptr;
-        if (!mesh || mesh->GetPolygonCount() != kQuads || mesh->GetControlPointsCount() != kPoints) {
-            state.SkipWithError("the grid was read wrong");
-            return;
-        }
-        benchmark::DoNotOptimize(mesh->GetPolygonVertices());
-        reader.FileClose();
-    }
-    legacybench::SetFileBytesProcessed(state, path);
-    state.counters["polygon_vertices/s"] =
-        benchmark::Counter(4.0 * kQuads, benchmark::Counter::kIsIterationInvariantRate);
+    legacybench::ReadGrid<FbxFormat5Reader>(state, GridPath(form), Open);
 }
 
 void BM_Fbx5GridOldLayoutBinary(benchmark::State& state) { ReadGrid(state, kOldBinary); }
@@ -154,5 +125,48 @@ void BM_Fbx5GridLaterLayoutArrays(benchmark::State& state) { ReadGrid(state, kLa
 BENCHMARK(BM_Fbx5GridOldLayoutBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fbx5GridOldLayoutAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fbx5GridLaterLayoutArrays)->Unit(benchmark::kMillisecond);
+
+std::string ManyTypesFile(int types) {
+    Record definitions{"Definitions", {}, {{"Version", {Value::I32(100)}}}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int t = 0; t < types; ++t)
+            definitions.children.push_back(Block("ObjectType", {Value::String("Type" + std::to_string(t))},
+                                                 {{"Count", {Value::I32(1)}}}));
+    definitions.children.push_back(
+        Block("ObjectType", {Value::String("Model")}, {{"Count", {Value::I32(1)}}}));
+    const std::vector<Record> top = {
+        fbxtest::HeaderExtension(5800), definitions,
+        Block("Objects", {},
+              {Block("Model", {Value::String("Model::Cube"), Value::String("Mesh")},
+                     {{"Version", {Value::I32(232)}}})}),
+        Record{"Connections",
+               {},
+               {{"Connect",
+                 {Value::String("OO"), Value::String("Model::Cube"), Value::String("Model::Scene")}}}}};
+    return legacybench::WriteLegacyFile("definitions5_" + std::to_string(types) + ".fbx", top, 5800);
+}
+
+void BM_Fbx5ManyDefinitions(benchmark::State& state) {
+    const std::string path = ManyTypesFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        legacybench::LegacyRead<FbxFormat5Reader> read(path);
+        if (!Open(read.reader, path) || !read.reader.ReadDocument(read.scene)) {
+            state.SkipWithError("the file was not read");
+            return;
+        }
+        if (!read.scene->GetRootNode() || read.scene->GetRootNode()->GetChildCount() != 1) {
+            state.SkipWithError("the model was not read");
+            return;
+        }
+        read.reader.FileClose();
+    }
+    state.counters["file_KB"] = static_cast<double>(benchsupport::FileBytes(path)) / 1024.0;
+}
+BENCHMARK(BM_Fbx5ManyDefinitions)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/legacy_grid.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/legacy_files.h"
 #include "fbx/core/manager.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"
-#include "tests/support/io_test_objects.h"
 
 using namespace fbx;
 using fbxtest::Record;
@@ -30,11 +30,14 @@ using fbxtest::Value;
 
 namespace {
 
-using legacybench::kPoints;
 using legacybench::kQuads;
 using legacybench::kSide;
 
 enum Form { kBinaryValues, kAsciiValues, kBinaryArrays };
+
+bool Open(FbxFormat6Reader& reader, const std::string& path) {
+    return reader.FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics);
+}
 
 std::vector<Record> GridFile(Form form) {
     const bool arrays = form == kBinaryArrays;
@@ -56,48 +59,16 @@ std::vector<Record> GridFile(Form form) {
 const std::string& GridPath(Form form) {
     static std::string paths[3];
     std::string& path = paths[form];
-    if (path.empty()) {
-        const std::vector<Record> top = GridFile(form);
-        path = fbxtest::TempDir() + (form == kAsciiValues    ? "grid6_ascii.fbx"
-                                     : form == kBinaryValues ? "grid6_values.fbx"
-                                                             : "grid6_arrays.fbx");
-        fbxtest::BinaryOptions binary;
-        binary.version = 6100;
-        fbxtest::AsciiOptions ascii;
-        ascii.version = 6100;
-        if (form == kAsciiValues)
-            fbxtest::WriteTempFile(path.substr(fbxtest::TempDir().size()),
-                                   fbxtest::WriteAsciiFbx(top, ascii));
-        else
-            fbxtest::WriteBinaryFbxFile(path, top, binary);
-    }
+    if (path.empty())
+        path = legacybench::WriteLegacyFile(form == kAsciiValues    ? "grid6_ascii.fbx"
+                                            : form == kBinaryValues ? "grid6_values.fbx"
+                                                                    : "grid6_arrays.fbx",
+                                            GridFile(form), 6100, form == kAsciiValues);
     return path;
 }
 
 void ReadGrid(benchmark::State& state, Form form) {
-    const std::string& path = GridPath(form);
-    for (auto _ : state) {
-        test::IoTestModel model;
-        test::TestImporter* importer = model.NewImporter(path);
-        FbxFormat6Reader reader(*model.manager, importer, 0, importer->GetStatus());
-        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
-        if (!reader.FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics) ||
-            !reader.ReadDocument(scene)) {
-            state.SkipWithError("the grid was not read");
-            return;
-        }
-        const FbxNode* grid = scene->GetRootNode()->GetChild(0);
-        const FbxMesh* mesh = grid ? grid->GetMesh() : nullptr;
-        if (!mesh || mesh->GetPolygonCount() != kQuads || mesh->GetControlPointsCount() != kPoints) {
-            state.SkipWithError("the grid was read wrong");
-            return;
-        }
-        benchmark::DoNotOptimize(mesh->GetPolygonVertices());
-        reader.FileClose();
-    }
-    legacybench::SetFileBytesProcessed(state, path);
-    state.counters["polygon_vertices/s"] =
-        benchmark::Counter(4.0 * kQuads, benchmark::Counter::kIsIterationInvariantRate);
+    legacybench::ReadGrid<FbxFormat6Reader>(state, GridPath(form), Open);
 }
 
 // The grid with its layer elements, lists as array values.
@@ -182,35 +153,21 @@ std::vector<Record> TexturedGridFile() {
 const std::string& TexturedGridPath(bool ascii) {
     static std::string paths[2];
     std::string& path = paths[ascii ? 1 : 0];
-    if (path.empty()) {
-        const std::vector<Record> top = TexturedGridFile();
-        path = fbxtest::TempDir() + (ascii ? "textured_grid6_ascii.fbx" : "textured_grid6_arrays.fbx");
-        fbxtest::BinaryOptions binary;
-        binary.version = 6100;
-        fbxtest::AsciiOptions asciiOptions;
-        asciiOptions.version = 6100;
-        if (ascii)
-            fbxtest::WriteTempFile(path.substr(fbxtest::TempDir().size()),
-                                   fbxtest::WriteAsciiFbx(top, asciiOptions));
-        else
-            fbxtest::WriteBinaryFbxFile(path, top, binary);
-    }
+    if (path.empty())
+        path = legacybench::WriteLegacyFile(ascii ? "textured_grid6_ascii.fbx" : "textured_grid6_arrays.fbx",
+                                            TexturedGridFile(), 6100, ascii);
     return path;
 }
 
 void ReadTexturedGrid(benchmark::State& state, bool ascii) {
     const std::string& path = TexturedGridPath(ascii);
     for (auto _ : state) {
-        test::IoTestModel model;
-        test::TestImporter* importer = model.NewImporter(path);
-        FbxFormat6Reader reader(*model.manager, importer, 0, importer->GetStatus());
-        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
-        if (!reader.FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics) ||
-            !reader.ReadDocument(scene)) {
+        legacybench::LegacyRead<FbxFormat6Reader> read(path);
+        if (!Open(read.reader, path) || !read.reader.ReadDocument(read.scene)) {
             state.SkipWithError("the grid was not read");
             return;
         }
-        const FbxNode* grid = scene->GetRootNode()->GetChild(0);
+        const FbxNode* grid = read.scene->GetRootNode()->GetChild(0);
         const FbxMesh* mesh = grid ? grid->GetMesh() : nullptr;
         const FbxLayer* layer = mesh ? mesh->GetLayer(0) : nullptr;
         // Two materials, each with either texture: four node materials.
@@ -220,9 +177,9 @@ void ReadTexturedGrid(benchmark::State& state, bool ascii) {
             return;
         }
         benchmark::DoNotOptimize(layer->GetUVs()->GetDirectArray().GetCount());
-        reader.FileClose();
+        read.reader.FileClose();
     }
-    legacybench::SetFileBytesProcessed(state, path);
+    benchsupport::SetFileBytesProcessed(state, path);
     state.counters["polygons/s"] = benchmark::Counter(kQuads, benchmark::Counter::kIsIterationInvariantRate);
 }
 

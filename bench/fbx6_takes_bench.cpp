@@ -5,19 +5,18 @@
 // as the reference.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "bench/support/legacy_files.h"
 #include "fbx/animation/anim_curve.h"
 #include "fbx/animation/anim_curve_node.h"
 #include "fbx/animation/anim_layer.h"
 #include "fbx/animation/anim_stack.h"
 #include "fbx/core/manager.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"
-#include "tests/support/io_test_objects.h"
 
 using namespace fbx;
 using fbxtest::Record;
@@ -27,19 +26,6 @@ namespace {
 
 constexpr int kObjects = 2000;
 constexpr int kKeys = 100;
-constexpr FbxLongLong kFrame = 1539538600LL;
-
-Record Component(const char* name, int seed) {
-    Record channel{"Channel", {Value::String(name)}};
-    channel.Add(Record{"Default", {Value::F64(seed)}});
-    channel.Add(Record{"KeyVer", {Value::I32(4005)}});
-    channel.Add(Record{"KeyCount", {Value::I32(kKeys)}});
-    Record keys{"Key"};
-    for (int k = 0; k < kKeys; ++k)
-        keys.Add(Value::I64(k * kFrame)).Add(Value::F64(std::sin(k * 0.1 + seed))).Add(Value::Char('L'));
-    channel.Add(keys);
-    return channel;
-}
 
 const std::string& TakesFile(bool withTake) {
     static std::string paths[2];
@@ -52,15 +38,9 @@ const std::string& TakesFile(bool withTake) {
         const std::string name = "Model::Node" + std::to_string(o);
         objects.Add(
             Record{"Model", {Value::String(name), Value::String("Null")}, {{"Version", {Value::I32(232)}}}});
-        Record transform{"Channel", {Value::String("Transform")}};
-        const char* groups[3] = {"T", "R", "S"};
-        for (int g = 0; g < 3; ++g) {
-            Record group{"Channel", {Value::String(groups[g])}};
-            group.Add(Component("X", o)).Add(Component("Y", o + 1)).Add(Component("Z", o + 2));
-            group.Add(Record{"LayerType", {Value::I32(g + 1)}});
-            transform.Add(group);
-        }
-        take.Add(Record{"Model", {Value::String(name)}, {{"Version", {Value::F64(1.1)}}, transform}});
+        take.Add(Record{"Model",
+                        {Value::String(name)},
+                        {{"Version", {Value::F64(1.1)}}, legacybench::TransformChannel(o, kKeys)}});
     }
     std::vector<Record> top = {
         fbxtest::HeaderExtension(6100),
@@ -68,10 +48,8 @@ const std::string& TakesFile(bool withTake) {
         objects};
     if (withTake)
         top.push_back(Record{"Takes", {}, {{"Current", {Value::String("Take 001")}}, take}});
-    fbxtest::BinaryOptions options;
-    options.version = 6100;
-    path = fbxtest::TempDir() + (withTake ? "fbx6_takes_bench.fbx" : "fbx6_takes_bench_static.fbx");
-    fbxtest::WriteBinaryFbxFile(path, top, options);
+    path = legacybench::WriteLegacyFile(withTake ? "fbx6_takes_bench.fbx" : "fbx6_takes_bench_static.fbx",
+                                        top, 6100);
     return path;
 }
 
@@ -79,17 +57,14 @@ void ReadTakes(benchmark::State& state, bool withTake) {
     const std::string& path = TakesFile(withTake);
     int curves = 0;
     for (auto _ : state) {
-        test::IoTestModel model;
-        test::TestImporter* importer = model.NewImporter(path);
-        FbxFormat6Reader reader(*model.manager, importer, 0, importer->GetStatus());
-        FbxScene* scene = FbxScene::Create(model.manager, "My Scene");
-        if (!reader.FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics) ||
-            !reader.GetReadOptions(true) || !reader.ReadDocument(scene)) {
+        legacybench::LegacyRead<FbxFormat6Reader> read(path);
+        if (!read.reader.FileOpenWithFlags(path.c_str(), FbxReader::eParseForStatistics) ||
+            !read.reader.GetReadOptions(true) || !read.reader.ReadDocument(read.scene)) {
             state.SkipWithError("the file was not read");
             return;
         }
-        reader.FileClose();
-        curves = scene->GetSrcObjectCount<FbxAnimCurve>();
+        read.reader.FileClose();
+        curves = read.scene->GetSrcObjectCount<FbxAnimCurve>();
         if (withTake && curves != 9 * kObjects) {
             state.SkipWithError("the take was read wrong");
             return;

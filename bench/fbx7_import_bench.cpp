@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/bench_files.h"
 #include "cvapi/cv_api.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/status.h"
@@ -30,18 +31,7 @@ constexpr const char kFileName[] = "blender_monkey_500k_7400_binary.fbx";
 constexpr const char kMediaFolderOption[] = "Import|IncludeGrp|EmbedTexture|EmbededMediaFolder";
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
-std::string BenchFile() {
-    std::string folder;
-    if (const char* dir = std::getenv("ONDREL_BENCH_DATA_DIR")) {
-        folder = dir;
-    } else {
-        std::string source = __FILE__;
-        const size_t slash = source.find_last_of("/\\");
-        folder =
-            (slash == std::string::npos ? std::string(".") : source.substr(0, slash)) + "/../../shared/bench";
-    }
-    return folder + "/" + kFileName;
-}
+std::string BenchFile() { return benchsupport::SharedBenchFile(kFileName); }
 
 // The bytes of the decoded arrays, from one walk of the file.
 double ArrayMegabytes(const std::string& path) {

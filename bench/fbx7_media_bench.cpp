@@ -6,29 +6,21 @@
 // its own. The argument is the count of references or embedded files.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "fbx/core/manager.h"
-#include "fbx/import/importer.h"
-#include "fbx/import/io_settings.h"
-#include "fbx/scene/scene.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/block_record.h"
+#include "bench/support/importer_runs.h"
 #include "tests/support/fbx_fixture.h"
 
+using benchsupport::Block;
+using benchsupport::S;
 using fbxtest::Record;
 using fbxtest::Value;
 
 namespace {
-
-Record Block(const std::string& name, std::vector<Value> values, std::vector<Record> children) {
-    Record r{name, std::move(values), std::move(children)};
-    r.childBlock = true;
-    return r;
-}
-
-Value S(const std::string& text) { return Value::String(text); }
 
 std::vector<Record> UnmatchedReferences(int count) {
     Record references = Block("References", {}, {});
@@ -65,58 +57,27 @@ std::vector<Record> FilesOfOneName(int count) {
     return {fbxtest::HeaderExtension(7400), embedding};
 }
 
-using Builder = std::vector<Record> (*)(int);
-
-std::string FileOf(const char* stem, Builder build, int count) {
-    const std::string path = fbxtest::TempDir() + stem + "_" + std::to_string(count) + ".fbx";
-    static std::vector<std::string> written;
-    for (const std::string& known : written)
-        if (known == path)
-            return path;
-    if (!fbxtest::WriteBinaryFbxFile(path, build(count)))
-        return std::string();
-    written.push_back(path);
-    return path;
-}
-
-double FileKilobytes(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0.0 : static_cast<double>(size) / 1024.0;
-}
-
 // The importer's read of the file into a scene, as the plug-in loads it. The
 // manager is made and destroyed, and the media folder beside the file
 // emptied, outside the time.
-void Import(benchmark::State& state, const char* stem, Builder build) {
-    const std::string path = FileOf(stem, build, static_cast<int>(state.range(0)));
+void Import(benchmark::State& state, const char* stem, benchsupport::RecordBuilder build) {
+    const std::string path = benchsupport::WrittenOnce(stem, build, static_cast<int>(state.range(0)), 7400);
     if (path.empty()) {
         state.SkipWithError("the file was not written");
         return;
     }
     const std::string media = path.substr(0, path.size() - 4) + ".fbm";
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto emptyMedia = [&media] {
         std::error_code error;
         std::filesystem::remove_all(media, error);
-        fbx::FbxManager* manager = fbx::FbxManager::Create();
-        manager->SetIOSettings(fbx::FbxIOSettings::Create(manager, "IOSRoot"));
-        fbx::FbxScene* scene = fbx::FbxScene::Create(manager, "My Scene");
-        fbx::FbxImporter* importer = fbx::FbxImporter::Create(manager, "");
-        state.ResumeTiming();
-        const bool ok = importer->Initialize(path.c_str(), -1, manager->GetIOSettings()) &&
-                        importer->Import(scene, false);
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-        if (!ok) {
+    };
+    for (auto _ : state)
+        if (!benchsupport::ImportOnce(state, path, emptyMedia)) {
             state.SkipWithError("the file did not import");
             return;
         }
-    }
-    std::error_code error;
-    std::filesystem::remove_all(media, error);
-    state.counters["file_KB"] = FileKilobytes(path);
+    emptyMedia();
+    state.counters["file_KB"] = static_cast<double>(benchsupport::FileBytes(path)) / 1024.0;
 }
 
 void BM_Fbx7UnmatchedReferences(benchmark::State& state) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_files.h"
+#include "bench/support/fbx7_read.h"
 #include "fbx/core/status.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/scene/scene.h"
@@ -88,20 +90,16 @@ std::string WriteObjectsFile(int n) {
 // destroying the manager; false when it failed.
 bool ReadOnce(benchmark::State& state, const std::string& path) {
     state.PauseTiming();
-    auto model = std::make_unique<fbx::test::IoTestModel>();
-    fbx::test::TestImporter* importer = model->NewImporter();
-    fbx::FbxScene* scene = fbx::FbxScene::Create(model->manager, "My Scene");
-    auto reader =
-        std::make_unique<fbx::FbxFormat7Reader>(*model->manager, importer, 0, importer->GetStatus());
+    benchsupport::Fbx7Read read;
     state.ResumeTiming();
     bool ok = false;
-    if (reader->FileOpenWithFlags(path.c_str(), 3)) {
-        reader->GetReadOptions(true);
-        ok = reader->ReadDocument(scene);
+    if (read.reader->FileOpenWithFlags(path.c_str(), 3)) {
+        read.reader->GetReadOptions(true);
+        ok = read.reader->ReadDocument(read.scene);
     }
-    reader.reset();
+    read.reader.reset();
     state.PauseTiming();
-    model.reset();
+    read.model.reset();
     state.ResumeTiming();
     return ok;
 }
@@ -129,17 +127,8 @@ BENCHMARK(BM_Fbx7ReadObjects)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
-std::string BenchDataDir() {
-    if (const char* dir = std::getenv("ONDREL_BENCH_DATA_DIR"))
-        return dir;
-    std::string source = __FILE__;
-    const size_t slash = source.find_last_of("/\\");
-    source = slash == std::string::npos ? "." : source.substr(0, slash);
-    return source + "/../../shared/bench";
-}
-
 void BM_Fbx7ReadSharedFile(benchmark::State& state) {
-    const std::string path = BenchDataDir() + "/blender_monkey_500k_7400_binary.fbx";
+    const std::string path = benchsupport::SharedBenchFile("blender_monkey_500k_7400_binary.fbx");
     for (auto _ : state)
         if (!ReadOnce(state, path)) {
             state.SkipWithError(("cannot read " + path).c_str());

@@ -11,13 +11,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_files.h"
+#include "bench/support/zlib_reference.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/fileio/file_walk.h"
@@ -148,66 +147,50 @@ BENCHMARK(BM_InflateArraysOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // ---- the shared benchmark files ---------------------------------------------
 
-std::string SharedBenchFolder() {
-    if (const char* folder = std::getenv("ONDREL_BENCH_DATA_DIR"))
-        return folder;
-    std::string source = __FILE__;
-    const size_t slash = source.find_last_of("/\\");
-    source = slash == std::string::npos ? "." : source.substr(0, slash);
-    return source + "/../../shared/bench";
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The ASCII file comes packed: it is unpacked once into the temporary folder.
 const std::string& UnpackedAsciiFile() {
-    static const std::string path = [] {
-        const std::string packed = SharedBenchFolder() + "/monkey_500k_7500_ascii.fbx.gz";
-        const std::string out = fbxtest::TempDir() + "monkey_500k_7500_ascii.fbx";
-        gzFile in = gzopen(packed.c_str(), "rb");
-        if (in == nullptr)
-            return std::string();
-        std::ofstream file(out, std::ios::binary);
-        std::vector<char> chunk(1 << 20);
-        for (int got; (got = gzread(in, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0;)
-            file.write(chunk.data(), got);
-        gzclose(in);
-        return file ? out : std::string();
-    }();
+    static const std::string path = benchsupport::UnpackIntoTemp(
+        benchsupport::SharedBenchFile("monkey_500k_7500_ascii.fbx.gz"), "monkey_500k_7500_ascii.fbx");
     return path;
 }
 
-void WalkFile(benchmark::State& state, const std::string& path) {
+// Runs `read(path, arrayBytes)` in every iteration until it fails (having
+// said why); the file's size and the array bytes read as counters.
+template <typename Read> void OverFile(benchmark::State& state, const std::string& path, Read read) {
     if (path.empty()) {
         state.SkipWithError("benchmark file not found");
         return;
     }
-    const uint64_t size = ReadWholeFile(path).size();
+    const uint64_t size = benchsupport::FileBytes(path);
     uint64_t arrays = 0;
-    for (auto _ : state) {
-        fbx::FbxStatus status;
-        fbx::FbxIOWalkSummary summary;
-        if (!fbx::FbxIOWalkFile(path.c_str(), status, summary)) {
-            state.SkipWithError(status.GetErrorString());
+    for (auto _ : state)
+        if (!read(path, arrays))
             return;
-        }
-        arrays = summary.arrayBytes;
-    }
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
     state.counters["array_MB"] = static_cast<double>(arrays) / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
+void WalkFile(benchmark::State& state, const std::string& path) {
+    OverFile(state, path, [&state](const std::string& file, uint64_t& arrays) {
+        fbx::FbxStatus status;
+        fbx::FbxIOWalkSummary summary;
+        if (!fbx::FbxIOWalkFile(file.c_str(), status, summary)) {
+            state.SkipWithError(status.GetErrorString());
+            return false;
+        }
+        arrays = summary.arrayBytes;
+        return true;
+    });
+}
+
 void BM_WalkSharedAsciiFile(benchmark::State& state) { WalkFile(state, UnpackedAsciiFile()); }
 BENCHMARK(BM_WalkSharedAsciiFile)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
-const std::string kSharedBinary = "/blender_monkey_500k_7400_binary.fbx";
+const std::string kSharedBinary = "blender_monkey_500k_7400_binary.fbx";
 
 void BM_WalkSharedBinaryFile(benchmark::State& state) {
-    WalkFile(state, SharedBenchFolder() + kSharedBinary);
+    WalkFile(state, benchsupport::SharedBenchFile(kSharedBinary));
 }
 BENCHMARK(BM_WalkSharedBinaryFile)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
@@ -250,106 +233,42 @@ uint64_t ReadLikeReaders(fbx::FbxIO& io) {
 }
 
 void ReadFile(benchmark::State& state, const std::string& path) {
-    if (path.empty()) {
-        state.SkipWithError("benchmark file not found");
-        return;
-    }
-    const uint64_t size = ReadWholeFile(path).size();
-    uint64_t arrays = 0;
-    for (auto _ : state) {
+    OverFile(state, path, [&state](const std::string& file, uint64_t& arrays) {
         fbx::FbxStatus status;
         fbx::FbxIO io(status);
         io.SetFbx7Support(true);
-        if (!io.ProjectOpen(path.c_str(), nullptr, false, true)) {
+        if (!io.ProjectOpen(file.c_str(), nullptr, false, true)) {
             state.SkipWithError(status.GetErrorString());
-            return;
+            return false;
         }
         arrays = ReadLikeReaders(io);
-    }
-    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
-    state.counters["array_MB"] = static_cast<double>(arrays) / 1e6;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+        return true;
+    });
 }
 
 void BM_ReadSharedAsciiFileLikeReaders(benchmark::State& state) { ReadFile(state, UnpackedAsciiFile()); }
 BENCHMARK(BM_ReadSharedAsciiFileLikeReaders)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void BM_ReadSharedBinaryFileLikeReaders(benchmark::State& state) {
-    ReadFile(state, SharedBenchFolder() + kSharedBinary);
+    ReadFile(state, benchsupport::SharedBenchFile(kSharedBinary));
 }
 BENCHMARK(BM_ReadSharedBinaryFileLikeReaders)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
-// The zlib arrays of a binary file with 32-bit record headers, found by
-// walking its records: payload and decoded size.
-struct Payload {
-    const uint8_t* data;
-    size_t size;
-    size_t decoded;
-};
-
-void CollectPayloads(const std::vector<uint8_t>& f, size_t at, size_t end, std::vector<Payload>& out) {
-    auto u32 = [&f](size_t p) {
-        uint32_t v;
-        std::memcpy(&v, f.data() + p, 4);
-        return v;
-    };
-    while (at + 13 <= end) {
-        const size_t recordEnd = u32(at);
-        if (recordEnd == 0 || recordEnd > end || recordEnd <= at)
-            return;
-        const uint32_t count = u32(at + 4);
-        const size_t listStart = at + 13 + f[at + 12];
-        const size_t listEnd = listStart + u32(at + 8);
-        size_t p = listStart;
-        for (uint32_t i = 0; i < count && p < listEnd; ++i) {
-            const char code = static_cast<char>(f[p]);
-            const char* sizes = "bcdfil";
-            const size_t elementSizes[] = {1, 1, 8, 4, 4, 8};
-            if (const char* hit = std::strchr(sizes, code); hit != nullptr && code != '\0') {
-                const uint32_t elements = u32(p + 1), encoding = u32(p + 5), length = u32(p + 9);
-                if (encoding == 1)
-                    out.push_back({f.data() + p + 13, length, elements * elementSizes[hit - sizes]});
-                p += 13 + length;
-            } else if (code == 'S' || code == 'R') {
-                p += 5 + u32(p + 1);
-            } else {
-                p += code == 'C' || code == 'Z' ? 2 : code == 'Y' ? 3 : code == 'I' || code == 'F' ? 5 : 9;
-            }
-        }
-        if (listEnd < recordEnd)
-            CollectPayloads(f, listEnd, recordEnd, out);
-        at = recordEnd;
-    }
-}
-
 void BM_InflateSharedBinaryArraysOnly(benchmark::State& state) {
-    const std::vector<uint8_t> file = ReadWholeFile(SharedBenchFolder() + kSharedBinary);
-    if (file.size() < 27) {
+    benchsupport::ZlibReference reference(benchsupport::SharedBenchFile(kSharedBinary));
+    if (reference.FileBytes() < 27) {
         state.SkipWithError("benchmark file not found");
         return;
     }
-    std::vector<Payload> payloads;
-    CollectPayloads(file, 27, file.size(), payloads);
-    size_t largest = 0;
-    for (const Payload& p : payloads)
-        largest = std::max(largest, p.decoded);
-    std::vector<uint8_t> out(largest);
     uint64_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (const Payload& p : payloads) {
-            uLongf size = static_cast<uLongf>(p.decoded);
-            if (uncompress(out.data(), &size, p.data, static_cast<uLong>(p.size)) != Z_OK) {
-                state.SkipWithError("inflate failed");
-                return;
-            }
-            bytes += size;
+    for (auto _ : state)
+        if (!reference.InflateAll(bytes)) {
+            state.SkipWithError("inflate failed");
+            return;
         }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["arrays"] = static_cast<double>(payloads.size());
+    state.counters["arrays"] = static_cast<double>(reference.ArrayCount());
     state.counters["array_MB"] = static_cast<double>(bytes) / 1e6;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reference.FileBytes()));
 }
 BENCHMARK(BM_InflateSharedBinaryArraysOnly)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/support/bench_files.h"
 #include "cvapi/cv_api.h"
 #include "host/module/cvhost_document_api.h"
 #include "plugin/host_binding.h"
@@ -49,14 +50,7 @@ const std::string& FileOf(Shape shape, int count) {
 }
 
 double FileMegabytes(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    long size = 0;
-    if (file) {
-        std::fseek(file, 0, SEEK_END);
-        size = std::ftell(file);
-        std::fclose(file);
-    }
-    return static_cast<double>(size) / (1024.0 * 1024.0);
+    return static_cast<double>(benchsupport::FileBytes(path)) / (1024.0 * 1024.0);
 }
 
 void Import(benchmark::State& state, Shape shape) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/legacy_files.h"
 #include "fbx/animation/anim_curve_filter_key_sync.h"
 #include "fbx/animation/kfcurve.h"
 #include "fbx/animation/kfcurve_node.h"
@@ -85,37 +86,13 @@ const std::string& TakeFile() {
     static const std::string path = [] {
         constexpr int kObjects = 2000;
         constexpr int kKeys = 100;
-        auto component = [&](const char* name, int seed) {
-            Record channel{"Channel", {Value::String(name)}};
-            channel.Add(Record{"Default", {Value::F64(seed)}});
-            channel.Add(Record{"KeyVer", {Value::I32(4005)}});
-            channel.Add(Record{"KeyCount", {Value::I32(kKeys)}});
-            Record keys{"Key"};
-            for (int k = 0; k < kKeys; ++k)
-                keys.Add(Value::I64(k * kFrame))
-                    .Add(Value::F64(std::sin(k * 0.1 + seed)))
-                    .Add(Value::Char('L'));
-            channel.Add(keys);
-            return channel;
-        };
         Record take{"Take", {Value::String("Take 001")}};
-        for (int o = 0; o < kObjects; ++o) {
-            Record transform{"Channel", {Value::String("Transform")}};
-            const char* groups[3] = {"T", "R", "S"};
-            for (int g = 0; g < 3; ++g) {
-                Record group{"Channel", {Value::String(groups[g])}};
-                group.Add(component("X", o)).Add(component("Y", o + 1)).Add(component("Z", o + 2));
-                group.Add(Record{"LayerType", {Value::I32(g + 1)}});
-                transform.Add(group);
-            }
-            take.Add(Record{"Model", {Value::String("Model::Node" + std::to_string(o))}, {transform}});
-        }
+        for (int o = 0; o < kObjects; ++o)
+            take.Add(Record{"Model",
+                            {Value::String("Model::Node" + std::to_string(o))},
+                            {legacybench::TransformChannel(o, kKeys)}});
         const std::vector<Record> top = {fbxtest::HeaderExtension(6100), Record{"Takes", {}, {take}}};
-        fbxtest::BinaryOptions options;
-        options.version = 6100;
-        const std::string file = fbxtest::TempDir() + "legacy_take_bench.fbx";
-        fbxtest::WriteBinaryFbxFile(file, top, options);
-        return file;
+        return legacybench::WriteLegacyFile("legacy_take_bench.fbx", top, 6100);
     }();
     return path;
 }

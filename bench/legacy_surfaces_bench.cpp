@@ -8,29 +8,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "fbx/core/manager.h"
-#include "fbx/import/importer.h"
-#include "fbx/import/io_settings.h"
-#include "fbx/scene/scene.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/block_record.h"
+#include "bench/support/importer_runs.h"
 #include "tests/support/fbx_fixture.h"
 
+using benchsupport::Block;
+using benchsupport::S;
 using fbxtest::ArrayEncoding;
 using fbxtest::Record;
 using fbxtest::Value;
 
 namespace {
-
-Record Block(const std::string& name, std::vector<Value> values, std::vector<Record> children) {
-    Record r{name, std::move(values), std::move(children)};
-    r.childBlock = true;
-    return r;
-}
-
-Value S(const std::string& text) { return Value::String(text); }
 Value I(int value) { return Value::I32(value); }
 Value D(double value) { return Value::F64(value); }
 
@@ -125,61 +117,22 @@ std::vector<Record> TwoTextureLayersByPolygon(int polygons) {
             connections};
 }
 
-using Builder = std::vector<Record> (*)(int);
-
-// One file per builder and size, written once.
-std::string FileOf(const char* stem, Builder build, int count) {
-    const std::string name = std::string(stem) + "_" + std::to_string(count) + ".fbx";
-    const std::string path = fbxtest::TempDir() + name;
-    static std::vector<std::string> written;
-    for (const std::string& known : written)
-        if (known == path)
-            return path;
-    fbxtest::BinaryOptions options;
-    options.version = stem[0] == '6' ? 6100 : 5800;
-    if (!fbxtest::WriteBinaryFbxFile(path, build(count), options))
-        return std::string();
-    written.push_back(path);
-    return path;
-}
-
-double FileKilobytes(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return 0.0;
-    std::fseek(file, 0, SEEK_END);
-    const double size = static_cast<double>(std::ftell(file));
-    std::fclose(file);
-    return size / 1024.0;
-}
-
 // The importer's read of the file into a scene, as the plug-in loads it; the
 // manager is made and destroyed outside the time.
-void Import(benchmark::State& state, const char* stem, Builder build) {
-    const std::string path = FileOf(stem, build, static_cast<int>(state.range(0)));
+void Import(benchmark::State& state, const char* stem, benchsupport::RecordBuilder build) {
+    const std::string path = benchsupport::WrittenOnce(stem, build, static_cast<int>(state.range(0)),
+                                                       stem[0] == '6' ? 6100 : 5800);
     if (path.empty()) {
         state.SkipWithError("the file was not written");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        fbx::FbxManager* manager = fbx::FbxManager::Create();
-        manager->SetIOSettings(fbx::FbxIOSettings::Create(manager, "IOSRoot"));
-        fbx::FbxScene* scene = fbx::FbxScene::Create(manager, "My Scene");
-        fbx::FbxImporter* importer = fbx::FbxImporter::Create(manager, "");
-        state.ResumeTiming();
-        const bool ok = importer->Initialize(path.c_str(), -1, manager->GetIOSettings()) &&
-                        importer->Import(scene, false);
-        state.PauseTiming();
-        benchmark::DoNotOptimize(scene->GetMaterialCount());
-        manager->Destroy();
-        state.ResumeTiming();
-        if (!ok) {
+    const auto look = [](fbx::FbxScene& scene) { benchmark::DoNotOptimize(scene.GetMaterialCount()); };
+    for (auto _ : state)
+        if (!benchsupport::ImportOnce(state, path, {}, look)) {
             state.SkipWithError("the file did not import");
             return;
         }
-    }
-    state.counters["file_KB"] = FileKilobytes(path);
+    state.counters["file_KB"] = static_cast<double>(benchsupport::FileBytes(path)) / 1024.0;
 }
 
 void BM_Fbx5ModelsNestingOneMaterial(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/fbx7_read.h"
 #include "fbx/core/status.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
 #include "fbx/scene/scene.h"
@@ -81,23 +82,19 @@ void BM_ThumbnailsOfCustomSize(benchmark::State& state) {
     bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<fbx::test::IoTestModel>();
-        fbx::test::TestImporter* importer = model->NewImporter();
-        fbx::FbxScene* scene = fbx::FbxScene::Create(model->manager, "My Scene");
-        auto reader =
-            std::make_unique<fbx::FbxFormat7Reader>(*model->manager, importer, 0, importer->GetStatus());
+        benchsupport::Fbx7Read read;
         platform::ResetPeakResidentBytes();
         state.ResumeTiming();
-        const bool ok = reader->FileOpenWithFlags(path.c_str(), 3) && reader->GetReadOptions(true) &&
-                        reader->ReadDocument(scene);
+        const bool ok = read.reader->FileOpenWithFlags(path.c_str(), 3) &&
+                        read.reader->GetReadOptions(true) && read.reader->ReadDocument(read.scene);
         state.PauseTiming();
         if (first) {
             state.counters["peak_MB"] = platform::PeakResidentBytes() / kMegabyte;
             first = false;
         }
-        state.counters["images_MB"] = ImageBytes(*scene) / kMegabyte;
-        reader.reset();
-        model.reset();
+        state.counters["images_MB"] = ImageBytes(*read.scene) / kMegabyte;
+        read.reader.reset();
+        read.model.reset();
         state.ResumeTiming();
         if (!ok) {
             state.SkipWithError("the read failed");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
 #include "fbx/core/status.h"
@@ -25,10 +26,6 @@ using fbx::FbxManager;
 using fbx::FbxScene;
 
 namespace {
-
-// The ratios of a scene's unit to millimetres that the import converts.
-constexpr double kSmallestUnitRatio = 1e-6;
-constexpr double kLargestUnitRatio = 1e6;
 
 // Everything after the manager exists; false when the file did not load.
 bool ImportWithManager(FbxManager& manager, const char* fileName, CVDocHandle doc,
@@ -135,7 +132,8 @@ void OndrelPlugin::ConvertToMillimetres(FbxScene& scene) {
     // where scaling would flood the document with infinities and zeros.
     const double factor = settings->GetSystemUnit().GetScaleFactor();
     const double ratio = factor / fbx::FbxSystemUnit::Millimeter.GetScaleFactor();
-    if (factor != 1.0 && std::isfinite(factor) && ratio >= kSmallestUnitRatio && ratio <= kLargestUnitRatio)
+    if (factor != 1.0 && std::isfinite(factor) && ratio >= fbx::kFbxSmallestUnitRatio &&
+        ratio <= fbx::kFbxLargestUnitRatio)
         fbx::FbxSystemUnit::Millimeter.ConvertScene(&scene, fbx::FbxUnitConversionOptions());
 }
 

@@ -7,16 +7,13 @@
 #include "fbx/animation/kfcurve_node.h"
 #include "fbx/core/class_id.h"
 #include "fbx/core/data_type.h"
+#include "fbx/core/input_limits.h"
 #include "fbx/core/property_page.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {
 
 namespace {
-
-// Curve nodes hold child curve nodes through connections, which a file can
-// make circular; the walks over them stop at this depth.
-constexpr int kMaxNodeDepth = 64;
 
 const char* const kVectorChannels[] = {"X", "Y", "Z", "W"};
 const char* const kMatrixChannels[] = {"0", "1", "2", "3", "4", "5", "6", "7",
@@ -409,7 +406,7 @@ void FbxAnimCurveNode::Evaluate(double* values, FbxTime time) {
 
 bool FbxAnimCurveNode::IntervalOf(FbxTimeSpan& span, int depth) const {
     bool contributed = false;
-    if (depth < kMaxNodeDepth) {
+    if (depth < kFbxMaxCurveNodeDepth) {
         const int children = GetSrcObjectCount<FbxAnimCurveNode>();
         for (int c = 0; c < children; ++c)
             if (const FbxAnimCurveNode* child = GetSrcObject<FbxAnimCurveNode>(c))
@@ -430,7 +427,7 @@ bool FbxAnimCurveNode::GetAnimationInterval(FbxTimeSpan& span) const { return In
 
 bool FbxAnimCurveNode::AnimatedAt(bool recursive, int depth) const {
     if (recursive) {
-        if (depth < kMaxNodeDepth) {
+        if (depth < kFbxMaxCurveNodeDepth) {
             const int children = GetSrcObjectCount<FbxAnimCurveNode>();
             for (int c = 0; c < children; ++c) {
                 const FbxAnimCurveNode* child = GetSrcObject<FbxAnimCurveNode>(c);
@@ -461,7 +458,7 @@ bool FbxAnimCurveNode::FindDepth(const char* shortened, int depth, FbxAnimCurveN
         found = this;
         return true;
     }
-    if (depth >= kMaxNodeDepth)
+    if (depth >= kFbxMaxCurveNodeDepth)
         return false;
     const int children = GetSrcObjectCount<FbxAnimCurveNode>();
     for (int c = 0; c < children; ++c) {

@@ -4,17 +4,12 @@
 #include <string>
 
 #include "fbx/animation/kfcurve_node.h"
+#include "fbx/core/input_limits.h"
 #include "fbx/fileio/fbx_io.h"
 
 namespace fbx {
 
 namespace {
-
-// Channel blocks nest a few levels in real files ("Transform", "T", "X");
-// deeper nesting is not read, so that no file can exhaust the stack.
-constexpr int kMaxChannelDepth = 64;
-// Names this long are looked up whole only.
-constexpr size_t kLongNameLength = 1024;
 
 const KFCurveNodeTimeWarpSet* sTimeWarpSet = nullptr;
 
@@ -69,7 +64,7 @@ KFCurveNode* KFCurveNodeReader::FindTarget(const KFCurveNode* parent, const std:
     }
     if (KFCurveNode* named = parent->GetChild(parent->FindChildIndexByName(name.c_str())))
         return named;
-    if (name.size() < kLongNameLength) {
+    if (name.size() < kFbxLongChannelNameLength) {
         const std::string cut = WithoutSuffix(name);
         if (!cut.empty() || name.find('(') != std::string::npos)
             return parent->GetChild(parent->FindChildIndexByName(cut.c_str()));
@@ -79,7 +74,7 @@ KFCurveNode* KFCurveNodeReader::FindTarget(const KFCurveNode* parent, const std:
 
 KFCurveNode* KFCurveNodeReader::Channel(FbxIO* parser, KFCurveNode* parent, bool onlyDefault, bool create,
                                         bool withColor, int depth, const Layering& layering) {
-    if (!parser || depth >= kMaxChannelDepth)
+    if (!parser || depth >= kFbxMaxChannelDepth)
         return nullptr;
     // Channels that find no node are passed over one after the other.
     for (;;) {
@@ -176,7 +171,7 @@ bool KFCurveNodeReader::Block(KFCurveNode* node, FbxIO* parser, bool onlyDefault
 
 KFCurveNode* KFCurveNodeReader::LayerChannel(FbxIO* parser, KFCurveNode* node, bool onlyDefault, int depth) {
     // A node of the largest id can have no layer after it.
-    if (depth >= kMaxChannelDepth || node->layerId_ == INT_MAX || !parser->FieldReadBegin("LayerChannel"))
+    if (depth >= kFbxMaxChannelDepth || node->layerId_ == INT_MAX || !parser->FieldReadBegin("LayerChannel"))
         return nullptr;
     KFCurveNode* layer = KFCurveNode::CreateInstance(node);
     if (!layer) {

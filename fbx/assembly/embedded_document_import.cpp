@@ -2,7 +2,7 @@
 // defined here, above the readers, since the importer itself lives below them.
 #include "fbx/core/manager.h"
 #include "fbx/import/importer.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {

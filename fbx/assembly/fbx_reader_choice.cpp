@@ -10,9 +10,9 @@
 #include "fbx/fileio/file_base.h"
 #include "fbx/import/io_base.h"
 #include "fbx/import/io_settings.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "fbx/readers/fbx7/fbx7_reader.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
 
 namespace fbx {
 

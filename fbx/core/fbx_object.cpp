@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/peripheral.h"
 
@@ -19,7 +20,6 @@ struct DestructionState {
     int depth = 0;
     std::vector<std::pair<FbxObject*, bool>> deferred; // {object, recursive}
 };
-constexpr int kMaxNestedDestruction = 32;
 
 DestructionState& Destruction() {
     static DestructionState state;
@@ -131,7 +131,7 @@ void FbxObject::DestroyDependentSources(bool recursive) {
         if (FbxManager* sourceManager = source->manager_)
             sourceManager->RemoveObject(source);
         source->destructing_ = true;
-        if (state.depth >= kMaxNestedDestruction) {
+        if (state.depth >= kFbxMaxNestedDestruction) {
             state.deferred.emplace_back(source, recursive);
             ++i;
             continue;

@@ -1,7 +1,11 @@
 #include "fbx/core/status.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+
+#include "fbx/core/input_limits.h"
 
 namespace fbx {
 
@@ -35,10 +39,12 @@ constexpr size_t kMessageLimit = 4096;
 void FbxStatus::Clear() {
     code = eSuccess;
     message.clear();
+    failedCheck_ = FbxFailedCheck();
 }
 
 void FbxStatus::SetCode(int newCode) {
-    Clear();
+    code = eSuccess;
+    message.clear();
     if (const char* text = DefaultText(newCode)) {
         code = newCode;
         message = text;
@@ -59,6 +65,27 @@ void FbxStatus::SetCodeMessage(int newCode, const char* format, ...) {
     code = newCode;
     message.assign(buffer,
                    length < 0 ? 0 : (static_cast<size_t>(length) < kMessageLimit ? length : kMessageLimit));
+}
+
+void FbxStatus::SetFailedCheck(const char* check, uint64_t offset, const char* record,
+                               std::size_t recordLength) {
+    failedCheck_.check = check != nullptr ? check : "";
+    failedCheck_.offset = offset;
+    if (record == nullptr)
+        recordLength = 0;
+    const std::size_t kept = std::min(recordLength, kFbxMaxFailedCheckRecordName);
+    failedCheck_.record.assign(record != nullptr ? record : "", kept);
+}
+
+std::string FbxStatus::DescribeFailedCheck() const {
+    if (failedCheck_.check == nullptr)
+        return std::string();
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "%" PRIu64, failedCheck_.offset);
+    std::string text = std::string(failedCheck_.check) + " at byte " + offset;
+    if (!failedCheck_.record.empty())
+        text += " in record \"" + failedCheck_.record + "\"";
+    return text;
 }
 
 } // namespace fbx

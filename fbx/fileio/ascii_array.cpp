@@ -327,7 +327,7 @@ bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* 
             // A long run: in large windows, on the pool's threads, for as
             // long as the windows take the strict form.
             source.SetCursor(p);
-            source.Ensure(kWindow);
+            (void)source.Ensure(kWindow); // near the file's end the window is what is left
             p = source.Cursor();
             end = source.End();
             lookStop = nullptr;

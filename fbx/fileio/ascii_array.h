@@ -23,7 +23,7 @@ template <typename T> T FbxIOConvertAsciiValue(const char* text);
 // in large windows whose pieces convert on the pool's threads beside each
 // other, to the same values.
 template <typename T>
-bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out,
-                                 FbxIODecodePool* pool = nullptr);
+[[nodiscard]] bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out,
+                                               FbxIODecodePool* pool = nullptr);
 
 } // namespace fbx

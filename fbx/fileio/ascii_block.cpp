@@ -341,7 +341,7 @@ bool FbxIOFieldList::GatherPlain() {
         left -= n;
     }
     if (plain && source_->Cursor() == source_->End())
-        source_->Refill();
+        (void)source_->Refill(); // at the file's end the test below finds no closing brace
     if (!plain || source_->Cursor() == source_->End() || *source_->Cursor() != '}') {
         text.clear();
         source_->Start(position_);
@@ -674,11 +674,11 @@ struct FbxIOFieldList::BlockSink {
         current->GetFillInstance()->BeginAsciiValues(list.store_);
         return true;
     }
-    bool Name(size_t start, size_t length) { return Begin(start, length); }
+    bool Name(size_t start, size_t length) { return Begin(start, length) || TooManyRecords(start, length); }
     bool Value(size_t start, size_t length, bool ampersand) {
         // Values before any name go to the field named "".
         if (current == nullptr && !Begin(0, 0))
-            return false;
+            return TooManyRecords(0, 0);
         std::string& text = list.store_.text;
         char* value = &text[0] + start;
         if (ampersand)
@@ -694,6 +694,10 @@ struct FbxIOFieldList::BlockSink {
             return true;
         current->GetFillInstance()->SetChildPosition(position);
         return true;
+    }
+    bool TooManyRecords(size_t start, size_t length) const {
+        return list.Refuse("more records than a block holds", list.position_, list.store_.text.data() + start,
+                           length);
     }
 };
 
@@ -738,7 +742,7 @@ bool FbxIOFieldList::ReadAsciiBlock() {
         GatherAll();
     // Values are kept as 32-bit offsets into the text.
     if (store_.text.size() >= std::numeric_limits<uint32_t>::max())
-        return false;
+        return Refuse("block text beyond 32-bit offsets", position_);
     if (store_.text.size() >= kLongText) {
         const size_t values = EstimateValues(store_.text);
         TakeSpareOffsets(values);
@@ -851,7 +855,7 @@ bool FbxIOFieldList::FindAsciiBlock(const char* name) {
     // Only as much text as the first record needs is read.
     lazyText_ = true;
     FindSink sink{*this, name, 0, false, std::string()};
-    Tokenise(sink);
+    (void)Tokenise(sink); // the sink stops the scan; what it found is the answer
     lazyText_ = false;
     source_.reset();
     // ReadBlock starts afresh from the new position.

@@ -213,7 +213,7 @@ bool FbxIOAsciiSource::NextLine(const char*& line, size_t& size) {
                 if (lineEnd + 1 == end_ && !fileEnded_) {
                     // Whether a line feed follows is in the next chunk.
                     scanned = static_cast<size_t>(lineEnd - cursor_);
-                    Refill();
+                    (void)Refill(); // at the file's end no line feed follows
                     lineEnd = cursor_ + scanned;
                 }
                 if (lineEnd + 1 < end_ && lineEnd[1] == '\n')

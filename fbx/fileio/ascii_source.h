@@ -36,7 +36,7 @@ public:
 
     // The next line with its line break; false at the end of the file. The
     // bytes stay valid until the next call.
-    bool NextLine(const char*& line, size_t& size);
+    [[nodiscard]] bool NextLine(const char*& line, size_t& size);
 
     // Raw spans: the bytes read and not yet taken are [Cursor(), End()).
     const char* Cursor() const { return cursor_; }
@@ -44,10 +44,10 @@ public:
     void SetCursor(const char* cursor) { cursor_ = cursor; }
     // Reads more after End(), keeping the bytes from Cursor() on (the span
     // may move); false when the file has no more.
-    bool Refill();
+    [[nodiscard]] bool Refill();
     // Reads until at least `bytes` lie from Cursor() on, or the file ends, in
     // one read (the span may move); false when fewer lie there.
-    bool Ensure(size_t bytes);
+    [[nodiscard]] bool Ensure(size_t bytes);
     // Passes over the whole lines from the cursor on that hold no quote, brace
     // or semicolon (the lines that change nothing inside a nested block),
     // stopping at the start of the first line that holds one or at the
@@ -55,7 +55,7 @@ public:
     uint64_t SkipPlainLines();
 
 private:
-    bool ReadChunk();
+    [[nodiscard]] bool ReadChunk();
 
     FbxIOStreamFilter& stream_;
     FbxIOAsciiChunk* spare_;

@@ -112,18 +112,18 @@ bool FbxIOFieldList::ReadBinaryBlock() {
             break;
         }
         if (at > end_ || end_ - at < width)
-            return false;
+            return Refuse("record header past the end of its block", at);
         uint8_t bytes[8];
         stream_->Seek(static_cast<int64_t>(at), 0);
         if (stream_->Read(bytes, width) != width)
-            return false;
+            return Refuse("file ends inside a record header", at);
         const uint64_t next = LoadOffset(bytes, encoding_);
         if (next == 0) {
             nullPosition = at;
             break;
         }
         if (next <= at || next > end_ || next - at < headerSize)
-            return false;
+            return Refuse("record end offset outside its block", at);
         at = next;
         ++records;
     }
@@ -148,73 +148,74 @@ bool FbxIOFieldList::ReadBinaryBlock() {
     for (uint64_t at = position_; at != nullPosition || hasNullRecord;) {
         RecordHeader header;
         if (!ReadRecordHeader(at, header))
-            return false;
+            return Refuse("file ends inside a record header", at);
         if (header.end == 0)
-            return at == nullPosition;
+            return at == nullPosition || Refuse("null record before the end of its block", at);
         const uint64_t room = header.end > at ? header.end - at : 0;
         if (header.end > end_ || room < headerSize + header.nameLength ||
             header.listLength > room - headerSize - header.nameLength)
-            return false;
+            return Refuse("record name or property list past the record's end", at);
         if (stream_->Read(name, header.nameLength) != header.nameLength)
-            return false;
+            return Refuse("file ends inside a record name", at);
         FbxIOField* field = GetOrAddInstance(name, header.nameLength);
         FbxIOFieldInstance* instance = field != nullptr ? field->GetFillInstance() : nullptr;
         if (instance == nullptr)
-            return false;
+            return Refuse("more records than a block holds", at, name, header.nameLength);
 
         const uint64_t listStart = at + headerSize + header.nameLength;
         if (header.propertyCount != 0) {
             if (header.listLength > std::numeric_limits<uint32_t>::max() ||
                 header.propertyCount > std::numeric_limits<uint32_t>::max())
-                return false;
+                return Refuse("property list beyond 32-bit sizes", at, name, header.nameLength);
             const uint64_t length = header.listLength;
             // The first bytes tell where the first array's payload lies.
             uint8_t peek[kPeekSize];
             const uint64_t peeked = length < kPeekSize ? length : kPeekSize;
             if (stream_->Read(peek, static_cast<size_t>(peeked)) != peeked)
-                return false;
+                return Refuse("file ends inside a property list", listStart, name, header.nameLength);
             if (IsDeferredArray(header.propertyCount, peek, peeked, length, encoding_.byteSwap)) {
                 if (!ReadDeferredArray(*instance, peek, listStart + FbxIODeferredArray::kHeader, perListMode))
-                    return false;
-                if (listStart + header.listLength < header.end)
-                    instance->SetChildPosition(listStart + header.listLength, header.end);
-                at = header.end;
-                continue;
-            }
-            const uint64_t payload = FirstArrayPayload(peek, peeked, encoding_.byteSwap);
-            uint8_t* list = nullptr;
-            uint8_t* block = nullptr;
-            uint64_t pad = 0;
-            if (!perListMode) {
-                const uint64_t base = reinterpret_cast<uintptr_t>(buffer_ + used_);
-                pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
-                if (length > bufferSize_ - used_ || pad > bufferSize_ - used_ - length)
-                    return false;
-                list = buffer_ + used_ + pad;
-                used_ += pad + length;
+                    return Refuse("no memory for a property list", listStart, name, header.nameLength);
             } else {
-                block = new (std::nothrow) uint8_t[static_cast<size_t>(length + kPayloadAlignment)];
-                if (block == nullptr)
-                    return false;
-                const uint64_t base = reinterpret_cast<uintptr_t>(block);
-                pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
-                list = block + pad;
+                const uint64_t payload = FirstArrayPayload(peek, peeked, encoding_.byteSwap);
+                uint8_t* list = nullptr;
+                uint8_t* block = nullptr;
+                uint64_t pad = 0;
+                if (!perListMode) {
+                    const uint64_t base = reinterpret_cast<uintptr_t>(buffer_ + used_);
+                    pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
+                    if (length > bufferSize_ - used_ || pad > bufferSize_ - used_ - length)
+                        return Refuse("property lists past the block's buffer", listStart, name,
+                                      header.nameLength);
+                    list = buffer_ + used_ + pad;
+                    used_ += pad + length;
+                } else {
+                    block = new (std::nothrow) uint8_t[static_cast<size_t>(length + kPayloadAlignment)];
+                    if (block == nullptr)
+                        return Refuse("no memory for a property list", listStart, name, header.nameLength);
+                    const uint64_t base = reinterpret_cast<uintptr_t>(block);
+                    pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
+                    list = block + pad;
+                }
+                std::memcpy(list, peek, static_cast<size_t>(peeked));
+                const size_t rest = static_cast<size_t>(length - peeked);
+                const bool read = rest == 0 || stream_->Read(list + peeked, rest) == rest;
+                if (!read) {
+                    delete[] block;
+                    return Refuse("file ends inside a property list", listStart, name, header.nameLength);
+                }
+                // With a list of its own the instance frees it, also when indexing fails.
+                if (!instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
+                                                     static_cast<uint32_t>(length), list, encoding_.byteSwap,
+                                                     perListMode, store_, static_cast<uint8_t>(pad)))
+                    return Refuse("property past its list, or of an unknown type", listStart, name,
+                                  header.nameLength);
             }
-            std::memcpy(list, peek, static_cast<size_t>(peeked));
-            const size_t rest = static_cast<size_t>(length - peeked);
-            const bool read = rest == 0 || stream_->Read(list + peeked, rest) == rest;
-            if (!read) {
-                delete[] block;
-                return false;
-            }
-            // With a list of its own the instance frees it, also when indexing fails.
-            if (!instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
-                                                 static_cast<uint32_t>(length), list, encoding_.byteSwap,
-                                                 perListMode, store_, static_cast<uint8_t>(pad)))
-                return false;
         }
         if (listStart + header.listLength < header.end)
             instance->SetChildPosition(listStart + header.listLength, header.end);
+        else
+            instance->SetChildPosition(0, header.end); // no children; the end places the values
         at = header.end;
     }
     return true;

@@ -17,7 +17,9 @@ constexpr size_t kPrintfBufferSize = 16384;
 
 } // namespace
 
-FbxBufferedFile::~FbxBufferedFile() { FbxBufferedFile::Close(); }
+FbxBufferedFile::~FbxBufferedFile() {
+    (void)FbxBufferedFile::Close(); // a destructor has no one to tell
+}
 
 bool FbxBufferedFile::Open(const char* path, int mode, bool binary) {
     (void)binary; // always binary: the buffer counts bytes

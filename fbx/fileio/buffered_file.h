@@ -17,20 +17,20 @@ public:
     void SetBufferSize(uint64_t size) { bufferSize_ = size; }
     uint64_t GetBufferSize() const { return bufferSize_; }
 
-    bool Open(const char* path, int mode, bool binary) override;
-    bool Close() override;
+    [[nodiscard]] bool Open(const char* path, int mode, bool binary) override;
+    [[nodiscard]] bool Close() override;
     void Seek(int64_t offset, int origin) override;
     int64_t Tell() override;
     size_t Read(void* buffer, size_t count) override;
     char* ReadString(char* buffer, size_t size, bool word) override;
-    bool ReadWholeLine(std::string& line) override;
+    [[nodiscard]] bool ReadWholeLine(std::string& line) override;
     size_t Write(const void* data, size_t count) override;
-    bool Printf(const char* format, ...) override
+    [[nodiscard]] bool Printf(const char* format, ...) override
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
-    bool Truncate(int64_t size) override;
+    [[nodiscard]] bool Truncate(int64_t size) override;
     bool EndOfFile() override;
     int64_t GetSize() override;
     void GetMemory(void*& data, size_t& size) override;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/path_utils.h"
 #include "platform/file_system.h"
 
@@ -66,11 +67,6 @@ std::string FbxPlainFolderName(const std::string& part) {
 
 namespace {
 
-// Looks on disk that the files of one open file may always make, and more
-// for each embedded file.
-constexpr long long kFirstProbes = 4096;
-constexpr long long kProbesPerFile = 4;
-
 uint64_t HashOf(const unsigned char* bytes, size_t size) {
     return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes), size));
 }
@@ -115,7 +111,7 @@ bool HashOfFile(const std::string& path, uint64_t size, uint64_t& hash) {
 } // namespace
 
 FbxEmbeddedFilePlacer::FbxEmbeddedFilePlacer(std::string mediaFolder)
-    : folder_(std::move(mediaFolder)), probesLeft_(kFirstProbes) {
+    : folder_(std::move(mediaFolder)), probesLeft_(kFbxFirstMediaProbes) {
     if (!folder_.empty() && folder_.back() != '/' && folder_.back() != '\\')
         folder_ += '/';
 }
@@ -166,7 +162,7 @@ std::string FbxEmbeddedFilePlacer::Place(const std::string& plainName,
                                          const std::vector<unsigned char>& bytes) {
     if (folder_.empty() || plainName.empty() || FbxPlainMediaFileName(plainName) != plainName)
         return std::string();
-    probesLeft_ += kProbesPerFile;
+    probesLeft_ += kFbxMediaProbesPerFile;
     NameState& state = names_[plainName];
     const Digest digest{bytes.size(), HashOf(bytes.data(), bytes.size())};
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "fbx/core/input_limits.h"
+
 namespace fbx {
 
 // The plain file name of a recorded media name: its last part after any '/'
@@ -35,10 +37,6 @@ struct FbxIOExtractionState {
         lastNumberedFolder.clear();
     }
 };
-
-// The numbered folders "k/" (k = 1, 2, ...) of a media folder that one open
-// file may use at most for clashing names.
-constexpr int kFbxMaxNumberedMediaFolders = 1000;
 
 // Chooses, for the embedded files of one open file, where each is written in
 // the media folder: the plain name in the folder itself or, when that is
@@ -69,7 +67,7 @@ private:
     enum class Folder { Unknown, Usable, Unusable, Refused };
 
     Folder NumberedFolder(int k);
-    bool Probe();
+    [[nodiscard]] bool Probe();
     void Hold(NameState& state, const Digest& digest, int k, const std::string& path);
     std::string Written(NameState& state, const Digest& digest, int k, const std::string& path, FILE* file,
                         const std::vector<unsigned char>& bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/path_utils.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io_impl.h"
@@ -45,7 +46,7 @@ void FbxIO::ProjectResetStream() {
     FbxIOImpl& d = *impl_;
     if (d.stream && d.stream->IsOpen()) {
         ReleaseSection();
-        d.stream->Close();
+        (void)d.stream->Close(); // a file read from closes without loss
     }
     ProjectReset();
     d.stream.reset(new FbxIOStreamFilter(0, nullptr, FbxIOStreamFilter::eClosed, true));
@@ -62,7 +63,7 @@ bool FbxIO::ProjectClose(void** data, size_t* size) {
             *data = block;
             *size = length;
         }
-        d.stream->Close();
+        (void)d.stream->Close(); // a file read from closes without loss
     }
     // The decode threads end with the file they served.
     d.decodePool.reset();
@@ -77,8 +78,9 @@ bool FbxIO::ProjectOpen(const char* fileName, void* reader, bool checkCrc, bool 
     d.fileName = fileName != nullptr ? fileName : "";
     d.reader = reader;
     const std::string projectFolder = GetProjectFolder(false);
+    // Whether a file opened, IsOpen tells below.
     if (projectFolder.empty()) {
-        d.stream->Open(d.fileName.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+        (void)d.stream->Open(d.fileName.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
         d.fullPath = d.fileName;
         d.folder = FbxPathUtils::GetFolderName(d.fullPath);
         d.projectName = FbxPathUtils::GetFileName(d.fullPath, true);
@@ -89,12 +91,13 @@ bool FbxIO::ProjectOpen(const char* fileName, void* reader, bool checkCrc, bool 
         std::string tried = d.fullPath + ".txt";
         if (!d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize)) {
             tried = d.fullPath + ".bin";
-            d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+            (void)d.stream->Open(tried.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
         }
         d.fullPath = tried;
     }
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("file does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
@@ -127,6 +130,7 @@ bool FbxIO::ProjectOpenFile(FbxFileBase* file, void* reader, bool checkCrc, bool
     d.projectName = FbxPathUtils::GetFileName(d.fullPath, true);
     d.reader = reader;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("file does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
@@ -138,9 +142,10 @@ bool FbxIO::ProjectOpenStream(FbxStream* stream, void* streamData, void* reader,
     ProjectResetStream();
     FbxIOImpl& d = *impl_;
     d.reader = reader;
-    d.stream->OpenStream(stream, streamData, "rb");
+    (void)d.stream->OpenStream(stream, streamData, "rb"); // IsOpen tells below
     d.openMode = 0;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("stream does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open stream %p with data %p",
                                static_cast<const void*>(stream), static_cast<const void*>(streamData));
         return false;
@@ -157,10 +162,11 @@ bool FbxIO::ProjectOpenDirect(const char* fileName, void* reader, bool checkCrc,
     d.projectName = FbxPathUtils::GetFileName(d.fileName, true);
     // A name without a folder part stays relative to the current folder.
     d.fullPath = d.folder == d.fileName ? d.fileName : FbxPathUtils::Bind(d.folder, d.projectName, true);
-    d.stream->Open(d.fullPath.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize);
+    (void)d.stream->Open(d.fullPath.c_str(), FbxFileBase::eReadOnly, true, d.cacheSize); // IsOpen tells below
     d.openMode = 0;
     d.reader = reader;
     if (!d.stream->IsOpen()) {
+        status_.SetFailedCheck("file does not open", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Unable to open file %s", d.fullPath.c_str());
         return false;
     }
@@ -172,7 +178,7 @@ bool FbxIO::ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openM
                                      FbxIOFileHeaderInfo* info) {
     const bool opened = ProjectOpenHeader(headerCheck, checkCrc, openMainSection, info);
     if (!opened)
-        impl_->stream->Close();
+        (void)impl_->stream->Close(); // the refusal is in the status already
     return opened;
 }
 
@@ -191,13 +197,18 @@ bool FbxIO::ProjectOpenSection(int section) {
         std::unique_ptr<FbxIOFieldList> list(new FbxIOFieldList(
             d.stream.get(), d.sectionStarts[static_cast<size_t>(section)], d.fileSize, d.Encoding()));
         list->SetDecodeBudget(&d.decodeBudget);
+        list->SetFailedChecks(&status_);
         list->SetDecodePool(&DecodePool());
         list->SetAsciiShared(&d.asciiShared);
         FbxIOFieldList* root = list.get();
         (section == 0 ? d.mainList : d.sectionList) = std::move(list);
         d.rootList = d.currentList = root;
         const bool lastSection = static_cast<size_t>(section) + 1 == d.sectionStarts.size();
-        if (!root->ReadBlock() || (d.binary && !ReadFileId(lastSection))) {
+        const bool read = root->ReadBlock();
+        if (!read || (d.binary && !ReadFileId(lastSection))) {
+            if (read)
+                status_.SetFailedCheck("section without a sound identity or footer", root->GetBlockEnd(),
+                                       nullptr, 0);
             ReleaseSection();
             if (section == 0)
                 d.mainList.reset();
@@ -313,9 +324,9 @@ bool FbxIO::SpendObjects(uint64_t count, const char* what) {
 bool FbxIO::ChargeObjects(uint64_t count) {
     FbxIOImpl& d = *impl_;
     const uint64_t limit = d.decodeBudget.GetLimit();
-    if (count > (limit - std::min(d.objectBytes, limit)) / kObjectAllowanceBytes)
+    if (count > (limit - std::min(d.objectBytes, limit)) / kFbxObjectAllowanceBytes)
         return false;
-    d.objectBytes += count * kObjectAllowanceBytes;
+    d.objectBytes += count * kFbxObjectAllowanceBytes;
     return true;
 }
 

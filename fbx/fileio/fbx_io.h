@@ -35,24 +35,29 @@ public:
     // Opening for reading. `reader` is stored for the caller; with
     // openMainSection section 0 is opened at once; headerInfo, when given,
     // receives what the header extension tells.
-    bool ProjectOpen(const char* fileName, void* reader = nullptr, bool checkCrc = false,
-                     bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
-    bool ProjectOpenFile(FbxFileBase* file, void* reader = nullptr, bool checkCrc = false,
-                         bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
-    bool ProjectOpenStream(FbxStream* stream, void* streamData, void* reader = nullptr, bool checkCrc = false,
-                           bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
+    [[nodiscard]] bool ProjectOpen(const char* fileName, void* reader = nullptr, bool checkCrc = false,
+                                   bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
+    [[nodiscard]] bool ProjectOpenFile(FbxFileBase* file, void* reader = nullptr, bool checkCrc = false,
+                                       bool openMainSection = false,
+                                       FbxIOFileHeaderInfo* headerInfo = nullptr);
+    [[nodiscard]] bool ProjectOpenStream(FbxStream* stream, void* streamData, void* reader = nullptr,
+                                         bool checkCrc = false, bool openMainSection = false,
+                                         FbxIOFileHeaderInfo* headerInfo = nullptr);
     // Exactly the named file; a file without a recognised header reads as ASCII of version 1000.
-    bool ProjectOpenDirect(const char* fileName, void* reader = nullptr, bool checkCrc = false,
-                           bool openMainSection = false, FbxIOFileHeaderInfo* headerInfo = nullptr);
+    [[nodiscard]] bool ProjectOpenDirect(const char* fileName, void* reader = nullptr, bool checkCrc = false,
+                                         bool openMainSection = false,
+                                         FbxIOFileHeaderInfo* headerInfo = nullptr);
     bool ProjectClose(void** data = nullptr, size_t* size = nullptr);
     void ProjectReset();
     void ProjectResetStream();
 
-    bool ProjectOpenSection(int section);
-    bool ProjectOpenMainSection() { return ProjectOpenSection(0); }
-    bool ProjectOpenExtensionSection(int extension) { return ProjectOpenSection(extension + 1); }
+    [[nodiscard]] bool ProjectOpenSection(int section);
+    [[nodiscard]] bool ProjectOpenMainSection() { return ProjectOpenSection(0); }
+    [[nodiscard]] bool ProjectOpenExtensionSection(int extension) {
+        return ProjectOpenSection(extension + 1);
+    }
     bool ProjectCloseSection();
-    bool ProjectCreateExtensionSection(bool overwrite = false);
+    [[nodiscard]] bool ProjectCreateExtensionSection(bool overwrite = false);
 
     bool IsBinary() const;
     bool IsEncrypted() const;
@@ -83,7 +88,7 @@ public:
     // Counts `bytes` that a reader makes from what the file holds (copies,
     // padding); false, with a status message naming `what`, when they pass
     // the allowance, and the reader then leaves them out.
-    bool SpendDecodedBytes(uint64_t bytes, const char* what);
+    [[nodiscard]] bool SpendDecodedBytes(uint64_t bytes, const char* what);
     // An object costs far more memory than the few bytes of file that can
     // declare it: the objects a read makes count against an allowance of
     // their own, as large as the decode allowance, at a figure near what a
@@ -92,18 +97,17 @@ public:
     // object record with the manager's count of live objects: the objects
     // made since the first call of the open file are charged. False, with a
     // status naming the record's type, once they pass the allowance; the
-    // reader then stops making objects and fails.
-    static constexpr uint64_t kObjectAllowanceBytes = 2048;
-    bool SpendObjectAllowance(std::size_t liveObjects, const char* recordType);
+    // reader then stops making objects and fails (kFbxObjectAllowanceBytes).
+    [[nodiscard]] bool SpendObjectAllowance(std::size_t liveObjects, const char* recordType);
     // Charges `count` objects a reader is about to make outside the object
     // records; false, with a status message naming `what`, when they do not
     // fit, and the reader then leaves them out.
-    bool SpendObjects(uint64_t count, const char* what);
+    [[nodiscard]] bool SpendObjects(uint64_t count, const char* what);
     // Memory that objects made from the open file keep (thumbnail images,
     // the scenes of embedded documents) counts against the same limit, and
     // stays counted while the file is open; false, with nothing taken, when
     // `bytes` no longer fit.
-    bool TakeDecodeAllowance(uint64_t bytes);
+    [[nodiscard]] bool TakeDecodeAllowance(uint64_t bytes);
 
     // The password stored in the open binary section.
     bool IsPasswordProtected() const;
@@ -140,16 +144,16 @@ public:
     // two names become the written file's full and relative paths. Nothing is
     // written outside the media folder; a file is deleted only when this call
     // created it and its content turned out empty or could not be written.
-    virtual bool FieldExtractEmbeddedFile(std::string& fileName, std::string& relativeName,
-                                          const char* mediaFolder, bool* created = nullptr);
+    [[nodiscard]] virtual bool FieldExtractEmbeddedFile(std::string& fileName, std::string& relativeName,
+                                                        const char* mediaFolder, bool* created = nullptr);
 
     // Positioning in the current block.
-    bool FieldReadBegin(const char* name);
-    bool FieldReadBeginIndex(const char* name, int instance);
+    [[nodiscard]] bool FieldReadBegin(const char* name);
+    [[nodiscard]] bool FieldReadBeginIndex(const char* name, int instance);
     void FieldReadEnd();
     int FieldGetCount(const char* name) const;
     void FieldReadResetPosition();
-    bool FieldReadBlockBegin();
+    [[nodiscard]] bool FieldReadBlockBegin();
     void FieldReadBlockEnd();
     // The distinct record names of the current block, in sorted order.
     int FieldGetNameCount() const;
@@ -215,42 +219,47 @@ public:
     // False, with nothing asked and the cursor unmoved, when the value is no
     // such array; T is one of the types of the getters above.
     template <typename T>
-    bool FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
-                            FbxIOArrayBatch* batch = nullptr, const FbxIOArrayShape<T>& shape = nullptr);
+    [[nodiscard]] bool FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                                          FbxIOArrayBatch* batch = nullptr,
+                                          const FbxIOArrayShape<T>& shape = nullptr);
 
 private:
     friend struct FbxIOImpl;
     friend class FbxIOArrayBatch;
     // The threads that decode this file's arrays, made on first use.
     FbxIODecodePool& DecodePool();
-    bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection, FbxIOFileHeaderInfo* info);
-    bool ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openMainSection,
-                                  FbxIOFileHeaderInfo* info);
-    bool ReadBinaryHeader();
-    bool ReadAsciiHeader();
+    [[nodiscard]] bool ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSection,
+                                         FbxIOFileHeaderInfo* info);
+    [[nodiscard]] bool ProjectOpenHeaderOrClose(bool headerCheck, bool checkCrc, bool openMainSection,
+                                                FbxIOFileHeaderInfo* info);
+    [[nodiscard]] bool ReadBinaryHeader();
+    [[nodiscard]] bool ReadAsciiHeader();
     bool StartsWithHeaderExtension();
     class BackwardReader;
-    bool ReadSectionFooter(BackwardReader& reader, uint64_t end, uint64_t& footer, uint64_t& start,
-                           uint32_t& version);
+    [[nodiscard]] bool ReadSectionFooter(BackwardReader& reader, uint64_t end, uint64_t& footer,
+                                         uint64_t& start, uint32_t& version);
     void ReadSectionTable();
     void ResetSectionTable();
-    bool ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, bool* statesVersion);
-    bool ReadFileId(bool lastSection);
+    [[nodiscard]] bool ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info,
+                                           bool* statesVersion);
+    [[nodiscard]] bool ReadFileId(bool lastSection);
     void ReadNodeId();
     void ReleaseSection();
     FbxIOFieldInstance* CurrentInstance() const;
     void ReportDecodeAllowance(const char* what);
     // Names the current field in the status when the allowance refused a
-    // decode since GetRefusals() read `refusalsBefore`.
-    void ReportArrayRefusal(uint64_t refusalsBefore);
-    bool ChargeObjects(uint64_t count);
+    // decode since GetRefusals() read `refusalsBefore`, at value `at` of `instance`.
+    void ReportArrayRefusal(uint64_t refusalsBefore, const FbxIOFieldInstance& instance, int at);
+    [[nodiscard]] bool ChargeObjects(uint64_t count);
     template <typename T> const T* ReadArray(char code, int& count);
-    bool GetProjectMediaDirectory(const char* parentFolder);
-    bool GetProjectPathMediaDirectory(const char* projectName);
+    [[nodiscard]] bool GetProjectMediaDirectory(const char* parentFolder);
+    [[nodiscard]] bool GetProjectPathMediaDirectory(const char* projectName);
     std::string PrivateTemporaryMediaFolder();
     FILE* PlaceExtractedFile(const std::string& folder, const std::string& name, std::string& target,
                              bool& reused);
     bool CurrentFieldMatchesFile(const std::string& path);
+    // Notes a refused check on the embedded file at the cursor.
+    void NoteMediaRefusal(const char* check);
     uint64_t CurrentFieldRawSize();
 
     FbxStatus& status_;

@@ -93,6 +93,8 @@ bool FbxIO::FieldReadBlockBegin() {
         return false;
     FbxIOFieldList* child = d.currentList->BeginChild(instance->GetChildPosition(), instance->GetChildEnd());
     if (child == nullptr) {
+        FbxIONoteFailedCheck(&status_, "blocks nested deeper than the limit", instance->GetChildPosition(),
+                             d.currentList->PeekCurrentField());
         status_.SetCodeMessage(FbxStatus::eInvalidFile, "File is corrupted %s", d.fullPath.c_str());
         return false;
     }
@@ -302,14 +304,16 @@ template <typename T> const T* FbxIO::ReadArray(char code, int& count) {
     const int at = static_cast<int>(instance->cursor++);
     const uint64_t refusals = impl_->decodeBudget.GetRefusals();
     const T* values = instance->GetArray<T>(at, impl_->byteSwap, *impl_->currentList, count);
-    ReportArrayRefusal(refusals);
+    ReportArrayRefusal(refusals, *instance, at);
     return values;
 }
 
-void FbxIO::ReportArrayRefusal(uint64_t refusalsBefore) {
+void FbxIO::ReportArrayRefusal(uint64_t refusalsBefore, const FbxIOFieldInstance& instance, int at) {
     if (impl_->decodeBudget.GetRefusals() == refusalsBefore)
         return;
     const FbxIOField* field = impl_->currentList->GetCurrentField();
+    FbxIONoteFailedCheck(&status_, "decoded arrays beyond the file's allowance", instance.GetValueOffset(at),
+                         field);
     ReportDecodeAllowance(
         ("array \"" + (field != nullptr ? field->GetName() : std::string()) + "\"").c_str());
 }
@@ -325,7 +329,7 @@ bool FbxIO::FieldReadArrayInto(const FbxIOArrayRoom<T>& room, const FbxIOArrayDo
     if (!instance->ReadArrayInto<T>(at, impl_->byteSwap, *impl_->currentList, room, done, batch, shape))
         return false;
     ++instance->cursor;
-    ReportArrayRefusal(refusals);
+    ReportArrayRefusal(refusals, *instance, at);
     return true;
 }
 

@@ -148,6 +148,8 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
             bool statesVersion = false;
             if (headerCheck && (!StartsWithHeaderExtension() ||
                                 !ReadHeaderExtension(start, info, &statesVersion) || !statesVersion)) {
+                status_.SetFailedCheck("no FBX header, nor a header extension stating the version", 0,
+                                       nullptr, 0);
                 status_.SetCodeMessage(FbxStatus::eFailure, "File is corrupted %s", d.fullPath.c_str());
                 return false;
             }
@@ -168,6 +170,7 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
                    revision = d.fileVersion % 100;
     const bool accepted = major < 8 && (major < 7 || d.fbx7Support);
     if (!accepted) {
+        status_.SetFailedCheck("file version beyond what is read", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eInvalidFileVersion,
                                "FBX file version %u.%u.%u is not supported in this product", major, minor,
                                revision);
@@ -177,6 +180,7 @@ bool FbxIO::ProjectOpenHeader(bool headerCheck, bool checkCrc, bool openMainSect
     }
     if (d.encrypted) {
         // No decrypting link exists: an encrypted file cannot be read.
+        status_.SetFailedCheck("encrypted file", 0, nullptr, 0);
         status_.SetCodeMessage(FbxStatus::eFailure, "Encryption type is not supported");
         return false;
     }
@@ -298,7 +302,9 @@ bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, b
     FbxIOImpl& d = *impl_;
     FbxIOFieldList list(d.stream.get(), position, d.fileSize, d.Encoding());
     list.SetDecodeBudget(&d.decodeBudget);
+    list.SetFailedChecks(&status_);
     list.SetAsciiShared(&d.asciiShared);
+    const uint64_t extensionAt = position;
     uint64_t after = position;
     if (!list.FindBlock("FBXHeaderExtension", &after))
         return true;
@@ -327,6 +333,9 @@ bool FbxIO::ReadHeaderExtension(uint64_t& position, FbxIOFileHeaderInfo* info, b
         if (encryption == 0 || encryption == 1) {
             d.encrypted = encryption == 1;
         } else {
+            static const char kEncryption[] = "EncryptionType";
+            status_.SetFailedCheck("encryption type unknown", extensionAt, kEncryption,
+                                   sizeof kEncryption - 1);
             status_.SetCodeMessage(FbxStatus::eFailure, "Encryption type is not supported");
             result = false;
         }

@@ -249,7 +249,16 @@ FILE* FbxIO::PlaceExtractedFile(const std::string& folder, const std::string& na
             return nullptr;
         }
     }
+    NoteMediaRefusal("numbered media folders used up");
     return nullptr;
+}
+
+void FbxIO::NoteMediaRefusal(const char* check) {
+    const FbxIOFieldInstance* instance = CurrentInstance();
+    FbxIONoteFailedCheck(&status_, check,
+                         instance != nullptr ? instance->GetValueOffset(static_cast<int>(instance->cursor))
+                                             : 0,
+                         impl_->currentList != nullptr ? impl_->currentList->PeekCurrentField() : nullptr);
 }
 
 bool FbxIO::FieldExtractEmbeddedFile(std::string& fileName, std::string& relativeName,
@@ -283,6 +292,8 @@ bool FbxIO::FieldExtractEmbeddedFile(std::string& fileName, std::string& relativ
     } else if (CurrentFieldRawSize() == 0) {
         // Nothing to write: no file, and no other name either.
     } else if (name.empty() || folder.empty()) {
+        if (name.empty())
+            NoteMediaRefusal("embedded file name is no plain file name");
         placed = false;
     } else {
         bool reused = false;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "fbx/core/number_text.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/ascii_array.h"
 #include "fbx/fileio/ascii_source.h"
 #include "fbx/fileio/byte_order.h"
@@ -41,7 +42,29 @@ template <typename T> const T* EmptyArray(int& count) {
     return kEmpty;
 }
 
+const char kNotInflated[] = "compressed array does not inflate to its count";
+const char kNotRead[] = "compressed array no longer in the file";
+
+// Why the header of a binary array of `elements` (not 0) refuses it; null
+// when its payload may be read.
+const char* BinaryArrayRefusal(uint32_t elements, uint32_t encoding, uint32_t byteLength, uint64_t expected) {
+    if (elements > static_cast<uint32_t>(std::numeric_limits<int>::max()))
+        return "array count beyond what an int holds";
+    if (encoding > 1)
+        return "array of an unknown encoding";
+    if (encoding == 0 && byteLength != expected)
+        return "raw array size differs from its count";
+    if (encoding == 1 && (byteLength == 0 || !FbxIOZlibCanInflateTo(byteLength, expected)))
+        return "compressed array too short for its count";
+    return nullptr;
+}
+
 } // namespace
+
+void FbxIOFieldInstance::Refuse(const char* check, int index, const FbxIOFieldList& list) const {
+    FbxIONoteFailedCheck(store_ != nullptr ? store_->checks : nullptr, check, GetValueOffset(index),
+                         list.PeekCurrentField());
+}
 
 const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t payloadLength,
                                                 uint64_t expectedSize) {
@@ -88,13 +111,15 @@ const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, const FbxI
     const uint32_t byteLength = LoadValue<uint32_t>(payload + 8, byteSwap);
     const uint8_t* data = payload + 12;
     const uint64_t expected = static_cast<uint64_t>(elements) * sizeof(T);
-    if (elements == 0 || elements > static_cast<uint32_t>(std::numeric_limits<int>::max()) || encoding > 1)
+    if (elements == 0)
         return EmptyArray<T>(count);
+    if (const char* refused = BinaryArrayRefusal(elements, encoding, byteLength, expected)) {
+        Refuse(refused, index, list);
+        return EmptyArray<T>(count);
+    }
 
     const uint8_t* result = nullptr;
     if (encoding == 0) {
-        if (byteLength != expected)
-            return EmptyArray<T>(count);
         // In place when it needs no change and its alignment allows; otherwise
         // an aligned copy in the scratch buffer.
         const bool inPlace = !std::is_same<T, bool>::value && (!byteSwap || sizeof(T) == 1) &&
@@ -109,16 +134,23 @@ const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, const FbxI
         std::memcpy(copy, data, static_cast<size_t>(expected));
         result = copy;
     } else if (IsDeferred()) {
-        if (!FbxIOZlibCanInflateTo(byteLength, expected))
+        const std::unique_ptr<uint8_t[]> deferred = ReadDeferredPayload(list, byteLength);
+        if (!deferred) {
+            Refuse(kNotRead, index, list);
             return EmptyArray<T>(count);
-        const std::unique_ptr<uint8_t[]> payload = ReadDeferredPayload(list, byteLength);
-        result = payload ? InflateArray(payload.get(), byteLength, expected) : nullptr;
-        if (result == nullptr)
+        }
+        result = InflateArray(deferred.get(), byteLength, expected);
+        if (result == nullptr) {
+            Refuse(kNotInflated, index, list);
             return EmptyArray<T>(count);
+        }
     } else {
+        // A refusal of the decode allowance is noted over this by the field parser.
         result = InflateArray(data, byteLength, expected);
-        if (result == nullptr)
+        if (result == nullptr) {
+            Refuse(kNotInflated, index, list);
             return EmptyArray<T>(count);
+        }
     }
     uint8_t* writable = const_cast<uint8_t*>(result);
     if (byteSwap && sizeof(T) > 1)
@@ -142,8 +174,16 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
     const int32_t declared = ParseInt32(header + 1, &end);
     // Without a child block there is nothing to read: the stream must not
     // be sent back to the start of the file.
-    if (end == header + 1 || declared < 1 || childPosition_ == 0)
+    if (end == header + 1 || declared < 0) {
+        Refuse("array without a count", index, list);
         return 0;
+    }
+    if (declared == 0)
+        return 0;
+    if (childPosition_ == 0) {
+        Refuse("array without a block of elements", index, list);
+        return 0;
+    }
 
     FbxIOStreamFilter* stream = list.GetStream();
     if (stream == nullptr || !stream->IsOpen())
@@ -158,8 +198,10 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
         const uint64_t left = size > 0 && static_cast<uint64_t>(size) > childPosition_
                                   ? static_cast<uint64_t>(size) - childPosition_
                                   : 0;
-        if (static_cast<uint64_t>(declared) > left + 2)
+        if (static_cast<uint64_t>(declared) > left + 2) {
+            Refuse("array count beyond the bytes after it", index, list);
             return 0;
+        }
         out = room.Give(declared);
         if (out == nullptr)
             return 0;
@@ -178,6 +220,7 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
     if (!body.LoadAsciiText() || static_cast<uint64_t>(declared) > body.GetAsciiTextSize() / 2 + 1) {
         if (out != nullptr)
             room.Fail();
+        Refuse("array count beyond the text of its elements", index, list);
         return 0;
     }
     if (out == nullptr)
@@ -186,6 +229,7 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
         return 0;
     if (!body.ConvertAsciiArray<T>(declared, out)) {
         room.Fail();
+        Refuse("array elements differ from its count", index, list);
         return 0;
     }
     return declared;
@@ -301,9 +345,12 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
     const uint32_t byteLength = LoadValue<uint32_t>(payload + 8, byteSwap);
     const uint8_t* data = payload + 12;
     const uint64_t expected = static_cast<uint64_t>(elements) * sizeof(T);
-    if (elements == 0 || elements > static_cast<uint32_t>(std::numeric_limits<int>::max()) || encoding > 1 ||
-        (encoding == 0 && byteLength != expected) ||
-        (encoding == 1 && (byteLength == 0 || !FbxIOZlibCanInflateTo(byteLength, expected)))) {
+    if (elements == 0) {
+        finish(0);
+        return true;
+    }
+    if (const char* refused = BinaryArrayRefusal(elements, encoding, byteLength, expected)) {
+        Refuse(refused, index, list);
         finish(0);
         return true;
     }
@@ -327,6 +374,7 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
     if (IsDeferred()) {
         deferred.reset(ReadDeferredPayload(list, byteLength).release(), std::default_delete<uint8_t[]>());
         if (!deferred) {
+            Refuse(kNotRead, index, list);
             give(expected);
             finish(0);
             return true;
@@ -349,18 +397,35 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
             shape(out, static_cast<int>(elements));
         return true;
     };
-    if (batch != nullptr) {
+    if (batch != nullptr && expected >= kSmallestPooledArray) {
+        // Decoded on the pool; the completion runs on the reader's thread
+        // while `list`, and with it the field, stays loaded.
+        FbxStatus* checks = store_ != nullptr ? store_->checks : nullptr;
+        const uint64_t offset = GetValueOffset(index);
+        const FbxIOField* field = list.PeekCurrentField();
         batch->Add(
             decode, count,
-            [done, give, expected](int written) {
-                if (written == 0)
+            [done, give, expected, checks, offset, field](int written) {
+                if (written == 0) {
                     give(expected);
+                    FbxIONoteFailedCheck(checks, kNotInflated, offset, field);
+                }
                 done(written);
             },
-            expected >= kSmallestPooledArray ? &list : nullptr);
+            &list);
         return true;
     }
     const bool ok = decode();
+    if (!ok)
+        Refuse(kNotInflated, index, list);
+    if (batch != nullptr) {
+        batch->Add(nullptr, ok ? count : 0, [done, give, expected](int written) {
+            if (written == 0)
+                give(expected);
+            done(written);
+        });
+        return true;
+    }
     if (!ok)
         give(expected);
     done(ok ? count : 0);

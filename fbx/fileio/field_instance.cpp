@@ -4,8 +4,11 @@
 #include <cstring>
 #include <limits>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/number_text.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/byte_order.h"
+#include "fbx/fileio/field_list.h"
 #include "platform/large_blocks.h"
 
 namespace fbx {
@@ -91,8 +94,8 @@ int Base64Digit(char c) {
 } // namespace
 
 uint64_t FbxIODecodeBudget::LimitForFileSize(uint64_t fileSize) {
-    constexpr uint64_t kFloor = 32u << 20;
-    constexpr uint64_t kPerFileByte = 16;
+    constexpr uint64_t kFloor = kFbxDecodeAllowanceFloor;
+    constexpr uint64_t kPerFileByte = kFbxDecodeAllowancePerFileByte;
     if (fileSize > (std::numeric_limits<uint64_t>::max() - kFloor) / kPerFileByte)
         return std::numeric_limits<uint64_t>::max();
     return kFloor + fileSize * kPerFileByte;
@@ -172,6 +175,14 @@ bool FbxIODecodeBudget::KeepBlock(uint8_t* block, uint64_t capacity) {
     spare_ = block;
     spareCapacity_ = capacity;
     return true;
+}
+
+void FbxIONoteFailedCheck(FbxStatus* checks, const char* check, uint64_t offset, const FbxIOField* field) {
+    if (checks == nullptr)
+        return;
+    const std::string* name = field != nullptr ? &field->GetName() : nullptr;
+    checks->SetFailedCheck(check, offset, name != nullptr ? name->data() : nullptr,
+                           name != nullptr ? name->size() : 0);
 }
 
 // A scratch buffer with its size and the budget it is counted in, in one
@@ -477,6 +488,21 @@ const void* FbxIOFieldInstance::GetRaw(int index, bool byteSwap, size_t& size) {
         return nullptr;
     size = length;
     return payload + 4;
+}
+
+uint64_t FbxIOFieldInstance::GetValueOffset(int index) const {
+    if (!IsBinary())
+        return GetValueType(index) == 'a' ? childPosition_ : 0;
+    char code = 0;
+    if (Payload(index, code) == nullptr)
+        return 0;
+    const uint32_t offset = store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
+    // Only the header of a deferred array is in memory; its payload's place tells where it starts.
+    if (IsDeferred())
+        return FbxIODeferredArray::PayloadAt(data_) - FbxIODeferredArray::kHeader + offset - 1;
+    // The property list ends where the children start, or with the record.
+    const uint64_t listEnd = childPosition_ != 0 ? childPosition_ : childEnd_;
+    return listEnd >= listLength_ ? listEnd - listLength_ + offset - 1 : 0;
 }
 
 int64_t FbxIOFieldInstance::GetArrayDeclaredCount(int index, bool byteSwap) const {

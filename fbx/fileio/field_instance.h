@@ -14,7 +14,9 @@
 
 namespace fbx {
 
+class FbxIOField;
 class FbxIOFieldList;
+class FbxStatus;
 
 // The bytes of decoded values (inflated, converted or copied arrays) of one
 // open file: at most the limit are alive at once, and at most the limit are
@@ -27,8 +29,7 @@ class FbxIOFieldList;
 // its room.
 class FbxIODecodeBudget {
 public:
-    // 32 MiB plus 16 bytes for every byte of the file: real files hold at most
-    // a few times their size in decoded arrays.
+    // 32 MiB plus 16 bytes for every byte of the file (input_limits.h).
     static uint64_t LimitForFileSize(uint64_t fileSize);
 
     explicit FbxIODecodeBudget(uint64_t limit = LimitForFileSize(0)) : limit_(limit) {}
@@ -46,10 +47,10 @@ public:
     uint64_t GetKept() const { return spareCapacity_; }
     // Counts `bytes` that stay alive until Give; false (nothing counted)
     // when they pass the limit of what is held or what is spent.
-    bool Take(uint64_t bytes);
+    [[nodiscard]] bool Take(uint64_t bytes);
     // Counts `bytes` against what is spent only: a reader's copy whose
     // memory the budget does not follow.
-    bool Spend(uint64_t bytes);
+    [[nodiscard]] bool Spend(uint64_t bytes);
     // How many takes or spends were refused.
     uint64_t GetRefusals() const { return refusals_; }
     void Give(uint64_t bytes) { held_ -= bytes < held_ ? bytes : held_; }
@@ -57,11 +58,11 @@ public:
     // Counts `bytes` against the limit like Take; when the kept block fits,
     // it is handed out in `block` (as KeepBlock took it) and counted at its
     // capacity instead.
-    bool TakeBlock(uint64_t bytes, uint8_t*& block, uint64_t& capacity);
+    [[nodiscard]] bool TakeBlock(uint64_t bytes, uint8_t*& block, uint64_t& capacity);
     // Offers the block of an array that went (allocated with new[], its
     // bytes already given back); true when it is kept, false when the caller
     // frees it. The block's use beyond `capacity` bytes is the caller's.
-    bool KeepBlock(uint8_t* block, uint64_t capacity);
+    [[nodiscard]] bool KeepBlock(uint8_t* block, uint64_t capacity);
     void DropSpare();
 
 private:
@@ -81,7 +82,13 @@ struct FbxIOValueStore {
     std::vector<uint32_t> offsets;
     std::string text;
     FbxIODecodeBudget* budget = nullptr; // none: decodes are not counted
+    FbxStatus* checks = nullptr;         // where refused checks are noted; none: not noted
 };
+
+// Notes in `checks` (none: nothing is noted) that `check` refused the input
+// at `offset`, while reading the record of `field` (none: no record).
+void FbxIONoteFailedCheck(FbxStatus* checks, const char* check, uint64_t offset,
+                          const FbxIOField* field = nullptr);
 
 // What stands in memory for a record whose one value is a large compressed
 // array left in the file: the array's code, element count, encoding and
@@ -121,7 +128,8 @@ public:
     }
 
     uint64_t GetChildPosition() const { return childPosition_; }
-    // Binary children also know where their block must end.
+    // Binary children also know where their block must end; a binary record
+    // without children keeps its end offset there too (GetValueOffset).
     uint64_t GetChildEnd() const { return childEnd_; }
     void SetChildPosition(uint64_t position, uint64_t end = 0) {
         childPosition_ = position;
@@ -143,12 +151,13 @@ public:
     // past the list or has an unknown code, and the instance then holds no
     // values. With ownsList the instance frees the list (allocated with new[],
     // `pad` bytes before `list`).
-    bool IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list, bool byteSwap,
-                               bool ownsList, FbxIOValueStore& store, uint8_t pad = 0);
+    [[nodiscard]] bool IndexBinaryProperties(uint32_t count, uint32_t length, const uint8_t* list,
+                                             bool byteSwap, bool ownsList, FbxIOValueStore& store,
+                                             uint8_t pad = 0);
     // One compressed array whose payload stays in the file (`list` as
     // FbxIODeferredArray writes it); its decodes read the payload from the
     // stream of the list they are given.
-    bool IndexDeferredArray(const uint8_t* list, bool ownsList, FbxIOValueStore& store);
+    [[nodiscard]] bool IndexDeferredArray(const uint8_t* list, bool ownsList, FbxIOValueStore& store);
     bool IsDeferred() const { return (flags_ & kDeferred) != 0; }
 
     char GetChar(int index) const;
@@ -172,6 +181,10 @@ public:
     // int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float and double.
     // The empty result has count 0 and points at a static empty array.
     template <typename T> const T* GetArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count);
+    // The file position of a value, for the record of a refused check:
+    // binary, its type code; ASCII, the child block of an array (where its
+    // elements stand), else 0.
+    uint64_t GetValueOffset(int index) const;
     // The element count an array value declares (binary count field or the N
     // of "*N"); -1 when the value is no array.
     int64_t GetArrayDeclaredCount(int index, bool byteSwap) const;
@@ -186,8 +199,9 @@ public:
     // runs exactly once, now or, for a large compressed array given to
     // `batch`, when the batch finishes; while it is pending `list` must not go.
     template <typename T>
-    bool ReadArrayInto(int index, bool byteSwap, FbxIOFieldList& list, const FbxIOArrayRoom<T>& room,
-                       const FbxIOArrayDone& done, FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape);
+    [[nodiscard]] bool ReadArrayInto(int index, bool byteSwap, FbxIOFieldList& list,
+                                     const FbxIOArrayRoom<T>& room, const FbxIOArrayDone& done,
+                                     FbxIOArrayBatch* batch, const FbxIOArrayShape<T>& shape);
 
     // Inflates a zlib payload into a new scratch buffer of exactly expectedSize
     // bytes; null when the stream is corrupt, has trailing bytes, or decodes to
@@ -227,6 +241,8 @@ private:
     // The payload of the deferred array, read from the list's stream into a
     // block of its own; null when it cannot be read whole.
     std::unique_ptr<uint8_t[]> ReadDeferredPayload(const FbxIOFieldList& list, uint32_t length) const;
+    // Notes a refused check on the value at `index` of the list's current record.
+    void Refuse(const char* check, int index, const FbxIOFieldList& list) const;
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
     // An ASCII array body into the storage that `room` gives for its checked count.
     template <typename T, typename Room>

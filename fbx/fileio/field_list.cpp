@@ -1,5 +1,7 @@
 #include "fbx/fileio/field_list.h"
 
+#include "fbx/core/input_limits.h"
+#include "fbx/core/status.h"
 #include "fbx/fileio/ascii_source.h"
 
 #include <algorithm>
@@ -157,7 +159,7 @@ FbxIOField* FbxIOFieldList::GetOrAddInstance(const char* name, size_t length) {
 }
 
 FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
-    if (depth_ + 1 >= kMaxDepth)
+    if (depth_ + 1 >= kFbxMaxFieldListDepth)
         return nullptr;
     EndChild();
     uint8_t* shared = nullptr;
@@ -168,12 +170,25 @@ FbxIOFieldList* FbxIOFieldList::BeginChild(uint64_t position, uint64_t end) {
     }
     child_.reset(new FbxIOFieldList(stream_, position, end, encoding_, shared, sharedSize));
     child_->store_.budget = store_.budget;
+    child_->store_.checks = store_.checks;
+    child_->owner_ = GetCurrentField();
     child_->pool_ = pool_;
     child_->shared_ = shared_;
     child_->parent_ = this;
     child_->endIsRecordEnd_ = true;
     child_->depth_ = depth_ + 1;
     return child_.get();
+}
+
+bool FbxIOFieldList::Refuse(const char* check, uint64_t offset) const {
+    FbxIONoteFailedCheck(store_.checks, check, offset, owner_);
+    return false;
+}
+
+bool FbxIOFieldList::Refuse(const char* check, uint64_t offset, const char* name, size_t length) const {
+    if (store_.checks != nullptr)
+        store_.checks->SetFailedCheck(check, offset, name, length);
+    return false;
 }
 
 void FbxIOFieldList::EndChild() {

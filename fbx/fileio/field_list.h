@@ -17,6 +17,7 @@ namespace fbx {
 
 class FbxIODecodePool;
 class FbxIOStreamFilter;
+class FbxStatus;
 
 // All records of one name in a block, in file order.
 class FbxIOField {
@@ -94,8 +95,6 @@ struct FbxIOAsciiShared {
 
 class FbxIOFieldList {
 public:
-    // Nesting deeper than this is refused: no real file comes near it.
-    static constexpr int kMaxDepth = 256;
     // Binary blocks above this extent give each property list its own buffer.
     static constexpr uint64_t kMaxBlockBuffer = 262144000;
 
@@ -107,11 +106,11 @@ public:
     FbxIOFieldList(const FbxIOFieldList&) = delete;
     FbxIOFieldList& operator=(const FbxIOFieldList&) = delete;
 
-    bool ReadBlock();
+    [[nodiscard]] bool ReadBlock();
     // Moves the position to the children of the first record when it is named
     // exactly `name` and has children; positionAfter is where the next record
     // starts (past a null record that directly follows it).
-    bool FindBlock(const char* name, uint64_t* positionAfter = nullptr);
+    [[nodiscard]] bool FindBlock(const char* name, uint64_t* positionAfter = nullptr);
 
     FbxIOField* FindField(const char* name, int* index = nullptr);
     int GetFieldCount() const { return static_cast<int>(sorted_.size()); }
@@ -130,6 +129,8 @@ public:
             SortNames();
         return currentFieldAt_;
     }
+    // The current field as the last positioning left it, without sorting.
+    const FbxIOField* PeekCurrentField() const { return currentFieldAt_; }
     // Finds or creates the field and appends an instance to it; null on failure.
     FbxIOField* GetOrAddInstance(const char* name, size_t length);
     // The decoded bytes of every list of a file count against one budget;
@@ -142,15 +143,20 @@ public:
     void SetAsciiShared(FbxIOAsciiShared* shared) { shared_ = shared; }
     FbxIOAsciiShared* GetAsciiShared() const { return shared_; }
     FbxIODecodeBudget* GetDecodeBudget() const { return store_.budget; }
+    // Where the lists note the checks that refuse the file's bytes (see
+    // FbxStatus::SetFailedCheck); child lists share their parent's.
+    void SetFailedChecks(FbxStatus* status) { store_.checks = status; }
+    FbxStatus* GetFailedChecks() const { return store_.checks; }
     // ASCII array bodies: LoadAsciiText gathers the block's own text (false
     // without an open stream); ConvertAsciiArray then reads it as exactly one
     // record of `declared` values, converted straight into `out` without
     // keeping their texts, and answers whether it was that.
-    bool LoadAsciiText();
+    [[nodiscard]] bool LoadAsciiText();
     size_t GetAsciiTextSize() const { return store_.text.size(); }
-    template <typename T> bool ConvertAsciiArray(int32_t declared, T* out);
+    template <typename T> [[nodiscard]] bool ConvertAsciiArray(int32_t declared, T* out);
 
-    // The new child list on the same stream, or null beyond kMaxDepth.
+    // The new child list on the same stream, for the children of the current
+    // field's record; null beyond kFbxMaxFieldListDepth.
     FbxIOFieldList* BeginChild(uint64_t position, uint64_t end);
     // A child pinned by pending decodes is not destroyed but kept, with its
     // share of this list's buffer, until DropKeptChildren.
@@ -173,21 +179,21 @@ public:
 
 private:
     // Binary loader.
-    bool ReadBinaryBlock();
-    bool FindBinaryBlock(const char* name, uint64_t* positionAfter);
+    [[nodiscard]] bool ReadBinaryBlock();
+    [[nodiscard]] bool FindBinaryBlock(const char* name, uint64_t* positionAfter);
     struct RecordHeader;
-    bool ReadRecordHeader(uint64_t at, RecordHeader& header);
+    [[nodiscard]] bool ReadRecordHeader(uint64_t at, RecordHeader& header);
     // The record's one value, a large compressed array, with its payload
     // left in the file at `payloadAt` (FbxIODeferredArray).
-    bool ReadDeferredArray(FbxIOFieldInstance& instance, const uint8_t* header, uint64_t payloadAt,
-                           bool perListMode);
+    [[nodiscard]] bool ReadDeferredArray(FbxIOFieldInstance& instance, const uint8_t* header,
+                                         uint64_t payloadAt, bool perListMode);
     // ASCII loader.
-    bool BeginAsciiScan();
-    bool ReadAsciiBlock();
-    bool FindAsciiBlock(const char* name);
+    [[nodiscard]] bool BeginAsciiScan();
+    [[nodiscard]] bool ReadAsciiBlock();
+    [[nodiscard]] bool FindAsciiBlock(const char* name);
     void GatherAll();
-    bool GatherPlain();
-    bool GatherMore();
+    [[nodiscard]] bool GatherPlain();
+    [[nodiscard]] bool GatherMore();
     enum class LineEnd { Open, Closed, Jump };
     LineEnd TakeLine(const char* line, size_t size, uint64_t start, bool continuation, bool leadingBlanks);
     struct Token;
@@ -196,10 +202,15 @@ private:
     bool AtMarker(size_t index) const;
     size_t NextMarkerIndex() const;
     void SkipPassedMarkers();
-    template <typename Sink> bool Tokenise(Sink& sink);
+    template <typename Sink> [[nodiscard]] bool Tokenise(Sink& sink);
     struct BlockSink;
     template <typename T> struct ArraySink;
     struct FindSink;
+
+    // Notes the refused check (see FbxIONoteFailedCheck) for the record whose
+    // children this block holds, or for the named record; answers false.
+    bool Refuse(const char* check, uint64_t offset) const;
+    bool Refuse(const char* check, uint64_t offset, const char* name, size_t length) const;
 
     void SortNames();
     // Takes the file's spare buffers when they hold what this list needs.
@@ -265,6 +276,7 @@ private:
     int64_t lookResult_ = -1;
 
     FbxIOFieldList* parent_ = nullptr;
+    const FbxIOField* owner_ = nullptr; // the parent's field whose record holds this block
     bool pinned_ = false;
     // Last: destroyed before the buffer they borrow.
     std::vector<std::unique_ptr<FbxIOFieldList>> keptChildren_;

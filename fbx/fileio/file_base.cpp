@@ -32,7 +32,9 @@ const char* ModeText(int mode) {
 
 } // namespace
 
-FbxFileBase::~FbxFileBase() { FbxFileBase::Close(); }
+FbxFileBase::~FbxFileBase() {
+    (void)FbxFileBase::Close(); // a destructor has no one to tell
+}
 
 bool FbxFileBase::OpenStream(FbxStream* stream, void* streamData) {
     if (stream == nullptr)

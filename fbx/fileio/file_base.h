@@ -25,9 +25,9 @@ public:
     FbxFileBase(const FbxFileBase&) = delete;
     FbxFileBase& operator=(const FbxFileBase&) = delete;
 
-    virtual bool OpenStream(FbxStream* stream, void* streamData);
-    virtual bool Open(const char* path, int mode, bool binary);
-    virtual bool Close();
+    [[nodiscard]] virtual bool OpenStream(FbxStream* stream, void* streamData);
+    [[nodiscard]] virtual bool Open(const char* path, int mode, bool binary);
+    [[nodiscard]] virtual bool Close();
     // origin: 0 from the start, 1 from the current position, 2 from the end.
     virtual void Seek(int64_t offset, int origin);
     virtual int64_t Tell();
@@ -36,14 +36,14 @@ public:
     // blank-delimited word; null at the end of the file.
     virtual char* ReadString(char* buffer, size_t size, bool word);
     // One whole line of any length with its line break; false at the end of the file.
-    virtual bool ReadWholeLine(std::string& line);
+    [[nodiscard]] virtual bool ReadWholeLine(std::string& line);
     virtual size_t Write(const void* data, size_t count);
-    virtual bool Printf(const char* format, ...)
+    [[nodiscard]] virtual bool Printf(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
-    virtual bool Truncate(int64_t size);
+    [[nodiscard]] virtual bool Truncate(int64_t size);
     virtual bool EndOfFile();
     virtual int64_t GetSize();
     // Only memory files hand back a block.
@@ -57,7 +57,7 @@ public:
 
 protected:
     char* ReadLine(char* buffer, size_t size);
-    bool ReadWholeLineFromFile(std::string& line);
+    [[nodiscard]] bool ReadWholeLineFromFile(std::string& line);
 
     FILE* file_ = nullptr;
     FbxStream* stream_ = nullptr; // not owned

@@ -27,7 +27,7 @@ public:
     virtual void Reset();
     // Run at the end of the header extension read with the parser positioned
     // inside it; readers that need more of it derive from this record.
-    virtual bool ReadHeaderExtras(FbxIO* io);
+    [[nodiscard]] virtual bool ReadHeaderExtras(FbxIO* io);
 
     FbxIODefaultRenderResolution mDefaultRenderResolution;
     int mFileVersion = 0;

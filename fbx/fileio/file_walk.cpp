@@ -182,14 +182,16 @@ bool FbxIOWalkFile(const char* fileName, FbxStatus& status, FbxIOWalkSummary& su
 
 std::string FbxIOWalkReport(bool ok, const FbxStatus& status, const FbxIOWalkSummary& summary) {
     char line[512];
-    if (ok)
+    if (ok) {
         std::snprintf(line, sizeof line,
                       "ok %d %s records=%" PRIu64 " arrays=%" PRIu64 " array_bytes=%" PRIu64, summary.version,
                       summary.binary ? "binary" : "ascii", summary.records, summary.arrays,
                       summary.arrayBytes);
-    else
-        std::snprintf(line, sizeof line, "fail %d %s", status.GetCode(), status.GetErrorString());
-    return line;
+        return line;
+    }
+    std::snprintf(line, sizeof line, "fail %d %s", status.GetCode(), status.GetErrorString());
+    const std::string check = status.DescribeFailedCheck();
+    return check.empty() ? std::string(line) : std::string(line) + " [" + check + "]";
 }
 
 } // namespace fbx

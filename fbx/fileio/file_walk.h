@@ -22,7 +22,8 @@ struct FbxIOWalkSummary {
 bool FbxIOWalkFile(const char* fileName, FbxStatus& status, FbxIOWalkSummary& summary);
 
 // "ok <version> <encoding> records=<n> arrays=<n> array_bytes=<n>" or
-// "fail <code> <text>".
+// "fail <code> <text>", followed by " [<failed check>]" when the container
+// noted one (FbxStatus::DescribeFailedCheck).
 std::string FbxIOWalkReport(bool ok, const FbxStatus& status, const FbxIOWalkSummary& summary);
 
 } // namespace fbx

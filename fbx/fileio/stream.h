@@ -9,8 +9,8 @@ class FbxStream {
 public:
     virtual ~FbxStream() = default;
 
-    virtual bool Open(void* streamData) = 0;
-    virtual bool Close() = 0;
+    [[nodiscard]] virtual bool Open(void* streamData) = 0;
+    [[nodiscard]] virtual bool Close() = 0;
     // origin: 0 from the start, 1 from the current position, 2 from the end.
     virtual void Seek(const int64_t& offset, const int& origin) = 0;
     virtual int64_t GetPosition() const = 0;

@@ -20,28 +20,28 @@ public:
     FbxIOStreamFilter(const FbxIOStreamFilter&) = delete;
     FbxIOStreamFilter& operator=(const FbxIOStreamFilter&) = delete;
 
-    virtual bool OpenStream(FbxStream* stream, void* streamData, const char* modeText);
+    [[nodiscard]] virtual bool OpenStream(FbxStream* stream, void* streamData, const char* modeText);
     // cacheSizeKB 0 gives an unbuffered file object, otherwise a buffer of that many KB.
-    virtual bool Open(const char* fileName, int mode, bool binary, uint32_t cacheSizeKB);
-    virtual bool Close();
+    [[nodiscard]] virtual bool Open(const char* fileName, int mode, bool binary, uint32_t cacheSizeKB);
+    [[nodiscard]] virtual bool Close();
     virtual void Seek(int64_t offset, int origin);
     virtual int64_t Tell();
     virtual size_t Read(void* buffer, size_t size);
     virtual char* ReadString(char* buffer, size_t capacity, bool stopAtBlank);
     // One whole line with its line break; false at the end of the file.
-    virtual bool ReadWholeLine(std::string& line);
+    [[nodiscard]] virtual bool ReadWholeLine(std::string& line);
     virtual size_t Write(const void* data, size_t size);
-    virtual bool Printf(const char* format, ...)
+    [[nodiscard]] virtual bool Printf(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
-    virtual bool Truncate(int64_t size);
+    [[nodiscard]] virtual bool Truncate(int64_t size);
     virtual bool EndOfFile();
     virtual int64_t GetSize();
     virtual void GetMemory(void*& data, size_t& size);
 
-    // Keeps an open file object without owning it.
+    // Keeps an open file object without owning it; always true.
     bool AttachFile(FbxFileBase* file);
 
     bool IsOpen() const;

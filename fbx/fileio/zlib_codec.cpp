@@ -8,15 +8,13 @@
 #include <libdeflate.h>
 #endif
 
+#include "fbx/core/input_limits.h"
+
 namespace fbx {
 
 namespace {
 
 constexpr size_t kChunkSize = 65536;
-// Deflate codes a run of 258 bytes in no fewer than 2 bits; the slack covers
-// the stream header and a final partial byte.
-constexpr uint64_t kMaxExpansion = 1032;
-constexpr uint64_t kExpansionSlack = 64;
 
 voidpf Allocate(voidpf, uInt items, uInt size) {
     return ::operator new(static_cast<size_t>(items) * size, std::nothrow);
@@ -27,9 +25,10 @@ void Free(voidpf, voidpf address) { ::operator delete(address); }
 } // namespace
 
 bool FbxIOZlibCanInflateTo(uint64_t inputLength, uint64_t outputLength) {
-    if (inputLength > (std::numeric_limits<uint64_t>::max() - kExpansionSlack) / kMaxExpansion)
+    if (inputLength >
+        (std::numeric_limits<uint64_t>::max() - kFbxInflateExpansionSlack) / kFbxMaxInflateExpansion)
         return true;
-    return outputLength <= inputLength * kMaxExpansion + kExpansionSlack;
+    return outputLength <= inputLength * kFbxMaxInflateExpansion + kFbxInflateExpansionSlack;
 }
 
 size_t FbxIOMemorySink::Write(const void* data, size_t size) {

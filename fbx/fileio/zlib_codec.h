@@ -75,7 +75,7 @@ bool FbxIOHasInflater(FbxIOInflater inflater);
 // `size` bytes: true when the stream is whole and sound (its checksum
 // included), ends at the input's last byte and fills `out` exactly. On
 // false, `out` holds no meaning. Safe to call from several threads at once.
-bool FbxIOInflateWhole(const void* input, size_t length, void* out, size_t size,
-                       FbxIOInflater inflater = FbxIODefaultInflater());
+[[nodiscard]] bool FbxIOInflateWhole(const void* input, size_t length, void* out, size_t size,
+                                     FbxIOInflater inflater = FbxIODefaultInflater());
 
 } // namespace fbx

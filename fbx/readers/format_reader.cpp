@@ -1,6 +1,7 @@
 #include "fbx/readers/format_reader.h"
 
 #include <algorithm>
+#include <string>
 
 #include "fbx/core/manager.h"
 #include "fbx/core/path_utils.h"
@@ -9,6 +10,7 @@
 #include "fbx/import/import_events.h"
 #include "fbx/import/io_base.h"
 #include "fbx/import/io_settings.h"
+#include "fbx/import/progress.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/scene.h"
 
@@ -26,6 +28,43 @@ std::unique_ptr<FbxIO> FbxNewFieldParser(FbxStatus& status, const FbxIOSettings*
     const int cacheSize = settings ? settings->GetIntProp(kCacheSizeOption, 8) : 8;
     io->SetCacheSize(static_cast<uint32_t>(std::max(cacheSize, 0)));
     return io;
+}
+
+void FbxPrescanDefinitionCounts(FbxIO& io, std::unique_ptr<FbxIOReaderObjectTypeCounts>& counts) {
+    // The counts describe the file of this open: a reopened reader counts anew.
+    if (!counts)
+        counts = std::make_unique<FbxIOReaderObjectTypeCounts>();
+    counts->Clear();
+    if (!io.ProjectOpenMainSection())
+        return;
+    if (io.FieldReadBegin("Definitions")) {
+        if (io.FieldReadBlockBegin()) {
+            io.FieldReadIByName("Version", 0);
+            while (io.FieldReadBegin("ObjectType")) {
+                const std::string typeName = io.FieldReadS();
+                if (io.FieldReadBlockBegin()) {
+                    counts->Add(typeName.c_str(), io.FieldReadIByName("Count", 0));
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadResetPosition();
+    io.ProjectCloseSection();
+}
+
+bool FbxCopyPrescanCounts(const FbxIOObjectTypeCounts* prescan, FbxIOObjectTypeCounts* counts) {
+    if (!counts)
+        return false;
+    if (!prescan) {
+        counts->Clear();
+        return false;
+    }
+    counts->Assign(*prescan);
+    return true;
 }
 
 FbxFormatReader::FbxFormatReader(FbxManager& manager, FbxIOBase* importer, int readerId, FbxStatus& status)
@@ -183,6 +222,11 @@ bool FbxFormatReader::Read(FbxDocument* document, FbxIO* parser) {
     if (io)
         io->SetXRefManager(savedXRefs);
     return ok;
+}
+
+bool FbxFormatReaderState::OptionOn(const char* path, bool defaultValue) const {
+    const FbxIOSettings* settings = GetIOSettings();
+    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
 
 } // namespace fbx

@@ -15,9 +15,18 @@ namespace fbx {
 
 class FbxIO;
 class FbxIOBase;
+class FbxIOObjectTypeCounts;
+class FbxIOReaderObjectTypeCounts;
 
 // A field parser on the status, with the cache size of the settings.
 std::unique_ptr<FbxIO> FbxNewFieldParser(FbxStatus& status, const FbxIOSettings* settings);
+// Opens the main section, counts the "ObjectType" entries of its
+// "Definitions" into `counts` (made when missing, emptied first) and closes
+// the section again.
+void FbxPrescanDefinitionCounts(FbxIO& io, std::unique_ptr<FbxIOReaderObjectTypeCounts>& counts);
+// A reader's statistics: the counts of its last prescan into `counts`;
+// false, with `counts` emptied, when it has none.
+bool FbxCopyPrescanCounts(const FbxIOObjectTypeCounts* prescan, FbxIOObjectTypeCounts* counts);
 
 class FbxFormatReader : public FbxReader {
 public:
@@ -123,6 +132,23 @@ protected:
 
 private:
     bool Open(Source kind, const char* fileName, FbxFileBase* file, FbxStream* stream, void* streamData);
+};
+
+// The base of a generation's working state: what its section readers reach
+// through the reader.
+class FbxFormatReaderState {
+public:
+    explicit FbxFormatReaderState(FbxFormatReader& reader_) : reader(reader_) {}
+
+    // The parser in use: one a caller passed for the current call, else the reader's own.
+    FbxIO& Io() const { return reader.Io(); }
+    FbxStatus& GetStatus() const { return reader.GetStatus(); }
+    FbxManager& GetManager() const { return reader.GetManager(); }
+    FbxIOSettings* GetIOSettings() const { return reader.GetIOSettings(); }
+    // An import option of the reader's settings, the default without them.
+    bool OptionOn(const char* path, bool defaultValue) const;
+
+    FbxFormatReader& reader;
 };
 
 } // namespace fbx

@@ -62,13 +62,8 @@ public:
                            {Record{"Model", {Value::String("Model::Cube")}, channels}}}}},
         };
         const std::string name = "channels_" + std::to_string(++counter) + (binary ? ".fbx" : "_ascii.fbx");
-        fbxtest::BinaryOptions binaryOptions;
-        binaryOptions.version = version;
-        fbxtest::AsciiOptions asciiOptions;
-        asciiOptions.version = version;
-        const std::string path =
-            binary ? fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, binaryOptions))
-                   : fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, asciiOptions));
+        const std::string path = fbxtest::WriteTempFbx(
+            name, top, version, binary ? fbxtest::Encoding::Binary : fbxtest::Encoding::Ascii);
         entered_ = io_.ProjectOpen(path.c_str()) && io_.ProjectOpenMainSection() &&
                    io_.FieldReadBegin("Takes") && io_.FieldReadBlockBegin() && io_.FieldReadBegin("Take") &&
                    io_.FieldReadBlockBegin() && io_.FieldReadBegin("Model") && io_.FieldReadBlockBegin();

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "fbx/animation/kfcurve_node.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
+#include "tests/animation/corpus_walk.h"
 #include "tests/animation/legacy_node_helpers.h"
 
 namespace {
@@ -182,16 +182,6 @@ void ReadTakes(fbx::FbxIO& io, bool valuesKnown, Tally& tally) {
     io.FieldReadBlockEnd();
 }
 
-std::vector<std::string> CorpusFiles(const char* part) {
-    std::vector<std::string> paths;
-    const std::filesystem::path folder = std::filesystem::path(ONDREL_CORPUS_DIR) / part;
-    if (std::filesystem::is_directory(folder))
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".fbx")
-                paths.push_back(entry.path().string());
-    return paths;
-}
-
 void ReadFile(const std::string& path, bool valuesKnown, Tally& tally) {
     fbx::FbxStatus status;
     fbx::FbxIO io(status);
@@ -208,12 +198,7 @@ TEST(CorpusChannels, LegacyTakesReadIntoTheirChannelTrees) {
     if (paths.empty())
         GTEST_SKIP() << "no corpus at " << ONDREL_CORPUS_DIR;
     Tally tally;
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        ReadFile(path, true, tally);
-        if (HasFatalFailure())
-            return;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadEach(paths, [&](const std::string& path) { ReadFile(path, true, tally); }));
     std::printf("legacy takes: %d files, %d trees, %d channels, %ld keys\n", tally.files, tally.trees,
                 tally.channels, tally.keys);
     EXPECT_GT(tally.files, 50);
@@ -225,12 +210,7 @@ TEST(CorpusChannels, BrokenFilesReadToTheEnd) {
     if (paths.empty())
         GTEST_SKIP() << "no corpus at " << ONDREL_CORPUS_DIR;
     Tally tally;
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        ReadFile(path, false, tally);
-        if (HasFatalFailure())
-            return;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadEach(paths, [&](const std::string& path) { ReadFile(path, false, tally); }));
     std::printf("broken legacy takes: %d files, %d trees\n", tally.files, tally.trees);
 }
 

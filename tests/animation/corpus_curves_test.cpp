@@ -7,13 +7,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fbx/animation/kfcurve.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
+#include "tests/animation/corpus_walk.h"
 #include "tests/animation/curve_helpers.h"
 
 namespace {
@@ -99,16 +99,6 @@ void WalkFile(const std::string& path, Tally& tally) {
     io.FieldReadBlockEnd();
 }
 
-std::vector<std::string> CorpusFiles(const char* part) {
-    std::vector<std::string> paths;
-    const std::filesystem::path folder = std::filesystem::path(ONDREL_CORPUS_DIR) / part;
-    if (std::filesystem::is_directory(folder))
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".fbx")
-                paths.push_back(entry.path().string());
-    return paths;
-}
-
 // A block holding a curve body: a default value and a key format.
 bool IsCurveBody(fbx::FbxIO& io) {
     return io.FieldGetCount("Default") > 0 &&
@@ -192,18 +182,10 @@ TEST(CorpusCurves, EveryCurveBodyReadsSoundly) {
     if (real.empty() && broken.empty())
         GTEST_SKIP() << "no corpus at " << ONDREL_CORPUS_DIR;
     Tally realTally, brokenTally;
-    for (const std::string& path : real) {
-        SCOPED_TRACE(path);
-        WalkEveryCurveBody(path, true, realTally);
-        if (HasFatalFailure())
-            return;
-    }
-    for (const std::string& path : broken) {
-        SCOPED_TRACE(path);
-        WalkEveryCurveBody(path, false, brokenTally);
-        if (HasFatalFailure())
-            return;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ReadEach(real, [&](const std::string& path) { WalkEveryCurveBody(path, true, realTally); }));
+    ASSERT_NO_FATAL_FAILURE(
+        ReadEach(broken, [&](const std::string& path) { WalkEveryCurveBody(path, false, brokenTally); }));
     std::printf("curve bodies: real %d files, %d curves, %ld keys; broken %d files, %d curves, %ld keys\n",
                 realTally.files, realTally.curves, realTally.keys, brokenTally.files, brokenTally.curves,
                 brokenTally.keys);
@@ -215,11 +197,7 @@ TEST(CorpusCurves, SevenXCurvesEvaluateToTheirKeys) {
     if (paths.empty())
         GTEST_SKIP() << "no corpus at " << ONDREL_CORPUS_DIR;
     Tally tally;
-    for (const std::string& path : paths) {
-        WalkFile(path, tally);
-        if (::testing::Test::HasFatalFailure())
-            return;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadEach(paths, [&](const std::string& path) { WalkFile(path, tally); }));
     RecordProperty("files", tally.files);
     RecordProperty("curves", tally.curves);
     RecordProperty("keys", std::to_string(tally.keys));

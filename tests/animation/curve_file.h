@@ -26,13 +26,8 @@ public:
                            body}}},
         };
         const std::string name = "curve_" + std::to_string(++counter) + ".fbx";
-        fbxtest::BinaryOptions binaryOptions;
-        binaryOptions.version = version;
-        fbxtest::AsciiOptions asciiOptions;
-        asciiOptions.version = version;
-        const std::string path =
-            binary ? fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, binaryOptions))
-                   : fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, asciiOptions));
+        const std::string path = fbxtest::WriteTempFbx(
+            name, top, version, binary ? fbxtest::Encoding::Binary : fbxtest::Encoding::Ascii);
         io_.SetFbx7Support(true);
         entered_ = io_.ProjectOpen(path.c_str()) && io_.ProjectOpenMainSection() &&
                    io_.FieldReadBegin("Objects") && io_.FieldReadBlockBegin() &&

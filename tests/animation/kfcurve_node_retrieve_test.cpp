@@ -37,6 +37,18 @@ Record WithFields(Record channel, std::vector<Record> fields) {
     return channel;
 }
 
+// Reads the next channel, without making nodes, under a parent whose one
+// child is the leaf "Known": it must land on the leaf with the value. The
+// parent.
+NodePtr ExpectReadIntoKnown(fbx::FbxIO* io, float value) {
+    NodePtr parent(KFCurveNode::Create("Parent", nullptr));
+    KFCurveNode* known = Leaf("Known", {});
+    parent->AddChild(known);
+    EXPECT_EQ(KFCurveNode::Retrieve(io, parent.get(), false, false, false), known);
+    EXPECT_EQ(known->GetCurve()->GetValue(), value);
+    return parent;
+}
+
 TEST_P(ChannelReading, ATransformChannelBecomesATree) {
     ChannelFile file(
         {Channel("Transform",
@@ -114,11 +126,7 @@ TEST_P(ChannelReading, UnmatchedChannelsAreMadeOrPassedOver) {
     ChannelFile file(channels, Binary());
     ASSERT_TRUE(file.Entered());
     // Without create the unknown channel is passed over for the next one.
-    NodePtr parent(KFCurveNode::Create("Parent", nullptr));
-    KFCurveNode* known = Leaf("Known", {});
-    parent->AddChild(known);
-    EXPECT_EQ(KFCurveNode::Retrieve(file.Parser(), parent.get(), false, false, false), known);
-    EXPECT_EQ(known->GetCurve()->GetValue(), 4.0f);
+    NodePtr parent = ExpectReadIntoKnown(file.Parser(), 4.0f);
     EXPECT_EQ(parent->GetChildCount(), 1);
 
     // With create it becomes a new child of a node without a curve ...
@@ -140,11 +148,7 @@ TEST_P(ChannelReading, ManyPassedOverChannelsAreReadInALoop) {
     channels.push_back(CurveChannel("Known", 6.0));
     ChannelFile file(channels, Binary());
     ASSERT_TRUE(file.Entered());
-    NodePtr parent(KFCurveNode::Create("Parent", nullptr));
-    KFCurveNode* known = Leaf("Known", {});
-    parent->AddChild(known);
-    EXPECT_EQ(KFCurveNode::Retrieve(file.Parser(), parent.get(), false, false, false), known);
-    EXPECT_EQ(known->GetCurve()->GetValue(), 6.0f);
+    ExpectReadIntoKnown(file.Parser(), 6.0f);
 }
 
 TEST_P(ChannelReading, DeepNestingIsReadToABoundedDepth) {

@@ -13,9 +13,10 @@
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/file_utils.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "tests/fbx5/fbx5_test_files.h"
 #include "tests/support/corpus_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -49,13 +50,13 @@ std::map<std::string, ModelInFile> ModelsInFile(const std::string& path) {
             model.mesh = io.FieldGetCount("Type") == 0;
             std::vector<double> values;
             if (io.FieldReadBegin("Vertices")) {
-                Fbx6ReadDoubles(io, values);
+                LegacyReadDoubles(io, values);
                 model.points = static_cast<int>(values.size() / 3);
                 io.FieldReadEnd();
             }
             std::vector<int> indices;
             if (io.FieldReadBegin("PolygonVertexIndex")) {
-                Fbx6ReadInts(io, indices);
+                LegacyReadInts(io, indices);
                 for (size_t i = 0; i < indices.size(); ++i)
                     model.polygons += indices[i] < 0 || i + 1 == indices.size() ? 1 : 0;
                 io.FieldReadEnd();
@@ -127,7 +128,7 @@ TEST(Fbx5Corpus, EveryRealFileReadsWithItsModelsMeshesMaterialsAndTransforms) {
         const bool ok = run.Read(path);
         if (!ok) {
             // A file a careful reader may refuse says why.
-            EXPECT_NE(name.find("_fail"), std::string::npos) << run.Status().GetErrorString();
+            EXPECT_NE(name.find("_fail"), std::string::npos) << fbxtest::StatusText(run.Status());
             EXPECT_TRUE(run.Status().Error());
             continue;
         }

@@ -8,7 +8,7 @@
 
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/legacy/fbx5_reader.h"
+#include "fbx/readers/fbx5/fbx5_reader.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/support/fbx_fixture.h"
@@ -19,49 +19,24 @@ namespace fbx::test5 {
 using fbxtest::Record;
 using fbxtest::Value;
 
-enum class Encoding { Binary, Ascii };
-constexpr Encoding kEncodings[] = {Encoding::Binary, Encoding::Ascii};
-
-inline const char* Name(Encoding encoding) { return encoding == Encoding::Binary ? "binary" : "ascii"; }
+using fbxtest::Encoding;
+using fbxtest::kEncodings;
+using fbxtest::Name;
 
 // The records after a header of the version, in a new temporary file. A
 // binary file also gets the identity records its sections are checked by.
 inline std::string WriteFile(const std::string& stem, std::vector<Record> top, Encoding encoding,
                              uint32_t version = 5800, std::vector<fbxtest::Section> extensions = {}) {
-    static int counter = 0;
-    top.insert(top.begin(), fbxtest::HeaderExtension(version));
-    const std::string name = "fbx5/" + stem + "_" + std::to_string(++counter) +
-                             (encoding == Encoding::Binary ? "_bin.fbx" : "_ascii.fbx");
-    if (encoding == Encoding::Ascii) {
-        fbxtest::AsciiOptions options;
-        options.version = version;
-        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
-    }
-    std::vector<Record> identity = fbxtest::IdentityRecords();
-    top.insert(top.begin() + 1, identity.begin(), identity.end());
-    fbxtest::BinaryOptions options;
-    options.version = version;
-    options.extensionSections = std::move(extensions);
-    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+    return fbxtest::WriteNumberedFbx("fbx5/" + stem, std::move(top), encoding, version,
+                                     fbxtest::IdentityRecords(), std::move(extensions));
 }
 
 inline Value S(const std::string& text) { return Value::String(text); }
 inline Value I(int value) { return Value::I32(value); }
 inline Value D(double value) { return Value::F64(value); }
 
-inline std::vector<Value> Doubles(const std::vector<double>& values) {
-    std::vector<Value> out;
-    for (double v : values)
-        out.push_back(Value::F64(v));
-    return out;
-}
-
-inline std::vector<Value> Ints(const std::vector<int>& values) {
-    std::vector<Value> out;
-    for (int v : values)
-        out.push_back(Value::I32(v));
-    return out;
-}
+using fbxtest::Doubles;
+using fbxtest::Ints;
 
 inline std::vector<Value> Strings(const std::vector<std::string>& values) {
     std::vector<Value> out;

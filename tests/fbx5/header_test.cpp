@@ -8,7 +8,7 @@
 
 #include "fbx/core/take_info.h"
 #include "fbx/import/io_settings.h"
-#include "fbx/readers/legacy/legacy_header.h"
+#include "fbx/readers/legacy_shared/legacy_header.h"
 #include "fbx/scene/document.h"
 #include "fbx/scene/document_info.h"
 #include "fbx/scene/thumbnail.h"

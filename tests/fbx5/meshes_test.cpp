@@ -16,6 +16,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/texture.h"
 #include "tests/fbx5/fbx5_test_files.h"
+#include "tests/support/mesh_polygons.h"
 
 using namespace fbx;
 using namespace fbx::test5;
@@ -47,14 +48,12 @@ struct OneMesh : SceneRead {
     FbxNode* node = nullptr;
 };
 
-std::vector<std::vector<int>> Polygons(const FbxMesh& mesh) {
-    std::vector<std::vector<int>> polygons;
-    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-        polygons.emplace_back();
-        for (int v = 0; v < mesh.GetPolygonSize(p); ++v)
-            polygons.back().push_back(mesh.GetPolygonVertex(p, v));
-    }
-    return polygons;
+using fbxtest::Polygons;
+
+// The fields every case shares, then those of the case.
+std::vector<Record> Joined(std::vector<Record> base, const std::vector<Record>& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
 }
 
 // Per polygon, the name of the material it shows and of that material's
@@ -173,11 +172,8 @@ TEST(Fbx5Meshes, NormalsGroupsAndColoursOfTheOldLayout) {
     for (Encoding encoding : kEncodings)
         for (const Case& c : cases) {
             const std::string what = std::string(c.what) + ", " + Name(encoding);
-            std::vector<Record> fields = base;
-            for (const Record& r : c.fields)
-                fields.push_back(r);
             OneMesh run;
-            FbxMesh* mesh = run.Read(fields, encoding);
+            FbxMesh* mesh = run.Read(Joined(base, c.fields), encoding);
             ASSERT_NE(mesh, nullptr) << what;
             const FbxLayer* layer = mesh->GetLayer(0);
             ASSERT_NE(layer, nullptr) << what;
@@ -238,11 +234,8 @@ TEST(Fbx5Meshes, NestedMaterialsAndTexturesDressThePolygons) {
     for (Encoding encoding : kEncodings)
         for (const Case& c : cases) {
             const std::string what = std::string(c.what) + ", " + Name(encoding);
-            std::vector<Record> fields = base;
-            for (const Record& r : c.fields)
-                fields.push_back(r);
             OneMesh run;
-            ASSERT_NE(run.Read(fields, encoding), nullptr) << what;
+            ASSERT_NE(run.Read(Joined(base, c.fields), encoding), nullptr) << what;
             EXPECT_EQ(PolygonLooks(*run.node), c.looks) << what;
         }
 }

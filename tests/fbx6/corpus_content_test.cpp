@@ -19,11 +19,12 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layered_texture.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/legacy/fbx6_internal.h"
-#include "fbx/readers/legacy/fbx6_layer_elements.h"
+#include "fbx/readers/fbx6/fbx6_layer_elements.h"
+#include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -75,7 +76,7 @@ MeshInFile ReadMeshBlock(FbxIO& io) {
         mesh.uvValues.emplace_back();
         if (io.FieldReadBlockBegin()) {
             if (io.FieldReadBegin("UV")) {
-                Fbx6ReadDoubles(io, mesh.uvValues.back());
+                LegacyReadDoubles(io, mesh.uvValues.back());
                 io.FieldReadEnd();
             }
             io.FieldReadBlockEnd();
@@ -130,48 +131,33 @@ FileContent ReadFileContent(const std::string& path) {
     FbxIO io(status);
     if (!io.ProjectOpen(path.c_str()) || !io.ProjectOpenMainSection())
         return content;
-    if (io.FieldReadBegin("Objects")) {
-        if (io.FieldReadBlockBegin()) {
-            for (const char* type : {"Model", "Geometry"})
-                while (io.FieldReadBegin(type)) {
-                    const std::string fullName = io.FieldReadS();
-                    const std::string subType = io.FieldReadS();
-                    if ((subType == "Mesh" || subType.empty()) && !content.meshes.count(fullName) &&
-                        io.FieldReadBlockBegin()) {
-                        if (io.FieldGetCount("Vertices") > 0)
-                            content.meshes[fullName] = ReadMeshBlock(io);
-                        io.FieldReadBlockEnd();
-                    }
-                    io.FieldReadEnd();
+    InSection(io, "Objects", [&] {
+        for (const char* type : {"Model", "Geometry"})
+            while (io.FieldReadBegin(type)) {
+                const std::string fullName = io.FieldReadS();
+                const std::string subType = io.FieldReadS();
+                if ((subType == "Mesh" || subType.empty()) && !content.meshes.count(fullName) &&
+                    io.FieldReadBlockBegin()) {
+                    if (io.FieldGetCount("Vertices") > 0)
+                        content.meshes[fullName] = ReadMeshBlock(io);
+                    io.FieldReadBlockEnd();
                 }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Connections")) {
-        if (io.FieldReadBlockBegin()) {
-            while (io.FieldReadBegin("Connect")) {
-                const std::string kind = io.FieldReadS();
-                const std::string source = io.FieldReadS();
-                const std::string destination = io.FieldReadS();
-                const std::string property = kind == "OP" ? io.FieldReadS() : "";
-                auto starts = [](const std::string& s, const char* prefix) {
-                    return s.rfind(prefix, 0) == 0;
-                };
-                if (kind == "OP" && starts(source, "Texture::") && starts(destination, "Material::"))
-                    content.texturesOfMaterials.push_back({source, destination, property});
-                if (kind == "OO" && starts(source, "Texture::") && starts(destination, "Model::"))
-                    content.texturesOfModels.emplace_back(source, destination);
-                if (kind == "OO" && starts(source, "Material::") && starts(destination, "Model::"))
-                    content.materialsOfModels.emplace(destination, source);
-                if (kind == "OO" && starts(source, "Geometry::") && starts(destination, "Model::"))
-                    content.geometryOfModel[destination] = source;
                 io.FieldReadEnd();
             }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    });
+    ForEachConnect(
+        io, [&](const std::string& kind, const std::string& source, const std::string& destination) {
+            const std::string property = kind == "OP" ? io.FieldReadS() : "";
+            auto starts = [](const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; };
+            if (kind == "OP" && starts(source, "Texture::") && starts(destination, "Material::"))
+                content.texturesOfMaterials.push_back({source, destination, property});
+            if (kind == "OO" && starts(source, "Texture::") && starts(destination, "Model::"))
+                content.texturesOfModels.emplace_back(source, destination);
+            if (kind == "OO" && starts(source, "Material::") && starts(destination, "Model::"))
+                content.materialsOfModels.emplace(destination, source);
+            if (kind == "OO" && starts(source, "Geometry::") && starts(destination, "Model::"))
+                content.geometryOfModel[destination] = source;
+        });
     io.ProjectClose();
     return content;
 }
@@ -254,7 +240,7 @@ TEST(Fbx6CorpusContent, EveryFileKeepsItsUVsColoursMaterialsAndTextures) {
     int meshes = 0, textured = 0;
     for (const std::string& path : SixFilesOfTheCorpus()) {
         SceneRead read(path);
-        ASSERT_TRUE(read.ok) << path;
+        ASSERT_TRUE(read.ok) << path << ": " << fbxtest::StatusText(read.run.importer->GetStatus());
         const FileContent file = ReadFileContent(path);
         for (const auto& [modelName, modelMesh] : file.meshes) {
             if (modelName.rfind("Model::", 0) != 0)

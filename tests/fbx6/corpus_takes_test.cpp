@@ -23,6 +23,7 @@
 #include "fbx/scene/node_attribute.h"
 #include "tests/fbx6/fbx6_take_files.h"
 #include "tests/support/corpus_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -207,7 +208,7 @@ TEST(Fbx6CorpusTakes, EveryTakeGivesAStackWhoseCurvesHoldTheFilesKeys) {
             run.reader->FileClose();
             continue;
         }
-        ASSERT_TRUE(run.ReadDocument()) << path << ": " << run.importer->GetStatus().GetErrorString();
+        ASSERT_TRUE(run.ReadDocument()) << path << ": " << fbxtest::StatusText(run.importer->GetStatus());
         ++tally.files;
         CompareTakes(path, run, tally);
         if (::testing::Test::HasFatalFailure())

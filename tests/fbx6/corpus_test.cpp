@@ -13,11 +13,12 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/import/object_name_codec.h"
-#include "fbx/readers/legacy/fbx6_internal.h"
+#include "fbx/readers/legacy_shared/legacy_field_values.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_test_files.h"
 #include "tests/support/corpus_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -45,13 +46,13 @@ MeshCounts CountMesh(FbxIO& io) {
     MeshCounts counts;
     if (io.FieldReadBegin("Vertices")) {
         std::vector<double> values;
-        Fbx6ReadDoubles(io, values);
+        LegacyReadDoubles(io, values);
         counts.points = static_cast<int>(values.size() / 3);
         io.FieldReadEnd();
     }
     if (io.FieldReadBegin("PolygonVertexIndex")) {
         std::vector<int> values;
-        Fbx6ReadInts(io, values);
+        LegacyReadInts(io, values);
         for (int v : values)
             counts.polygons += v < 0 ? 1 : 0;
         if (!values.empty() && values.back() >= 0)
@@ -101,51 +102,37 @@ std::map<std::string, ModelInFile> ModelsInFile(const std::string& path,
     FbxIO io(status);
     if (!io.ProjectOpen(path.c_str()) || !io.ProjectOpenMainSection())
         return models;
-    if (io.FieldReadBegin("Objects")) {
-        if (io.FieldReadBlockBegin()) {
-            while (io.FieldReadBegin("Model")) {
-                const std::string fullName = io.FieldReadS();
-                const std::string subType = io.FieldReadS();
-                if (!models.count(fullName) && io.FieldReadBlockBegin()) {
-                    ModelInFile& model = models[fullName];
-                    model.mesh = (subType == "Mesh" || subType.empty()) && io.FieldGetCount("Vertices") > 0;
-                    if (model.mesh)
-                        model.counts = CountMesh(io);
-                    ReadTranslation(io, model);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
+    InSection(io, "Objects", [&] {
+        while (io.FieldReadBegin("Model")) {
+            const std::string fullName = io.FieldReadS();
+            const std::string subType = io.FieldReadS();
+            if (!models.count(fullName) && io.FieldReadBlockBegin()) {
+                ModelInFile& model = models[fullName];
+                model.mesh = (subType == "Mesh" || subType.empty()) && io.FieldGetCount("Vertices") > 0;
+                if (model.mesh)
+                    model.counts = CountMesh(io);
+                ReadTranslation(io, model);
+                io.FieldReadBlockEnd();
             }
-            while (io.FieldReadBegin("Geometry")) {
-                const std::string fullName = io.FieldReadS();
-                const std::string subType = io.FieldReadS();
-                if (subType == "Mesh" && io.FieldReadBlockBegin()) {
-                    geometries[fullName] = CountMesh(io);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
         }
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Connections")) {
-        if (io.FieldReadBlockBegin()) {
-            while (io.FieldReadBegin("Connect")) {
-                const std::string type = io.FieldReadS();
-                const std::string source = io.FieldReadS();
-                const std::string destination = io.FieldReadS();
-                const bool toModel = destination.rfind("Model::", 0) == 0;
-                auto it = models.find(source);
-                if ((type == "OO" || type == "OD") && toModel && it != models.end() &&
-                    it->second.parent.empty())
-                    it->second.parent = destination;
-                io.FieldReadEnd();
+        while (io.FieldReadBegin("Geometry")) {
+            const std::string fullName = io.FieldReadS();
+            const std::string subType = io.FieldReadS();
+            if (subType == "Mesh" && io.FieldReadBlockBegin()) {
+                geometries[fullName] = CountMesh(io);
+                io.FieldReadBlockEnd();
             }
-            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
         }
-        io.FieldReadEnd();
-    }
+    });
+    ForEachConnect(
+        io, [&](const std::string& type, const std::string& source, const std::string& destination) {
+            const bool toModel = destination.rfind("Model::", 0) == 0;
+            auto it = models.find(source);
+            if ((type == "OO" || type == "OD") && toModel && it != models.end() && it->second.parent.empty())
+                it->second.parent = destination;
+        });
     io.ProjectClose();
     return models;
 }
@@ -182,7 +169,7 @@ TEST(Fbx6Corpus, EveryRealFileReadsWithItsNodesAndMeshes) {
             EXPECT_NE(run.importer->GetStatus().GetCode(), 0) << path;
             continue;
         }
-        ASSERT_TRUE(ok) << path << ": " << run.importer->GetStatus().GetErrorString();
+        ASSERT_TRUE(ok) << path << ": " << fbxtest::StatusText(run.importer->GetStatus());
         ++read;
         std::map<std::string, MeshCounts> geometries;
         const std::map<std::string, ModelInFile> models = ModelsInFile(path, geometries);

@@ -17,6 +17,7 @@
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"
 #include "tests/fbx6/fbx6_mesh_records.h"
+#include "tests/support/shape_allowance.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -252,31 +253,12 @@ TEST_F(Deformers, WholeShapesStayWithinTheFilesAllowanceAndTheRestKeepTheirOffse
         ASSERT_NE(mesh, nullptr);
         FbxDeformer* blendShape = mesh->GetDeformer(0);
         ASSERT_EQ(blendShape->GetSrcObjectCount<FbxSubDeformer>(), shapes);
-        int whole = 0;
-        for (int s = 0; s < shapes; ++s) {
-            const FbxShape* shape = blendShape->GetSrcObject<FbxSubDeformer>(s)->GetSrcObject<FbxShape>(0);
-            ASSERT_NE(shape, nullptr);
-            const FbxLayerElementNormal* normals = shape->GetLayer(0)->GetNormals();
-            ASSERT_NE(normals, nullptr);
-            if (shape->GetControlPointsCount() == points) {
-                ++whole;
-                EXPECT_EQ(shape->GetControlPointAt(s)[0], 1.0);
-                ASSERT_EQ(normals->GetDirectArray().GetCount(), points);
-                EXPECT_EQ(normals->GetDirectArray().GetAt(s)[1], 1.0);
-                continue;
-            }
-            // Past the allowance a shape holds what it changes, as 7.x files keep it.
-            ASSERT_EQ(shape->GetControlPointsCount(), 1) << s << " " << Name(encoding);
-            ASSERT_EQ(shape->GetControlPointIndicesCount(), 1);
-            EXPECT_EQ(shape->GetControlPointIndices()[0], s);
-            EXPECT_EQ(shape->GetControlPointAt(0)[0], 1.0);
-            ASSERT_EQ(normals->GetDirectArray().GetCount(), 1);
-            EXPECT_EQ(normals->GetDirectArray().GetAt(0)[1], 1.0);
-        }
-        EXPECT_GT(whole, 2) << "whole shapes within the allowance, " << Name(encoding);
-        const uint64_t limit =
-            FbxIODecodeBudget::LimitForFileSize(std::filesystem::file_size(std::filesystem::u8path(path)));
-        EXPECT_LE(uint64_t(whole) * 2 * points * sizeof(FbxVector4), limit) << Name(encoding);
+        std::vector<const FbxShape*> read;
+        for (int s = 0; s < shapes; ++s)
+            read.push_back(blendShape->GetSrcObject<FbxSubDeformer>(s)->GetSrcObject<FbxShape>(0));
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_NO_FATAL_FAILURE(fbxtest::ExpectShapesWithinTheAllowance(
+            read, points, std::filesystem::file_size(std::filesystem::u8path(path))));
         EXPECT_NE(std::string(importer->GetStatus().GetErrorString()).find("shape \"Face.S"),
                   std::string::npos)
             << importer->GetStatus().GetErrorString();

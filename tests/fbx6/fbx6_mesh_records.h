@@ -11,19 +11,8 @@
 
 namespace fbx::test6 {
 
-inline std::vector<Value> Doubles(const std::vector<double>& values) {
-    std::vector<Value> out;
-    for (double v : values)
-        out.push_back(Value::F64(v));
-    return out;
-}
-
-inline std::vector<Value> Ints(const std::vector<int>& values) {
-    std::vector<Value> out;
-    for (int v : values)
-        out.push_back(Value::I32(v));
-    return out;
-}
+using fbxtest::Doubles;
+using fbxtest::Ints;
 
 inline Record Field(const std::string& name, std::vector<Value> values) {
     return Record{name, std::move(values)};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/readers/legacy/fbx6_reader.h"
+#include "fbx/readers/fbx6/fbx6_reader.h"
 #include "tests/support/fbx_fixture.h"
 #include "tests/support/io_test_objects.h"
 
@@ -16,26 +16,14 @@ namespace fbx::test6 {
 using fbxtest::Record;
 using fbxtest::Value;
 
-enum class Encoding { Binary, Ascii };
-constexpr Encoding kEncodings[] = {Encoding::Binary, Encoding::Ascii};
-
-inline const char* Name(Encoding encoding) { return encoding == Encoding::Binary ? "binary" : "ascii"; }
+using fbxtest::Encoding;
+using fbxtest::kEncodings;
+using fbxtest::Name;
 
 // The records after a 6.1 header, written to a new temporary file.
 inline std::string WriteFile(const std::string& stem, std::vector<Record> top, Encoding encoding,
                              uint32_t version = 6100) {
-    static int counter = 0;
-    top.insert(top.begin(), fbxtest::HeaderExtension(version));
-    const std::string name = "fbx6/" + stem + "_" + std::to_string(++counter) +
-                             (encoding == Encoding::Binary ? "_bin.fbx" : "_ascii.fbx");
-    if (encoding == Encoding::Ascii) {
-        fbxtest::AsciiOptions options;
-        options.version = version;
-        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
-    }
-    fbxtest::BinaryOptions options;
-    options.version = version;
-    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+    return fbxtest::WriteNumberedFbx("fbx6/" + stem, std::move(top), encoding, version);
 }
 
 // One "Property" entry: the name, the type, for "Properties70" the data
@@ -63,11 +51,7 @@ inline Record Properties60(std::vector<Record> entries) {
     return block;
 }
 
-inline Record Properties70(std::vector<Record> entries) {
-    Record block{"Properties70", {}, std::move(entries)};
-    block.childBlock = true;
-    return block;
-}
+using fbxtest::Properties70;
 
 inline Record Definitions(const std::vector<std::string>& types) {
     Record block{"Definitions", {}, {{"Version", {Value::I32(100)}}}};
@@ -144,6 +128,32 @@ inline Record Connect(std::vector<std::string> values) {
 
 inline Record Connections(std::vector<Record> connects) {
     return Record{"Connections", {}, std::move(connects)};
+}
+
+// For the tests that read a file's records themselves: runs `read()` inside
+// the block of the open file's top-level record `name`, when it has one.
+template <typename Read> void InSection(FbxIO& io, const char* name, Read read) {
+    if (io.FieldReadBegin(name)) {
+        if (io.FieldReadBlockBegin()) {
+            read();
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+}
+
+// Runs `each(kind, source, destination)` for every "Connect" record of the
+// "Connections" section, the record's further values still to read.
+template <typename Each> void ForEachConnect(FbxIO& io, Each each) {
+    InSection(io, "Connections", [&] {
+        while (io.FieldReadBegin("Connect")) {
+            const std::string kind = io.FieldReadS();
+            const std::string source = io.FieldReadS();
+            const std::string destination = io.FieldReadS();
+            each(kind, source, destination);
+            io.FieldReadEnd();
+        }
+    });
 }
 
 } // namespace fbx::test6

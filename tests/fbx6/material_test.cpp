@@ -54,6 +54,21 @@ std::string ReadFileText(const std::string& path) {
     return text;
 }
 
+// The material element that gives every polygon the node's first material.
+Record AllSameMaterial() {
+    return Record{"LayerElementMaterial",
+                  {Value::I32(0)},
+                  {{"Version", {Value::I32(101)}},
+                   {"MappingInformationType", {Value::String("AllSame")}},
+                   {"ReferenceInformationType", {Value::String("IndexToDirect")}},
+                   {"Materials", {Value::I32(0)}}}};
+}
+
+// A "Layer" block's entry: an element by its type and its index among those of the type.
+Record Use(const char* type, int index = 0) {
+    return Record{"LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(index)}}}};
+}
+
 } // namespace
 
 TEST_F(Surfaces, TheShadingModelChoosesTheMaterialClass) {
@@ -329,12 +344,7 @@ TEST_F(Surfaces, TexturesOfLayerElementsEndOnTheNodeMaterial) {
           Value::F64(1), Value::F64(1), Value::F64(0), Value::F64(0), Value::F64(1), Value::F64(0)}},
         {"PolygonVertexIndex",
          {Value::I32(0), Value::I32(1), Value::I32(-3), Value::I32(0), Value::I32(2), Value::I32(-4)}},
-        Record{"LayerElementMaterial",
-               {Value::I32(0)},
-               {{"Version", {Value::I32(101)}},
-                {"MappingInformationType", {Value::String("AllSame")}},
-                {"ReferenceInformationType", {Value::String("IndexToDirect")}},
-                {"Materials", {Value::I32(0)}}}},
+        AllSameMaterial(),
         Record{"LayerElementTexture",
                {Value::I32(0)},
                {{"Version", {Value::I32(101)}},
@@ -344,13 +354,7 @@ TEST_F(Surfaces, TexturesOfLayerElementsEndOnTheNodeMaterial) {
                 {"TextureId", {Value::I32(0), Value::I32(1)}}}},
         Record{"Layer",
                {Value::I32(0)},
-               {{"Version", {Value::I32(100)}},
-                Record{"LayerElement",
-                       {},
-                       {{"Type", {Value::String("LayerElementMaterial")}}, {"TypedIndex", {Value::I32(0)}}}},
-                Record{"LayerElement",
-                       {},
-                       {{"Type", {Value::String("LayerElementTexture")}}, {"TypedIndex", {Value::I32(0)}}}}}},
+               {{"Version", {Value::I32(100)}}, Use("LayerElementMaterial"), Use("LayerElementTexture")}},
     };
     for (Encoding encoding : kEncodings) {
         std::vector<Record> top = WithObjects(
@@ -390,19 +394,8 @@ TEST_F(Surfaces, AMaterialThatNamesAnAssetLibraryEntryGivesWayToAPlainObject) {
          {Value::F64(0), Value::F64(0), Value::F64(0), Value::F64(1), Value::F64(0), Value::F64(0),
           Value::F64(1), Value::F64(1), Value::F64(0)}},
         {"PolygonVertexIndex", {Value::I32(0), Value::I32(1), Value::I32(-3)}},
-        Record{"LayerElementMaterial",
-               {Value::I32(0)},
-               {{"Version", {Value::I32(101)}},
-                {"MappingInformationType", {Value::String("AllSame")}},
-                {"ReferenceInformationType", {Value::String("IndexToDirect")}},
-                {"Materials", {Value::I32(0)}}}},
-        Record{
-            "Layer",
-            {Value::I32(0)},
-            {{"Version", {Value::I32(100)}},
-             Record{"LayerElement",
-                    {},
-                    {{"Type", {Value::String("LayerElementMaterial")}}, {"TypedIndex", {Value::I32(0)}}}}}},
+        AllSameMaterial(),
+        Record{"Layer", {Value::I32(0)}, {{"Version", {Value::I32(100)}}, Use("LayerElementMaterial")}},
     };
     for (Encoding encoding : kEncodings) {
         SCOPED_TRACE(Name(encoding));
@@ -518,31 +511,17 @@ TEST_F(Surfaces, MaterialCopiesForPolygonTexturesStopAtTheFilesAllowance) {
                            {"BlendMode", {Value::String("Normal")}},
                            {"TextureId", {Value::ArrayI32(std::move(ids), fbxtest::ArrayEncoding::Zlib)}}}};
         };
-        auto use = [](const char* type) {
-            return Record{
-                "LayerElement", {}, {{"Type", {Value::String(type)}}, {"TypedIndex", {Value::I32(0)}}}};
-        };
         std::vector<Record> mesh = {
             {"Vertices", {Value::ArrayF64({0, 0, 0, 1, 0, 0, 0, 1, 0})}},
             {"PolygonVertexIndex", {Value::ArrayI32(std::move(corners), fbxtest::ArrayEncoding::Zlib)}},
-            Record{"LayerElementMaterial",
-                   {Value::I32(0)},
-                   {{"Version", {Value::I32(101)}},
-                    {"MappingInformationType", {Value::String("AllSame")}},
-                    {"ReferenceInformationType", {Value::String("IndexToDirect")}},
-                    {"Materials", {Value::I32(0)}}}},
+            AllSameMaterial(),
             textureIds(std::move(first), 0),
             textureIds(std::move(second), 1),
             Record{"Layer",
                    {Value::I32(0)},
-                   {{"Version", {Value::I32(100)}}, use("LayerElementMaterial"), use("LayerElementTexture")}},
-            Record{"Layer",
-                   {Value::I32(1)},
-                   {{"Version", {Value::I32(100)}},
-                    Record{"LayerElement",
-                           {},
-                           {{"Type", {Value::String("LayerElementTexture")}},
-                            {"TypedIndex", {Value::I32(1)}}}}}}};
+                   {{"Version", {Value::I32(100)}}, Use("LayerElementMaterial"), Use("LayerElementTexture")}},
+            Record{
+                "Layer", {Value::I32(1)}, {{"Version", {Value::I32(100)}}, Use("LayerElementTexture", 1)}}};
         std::vector<Record> objects = {ObjectRecord("Model", "Mesh", "Mesh", std::move(mesh)),
                                        ObjectRecord("Material", "Paint", "Phong")};
         std::vector<Record> connects = {Connect({"OO", "Model::Mesh", "Model::Scene"}),

@@ -8,6 +8,7 @@
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "tests/fbx6/fbx6_test_files.h"
+#include "tests/support/mesh_polygons.h"
 
 using namespace fbx;
 using namespace fbx::test6;
@@ -25,29 +26,10 @@ struct Meshes : ::testing::Test, DocumentRead {
     }
 };
 
-std::vector<Value> Doubles(const std::vector<double>& values) {
-    std::vector<Value> out;
-    for (double v : values)
-        out.push_back(Value::F64(v));
-    return out;
-}
+using fbxtest::Doubles;
+using fbxtest::Ints;
 
-std::vector<Value> Ints(const std::vector<int>& values) {
-    std::vector<Value> out;
-    for (int v : values)
-        out.push_back(Value::I32(v));
-    return out;
-}
-
-std::vector<std::vector<int>> Polygons(const FbxMesh& mesh) {
-    std::vector<std::vector<int>> polygons;
-    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-        polygons.emplace_back();
-        for (int v = 0; v < mesh.GetPolygonSize(p); ++v)
-            polygons.back().push_back(mesh.GetPolygonVertex(p, v));
-    }
-    return polygons;
-}
+using fbxtest::Polygons;
 
 // The three ways a list stands in a file: separate values (6.x binary and
 // ASCII), one array value (later binary writers), one array block (ASCII).

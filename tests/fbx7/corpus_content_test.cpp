@@ -18,6 +18,7 @@
 #include "fbx/geometry/mesh.h"
 #include "tests/fbx7/fbx7_helpers.h"
 #include "tests/support/corpus_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 
@@ -159,7 +160,7 @@ TEST(Fbx7CorpusContent, EveryMeshMaterialAndTextureOfTheRecordsIsRead) {
         const std::string path = folder + "/" + name;
         const FileRecords records = ReadRecords(path);
         fbx7test::Harness h(&model);
-        ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
+        ASSERT_TRUE(h.Import(path)) << fbxtest::StatusText(h.Status());
         for (const MeshRecord& record : records.meshes) {
             const FbxMesh* mesh = FbxCast<FbxMesh>(h.Object(record.id));
             ASSERT_NE(mesh, nullptr) << record.id;

@@ -11,6 +11,7 @@
 
 #include "tests/fbx7/fbx7_helpers.h"
 #include "tests/support/corpus_files.h"
+#include "tests/support/status_text.h"
 
 using namespace fbx;
 
@@ -75,7 +76,7 @@ TEST(Fbx7Corpus, RealFilesReadIntoASoundNodeTree) {
             }
             continue;
         }
-        EXPECT_TRUE(ok) << name << ": " << h.Status().GetErrorString();
+        EXPECT_TRUE(ok) << name << ": " << fbxtest::StatusText(h.Status());
         if (!ok)
             continue;
         ++read;

@@ -77,7 +77,7 @@ TEST(Fbx7Definitions, ARepeatedTypeIsListedOnceAndItsTemplatesStillCount) {
         FbxFormat7ReaderImpl& d = h.Impl();
         ASSERT_TRUE(h.Open(path));
         std::vector<std::string> types;
-        h.reader->GetParser()->ProjectOpenMainSection();
+        ASSERT_TRUE(h.reader->GetParser()->ProjectOpenMainSection());
         d.ReadDefinitionsSection(h.scene, types);
         EXPECT_EQ(types, (std::vector<std::string>{"Model", "Material", "Constraint", "NoSuchClassToo"}))
             << Name(encoding);

@@ -26,7 +26,9 @@ namespace fbx7test {
 using fbxtest::Record;
 using fbxtest::Value;
 
-enum class Encoding { Binary, Ascii };
+using fbxtest::Encoding;
+using fbxtest::kEncodings;
+using fbxtest::Name;
 
 // The bytes of the file, as text; empty when it cannot be read.
 inline std::string Contents(const std::string& path) {
@@ -35,10 +37,6 @@ inline std::string Contents(const std::string& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-inline const char* Name(Encoding encoding) { return encoding == Encoding::Binary ? "binary" : "ascii"; }
-
-constexpr Encoding kEncodings[] = {Encoding::Binary, Encoding::Ascii};
 
 // The file: the header extension given (by default the plain one of the
 // version), then the records.
@@ -49,14 +47,7 @@ inline std::string WriteFile(std::vector<Record> records, Encoding encoding, uin
     for (Record& r : records)
         top.push_back(std::move(r));
     const std::string name = "fbx7_" + std::to_string(++counter) + "_" + Name(encoding) + ".fbx";
-    if (encoding == Encoding::Ascii) {
-        fbxtest::AsciiOptions options;
-        options.version = version;
-        return fbxtest::WriteTempFile(name, fbxtest::WriteAsciiFbx(top, options));
-    }
-    fbxtest::BinaryOptions options;
-    options.version = version;
-    return fbxtest::WriteTempFile(name, fbxtest::WriteBinaryFbx(top, options));
+    return fbxtest::WriteTempFbx(name, top, version, encoding);
 }
 
 // "P": name, type name, data-type name, flag letters, then the values.
@@ -68,11 +59,7 @@ inline Record P(const char* name, const char* type, const char* dataType, const 
     return p;
 }
 
-inline Record Properties70(std::vector<Record> records) {
-    Record block{"Properties70", {}, std::move(records)};
-    block.childBlock = true;
-    return block;
-}
+using fbxtest::Properties70;
 
 inline Record PropertyTemplate(const char* className, std::vector<Record> records) {
     return Record{"PropertyTemplate", {Value::String(className)}, {Properties70(std::move(records))}};

@@ -15,6 +15,7 @@
 #include "fbx/scene/light.h"
 #include "fbx/scene/node.h"
 #include "tests/fbx7/fbx7_helpers.h"
+#include "tests/support/shape_allowance.h"
 
 using namespace fbx;
 using namespace fbx7test;
@@ -91,30 +92,11 @@ TEST(Fbx7Fixups, WholeShapesStayWithinTheFilesAllowanceAndTheRestKeepTheirOffset
         const std::string path = WriteFile({Objects(objects), Connections(connections)}, encoding);
         Harness h;
         ASSERT_TRUE(h.Import(path)) << h.Status().GetErrorString();
-        int whole = 0;
-        for (int s = 0; s < shapes; ++s) {
-            const FbxShape* shape = FbxCast<FbxShape>(h.Object(100 + s));
-            ASSERT_NE(shape, nullptr);
-            const FbxLayerElementNormal* normals = shape->GetLayer(0)->GetNormals();
-            ASSERT_NE(normals, nullptr);
-            if (shape->GetControlPointsCount() == points) {
-                ++whole;
-                EXPECT_EQ(shape->GetControlPointAt(s)[0], 1.0);
-                ASSERT_EQ(normals->GetDirectArray().GetCount(), points);
-                EXPECT_EQ(normals->GetDirectArray().GetAt(s)[1], 1.0);
-                continue;
-            }
-            // Past the allowance a shape holds what it changes, as the file has it.
-            ASSERT_EQ(shape->GetControlPointsCount(), 1) << s << " " << Name(encoding);
-            ASSERT_EQ(shape->GetControlPointIndicesCount(), 1);
-            EXPECT_EQ(shape->GetControlPointIndices()[0], s);
-            EXPECT_EQ(shape->GetControlPointAt(0)[0], 1.0);
-            ASSERT_EQ(normals->GetDirectArray().GetCount(), 1);
-            EXPECT_EQ(normals->GetDirectArray().GetAt(0)[1], 1.0);
-        }
-        EXPECT_GT(whole, 2) << "whole shapes within the allowance, " << Name(encoding);
-        const uint64_t limit = FbxIODecodeBudget::LimitForFileSize(Contents(path).size());
-        EXPECT_LE(uint64_t(whole) * 2 * points * sizeof(FbxVector4), limit) << Name(encoding);
+        std::vector<const FbxShape*> read;
+        for (int s = 0; s < shapes; ++s)
+            read.push_back(FbxCast<FbxShape>(h.Object(100 + s)));
+        SCOPED_TRACE(Name(encoding));
+        ASSERT_NO_FATAL_FAILURE(fbxtest::ExpectShapesWithinTheAllowance(read, points, Contents(path).size()));
         EXPECT_NE(std::string(h.Status().GetErrorString()).find("shape \"shape"), std::string::npos)
             << h.Status().GetErrorString();
     }

@@ -14,6 +14,7 @@
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
 #include "tests/fbx7/fbx7_helpers.h"
+#include "tests/support/mesh_polygons.h"
 
 using namespace fbx;
 using namespace fbx7test;
@@ -26,15 +27,7 @@ Record MeshObject(std::vector<Record> children, int64_t id = 10) {
 
 FbxMesh* MeshOf(const ReadRecords& read, int64_t id = 10) { return FbxCast<FbxMesh>(read->Object(id)); }
 
-std::vector<std::vector<int>> Polygons(const FbxMesh& mesh) {
-    std::vector<std::vector<int>> polygons;
-    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-        polygons.emplace_back();
-        for (int v = 0; v < mesh.GetPolygonSize(p); ++v)
-            polygons.back().push_back(mesh.GetPolygonVertex(p, v));
-    }
-    return polygons;
-}
+using fbxtest::Polygons;
 
 // A 16-double matrix field, row by row.
 Value Matrix(const FbxAMatrix& m) {

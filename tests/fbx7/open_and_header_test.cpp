@@ -33,17 +33,7 @@ Record GlobalSettings(int upAxis, double unit, int timeMode) {
                                  P("TimeMode", "enum", "", "", {Value::I32(timeMode)})})}};
 }
 
-std::vector<std::pair<std::string, int>> Counts(FbxReader& reader) {
-    FbxIOReaderObjectTypeCounts counts;
-    std::vector<std::pair<std::string, int>> pairs;
-    if (!reader.GetStatistics(&counts))
-        return pairs;
-    std::string name;
-    int count = 0;
-    for (int i = 0; counts.GetAt(i, name, count); ++i)
-        pairs.emplace_back(name, count);
-    return pairs;
-}
+using test::Counts;
 
 } // namespace
 

@@ -44,7 +44,7 @@ FbxReferenceRecordList ReadRecordsOf(const std::string& path) {
     FbxReferenceRecordList records;
     if (!h.Open(path))
         return records;
-    h.reader->GetParser()->ProjectOpenMainSection();
+    EXPECT_TRUE(h.reader->GetParser()->ProjectOpenMainSection()) << path;
     h.Impl().ReadReferencesSection(h.scene, records);
     h.reader->GetParser()->ProjectCloseSection();
     return records;

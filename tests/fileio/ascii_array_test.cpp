@@ -36,32 +36,33 @@ std::string ValueByValue(fileiotest::Parser& p, int declared) {
         p.io.FieldReadGetCount() == declared) {
         for (int k = 0; k < declared; ++k) {
             d.push_back(p.io.FieldReadD());
-            // Each getter moves the cursor on: step back for the next.
-            p.io.FieldReadBegin(name);
+            // Each getter moves the cursor on: step back for the next (the
+            // record is there, it was just begun).
+            (void)p.io.FieldReadBegin(name);
             for (int s = 0; s < k; ++s)
                 p.io.FieldReadS();
             f.push_back(p.io.FieldReadF());
-            p.io.FieldReadBegin(name);
+            (void)p.io.FieldReadBegin(name);
             for (int s = 0; s < k; ++s)
                 p.io.FieldReadS();
             i.push_back(p.io.FieldReadI());
-            p.io.FieldReadBegin(name);
+            (void)p.io.FieldReadBegin(name);
             for (int s = 0; s < k; ++s)
                 p.io.FieldReadS();
             u.push_back(p.io.FieldReadUI());
-            p.io.FieldReadBegin(name);
+            (void)p.io.FieldReadBegin(name);
             for (int s = 0; s < k; ++s)
                 p.io.FieldReadS();
             l.push_back(p.io.FieldReadLL());
-            p.io.FieldReadBegin(name);
+            (void)p.io.FieldReadBegin(name);
             for (int s = 0; s < k; ++s)
                 p.io.FieldReadS();
             b.push_back(p.io.FieldReadBool());
-            p.io.FieldReadBegin(name);
+            (void)p.io.FieldReadBegin(name);
             for (int s = 0; s < k; ++s)
                 p.io.FieldReadS();
             c.push_back(p.io.FieldReadUB());
-            p.io.FieldReadBegin(name);
+            (void)p.io.FieldReadBegin(name);
             for (int s = 0; s <= k; ++s)
                 p.io.FieldReadS();
         }

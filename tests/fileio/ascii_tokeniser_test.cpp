@@ -15,15 +15,7 @@ std::unique_ptr<fileiotest::Parser> OpenText(const std::string& body) {
     return OpenMain(fileiotest::WriteText(kHeader + body));
 }
 
-// The value texts of the first record of a name.
-std::vector<std::string> Texts(fileiotest::Parser& p, const char* name) {
-    std::vector<std::string> texts;
-    if (!p.io.FieldReadBeginIndex(name, 0))
-        return texts;
-    while (p.io.FieldReadGetRemain() > 0)
-        texts.emplace_back(p.io.FieldReadS());
-    return texts;
-}
+using fileiotest::Texts;
 
 using Texts_ = std::vector<std::string>;
 

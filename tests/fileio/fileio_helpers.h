@@ -12,22 +12,13 @@
 #include "platform/file_system.h"
 #include "platform/process_paths.h"
 #include "tests/support/fbx_fixture.h"
+#include "tests/support/status_text.h"
+#include "tests/support/system_paths.h"
 
 namespace fileiotest {
 
-// A path written with '/' as this system writes cleaned paths: with its own
-// separator ('\\' on Windows).
-template <typename Text> Text SystemPath(Text path) {
-    for (auto& c : path)
-        if (c == '/')
-            c = static_cast<typename Text::value_type>(platform::PathSeparator());
-    return path;
-}
-inline std::string SystemPath(const char* path) { return SystemPath(std::string(path)); }
-
-// Whether a leading '/' makes a path absolute on this system: on POSIX
-// systems, not on Windows, where only drives and "\\server" names do.
-inline bool SlashIsRoot() { return platform::SystemRootLength("/") == 1; }
+using fbxtest::SlashIsRoot;
+using fbxtest::SystemPath;
 
 // A field parser with its own status record.
 struct Parser {
@@ -64,7 +55,7 @@ inline std::string WriteBytes(const std::vector<uint8_t>& bytes) {
 inline std::unique_ptr<Parser> TryOpenMain(const std::string& path) {
     std::unique_ptr<Parser> parser(new Parser);
     if (parser->io.ProjectOpen(path.c_str()))
-        parser->io.ProjectOpenMainSection();
+        (void)parser->io.ProjectOpenMainSection(); // a failure stays in the status
     return parser;
 }
 
@@ -72,8 +63,18 @@ inline std::unique_ptr<Parser> TryOpenMain(const std::string& path) {
 inline std::unique_ptr<Parser> OpenMain(const std::string& path) {
     std::unique_ptr<Parser> parser = TryOpenMain(path);
     if (parser->io.ProjectGetCurrentSection() != 0)
-        ADD_FAILURE() << path << " does not open: " << parser->status.GetErrorString();
+        ADD_FAILURE() << path << " does not open: " << fbxtest::StatusText(parser->status);
     return parser;
+}
+
+// The value texts of the first record of a name.
+inline std::vector<std::string> Texts(Parser& p, const char* name) {
+    std::vector<std::string> texts;
+    if (!p.io.FieldReadBeginIndex(name, 0))
+        return texts;
+    while (p.io.FieldReadGetRemain() > 0)
+        texts.emplace_back(p.io.FieldReadS());
+    return texts;
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text) {
@@ -104,7 +105,7 @@ template <typename T> std::string ArrayText(const T* values, int count) {
 inline std::string ReadArrayEveryWay(fbx::FbxIO& io, const std::string& name, int instance, int index) {
     std::string text;
     for (int way = 0; way < 7; ++way) {
-        io.FieldReadBeginIndex(name.c_str(), instance);
+        (void)io.FieldReadBeginIndex(name.c_str(), instance); // the caller's record: it is there
         for (int skipped = 0; skipped < index; ++skipped)
             io.FieldReadS();
         int n = 0;
@@ -172,7 +173,7 @@ inline void ReadEverything(fbx::FbxIO& io, std::string& out, int depth = 0) {
             for (int v : arrays)
                 out += ReadArrayEveryWay(io, name, k, v);
             out += "\n";
-            io.FieldReadBeginIndex(name.c_str(), k);
+            (void)io.FieldReadBeginIndex(name.c_str(), k); // begun above: it is there
             if (io.FieldReadBlockBegin()) {
                 ReadEverything(io, out, depth + 1);
                 io.FieldReadBlockEnd();

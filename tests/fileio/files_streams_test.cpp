@@ -110,7 +110,7 @@ TEST(BufferedFile, OnlyFilesOpenedByNameAreReadRaw) {
     FbxIOStreamFilter named;
     ASSERT_TRUE(named.Open(path.c_str(), FbxFileBase::eReadOnly, true, 8));
     EXPECT_TRUE(named.ReadsNamedFile());
-    named.Close();
+    EXPECT_TRUE(named.Close());
     EXPECT_FALSE(named.ReadsNamedFile());
 
     FbxBufferedFile file;

@@ -32,14 +32,7 @@ uint32_t LoadU32(const std::vector<uint8_t>& bytes, size_t at) {
 
 void StoreU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
 
-std::vector<std::string> Texts(Parser& p, const char* name) {
-    std::vector<std::string> texts;
-    if (!p.io.FieldReadBeginIndex(name, 0))
-        return texts;
-    while (p.io.FieldReadGetRemain() > 0)
-        texts.emplace_back(p.io.FieldReadS());
-    return texts;
-}
+using fileiotest::Texts;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "fbx/geometry/layer_element_user_data.h"
 #include "fbx/geometry/mesh.h"
 #include "memory_stream.h"
+#include "tests/geometry/geometry_helpers.h"
 
 using namespace fbx;
 
@@ -28,12 +29,7 @@ struct LayerElements : ::testing::Test {
 
 template <class E> FbxLayerElement* Make(FbxLayerContainer* owner) { return E::Create(owner, "made"); }
 
-std::vector<int> Ints(const FbxLayerElementArrayTemplate<int>& array) {
-    std::vector<int> values;
-    for (int i = 0; i < array.GetCount(); ++i)
-        values.push_back(array.GetAt(i));
-    return values;
-}
+using geometrytest::Ints;
 
 std::vector<FbxSurfaceMaterial*> MaterialsOf(const FbxObject& node) {
     std::vector<FbxSurfaceMaterial*> materials;

@@ -4,6 +4,7 @@
 
 #include "fbx/core/manager.h"
 #include "fbx/geometry/mesh.h"
+#include "tests/geometry/geometry_helpers.h"
 
 using namespace fbx;
 
@@ -32,12 +33,7 @@ struct LayerZero : ::testing::Test {
     FbxMesh* mesh = nullptr;
 };
 
-std::vector<int> Ints(const FbxLayerElementArrayTemplate<int>& array) {
-    std::vector<int> values;
-    for (int i = 0; i < array.GetCount(); ++i)
-        values.push_back(array.GetAt(i));
-    return values;
-}
+using geometrytest::Ints;
 
 } // namespace
 

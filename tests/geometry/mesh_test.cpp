@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fbx/core/manager.h"
+#include "tests/geometry/geometry_helpers.h"
+#include "tests/support/mesh_polygons.h"
 
 using namespace fbx;
 
@@ -37,22 +39,9 @@ struct Meshes : ::testing::Test {
     FbxMesh* mesh = nullptr;
 };
 
-std::vector<int> Ints(const FbxLayerElementArrayTemplate<int>& array) {
-    std::vector<int> values;
-    for (int i = 0; i < array.GetCount(); ++i)
-        values.push_back(array.GetAt(i));
-    return values;
-}
+using geometrytest::Ints;
 
-std::vector<std::vector<int>> Polygons(const FbxMesh& mesh) {
-    std::vector<std::vector<int>> polygons;
-    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-        polygons.emplace_back();
-        for (int k = 0; k < mesh.GetPolygonSize(p); ++k)
-            polygons.back().push_back(mesh.GetPolygonVertex(p, k));
-    }
-    return polygons;
-}
+using fbxtest::Polygons;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "fbx/core/manager.h"
 #include "fbx/geometry/file_texture.h"
 #include "fbx/geometry/layered_texture.h"
+#include "tests/geometry/geometry_helpers.h"
 
 using namespace fbx;
 
@@ -20,12 +21,7 @@ struct Textures : ::testing::Test {
     FbxManager* manager = nullptr;
 };
 
-std::vector<std::string> EnumItems(const FbxProperty& p) {
-    std::vector<std::string> items;
-    for (int i = 0; i < p.GetEnumCount(); ++i)
-        items.push_back(p.GetEnumValue(i));
-    return items;
-}
+using geometrytest::EnumItems;
 
 void ExpectFreshFields(const FbxTexture& t) {
     EXPECT_EQ(t.GetMappingType(), FbxTexture::eUV);

@@ -9,6 +9,7 @@
 #include "fbx/geometry/video.h"
 #include "fbx/scene/binding_table.h"
 #include "fbx/scene/light.h"
+#include "tests/geometry/geometry_helpers.h"
 
 using namespace fbx;
 
@@ -29,12 +30,7 @@ struct Videos : ::testing::Test {
     FbxManager* manager = nullptr;
 };
 
-std::vector<std::string> EnumItems(const FbxProperty& p) {
-    std::vector<std::string> items;
-    for (int i = 0; i < p.GetEnumCount(); ++i)
-        items.push_back(p.GetEnumValue(i));
-    return items;
-}
+using geometrytest::EnumItems;
 
 } // namespace
 

@@ -24,13 +24,7 @@ ChildResult RunHost(std::vector<std::string> args) {
     return RunProgram(args);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::Lines;
 
 TEST(CvhostProgram, UsageAndLoadingErrorsExitWithTwoAndOneLine) {
     struct Case {

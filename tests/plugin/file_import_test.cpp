@@ -39,13 +39,7 @@ public:
     Imported& operator=(const Imported&) = delete;
 
     bool Ok() const { return result_ == CV_TRUE; }
-    CVObjHandle Object(const std::string& name) const {
-        for (int i = 0; i < CVDoc_GetObjectCount(doc_); ++i)
-            if (name == CVObj_GetName(CVDoc_GetObject(doc_, i)))
-                return CVDoc_GetObject(doc_, i);
-        ADD_FAILURE() << "no host object " << name;
-        return nullptr;
-    }
+    CVObjHandle Object(const std::string& name) const { return testsupport::ObjectNamed(doc_, name); }
     std::vector<std::vector<int>> Faces(const std::string& name) const {
         std::vector<std::vector<int>> faces;
         CVObjHandle object = Object(name);
@@ -88,6 +82,10 @@ Record Vector3(const char* name, const char* type, Point v) {
     return P(name, type, "", "A", {Value::F64(v[0]), Value::F64(v[1]), Value::F64(v[2])});
 }
 
+Record Translation(Point v) { return Vector3("Lcl Translation", "Lcl Translation", v); }
+Record Rotation(Point v) { return Vector3("Lcl Rotation", "Lcl Rotation", v); }
+Record Scaling(Point v) { return Vector3("Lcl Scaling", "Lcl Scaling", v); }
+
 Record Model(int64_t id, const char* name, std::vector<Record> properties) {
     return Object("Model", id, name, "Mesh",
                   {R("Version", {Value::I32(232)}), Properties70(std::move(properties))});
@@ -118,7 +116,9 @@ Record Material(int64_t id, const char* name) {
 
 // The axis system (as up, front and coordinate axis with their signs) and
 // the unit of a scene.
-Record GlobalSettings(double unit, std::array<int, 6> axes = {1, 1, 2, 1, 0, 1}) {
+constexpr std::array<int, 6> kYUp = {1, 1, 2, 1, 0, 1};
+
+Record GlobalSettings(double unit, std::array<int, 6> axes = kYUp) {
     const char* names[] = {"UpAxis", "UpAxisSign", "FrontAxis", "FrontAxisSign", "CoordAxis", "CoordAxisSign"};
     std::vector<Record> properties;
     for (int i = 0; i < 6; ++i)
@@ -208,49 +208,39 @@ void ExpectConvertedByTheChangeAlone(const ConversionCase& c) {
 const std::vector<double> kTipPoints = {1, 2, 3, -2, 0.5, 1, 0, -1, 4};
 
 TEST(FileImport, TheUnitConversionScalesEveryWorldPosition) {
-    const std::vector<int32_t> triangle = {0, 1, -3};
-    const Record inherit = P("InheritType", "enum", "", "", {Value::I32(2)});
+    const Record mesh = Mesh(10, kTipPoints, {0, 1, -3});
+    // A node that does not take its parent's scaling.
+    const Record tip = Model(3, "tip",
+                             {P("InheritType", "enum", "", "", {Value::I32(2)}), Translation({5, 0, 0}),
+                              Rotation({0, 0, 30}), Scaling({1.5, 1, 2}),
+                              Vector3("ScalingPivot", "Vector3D", {1, 1, 0})});
     const ConversionCase cases[] = {
-        // A node that does not take its parent's scaling, below a scaled
-        // node below a top-level node.
+        // Below a scaled node below a top-level node.
         {"inches, no parent scaling below a scaled parent",
          2.54,
-         {1, 1, 2, 1, 0, 1},
-         {Model(1, "top", {Vector3("Lcl Translation", "Lcl Translation", {1, 2, 3})}),
-          Model(2, "scaled", {Vector3("Lcl Translation", "Lcl Translation", {0, 4, 0}),
-                              Vector3("Lcl Scaling", "Lcl Scaling", {2, 3, 1})}),
-          Model(3, "tip", {inherit, Vector3("Lcl Translation", "Lcl Translation", {5, 0, 0}),
-                           Vector3("Lcl Rotation", "Lcl Rotation", {0, 0, 30}),
-                           Vector3("Lcl Scaling", "Lcl Scaling", {1.5, 1, 2}),
-                           Vector3("ScalingPivot", "Vector3D", {1, 1, 0})}),
-          Mesh(10, kTipPoints, triangle)},
+         kYUp,
+         {Model(1, "top", {Translation({1, 2, 3})}),
+          Model(2, "scaled", {Translation({0, 4, 0}), Scaling({2, 3, 1})}), tip, mesh},
          {OO(1, 0), OO(2, 1), OO(3, 2), OO(10, 3)},
          [](const Point& p) { return Point{25.4 * p[0], 25.4 * p[1], 25.4 * p[2]}; }},
-        // The same right below the top-level node, whose scaling it drops.
+        // Right below the top-level node, whose scaling it drops.
         {"inches, no parent scaling right below the top",
          2.54,
-         {1, 1, 2, 1, 0, 1},
-         {Model(1, "top", {Vector3("Lcl Translation", "Lcl Translation", {1, 2, 3}),
-                           Vector3("Lcl Scaling", "Lcl Scaling", {2, 3, 1})}),
-          Model(3, "tip", {inherit, Vector3("Lcl Translation", "Lcl Translation", {5, 0, 0}),
-                           Vector3("Lcl Rotation", "Lcl Rotation", {0, 0, 30}),
-                           Vector3("Lcl Scaling", "Lcl Scaling", {1.5, 1, 2}),
-                           Vector3("ScalingPivot", "Vector3D", {1, 1, 0})}),
-          Mesh(10, kTipPoints, triangle)},
+         kYUp,
+         {Model(1, "top", {Translation({1, 2, 3}), Scaling({2, 3, 1})}), tip, mesh},
          {OO(1, 0), OO(3, 1), OO(10, 3)},
          [](const Point& p) { return Point{25.4 * p[0], 25.4 * p[1], 25.4 * p[2]}; }},
         // A top-level node whose rotation turns about a pivot with a
         // post-rotation, in the order ZYX.
         {"metres, pivot, post-rotation and order ZYX at the top",
          100.0,
-         {1, 1, 2, 1, 0, 1},
-         {Model(3, "tip", {Vector3("Lcl Translation", "Lcl Translation", {4, 5, 6}),
-                           Vector3("Lcl Rotation", "Lcl Rotation", {10, 20, 30}),
-                           Vector3("RotationPivot", "Vector3D", {1, 2, 3}),
-                           Vector3("PostRotation", "Vector3D", {15, 0, 45}),
-                           P("RotationOrder", "enum", "", "", {Value::I32(5)}),
-                           P("RotationActive", "bool", "", "", {Value::I32(1)})}),
-          Mesh(10, kTipPoints, triangle)},
+         kYUp,
+         {Model(3, "tip",
+                {Translation({4, 5, 6}), Rotation({10, 20, 30}), Vector3("RotationPivot", "Vector3D", {1, 2, 3}),
+                 Vector3("PostRotation", "Vector3D", {15, 0, 45}),
+                 P("RotationOrder", "enum", "", "", {Value::I32(5)}),
+                 P("RotationActive", "bool", "", "", {Value::I32(1)})}),
+          mesh},
          {OO(3, 0), OO(10, 3)},
          [](const Point& p) { return Point{1000 * p[0], 1000 * p[1], 1000 * p[2]}; }},
     };
@@ -259,35 +249,35 @@ TEST(FileImport, TheUnitConversionScalesEveryWorldPosition) {
 }
 
 TEST(FileImport, TheAxisConversionTurnsEveryWorldPosition) {
-    const std::vector<int32_t> triangle = {0, 1, -3};
+    const Record mesh = Mesh(10, kTipPoints, {0, 1, -3});
+    // A top-level node turned about a pivot after a pre-rotation, its
+    // rotation active or not, with more properties.
+    const auto tip = [](bool active, std::vector<Record> more) {
+        std::vector<Record> properties = {Translation({4, 5, 6}),
+                                          Rotation({10, 20, 30}),
+                                          Vector3("PreRotation", "Vector3D", {-90, 0, 0}),
+                                          Vector3("RotationPivot", "Vector3D", {1, 0, 2}),
+                                          P("RotationOrder", "enum", "", "", {Value::I32(4)}),
+                                          P("RotationActive", "bool", "", "", {Value::I32(active ? 1 : 0)})};
+        properties.insert(properties.end(), more.begin(), more.end());
+        return Model(3, "tip", properties);
+    };
     // Z up, front -Y: (x, y, z) becomes (x, z, -y).
+    const std::array<int, 6> zUpAxes = {2, 1, 1, -1, 0, 1};
     const auto zUp = [](const Point& p) { return Point{p[0], p[2], -p[1]}; };
     const ConversionCase cases[] = {
         // The rotation order and the pre- and post-rotation act only once
         // the conversion makes the rotation active.
         {"Z up, a top-level node whose rotation is inactive",
          1.0,
-         {2, 1, 1, -1, 0, 1},
-         {Model(3, "tip", {Vector3("Lcl Translation", "Lcl Translation", {4, 5, 6}),
-                           Vector3("Lcl Rotation", "Lcl Rotation", {10, 20, 30}),
-                           Vector3("PreRotation", "Vector3D", {-90, 0, 0}),
-                           Vector3("PostRotation", "Vector3D", {0, 25, 0}),
-                           Vector3("RotationPivot", "Vector3D", {1, 0, 2}),
-                           P("RotationOrder", "enum", "", "", {Value::I32(4)}),
-                           P("RotationActive", "bool", "", "", {Value::I32(0)})}),
-          Mesh(10, kTipPoints, triangle)},
+         zUpAxes,
+         {tip(false, {Vector3("PostRotation", "Vector3D", {0, 25, 0})}), mesh},
          {OO(3, 0), OO(10, 3)},
          zUp},
         {"Z up, a top-level node whose rotation is active",
          1.0,
-         {2, 1, 1, -1, 0, 1},
-         {Model(3, "tip", {Vector3("Lcl Translation", "Lcl Translation", {4, 5, 6}),
-                           Vector3("Lcl Rotation", "Lcl Rotation", {10, 20, 30}),
-                           Vector3("PreRotation", "Vector3D", {-90, 0, 0}),
-                           Vector3("RotationPivot", "Vector3D", {1, 0, 2}),
-                           P("RotationOrder", "enum", "", "", {Value::I32(4)}),
-                           P("RotationActive", "bool", "", "", {Value::I32(1)})}),
-          Mesh(10, kTipPoints, triangle)},
+         zUpAxes,
+         {tip(true, {}), mesh},
          {OO(3, 0), OO(10, 3)},
          zUp},
     };

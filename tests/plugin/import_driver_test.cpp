@@ -272,13 +272,7 @@ TEST(ImportDriver, AnExceptionOnTheRoadEndsTheImportWithFalse) {
 
 // ---- The importer's diagnostic lines, through the cvhost program ----
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::Lines;
 
 // What the plug-in printed during the import: between the plug-in's file
 // types and the result line.

@@ -2,6 +2,7 @@
 // Runs a program or a function in a child process and collects its standard
 // output, standard error and exit status.
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,14 @@ ChildResult RunInChild(const std::function<int()>& body);
 
 // Runs the program with the arguments (argv[0] is the program's path).
 ChildResult RunProgram(const std::vector<std::string>& argv);
+
+// The lines of a child's text, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 } // namespace testsupport

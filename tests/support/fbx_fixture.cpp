@@ -646,4 +646,51 @@ std::string WriteTempFile(const std::string& name, const std::string& text) {
     return WriteTempBytes(name, text.data(), text.size());
 }
 
+const char* Name(Encoding encoding) { return encoding == Encoding::Binary ? "binary" : "ascii"; }
+
+std::string WriteTempFbx(const std::string& name, const std::vector<Record>& top, uint32_t version,
+                         Encoding encoding, std::vector<Section> extensionSections) {
+    if (encoding == Encoding::Ascii) {
+        AsciiOptions options;
+        options.version = version;
+        return WriteTempFile(name, WriteAsciiFbx(top, options));
+    }
+    BinaryOptions options;
+    options.version = version;
+    options.extensionSections = std::move(extensionSections);
+    return WriteTempFile(name, WriteBinaryFbx(top, options));
+}
+
+std::string WriteNumberedFbx(const std::string& stem, std::vector<Record> top, Encoding encoding,
+                             uint32_t version, const std::vector<Record>& binaryOnly,
+                             std::vector<Section> extensionSections) {
+    static int counter = 0;
+    top.insert(top.begin(), HeaderExtension(version));
+    if (encoding == Encoding::Binary)
+        top.insert(top.begin() + 1, binaryOnly.begin(), binaryOnly.end());
+    const std::string name =
+        stem + "_" + std::to_string(++counter) + (encoding == Encoding::Binary ? "_bin.fbx" : "_ascii.fbx");
+    return WriteTempFbx(name, top, version, encoding, std::move(extensionSections));
+}
+
+Record Properties70(std::vector<Record> entries) {
+    Record block{"Properties70", {}, std::move(entries)};
+    block.childBlock = true;
+    return block;
+}
+
+std::vector<Value> Doubles(const std::vector<double>& values) {
+    std::vector<Value> out;
+    for (double v : values)
+        out.push_back(Value::F64(v));
+    return out;
+}
+
+std::vector<Value> Ints(const std::vector<int32_t>& values) {
+    std::vector<Value> out;
+    for (int32_t v : values)
+        out.push_back(Value::I32(v));
+    return out;
+}
+
 } // namespace fbxtest

@@ -181,4 +181,30 @@ std::string TempDir();
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
 std::string WriteTempFile(const std::string& name, const std::string& text);
 
+// The two encodings the reader tests write their files in.
+enum class Encoding { Binary, Ascii };
+constexpr Encoding kEncodings[] = {Encoding::Binary, Encoding::Ascii};
+const char* Name(Encoding encoding); // "binary" or "ascii"
+
+// The records as a file of the version in the encoding, written to
+// TempDir() + name as WriteTempFile writes; a binary one with the extension
+// sections given.
+std::string WriteTempFbx(const std::string& name, const std::vector<Record>& top, uint32_t version,
+                         Encoding encoding, std::vector<Section> extensionSections = {});
+
+// The records after a header extension of the version, in a new file of the
+// temporary folder: "<stem>_<n>_bin.fbx" or "<stem>_<n>_ascii.fbx", n
+// counting the files written so far. A binary file also gets `binaryOnly`
+// right after the header extension, and the extension sections.
+std::string WriteNumberedFbx(const std::string& stem, std::vector<Record> top, Encoding encoding,
+                             uint32_t version, const std::vector<Record>& binaryOnly = {},
+                             std::vector<Section> extensionSections = {});
+
+// A "Properties70" block of the property records given, empty ones too.
+Record Properties70(std::vector<Record> entries);
+
+// A list as the older writers store one: every element a value of its own.
+std::vector<Value> Doubles(const std::vector<double>& values);
+std::vector<Value> Ints(const std::vector<int32_t>& values);
+
 } // namespace fbxtest

@@ -122,4 +122,21 @@ HostDocument::~HostDocument() {
     cvhost_DestroyDocument(doc_);
 }
 
+CVObjHandle ObjectNamed(CVDocHandle doc, const std::string& name) {
+    for (int i = 0; i < CVDoc_GetObjectCount(doc); ++i)
+        if (name == CVObj_GetName(CVDoc_GetObject(doc, i)))
+            return CVDoc_GetObject(doc, i);
+    ADD_FAILURE() << "no host object " << name;
+    return nullptr;
+}
+
+std::vector<std::array<float, 2>> FaceUVs(CVObjHandle object, int face) {
+    std::vector<float> flat(2 * static_cast<size_t>(CVObj_GetFacePointCount(object, face)));
+    CVObj_GetFaceCoordinateArray(object, face, flat.data());
+    std::vector<std::array<float, 2>> uvs;
+    for (size_t i = 0; i + 1 < flat.size(); i += 2)
+        uvs.push_back({flat[i], flat[i + 1]});
+    return uvs;
+}
+
 } // namespace testsupport

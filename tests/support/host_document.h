@@ -6,6 +6,7 @@
 // materials a material of the document) and every value is finite (vertex
 // positions, texture coordinates, the objects' scale, rotation and
 // translation).
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ namespace testsupport {
 // What is wrong with the document, one line each, the first `limit` of them
 // and then a line with the count of the others; empty for a sound document.
 std::vector<std::string> DocumentFaults(CVDocHandle doc, std::size_t limit = 20);
+
+// The document's object of the name; null, failing the running test, when
+// it has none.
+CVObjHandle ObjectNamed(CVDocHandle doc, const std::string& name);
+
+// The texture coordinates of a face, corner by corner.
+std::vector<std::array<float, 2>> FaceUVs(CVObjHandle object, int face);
 
 // Owns a new document. At its end the document is checked and each fault
 // fails the running test, unless the test said it leaves the document broken

@@ -5,10 +5,13 @@
 // stream a reader asks for. IoTestModel registers its class with a manager
 // and nulls the handle again when the manager goes.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fbx/core/manager.h"
 #include "fbx/fileio/file_header_info.h"
 #include "fbx/import/io_base.h"
+#include "fbx/import/reader.h"
 
 namespace fbx::test {
 
@@ -45,5 +48,9 @@ public:
     FbxManager* manager;
     FbxIOSettings* settings;
 };
+
+// The object types and counts a reader's statistics give, in their order;
+// none when it has none.
+std::vector<std::pair<std::string, int>> Counts(FbxReader& reader);
 
 } // namespace fbx::test

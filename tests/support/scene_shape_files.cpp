@@ -20,12 +20,6 @@ Record P(const char* name, const char* type, const char* dataType, std::vector<V
     return p;
 }
 
-Record Properties70(std::vector<Record> entries) {
-    Record block{"Properties70", {}, std::move(entries)};
-    block.childBlock = true;
-    return block;
-}
-
 Record Object(const char* type, int64_t id, const std::string& name, const char* subType,
               std::vector<Record> children = {}) {
     Record object{

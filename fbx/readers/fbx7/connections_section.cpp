@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/surface_material.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layered_texture.h"
@@ -125,7 +126,8 @@ bool FbxFormat7ReaderImpl::ReadConnectionsSection(FbxDocument* document) {
         io.FieldReadEnd();
         return true;
     }
-    NodeLinks links(64 * static_cast<uint64_t>(io.FieldGetCount("C")) + (uint64_t{1} << 20));
+    NodeLinks links(kFbxNodeLinkStepsPerConnection * static_cast<uint64_t>(io.FieldGetCount("C")) +
+                    kFbxNodeLinkStepsFloor);
     auto findProperty = [](FbxObject* object, const std::string& name) {
         return object ? object->FindPropertyHierarchical(name, true) : FbxProperty();
     };

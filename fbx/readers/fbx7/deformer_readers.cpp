@@ -10,7 +10,7 @@
 #include "fbx/geometry/cluster.h"
 #include "fbx/geometry/skin.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/pose.h"
 #include "fbx/scene/scene.h"

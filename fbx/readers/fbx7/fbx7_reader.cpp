@@ -155,14 +155,7 @@ bool FbxFormat7Reader::GetAxisInfo(FbxAxisSystem* axisSystem, FbxSystemUnit* sys
 }
 
 bool FbxFormat7Reader::GetStatistics(FbxIOObjectTypeCounts* counts) {
-    if (!counts)
-        return false;
-    if (!impl_->typeCounts) {
-        counts->Clear();
-        return false;
-    }
-    counts->Assign(*impl_->typeCounts);
-    return true;
+    return FbxCopyPrescanCounts(impl_->typeCounts.get(), counts);
 }
 
 bool FbxFormat7Reader::GetFrameRate(int& timeMode) {

@@ -242,9 +242,6 @@ public:
     void ReadClusterWeights(FbxCluster* cluster);
     // "Indexes", "Vertices" and "Normals" of the current block into the shape.
     void ReadShapeData(FbxShape* shape);
-    // The normals of the shape's first layer, by control point and direct,
-    // made (with the layer) when missing; null when they cannot be.
-    static FbxLayerElementNormal* ShapeNormals(FbxShape* shape);
 
     // --- Layer elements (layer_element_readers.cpp) ----------------------------
 

@@ -105,31 +105,6 @@ void FbxFormat7ReaderImpl::PrescanGlobalSettings(FbxGlobalSettings* settingsObje
     }
 }
 
-void FbxFormat7ReaderImpl::PrescanDefinitionCounts() {
-    // The counts describe the file of this open: a reopened reader counts anew.
-    if (!typeCounts)
-        typeCounts = std::make_unique<FbxIOReaderObjectTypeCounts>();
-    typeCounts->Clear();
-    FbxIO& io = IO();
-    if (!io.ProjectOpenMainSection())
-        return;
-    if (io.FieldReadBegin("Definitions")) {
-        if (EnterBlock()) {
-            io.FieldReadIByName("Version", 0);
-            while (io.FieldReadBegin("ObjectType")) {
-                const std::string typeName = io.FieldReadS();
-                if (EnterBlock()) {
-                    typeCounts->Add(typeName.c_str(), io.FieldReadIByName("Count", 0));
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    io.FieldReadResetPosition();
-    io.ProjectCloseSection();
-}
+void FbxFormat7ReaderImpl::PrescanDefinitionCounts() { FbxPrescanDefinitionCounts(IO(), typeCounts); }
 
 } // namespace fbx

@@ -19,7 +19,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_reads.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 
 namespace fbx {
 

@@ -15,7 +15,7 @@
 #include "fbx/geometry/video.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "platform/file_system.h"
 
 namespace fbx {
@@ -108,18 +108,7 @@ FbxSurfaceMaterial* FbxFormat7ReaderImpl::ReadMaterial(const std::string& name, 
 
 bool FbxFormat7ReaderImpl::ReadTexture(FbxFileTexture* texture) {
     FbxIO& io = IO();
-    if (io.FieldReadBegin("TextureName")) {
-        texture->SetName(FbxObject::StripPrefix(io.FieldReadS()).c_str());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("FileName")) {
-        texture->SetFileName(io.FieldReadS());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("RelativeFilename")) {
-        texture->SetRelativeFileName(io.FieldReadS());
-        io.FieldReadEnd();
-    }
+    FbxReadTextureNames(io, *texture);
     if (ExtractsEmbeddedData()) {
         const std::string found =
             FoundThroughRelative(io, texture->GetFileName(), texture->GetRelativeFileName());
@@ -207,7 +196,8 @@ bool FbxFormat7ReaderImpl::ReadVideo(FbxVideo* video) {
         }
         const std::string folder = MediaFolder(bytes > 0);
         if (!folder.empty() && io.FieldReadBegin("Content")) {
-            io.FieldExtractEmbeddedFile(absolute, relative, folder.c_str());
+            // On failure the names stay as the file records them.
+            (void)io.FieldExtractEmbeddedFile(absolute, relative, folder.c_str());
         }
         io.FieldReadEnd();
     }

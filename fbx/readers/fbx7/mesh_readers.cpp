@@ -18,7 +18,7 @@
 #include "fbx/geometry/skin.h"
 #include "fbx/readers/array_reads.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/scene.h"
 
 namespace fbx {
@@ -301,7 +301,7 @@ void FbxFormat7ReaderImpl::ReadShapeData(FbxShape* shape) {
         const FbxValues<double> read = FbxDoubleValues(io);
         const double* values = read.data;
         int count = read.count;
-        if (FbxLayerElementNormal* normals = ShapeNormals(shape)) {
+        if (FbxLayerElementNormal* normals = FbxShapeNormals(*shape)) {
             FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();
             const int vectors = std::min(count / 3, direct.GetCount());
             FbxVector4* target =
@@ -311,22 +311,6 @@ void FbxFormat7ReaderImpl::ReadShapeData(FbxShape* shape) {
         }
         io.FieldReadEnd();
     }
-}
-
-FbxLayerElementNormal* FbxFormat7ReaderImpl::ShapeNormals(FbxShape* shape) {
-    if (!shape->GetLayer(0))
-        shape->CreateLayer();
-    FbxLayer* layer = shape->GetLayer(0);
-    FbxLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
-    if (layer && !normals) {
-        normals = FbxLayerElementNormal::Create(shape, "");
-        layer->SetNormals(normals);
-    }
-    if (normals) {
-        normals->SetMappingMode(FbxLayerElement::eByControlPoint);
-        normals->SetReferenceMode(FbxLayerElement::eDirect);
-    }
-    return normals;
 }
 
 void FbxFormat7ReaderImpl::ReadDoubleArrayToBuffer(int count, double* target) {

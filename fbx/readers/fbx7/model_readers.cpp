@@ -7,7 +7,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/import/io_settings.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/light.h"
@@ -46,31 +46,6 @@ FbxClassId ResolveNodeAttributeClass(FbxManager& manager, const std::string& sub
                                                           "NodeAttribute", subType.c_str()));
 }
 
-int ShadingMode(char c) {
-    switch (c) {
-    case 'W':
-        return 1;
-    case 'F':
-        return 2;
-    case 'Y':
-        return 3;
-    case 'T':
-        return 4;
-    case 'U':
-        return 5;
-    default:
-        return 0;
-    }
-}
-
-int CullingType(const std::string& text) {
-    if (text == "CullingOnCCW")
-        return FbxNode::eCullingOnCCW;
-    if (text == "CullingOnCW")
-        return FbxNode::eCullingOnCW;
-    return FbxNode::eCullingOff;
-}
-
 FbxVector4 Read3(FbxIO& io, const char* name) {
     double values[3] = {0.0, 0.0, 0.0};
     const double defaults[3] = {0.0, 0.0, 0.0};
@@ -90,17 +65,7 @@ bool ReadSizeBlock(FbxFormat7ReaderImpl& reader, FbxObject& attribute, bool colo
     if (!io.FieldReadBegin("Properties"))
         return false;
     if (reader.EnterBlock()) {
-        if (io.FieldReadBegin("Size")) {
-            FbxSetDoubleProperty(attribute, "Size", io.FieldReadD());
-            io.FieldReadEnd();
-        }
-        if (color && io.FieldReadBegin("Color")) {
-            double rgb[3] = {0.0, 0.0, 0.0};
-            io.FieldRead3D(rgb);
-            FbxSetDouble3Property(attribute, FbxNodeAttribute::sColor, FbxDouble3(rgb[0], rgb[1], rgb[2]),
-                                  FbxColorDT);
-            io.FieldReadEnd();
-        }
+        FbxReadSizeAndColor(io, attribute, color);
         io.FieldReadBlockEnd();
     }
     io.FieldReadEnd();
@@ -222,12 +187,8 @@ bool FbxFormat7ReaderImpl::ReadModel(FbxNode* node) {
     if (io.FieldReadIByName("Version", 100) < 232)
         node->SetOldModel(true);
     io.FieldReadSByName("Hidden", "");
-    node->SetShadingMode(0);
-    if (io.FieldReadBegin("Shading")) {
-        node->SetShadingMode(ShadingMode(io.FieldReadCH()));
-        io.FieldReadEnd();
-    }
-    node->SetCulling(CullingType(io.FieldReadSByName("Culling", "")));
+    FbxReadModelShading(io, *node);
+    FbxReadModelCulling(io, *node);
     node->SetPostTargetRotation(Read3(io, "PostTargetRotation"));
     node->SetUpTargetRotation(Read3(io, "UpTargetRotation"));
     ReadGenericObject(node);
@@ -347,8 +308,9 @@ void FbxFormat7ReaderImpl::ReadPrecomputedFile(FbxObject* camera) {
     std::string relative = relativeName.Get<FbxString>();
     if (absolute.empty() || relative.empty() || !io.FieldReadBegin("PrecompFileContent"))
         return;
-    // The copies of the names take the written file's; the camera keeps its own.
-    io.FieldExtractEmbeddedFile(absolute, relative, MediaFolder(true).c_str());
+    // The copies of the names take the written file's, if one was written;
+    // the camera keeps its own.
+    (void)io.FieldExtractEmbeddedFile(absolute, relative, MediaFolder(true).c_str());
     io.FieldReadEnd();
 }
 

@@ -7,7 +7,7 @@
 
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/constraint.h"
 #include "fbx/scene/container.h"
 #include "fbx/scene/thumbnail.h"

@@ -19,7 +19,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
-#include "fbx/readers/fbx7/reader_fields.h"
+#include "fbx/readers/reader_fields.h"
 #include "fbx/scene/camera.h"
 #include "fbx/scene/camera_switcher.h"
 #include "fbx/scene/constraint.h"
@@ -165,7 +165,7 @@ void FbxFormat7ReaderImpl::ConvertRelativeShapes(FbxScene* target) {
                 FbxVector4(points[at][0] + d[0], points[at][1] + d[1], points[at][2] + d[2], points[at][3]);
         }
 
-        FbxLayerElementNormal* normals = baseNormals ? ShapeNormals(shape) : nullptr;
+        FbxLayerElementNormal* normals = baseNormals ? FbxShapeNormals(*shape) : nullptr;
         if (!normals)
             return;
         FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();

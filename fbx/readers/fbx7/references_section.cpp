@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fbx/core/input_limits.h"
 #include "fbx/core/manager.h"
 #include "fbx/core/status.h"
 #include "fbx/fileio/fbx_io.h"
@@ -16,13 +17,6 @@
 #include "fbx/scene/library.h"
 
 namespace fbx {
-
-namespace {
-
-// Nested "Document" records deeper than this end a document path.
-constexpr int kMaxDocumentDepth = 64;
-
-} // namespace
 
 bool FbxFormat7ReaderImpl::ReadReferencesSection(FbxDocument* document, FbxReferenceRecordList& records) {
     FbxIO& io = IO();
@@ -107,7 +101,7 @@ void FbxFormat7ReaderImpl::ReadDocumentPath(std::string& first, std::string& ful
     // The descent ends at a "Document" without a block of its own, and at a
     // depth no real path reaches.
     int entered = 0;
-    while (entered < kMaxDocumentDepth && io.FieldReadBegin("Document")) {
+    while (entered < kFbxMaxDocumentDepth && io.FieldReadBegin("Document")) {
         last = io.FieldReadS();
         if (!EnterBlock()) {
             io.FieldReadEnd();

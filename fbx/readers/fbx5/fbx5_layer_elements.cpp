@@ -1,0 +1,244 @@
+// Layer elements of later-layout 5.x meshes: element blocks of six kinds,
+// numbered per kind in file order, and "Layer" blocks that bind them to
+// numbered layers by kind and number.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fbx/core/fbx_color.h"
+#include "fbx/core/fbx_object.h"
+#include "fbx/fileio/fbx_io.h"
+#include "fbx/geometry/layer.h"
+#include "fbx/geometry/layer_element.h"
+#include "fbx/geometry/mesh.h"
+#include "fbx/readers/array_reads.h"
+#include "fbx/readers/fbx5/fbx5_reader_impl.h"
+#include "fbx/readers/legacy_shared/legacy_field_values.h"
+
+namespace fbx {
+
+namespace {
+
+constexpr int kDiffuse = FbxLayerElement::eTextureDiffuse;
+
+struct ElementLists {
+    std::vector<FbxLayerElementMaterial*> materials;
+    std::vector<FbxLayerElementNormal*> normals;
+    std::vector<FbxLayerElementVertexColor*> colors;
+    std::vector<FbxLayerElementPolygonGroup*> polygonGroups;
+    std::vector<FbxLayerElementTexture*> textures;
+    std::vector<FbxLayerElementUV*> uvs;
+};
+
+template <class Element> Element* At(const std::vector<Element*>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
+// Every field named `block` of the mesh block, in file order, made into an
+// element of the kind. `readData` reads the kind's fields inside the
+// element's block and answers whether the element joins the list.
+template <class Element, class ReadData>
+void ReadElements(FbxIO& io, FbxMesh* mesh, const char* block, std::vector<Element*>& list, bool listUnread,
+                  ReadData readData) {
+    while (io.FieldReadBegin(block)) {
+        Element* element = Element::Create(mesh, "");
+        if (!element) {
+            io.FieldReadEnd();
+            continue;
+        }
+        io.FieldReadI(); // the field's number is not used
+        bool listed = listUnread;
+        if (io.FieldReadBlockBegin()) {
+            if (io.FieldReadIByName("Version", 0) >= 101)
+                element->SetName(FbxObject::StripPrefix(io.FieldReadSByName("Name", "")).c_str());
+            element->SetMappingMode(static_cast<FbxLayerElement::EMappingMode>(
+                FbxFormat5Reader::MappingModeFromName(io.FieldReadSByName("MappingInformationType", ""))));
+            element->SetReferenceMode(
+                static_cast<FbxLayerElement::EReferenceMode>(FbxFormat5Reader::ReferenceModeFromName(
+                    io.FieldReadSByName("ReferenceInformationType", ""))));
+            listed = readData(*element);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        if (listed)
+            list.push_back(element);
+    }
+}
+
+template <class Element> void ReadIndices(FbxIO& io, const char* field, Element& element) {
+    if (io.FieldReadBegin(field)) {
+        const bool read = FbxReadIntsInto(io, element.GetIndexArray(), nullptr);
+        std::vector<int> indices;
+        if (!read)
+            LegacyReadInts(io, indices);
+        io.FieldReadEnd();
+        if (!read)
+            element.GetIndexArray().Assign(indices);
+        return;
+    }
+    element.GetIndexArray().Assign(std::vector<int>());
+}
+
+// The field's doubles, `width` per element, as the whole array; `make`
+// builds an element from its values when they are no array.
+template <class T, class Make>
+void ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width, Make make) {
+    std::vector<double> values;
+    if (io.FieldReadBegin(field)) {
+        const bool read = FbxReadVectorsInto(io, array, width, 0, nullptr);
+        if (!read)
+            LegacyReadDoubles(io, values);
+        io.FieldReadEnd();
+        if (read)
+            return;
+    }
+    std::vector<T> elements(values.size() / static_cast<size_t>(width));
+    for (size_t i = 0; i < elements.size(); ++i)
+        elements[i] = make(values.data() + static_cast<size_t>(width) * i);
+    array.Assign(elements);
+}
+
+void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
+    ReadElements(io, mesh, "LayerElementMaterial", lists.materials, true, [&](FbxLayerElementMaterial& e) {
+        ReadIndices(io, "Materials", e);
+        return true;
+    });
+    ReadElements(io, mesh, "LayerElementNormal", lists.normals, true, [&](FbxLayerElementNormal& e) {
+        ReadVectors(io, "Normals", e.GetDirectArray(), 3,
+                    [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); });
+        return true;
+    });
+    ReadElements(io, mesh, "LayerElementColor", lists.colors, true, [&](FbxLayerElementVertexColor& e) {
+        ReadVectors(io, "Colors", e.GetDirectArray(), 4,
+                    [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); });
+        if (e.GetReferenceMode() != FbxLayerElement::eDirect)
+            ReadIndices(io, "ColorIndex", e);
+        return true;
+    });
+    ReadElements(io, mesh, "LayerElementPolygonGroup", lists.polygonGroups, true,
+                 [&](FbxLayerElementPolygonGroup& e) {
+                     ReadIndices(io, "PolygonGroup", e);
+                     return true;
+                 });
+    ReadElements(io, mesh, "LayerElementTexture", lists.textures, false, [&](FbxLayerElementTexture& e) {
+        e.SetBlendMode(FbxFormat5Reader::BlendModeFromName(io.FieldReadSByName("BlendMode", "")));
+        const double alpha = io.FieldReadDByName("TextureAlpha", 0.0);
+        e.SetAlpha(alpha > 1.0 ? 1.0 : alpha >= 0.0 ? alpha : 0.0);
+        if (e.GetReferenceMode() == FbxLayerElement::eDirect)
+            return false;
+        ReadIndices(io, "TextureId", e);
+        // Only an element with texture ids takes a number of its kind.
+        return e.GetIndexArray().GetCount() > 0;
+    });
+    ReadElements(io, mesh, "LayerElementUV", lists.uvs, true, [&](FbxLayerElementUV& e) {
+        ReadVectors(io, "UV", e.GetDirectArray(), 2, [](const double* v) { return FbxVector2(v[0], v[1]); });
+        if (e.GetReferenceMode() != FbxLayerElement::eDirect)
+            ReadIndices(io, "UVIndex", e);
+        return true;
+    });
+}
+
+void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, const ElementLists& lists) {
+    if (type == "LayerElementMaterial") {
+        if (FbxLayerElementMaterial* element = At(lists.materials, index)) {
+            layer->SetMaterials(element);
+        } else if (index == 0 && lists.materials.empty()) {
+            if (FbxLayerElementMaterial* created = FbxLayerElementMaterial::Create(mesh, "")) {
+                created->SetMappingMode(FbxLayerElement::eAllSame);
+                created->SetReferenceMode(FbxLayerElement::eDirect);
+                layer->SetMaterials(created);
+            }
+        }
+    } else if (type == "LayerElementNormal") {
+        if (FbxLayerElementNormal* element = At(lists.normals, index))
+            layer->SetNormals(element);
+    } else if (type == "LayerElementColor") {
+        if (FbxLayerElementVertexColor* element = At(lists.colors, index))
+            layer->SetVertexColors(element);
+    } else if (type == "LayerElementTexture") {
+        if (FbxLayerElementTexture* element = At(lists.textures, index)) {
+            layer->SetTextures(kDiffuse, element);
+        } else if (index == 0 && lists.textures.empty()) {
+            if (FbxLayerElementTexture* created = FbxLayerElementTexture::Create(mesh, "")) {
+                created->SetMappingMode(FbxLayerElement::eAllSame);
+                created->SetReferenceMode(FbxLayerElement::eDirect);
+                layer->SetTextures(kDiffuse, created);
+            }
+        }
+    } else if (type == "LayerElementUV") {
+        if (FbxLayerElementUV* element = At(lists.uvs, index))
+            layer->SetUVs(element, kDiffuse);
+    } else if (type == "LayerElementPolygonGroup") {
+        if (FbxLayerElementPolygonGroup* element = At(lists.polygonGroups, index))
+            layer->SetPolygonGroups(element);
+    }
+}
+
+} // namespace
+
+int FbxFormat5Reader::MappingModeFromName(const std::string& name) {
+    if (name == "ByVertice")
+        return FbxLayerElement::eByControlPoint;
+    if (name == "ByPolygonVertex")
+        return FbxLayerElement::eByPolygonVertex;
+    if (name == "ByPolygon")
+        return FbxLayerElement::eByPolygon;
+    if (name == "AllSame")
+        return FbxLayerElement::eAllSame;
+    return FbxLayerElement::eNone;
+}
+
+int FbxFormat5Reader::ReferenceModeFromName(const std::string& name) {
+    if (name == "Index")
+        return FbxLayerElement::eIndex;
+    if (name == "IndexToDirect")
+        return FbxLayerElement::eIndexToDirect;
+    return FbxLayerElement::eDirect;
+}
+
+int FbxFormat5Reader::BlendModeFromName(const std::string& name) {
+    if (name == "Add")
+        return 1;
+    if (name == "Modulate")
+        return 2;
+    if (name == "Modulate2")
+        return 3;
+    if (name == "Over")
+        return 4;
+    if (name == "MaxBlend")
+        return 31;
+    return 0;
+}
+
+void FbxFormat5ReaderImpl::ReadLayers(FbxMesh* mesh) {
+    FbxIO& io = Io();
+    ElementLists lists;
+    ReadAllElements(io, mesh, lists);
+    while (io.FieldReadBegin("Layer")) {
+        const int index = io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            // One layer more at most for the whole block: a number past it
+            // binds nothing, however many elements the block lists.
+            bool created = false;
+            while (io.FieldReadBegin("LayerElement")) {
+                if (!created && index >= mesh->GetLayerCount() && index >= 0) {
+                    mesh->CreateLayer();
+                    created = true;
+                }
+                FbxLayer* layer = index >= 0 ? mesh->GetLayer(index) : nullptr;
+                if (layer && io.FieldReadBlockBegin()) {
+                    const std::string type = io.FieldReadSByName("Type", "");
+                    const int typedIndex = io.FieldReadIByName("TypedIndex", 0);
+                    Bind(mesh, layer, type, typedIndex, lists);
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+}
+
+} // namespace fbx
