@@ -175,45 +175,42 @@ bool FbxIOFieldList::ReadBinaryBlock() {
                 return Refuse("file ends inside a property list", listStart, name, header.nameLength);
             if (IsDeferredArray(header.propertyCount, peek, peeked, length, encoding_.byteSwap)) {
                 if (!ReadDeferredArray(*instance, peek, listStart + FbxIODeferredArray::kHeader, perListMode))
-                    return false;
-                if (listStart + header.listLength < header.end)
-                    instance->SetChildPosition(listStart + header.listLength, header.end);
-                at = header.end;
-                continue;
-            }
-            const uint64_t payload = FirstArrayPayload(peek, peeked, encoding_.byteSwap);
-            uint8_t* list = nullptr;
-            uint8_t* block = nullptr;
-            uint64_t pad = 0;
-            if (!perListMode) {
-                const uint64_t base = reinterpret_cast<uintptr_t>(buffer_ + used_);
-                pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
-                if (length > bufferSize_ - used_ || pad > bufferSize_ - used_ - length)
-                    return Refuse("property lists past the block's buffer", listStart, name,
-                                  header.nameLength);
-                list = buffer_ + used_ + pad;
-                used_ += pad + length;
-            } else {
-                block = new (std::nothrow) uint8_t[static_cast<size_t>(length + kPayloadAlignment)];
-                if (block == nullptr)
                     return Refuse("no memory for a property list", listStart, name, header.nameLength);
-                const uint64_t base = reinterpret_cast<uintptr_t>(block);
-                pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
-                list = block + pad;
+            } else {
+                const uint64_t payload = FirstArrayPayload(peek, peeked, encoding_.byteSwap);
+                uint8_t* list = nullptr;
+                uint8_t* block = nullptr;
+                uint64_t pad = 0;
+                if (!perListMode) {
+                    const uint64_t base = reinterpret_cast<uintptr_t>(buffer_ + used_);
+                    pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
+                    if (length > bufferSize_ - used_ || pad > bufferSize_ - used_ - length)
+                        return Refuse("property lists past the block's buffer", listStart, name,
+                                      header.nameLength);
+                    list = buffer_ + used_ + pad;
+                    used_ += pad + length;
+                } else {
+                    block = new (std::nothrow) uint8_t[static_cast<size_t>(length + kPayloadAlignment)];
+                    if (block == nullptr)
+                        return Refuse("no memory for a property list", listStart, name, header.nameLength);
+                    const uint64_t base = reinterpret_cast<uintptr_t>(block);
+                    pad = (kPayloadAlignment - (base + payload) % kPayloadAlignment) % kPayloadAlignment;
+                    list = block + pad;
+                }
+                std::memcpy(list, peek, static_cast<size_t>(peeked));
+                const size_t rest = static_cast<size_t>(length - peeked);
+                const bool read = rest == 0 || stream_->Read(list + peeked, rest) == rest;
+                if (!read) {
+                    delete[] block;
+                    return Refuse("file ends inside a property list", listStart, name, header.nameLength);
+                }
+                // With a list of its own the instance frees it, also when indexing fails.
+                if (!instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
+                                                     static_cast<uint32_t>(length), list, encoding_.byteSwap,
+                                                     perListMode, store_, static_cast<uint8_t>(pad)))
+                    return Refuse("property past its list, or of an unknown type", listStart, name,
+                                  header.nameLength);
             }
-            std::memcpy(list, peek, static_cast<size_t>(peeked));
-            const size_t rest = static_cast<size_t>(length - peeked);
-            const bool read = rest == 0 || stream_->Read(list + peeked, rest) == rest;
-            if (!read) {
-                delete[] block;
-                return Refuse("file ends inside a property list", listStart, name, header.nameLength);
-            }
-            // With a list of its own the instance frees it, also when indexing fails.
-            if (!instance->IndexBinaryProperties(static_cast<uint32_t>(header.propertyCount),
-                                                 static_cast<uint32_t>(length), list, encoding_.byteSwap,
-                                                 perListMode, store_, static_cast<uint8_t>(pad)))
-                return Refuse("property past its list, or of an unknown type", listStart, name,
-                              header.nameLength);
         }
         if (listStart + header.listLength < header.end)
             instance->SetChildPosition(listStart + header.listLength, header.end);

@@ -43,6 +43,7 @@ template <typename T> const T* EmptyArray(int& count) {
 }
 
 const char kNotInflated[] = "compressed array does not inflate to its count";
+const char kNotRead[] = "compressed array no longer in the file";
 
 // Why the header of a binary array of `elements` (not 0) refuses it; null
 // when its payload may be read.
@@ -133,12 +134,16 @@ const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, const FbxI
         std::memcpy(copy, data, static_cast<size_t>(expected));
         result = copy;
     } else if (IsDeferred()) {
-        if (!FbxIOZlibCanInflateTo(byteLength, expected))
+        const std::unique_ptr<uint8_t[]> deferred = ReadDeferredPayload(list, byteLength);
+        if (!deferred) {
+            Refuse(kNotRead, index, list);
             return EmptyArray<T>(count);
-        const std::unique_ptr<uint8_t[]> payload = ReadDeferredPayload(list, byteLength);
-        result = payload ? InflateArray(payload.get(), byteLength, expected) : nullptr;
-        if (result == nullptr)
+        }
+        result = InflateArray(deferred.get(), byteLength, expected);
+        if (result == nullptr) {
+            Refuse(kNotInflated, index, list);
             return EmptyArray<T>(count);
+        }
     } else {
         // A refusal of the decode allowance is noted over this by the field parser.
         result = InflateArray(data, byteLength, expected);
@@ -369,6 +374,7 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
     if (IsDeferred()) {
         deferred.reset(ReadDeferredPayload(list, byteLength).release(), std::default_delete<uint8_t[]>());
         if (!deferred) {
+            Refuse(kNotRead, index, list);
             give(expected);
             finish(0);
             return true;

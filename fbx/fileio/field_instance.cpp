@@ -496,9 +496,12 @@ uint64_t FbxIOFieldInstance::GetValueOffset(int index) const {
     char code = 0;
     if (Payload(index, code) == nullptr)
         return 0;
+    const uint32_t offset = store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
+    // Only the header of a deferred array is in memory; its payload's place tells where it starts.
+    if (IsDeferred())
+        return FbxIODeferredArray::PayloadAt(data_) - FbxIODeferredArray::kHeader + offset - 1;
     // The property list ends where the children start, or with the record.
     const uint64_t listEnd = childPosition_ != 0 ? childPosition_ : childEnd_;
-    const uint32_t offset = store_->offsets[firstValue_ + static_cast<uint32_t>(index)];
     return listEnd >= listLength_ ? listEnd - listLength_ + offset - 1 : 0;
 }
 

@@ -238,11 +238,11 @@ private:
     uint8_t* NewScratch(uint64_t size, bool array = false, bool keepable = false);
     template <typename T>
     const T* GetBinaryArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count);
-    // Notes a refused check on the value at `index` of the list's current record.
-    void Refuse(const char* check, int index, const FbxIOFieldList& list) const;
     // The payload of the deferred array, read from the list's stream into a
     // block of its own; null when it cannot be read whole.
     std::unique_ptr<uint8_t[]> ReadDeferredPayload(const FbxIOFieldList& list, uint32_t length) const;
+    // Notes a refused check on the value at `index` of the list's current record.
+    void Refuse(const char* check, int index, const FbxIOFieldList& list) const;
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);
     // An ASCII array body into the storage that `room` gives for its checked count.
     template <typename T, typename Room>

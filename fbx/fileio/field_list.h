@@ -185,8 +185,8 @@ private:
     [[nodiscard]] bool ReadRecordHeader(uint64_t at, RecordHeader& header);
     // The record's one value, a large compressed array, with its payload
     // left in the file at `payloadAt` (FbxIODeferredArray).
-    [[nodiscard]] bool ReadDeferredArray(FbxIOFieldInstance& instance, const uint8_t* header, uint64_t payloadAt,
-                           bool perListMode);
+    [[nodiscard]] bool ReadDeferredArray(FbxIOFieldInstance& instance, const uint8_t* header,
+                                         uint64_t payloadAt, bool perListMode);
     // ASCII loader.
     [[nodiscard]] bool BeginAsciiScan();
     [[nodiscard]] bool ReadAsciiBlock();

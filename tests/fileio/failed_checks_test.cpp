@@ -71,7 +71,8 @@ bool EnterEveryLevel(Parser& p, const std::string& path) {
 bool ReadArrayOfAInBatch(Parser& p, const std::string& path) {
     if (!OpenMain(p, path) || !p.io.FieldReadBegin("A"))
         return false;
-    p.io.FieldReadI(); // the value before the array
+    while (p.io.FieldReadGetRemain() > 0 && p.io.FieldReadGetType() != 'd')
+        p.io.FieldReadS(); // the values before the array
     std::vector<double> storage;
     int written = -1;
     fbx::FbxIOArrayBatch batch(p.io);
@@ -93,12 +94,29 @@ std::string Binary(const std::vector<Record>& top, uint32_t version = 7400) {
 
 std::vector<double> Zeros(size_t n) { return std::vector<double>(n, 0.0); }
 
+// Values that do not compress: a megabyte of them stays a megabyte in the file.
+std::vector<double> Noise(size_t n) {
+    std::vector<double> values(n);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (double& v : values) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        v = static_cast<double>(state >> 11);
+    }
+    return values;
+}
+
 } // namespace
 
 TEST(FailedChecks, EachRefusedCheckNotesWhereItFailed) {
     // The array of "A" after one 32-bit value: its type code stands here.
     const uint64_t arrayAfterValue = kFirstRecord + kRecordHeader + 1 + 5;
     const uint64_t outerChildren = kFirstRecord + kRecordHeader + 5;
+    // The array of "A" alone: its payload stays in the file until it is read.
+    const uint64_t loneArray = kFirstRecord + kRecordHeader + 1;
+    const Record lonePayload{"A",
+                             {Value::ArrayF64(Noise(150000), ArrayEncoding::Zlib).WithTrailingBytes({7})}};
     struct Case {
         const char* what;
         std::string path;
@@ -164,6 +182,10 @@ TEST(FailedChecks, EachRefusedCheckNotesWhereItFailed) {
              {{"A",
                {Value::I32(1), Value::ArrayF64(Zeros(200000), ArrayEncoding::Zlib).WithTrailingBytes({7})}}}),
          ReadArrayOfAInBatch, "compressed array does not inflate to its count", arrayAfterValue, "A"},
+        {"a lone array of a megabyte that does not inflate", Binary({lonePayload}), ReadArrayOfA,
+         "compressed array does not inflate to its count", loneArray, "A"},
+        {"a lone array of a megabyte that does not inflate, in a batch", Binary({lonePayload}),
+         ReadArrayOfAInBatch, "compressed array does not inflate to its count", loneArray, "A"},
         {"an array beyond the decode allowance",
          [] {
              // 40 MiB from a stream that the fastest level leaves long enough
