@@ -10,11 +10,11 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
 
-# With ONDREL_DISCARD_BUILDS=1 (CI) a build folder other than build/ is
-# removed once its stage has passed, so the run never holds more than one
-# sanitizer build on disk.
+# With ONDREL_DISCARD_BUILDS=1 (CI) the build folders of the stages between
+# build/ and the last are removed once their stage has passed, so the run
+# never holds more than one sanitizer build on disk.
 discard() {
-    if [ "${ONDREL_DISCARD_BUILDS:-0}" = 1 ]; then rm -rf "$@"; fi
+    if [ "${ONDREL_DISCARD_BUILDS:-0}" = 1 ]; then rm -rf "$@" || echo "could not remove all of $*" >&2; fi
 }
 
 run_suite() {
@@ -49,7 +49,6 @@ discard build-fuzz
 start=$SECONDS
 ./build-windows.sh --test -DONDREL_NATIVE_CVHOST="$PWD/build/cvhost"
 echo "== build-windows: done in $((SECONDS - start)) s"
-discard build-windows
 if [ "$(corpus_listing || true)" != "$corpus_before" ]; then
     echo "The tests changed $corpus:" >&2
     diff <(echo "$corpus_before") <(corpus_listing) >&2 || true
