@@ -1,17 +1,15 @@
 // Layer elements of later-layout 5.x meshes: element blocks of six kinds,
 // numbered per kind in file order, and "Layer" blocks that bind them to
 // numbered layers by kind and number.
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "fbx/core/fbx_color.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
@@ -67,36 +65,7 @@ void ReadElements(FbxIO& io, FbxMesh* mesh, const char* block, std::vector<Eleme
 }
 
 template <class Element> void ReadIndices(FbxIO& io, const char* field, Element& element) {
-    if (io.FieldReadBegin(field)) {
-        const bool read = FbxReadIntsInto(io, element.GetIndexArray(), nullptr);
-        std::vector<int> indices;
-        if (!read)
-            LegacyReadInts(io, indices);
-        io.FieldReadEnd();
-        if (!read)
-            element.GetIndexArray().Assign(indices);
-        return;
-    }
-    element.GetIndexArray().Assign(std::vector<int>());
-}
-
-// The field's doubles, `width` per element, as the whole array; `make`
-// builds an element from its values when they are no array.
-template <class T, class Make>
-void ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width, Make make) {
-    std::vector<double> values;
-    if (io.FieldReadBegin(field)) {
-        const bool read = FbxReadVectorsInto(io, array, width, 0, nullptr);
-        if (!read)
-            LegacyReadDoubles(io, values);
-        io.FieldReadEnd();
-        if (read)
-            return;
-    }
-    std::vector<T> elements(values.size() / static_cast<size_t>(width));
-    for (size_t i = 0; i < elements.size(); ++i)
-        elements[i] = make(values.data() + static_cast<size_t>(width) * i);
-    array.Assign(elements);
+    FbxReadIntsRecord(io, field, element.GetIndexArray(), nullptr, LegacyReadInts);
 }
 
 void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
@@ -105,13 +74,11 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
         return true;
     });
     ReadElements(io, mesh, "LayerElementNormal", lists.normals, true, [&](FbxLayerElementNormal& e) {
-        ReadVectors(io, "Normals", e.GetDirectArray(), 3,
-                    [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); });
+        FbxReadVectorsRecord(io, "Normals", e.GetDirectArray(), 3, 0, nullptr, LegacyReadDoubles);
         return true;
     });
     ReadElements(io, mesh, "LayerElementColor", lists.colors, true, [&](FbxLayerElementVertexColor& e) {
-        ReadVectors(io, "Colors", e.GetDirectArray(), 4,
-                    [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); });
+        FbxReadVectorsRecord(io, "Colors", e.GetDirectArray(), 4, 0, nullptr, LegacyReadColourDoubles);
         if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "ColorIndex", e);
         return true;
@@ -132,7 +99,7 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
         return e.GetIndexArray().GetCount() > 0;
     });
     ReadElements(io, mesh, "LayerElementUV", lists.uvs, true, [&](FbxLayerElementUV& e) {
-        ReadVectors(io, "UV", e.GetDirectArray(), 2, [](const double* v) { return FbxVector2(v[0], v[1]); });
+        FbxReadVectorsRecord(io, "UV", e.GetDirectArray(), 2, 0, nullptr, LegacyReadDoubles);
         if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "UVIndex", e);
         return true;

@@ -7,7 +7,7 @@
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx6/fbx6_layer_elements.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
@@ -152,58 +152,17 @@ void FbxFormat6ReaderImpl::ReadMeshSmoothness(FbxMesh* mesh) {
 }
 
 void FbxFormat6ReaderImpl::ReadMeshVertices(FbxMesh* mesh) {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("Vertices"))
-        return;
-    if (FbxReadControlPointsInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<double> scratch;
-    size_t valueCount = 0;
-    const double* values = LegacyFieldDoubles(io, scratch, valueCount);
-    const size_t count = valueCount / 3;
-    std::vector<FbxVector4> points;
-    points.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        points.emplace_back(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
-    io.FieldReadEnd();
-    mesh->SetControlPoints(std::move(points));
+    FbxReadControlPointsRecord(Io(), "Vertices", *mesh, meshArrays, LegacyReadDoubles);
 }
 
 // The indices are kept as the file has them, also those outside the control
 // points: the import checks every polygon against its mesh.
 void FbxFormat6ReaderImpl::ReadMeshPolygonVertexIndex(FbxMesh* mesh) {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("PolygonVertexIndex"))
-        return;
-    if (FbxReadPolygonsInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<int> indices;
-    LegacyReadInts(io, indices);
-    io.FieldReadEnd();
-    if (!indices.empty())
-        mesh->AddPolygons(indices.data(), static_cast<int>(indices.size()));
+    FbxReadPolygonsRecord(Io(), "PolygonVertexIndex", *mesh, meshArrays, LegacyReadInts);
 }
 
 void FbxFormat6ReaderImpl::ReadMeshEdges(FbxMesh* mesh) {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("Edges"))
-        return;
-    if (FbxReadEdgesInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<int> edges;
-    LegacyReadInts(io, edges);
-    io.FieldReadEnd();
-    if (edges.empty())
-        return;
-    mesh->SetMeshEdgeCount(static_cast<int>(edges.size()));
-    for (size_t i = 0; i < edges.size(); ++i)
-        mesh->SetMeshEdge(static_cast<int>(i), edges[i]);
+    FbxReadEdgesRecord(Io(), "Edges", *mesh, meshArrays, LegacyReadInts);
 }
 
 void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {

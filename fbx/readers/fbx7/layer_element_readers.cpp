@@ -17,7 +17,7 @@
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/layer_element_user_data.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/reader_fields.h"
 
@@ -91,16 +91,7 @@ template <class T> T* Sized(FbxLayerElementArrayTemplate<T>& array, int count) {
 // The record's ints as the whole array.
 void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int>& array,
                   FbxIOArrayBatch* batch) {
-    if (!io.FieldReadBegin(field))
-        return;
-    if (FbxReadIntsInto(io, array, batch)) {
-        io.FieldReadEnd();
-        return;
-    }
-    const FbxValues<int> values = FbxIntValues(io);
-    if (int* target = Sized(array, values.count))
-        std::memcpy(target, values.data, sizeof(int) * static_cast<size_t>(values.count));
-    io.FieldReadEnd();
+    FbxReadIntsRecord(io, field, array, batch, FbxReadInts);
 }
 
 // The record's doubles as vectors of `width` components into `array` from
@@ -109,31 +100,8 @@ void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int
 template <class T>
 bool ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width, bool append,
                  FbxIOArrayBatch* batch) {
-    if (!io.FieldReadBegin(field))
-        return false;
-    const int first = append ? array.GetCount() : 0;
-    if (FbxReadVectorsInto(io, array, width, first, batch)) {
-        io.FieldReadEnd();
-        return true;
-    }
-    const FbxValues<double> values = FbxDoubleValues(io);
-    const int vectors = values.count / width;
-    T* start = Sized(array, first + vectors);
-    double* target = start && vectors > 0 ? reinterpret_cast<double*>(start + first) : nullptr;
-    if (target) {
-        constexpr int kStride = static_cast<int>(sizeof(T) / sizeof(double));
-        if (width == kStride) {
-            std::memcpy(target, values.data, sizeof(T) * static_cast<size_t>(vectors));
-        } else {
-            for (int i = 0; i < vectors; ++i)
-                for (int c = 0; c < width; ++c)
-                    target[static_cast<size_t>(i) * kStride + static_cast<size_t>(c)] =
-                        values.data[static_cast<size_t>(i) * static_cast<size_t>(width) +
-                                    static_cast<size_t>(c)];
-        }
-    }
-    io.FieldReadEnd();
-    return true;
+    return FbxReadVectorsRecord(io, field, array, width, append ? array.GetCount() : 0, batch,
+                                FbxReadDoubles);
 }
 
 // The fourth components of the first vectors, as far as the record has
@@ -255,20 +223,17 @@ void FbxFormat7ReaderImpl::ReadLayerElementSmoothing(FbxMesh* mesh,
     FbxIO& io = IO();
     ReadElements(*this, mesh, "LayerElementSmoothing", list, [&](FbxLayerElementSmoothing& e) {
         const Header header = ReadHeader(io, e, 101, false);
-        if (!io.FieldReadBegin("Smoothing"))
-            return;
         FbxLayerElementArrayTemplate<int>& direct = e.GetDirectArray();
         if (header.version >= 102) {
-            if (!FbxReadIntsInto(io, direct, meshArrays)) {
-                const FbxValues<int> values = FbxIntValues(io);
-                direct.Assign(values.data, values.count);
-            }
-        } else {
-            const FbxValues<bool> values = FbxBoolValues(io);
-            int* target = Sized(direct, values.count);
-            for (int i = 0; target && i < values.count; ++i)
-                target[i] = values.data[i] ? 1 : 0;
+            ReadIntArray(io, "Smoothing", direct, meshArrays);
+            return;
         }
+        if (!io.FieldReadBegin("Smoothing"))
+            return;
+        const FbxValues<bool> values = FbxBoolValues(io);
+        int* target = Sized(direct, values.count);
+        for (int i = 0; target && i < values.count; ++i)
+            target[i] = values.data[i] ? 1 : 0;
         io.FieldReadEnd();
     });
 }
@@ -425,13 +390,7 @@ static void ReadCreases(FbxFormat7ReaderImpl& reader, FbxMesh* mesh, const char*
     FbxIO& io = reader.IO();
     ReadElements(reader, mesh, field, list, [&](FbxLayerElementCrease& e) {
         ReadHeader(io, e, 0, false);
-        if (io.FieldReadBegin(values)) {
-            if (!FbxReadDoublesInto(io, e.GetDirectArray(), reader.meshArrays)) {
-                const FbxValues<double> read = FbxDoubleValues(io);
-                e.GetDirectArray().Assign(read.data, read.count);
-            }
-            io.FieldReadEnd();
-        }
+        FbxReadDoublesRecord(io, values, e.GetDirectArray(), reader.meshArrays, FbxReadDoubles);
     });
 }
 
