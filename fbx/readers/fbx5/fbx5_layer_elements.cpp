@@ -11,6 +11,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
+#include "fbx/readers/layer_element_modes.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -157,11 +158,7 @@ int FbxFormat5Reader::MappingModeFromName(const std::string& name) {
 }
 
 int FbxFormat5Reader::ReferenceModeFromName(const std::string& name) {
-    if (name == "Index")
-        return FbxLayerElement::eIndex;
-    if (name == "IndexToDirect")
-        return FbxLayerElement::eIndexToDirect;
-    return FbxLayerElement::eDirect;
+    return FbxReferenceModeOfName(name.c_str());
 }
 
 int FbxFormat5Reader::BlendModeFromName(const std::string& name) {

@@ -15,6 +15,7 @@
 #include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx6/fbx6_layer_elements.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
+#include "fbx/readers/layer_element_modes.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -28,14 +29,6 @@ struct ElementFrame {
     int version = 0;
     FbxLayerElement::EReferenceMode reference = FbxLayerElement::eDirect;
 };
-
-FbxLayerElement::EReferenceMode ConvertReferenceModeName(const std::string& name) {
-    if (name == "Index")
-        return FbxLayerElement::eIndex;
-    if (name == "IndexToDirect")
-        return FbxLayerElement::eIndexToDirect;
-    return FbxLayerElement::eDirect;
-}
 
 // The values of the named field of the current block; empty when missing.
 void ReadDoubleField(FbxIO& io, const char* name, std::vector<double>& out) {
@@ -79,7 +72,7 @@ void ReadElementFields(FbxIO& io, FbxMesh* mesh, const char* block, NameRule nam
             element->SetName(FbxObject::StripPrefix(io.FieldReadSByName("Name", "")).c_str());
         element->SetMappingMode(static_cast<FbxLayerElement::EMappingMode>(
             FbxFormat6Reader::ConvertMappingModeName(io.FieldReadSByName("MappingInformationType", ""))));
-        frame.reference = ConvertReferenceModeName(io.FieldReadSByName("ReferenceInformationType", ""));
+        frame.reference = FbxReferenceModeOfName(io.FieldReadSByName("ReferenceInformationType", ""));
         if (applyReference)
             element->SetReferenceMode(frame.reference);
         const bool listed = readData(*element, frame);
@@ -132,22 +125,7 @@ void ReadCreaseElements(FbxIO& io, FbxMesh* mesh, const char* block, const char*
 
 } // namespace
 
-int FbxFormat6Reader::ConvertMappingModeName(const char* name) {
-    if (!name)
-        return FbxLayerElement::eNone;
-    const struct {
-        const char* name;
-        int mode;
-    } kModes[] = {{"ByVertice", FbxLayerElement::eByControlPoint},
-                  {"ByPolygonVertex", FbxLayerElement::eByPolygonVertex},
-                  {"ByPolygon", FbxLayerElement::eByPolygon},
-                  {"AllSame", FbxLayerElement::eAllSame},
-                  {"ByEdge", FbxLayerElement::eByEdge}};
-    for (const auto& entry : kModes)
-        if (std::strcmp(name, entry.name) == 0)
-            return entry.mode;
-    return FbxLayerElement::eNone;
-}
+int FbxFormat6Reader::ConvertMappingModeName(const char* name) { return FbxMappingModeOfName(name); }
 
 int FbxFormat6Reader::ConvertBlendModeName(const char* name) {
     if (!name)
@@ -392,7 +370,7 @@ bool FbxFormat6ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
         element->SetMappingMode(static_cast<FbxLayerElement::EMappingMode>(
             FbxFormat6Reader::ConvertMappingModeName(io.FieldReadSByName("MappingInformationType", ""))));
         const FbxLayerElement::EReferenceMode reference =
-            ConvertReferenceModeName(io.FieldReadSByName("ReferenceInformationType", ""));
+            FbxReferenceModeOfName(io.FieldReadSByName("ReferenceInformationType", ""));
         element->SetReferenceMode(reference);
 
         // Each array takes the values of its own "UserDataArray".

@@ -1,15 +1,12 @@
 // Meshes of 6.x files: subdivision settings, control points, polygons,
 // edges, and the binding of layer elements to layers.
-#include <string>
-#include <vector>
-
 #include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx6/fbx6_layer_elements.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
+#include "fbx/readers/layer_element_lists.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -20,92 +17,16 @@ namespace {
 const char* const* const kTextureBlocks = FbxLayerElement::sTextureNames;
 const char* const* const kUVBlocks = FbxLayerElement::sTextureUVNames;
 
-template <class Element> Element* At(const std::vector<Element*>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]
-                                                                  : nullptr;
-}
-
-// Binds the element of the kind named `type` at `index` to the layer.
-void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index,
-          const Fbx6LayerElementLists& lists) {
-    if (type == "LayerElementMaterial") {
-        if (FbxLayerElementMaterial* element = At(lists.materials, index)) {
-            layer->SetMaterials(element);
-        } else if (index == 0) {
-            FbxLayerElementMaterial* created = FbxLayerElementMaterial::Create(mesh, "");
-            if (created) {
-                created->SetMappingMode(FbxLayerElement::eAllSame);
-                created->SetReferenceMode(FbxLayerElement::eDirect);
-                layer->SetMaterials(created);
-            }
-        }
-        return;
-    }
-    if (type == "LayerElementNormal") {
-        if (auto* e = At(lists.normals, index))
-            layer->SetNormals(e);
-    } else if (type == "LayerElementBinormal") {
-        if (auto* e = At(lists.binormals, index))
-            layer->SetBinormals(e);
-    } else if (type == "LayerElementTangent") {
-        if (auto* e = At(lists.tangents, index))
-            layer->SetTangents(e);
-    } else if (type == "LayerElementColor") {
-        if (auto* e = At(lists.colors, index))
-            layer->SetVertexColors(e);
-    } else if (type == "LayerElementPolygonGroup") {
-        if (auto* e = At(lists.polygonGroups, index))
-            layer->SetPolygonGroups(e);
-    } else if (type == "LayerElementSmoothing") {
-        if (auto* e = At(lists.smoothing, index))
-            layer->SetSmoothing(e);
-    } else if (type == "LayerElementEdgeCrease") {
-        if (auto* e = At(lists.edgeCreases, index))
-            layer->SetEdgeCrease(e);
-    } else if (type == "LayerElementVertexCrease") {
-        if (auto* e = At(lists.vertexCreases, index))
-            layer->SetVertexCrease(e);
-    } else if (type == "LayerElementHole") {
-        if (auto* e = At(lists.holes, index))
-            layer->SetHole(e);
-    } else if (type == "LayerElementUserData") {
-        if (auto* e = At(lists.userData, index))
-            layer->SetUserData(e);
-    } else if (type == "LayerElementVisibility") {
-        if (auto* e = At(lists.visibility, index))
-            layer->SetVisibility(e);
-    } else {
-        for (int c = 0; c < Fbx6LayerElementLists::kChannels; ++c) {
-            const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
-            if (type == kTextureBlocks[c]) {
-                if (auto* e = At(lists.textures[static_cast<size_t>(c)], index)) {
-                    layer->SetTextures(channel, e);
-                } else if (index == 0) {
-                    FbxLayerElementTexture* created = FbxLayerElementTexture::Create(mesh, "");
-                    if (created) {
-                        created->SetMappingMode(FbxLayerElement::eAllSame);
-                        created->SetReferenceMode(FbxLayerElement::eDirect);
-                        layer->SetTextures(channel, created);
-                    }
-                }
-            } else if (type == kUVBlocks[c]) {
-                if (auto* e = At(lists.uvs[static_cast<size_t>(c)], index))
-                    layer->SetUVs(e, channel);
-            }
-        }
-    }
-}
-
 } // namespace
 
 const char* Fbx6TextureBlockName(int channel) {
     const int c = channel - FbxLayerElement::sTypeTextureStartIndex;
-    return c >= 0 && c < Fbx6LayerElementLists::kChannels ? kTextureBlocks[c] : nullptr;
+    return c >= 0 && c < FbxLayerElementLists::kChannels ? kTextureBlocks[c] : nullptr;
 }
 
 const char* Fbx6UVBlockName(int channel) {
     const int c = channel - FbxLayerElement::sTypeTextureStartIndex;
-    return c >= 0 && c < Fbx6LayerElementLists::kChannels ? kUVBlocks[c] : nullptr;
+    return c >= 0 && c < FbxLayerElementLists::kChannels ? kUVBlocks[c] : nullptr;
 }
 
 bool FbxFormat6ReaderImpl::ReadMesh(FbxMesh* mesh) {
@@ -167,24 +88,11 @@ void FbxFormat6ReaderImpl::ReadMeshEdges(FbxMesh* mesh) {
 
 void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
-    Fbx6LayerElementLists lists;
-    ReadLayerElementMaterial(mesh, lists.materials);
-    ReadLayerElementNormal(mesh, lists.normals);
-    ReadLayerElementBinormal(mesh, lists.binormals);
-    ReadLayerElementTangent(mesh, lists.tangents);
-    ReadLayerElementColor(mesh, lists.colors);
-    ReadLayerElementPolygonGroup(mesh, lists.polygonGroups);
-    ReadLayerElementSmoothing(mesh, lists.smoothing);
-    ReadLayerElementUserData(mesh, lists.userData);
-    ReadLayerElementVisibility(mesh, lists.visibility);
-    ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
-    ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
-    ReadLayerElementHole(mesh, lists.holes);
-    for (int c = 0; c < Fbx6LayerElementLists::kChannels; ++c) {
-        const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
-        ReadLayerElementTexture(mesh, lists.textures[static_cast<size_t>(c)], channel);
-        ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)], channel);
-    }
+    FbxLayerElementLists lists;
+    FbxReadLayerElementLists(*this, mesh, lists, [&](int channel, auto& textures, auto& uvs) {
+        ReadLayerElementTexture(mesh, textures, channel);
+        ReadLayerElementUV(mesh, uvs, channel);
+    });
     if (meshArrays != nullptr)
         meshArrays->Finish();
 
@@ -196,12 +104,7 @@ void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {
         if (io.FieldReadBlockBegin()) {
             while (io.FieldReadBegin("LayerElement")) {
                 if (io.FieldReadBlockBegin()) {
-                    if (!mesh->GetLayer(index))
-                        mesh->CreateLayer();
-                    const std::string type = io.FieldReadSByName("Type", "");
-                    const int typedIndex = io.FieldReadIByName("TypedIndex", 0);
-                    if (FbxLayer* layer = index >= 0 ? mesh->GetLayer(index) : nullptr)
-                        Bind(mesh, layer, type, typedIndex, lists);
+                    FbxBindLayerElementEntry(io, *mesh, index, lists);
                     io.FieldReadBlockEnd();
                 }
                 io.FieldReadEnd();

@@ -1,0 +1,67 @@
+#pragma once
+// The layer elements of one mesh block, one list per kind in file order, and
+// their binding to layers: each "LayerElement" entry of a "Layer" block names
+// an element by kind ("Type") and by its place in that kind's list
+// ("TypedIndex"). The 6.x and 7.x readers read and bind them alike; 7.x files
+// have no texture elements, so their texture lists stay empty.
+#include <array>
+#include <vector>
+
+#include "fbx/geometry/layer_element.h"
+#include "fbx/geometry/layer_element_user_data.h"
+
+namespace fbx {
+
+class FbxIO;
+class FbxMesh;
+
+struct FbxLayerElementLists {
+    static constexpr int kChannels = FbxLayerElement::sTypeTextureCount;
+
+    std::vector<FbxLayerElementMaterial*> materials;
+    std::vector<FbxLayerElementNormal*> normals;
+    std::vector<FbxLayerElementBinormal*> binormals;
+    std::vector<FbxLayerElementTangent*> tangents;
+    std::vector<FbxLayerElementVertexColor*> colors;
+    std::vector<FbxLayerElementPolygonGroup*> polygonGroups;
+    std::vector<FbxLayerElementSmoothing*> smoothing;
+    std::vector<FbxLayerElementUserData*> userData; // null entries keep the places of dropped ones
+    std::vector<FbxLayerElementVisibility*> visibility;
+    std::vector<FbxLayerElementCrease*> edgeCreases;
+    std::vector<FbxLayerElementCrease*> vertexCreases;
+    std::vector<FbxLayerElementHole*> holes;
+    // Per texture channel (14 to 30, from index 0).
+    std::array<std::vector<FbxLayerElementTexture*>, kChannels> textures;
+    std::array<std::vector<FbxLayerElementUV*>, kChannels> uvs;
+};
+
+// The elements of every kind into their lists, in the order that makes them
+// (the order of the objects in the document). `reader` has a
+// ReadLayerElement<Kind>(mesh, list) for each kind but textures and UVs;
+// `channel(channel, textures, uvs)` reads those of each texture channel.
+template <class Reader, class Channel>
+void FbxReadLayerElementLists(Reader& reader, FbxMesh* mesh, FbxLayerElementLists& lists, Channel channel) {
+    reader.ReadLayerElementMaterial(mesh, lists.materials);
+    reader.ReadLayerElementNormal(mesh, lists.normals);
+    reader.ReadLayerElementBinormal(mesh, lists.binormals);
+    reader.ReadLayerElementTangent(mesh, lists.tangents);
+    reader.ReadLayerElementColor(mesh, lists.colors);
+    reader.ReadLayerElementPolygonGroup(mesh, lists.polygonGroups);
+    reader.ReadLayerElementSmoothing(mesh, lists.smoothing);
+    reader.ReadLayerElementUserData(mesh, lists.userData);
+    reader.ReadLayerElementVisibility(mesh, lists.visibility);
+    reader.ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
+    reader.ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
+    reader.ReadLayerElementHole(mesh, lists.holes);
+    for (size_t c = 0; c < static_cast<size_t>(FbxLayerElementLists::kChannels); ++c)
+        channel(FbxLayerElement::sTypeTextureStartIndex + static_cast<int>(c), lists.textures[c],
+                lists.uvs[c]);
+}
+
+// One "LayerElement" entry, the parser inside its block: the mesh gains a
+// layer when layer `layerIndex` is missing, and the element the entry names
+// binds to that layer when it exists then. A material or texture entry of
+// place 0 without an element binds a new one, mapped all-same and direct.
+void FbxBindLayerElementEntry(FbxIO& io, FbxMesh& mesh, int layerIndex, const FbxLayerElementLists& lists);
+
+} // namespace fbx
