@@ -47,18 +47,7 @@ void FbxFormat6ReaderImpl::ReadCluster(FbxCluster* cluster) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     ReadPropertiesWithProgress(cluster, io, true);
-    LegacyReadClusterWeights(io, *cluster);
-    const FbxMatrix link = LegacyReadClusterTransforms(io, *cluster);
-    if (io.FieldReadBegin("AssociateModel")) {
-        if (io.FieldReadBlockBegin()) {
-            if (io.FieldGetCount("Transform") > 0)
-                cluster->SetTransformAssociateModelMatrix(
-                    LegacyAsStored(link * LegacyReadMatrix(io, "Transform")));
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    LegacyReadTransformParent(io, *cluster);
+    LegacyReadClusterObject(io, *cluster, true);
 }
 
 bool FbxFormat6ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {

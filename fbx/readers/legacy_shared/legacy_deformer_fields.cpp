@@ -88,6 +88,22 @@ void LegacyReadTransformParent(FbxIO& io, FbxCluster& cluster) {
         cluster.SetTransformParentMatrix(LegacyAsStored(LegacyReadMatrix(io, "TransformParent")));
 }
 
+void LegacyReadClusterObject(FbxIO& io, FbxCluster& cluster, bool associateNeedsTransform) {
+    LegacyReadClusterWeights(io, cluster);
+    const FbxMatrix link = LegacyReadClusterTransforms(io, cluster);
+    if (io.FieldReadBegin("AssociateModel")) {
+        if (io.FieldReadBlockBegin()) {
+            // A·L: the associate model's transform first, then the link.
+            if (!associateNeedsTransform || io.FieldGetCount("Transform") > 0)
+                cluster.SetTransformAssociateModelMatrix(
+                    LegacyAsStored(link * LegacyReadMatrix(io, "Transform")));
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    LegacyReadTransformParent(io, cluster);
+}
+
 void LegacyReadLinkAssociateModel(FbxIO& io, FbxCluster& cluster) {
     if (!io.FieldReadBegin("AssociateModel"))
         return;

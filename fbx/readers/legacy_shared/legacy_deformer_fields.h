@@ -40,6 +40,12 @@ void LegacyReadClusterWeights(FbxIO& io, FbxCluster& cluster);
 FbxMatrix LegacyReadClusterTransforms(FbxIO& io, FbxCluster& cluster);
 // "TransformParent", when the block has one.
 void LegacyReadTransformParent(FbxIO& io, FbxCluster& cluster);
+// The fields of a "Cluster" object after its version and properties: the
+// weights, T·L and L, A·L with A the "Transform" of its "AssociateModel"
+// block, and "TransformParent". With `associateNeedsTransform` (6.x files)
+// a block without "Transform" stores no A·L; otherwise (5.x files) its A is
+// the identity.
+void LegacyReadClusterObject(FbxIO& io, FbxCluster& cluster, bool associateNeedsTransform);
 // The "AssociateModel" record of a mesh link, when the block has one: its
 // name, and the matrix of its "Transform" after the link's.
 void LegacyReadLinkAssociateModel(FbxIO& io, FbxCluster& cluster);
