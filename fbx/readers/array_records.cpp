@@ -14,25 +14,36 @@ namespace fbx {
 
 namespace {
 
-// Begins the record, reads it with `whole` when that takes its value, else
-// with `values`, and ends it.
-template <class Whole, class Values>
-bool ReadRecord(FbxIO& io, const char* name, Whole whole, Values values) {
+// Begins the record and reads it with `whole` when that takes its value;
+// otherwise `read` reads its values and `use` takes them. Ends the record.
+template <class T, class Whole, class Use>
+bool ReadRecord(FbxIO& io, const char* name, Whole whole, void (*read)(FbxIO&, std::vector<T>&), Use use) {
     if (!io.FieldReadBegin(name))
         return false;
-    if (!whole())
-        values();
+    if (!whole()) {
+        std::vector<T> values;
+        read(io, values);
+        use(values);
+    }
     io.FieldReadEnd();
     return true;
 }
 
 // The values as the whole array, sized the way the whole-array reads size it.
-template <class T> void Fill(FbxLayerElementArrayTemplate<T>& array, const std::vector<T>& values) {
-    const int count = static_cast<int>(values.size());
-    array.Resize(count);
-    if (count > 0 && array.GetCount() == count)
-        std::memcpy(array.GetPointerAt(0, FbxLayerElementArrayTemplate<T>::kType), values.data(),
-                    sizeof(T) * values.size());
+template <class T>
+bool ReadWholeArray(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<T>& array,
+                    FbxIOArrayBatch* batch,
+                    bool (*into)(FbxIO&, FbxLayerElementArrayTemplate<T>&, FbxIOArrayBatch*),
+                    void (*read)(FbxIO&, std::vector<T>&)) {
+    return ReadRecord(
+        io, name, [&] { return into(io, array, batch); }, read,
+        [&](const std::vector<T>& values) {
+            const int count = static_cast<int>(values.size());
+            array.Resize(count);
+            if (count > 0 && array.GetCount() == count)
+                std::memcpy(array.GetPointerAt(0, FbxLayerElementArrayTemplate<T>::kType), values.data(),
+                            sizeof(T) * values.size());
+        });
 }
 
 } // namespace
@@ -40,15 +51,12 @@ template <class T> void Fill(FbxLayerElementArrayTemplate<T>& array, const std::
 bool FbxReadControlPointsRecord(FbxIO& io, const char* name, FbxGeometryBase& geometry,
                                 FbxIOArrayBatch* batch, FbxDoublesRead readDoubles) {
     return ReadRecord(
-        io, name, [&] { return FbxReadControlPointsInto(io, geometry, batch); },
-        [&] {
-            std::vector<double> values;
-            readDoubles(io, values);
-            const size_t count = values.size() / 3;
+        io, name, [&] { return FbxReadControlPointsInto(io, geometry, batch); }, readDoubles,
+        [&](const std::vector<double>& values) {
             std::vector<FbxVector4> points;
-            points.reserve(count);
-            for (size_t i = 0; i < count; ++i)
-                points.emplace_back(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
+            points.reserve(values.size() / 3);
+            for (size_t i = 0; i + 2 < values.size(); i += 3)
+                points.emplace_back(values[i], values[i + 1], values[i + 2], 0.0);
             geometry.SetControlPoints(std::move(points));
         });
 }
@@ -56,10 +64,8 @@ bool FbxReadControlPointsRecord(FbxIO& io, const char* name, FbxGeometryBase& ge
 bool FbxReadPolygonsRecord(FbxIO& io, const char* name, FbxMesh& mesh, FbxIOArrayBatch* batch,
                            FbxIntsRead readInts) {
     return ReadRecord(
-        io, name, [&] { return FbxReadPolygonsInto(io, mesh, batch); },
-        [&] {
-            std::vector<int> indices;
-            readInts(io, indices);
+        io, name, [&] { return FbxReadPolygonsInto(io, mesh, batch); }, readInts,
+        [&](const std::vector<int>& indices) {
             if (!indices.empty())
                 mesh.AddPolygons(indices.data(), static_cast<int>(indices.size()));
         });
@@ -68,10 +74,8 @@ bool FbxReadPolygonsRecord(FbxIO& io, const char* name, FbxMesh& mesh, FbxIOArra
 bool FbxReadEdgesRecord(FbxIO& io, const char* name, FbxMesh& mesh, FbxIOArrayBatch* batch,
                         FbxIntsRead readInts) {
     return ReadRecord(
-        io, name, [&] { return FbxReadEdgesInto(io, mesh, batch); },
-        [&] {
-            std::vector<int> edges;
-            readInts(io, edges);
+        io, name, [&] { return FbxReadEdgesInto(io, mesh, batch); }, readInts,
+        [&](const std::vector<int>& edges) {
             if (edges.empty())
                 return;
             mesh.SetMeshEdgeCount(static_cast<int>(edges.size()));
@@ -82,34 +86,20 @@ bool FbxReadEdgesRecord(FbxIO& io, const char* name, FbxMesh& mesh, FbxIOArrayBa
 
 bool FbxReadIntsRecord(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<int>& array,
                        FbxIOArrayBatch* batch, FbxIntsRead readInts) {
-    return ReadRecord(
-        io, name, [&] { return FbxReadIntsInto(io, array, batch); },
-        [&] {
-            std::vector<int> values;
-            readInts(io, values);
-            Fill(array, values);
-        });
+    return ReadWholeArray(io, name, array, batch, &FbxReadIntsInto, readInts);
 }
 
 bool FbxReadDoublesRecord(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<double>& array,
                           FbxIOArrayBatch* batch, FbxDoublesRead readDoubles) {
-    return ReadRecord(
-        io, name, [&] { return FbxReadDoublesInto(io, array, batch); },
-        [&] {
-            std::vector<double> values;
-            readDoubles(io, values);
-            Fill(array, values);
-        });
+    return ReadWholeArray(io, name, array, batch, &FbxReadDoublesInto, readDoubles);
 }
 
 template <class T>
 bool FbxReadVectorsRecord(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<T>& array, int width,
                           int first, FbxIOArrayBatch* batch, FbxDoublesRead readDoubles) {
     return ReadRecord(
-        io, name, [&] { return FbxReadVectorsInto(io, array, width, first, batch); },
-        [&] {
-            std::vector<double> values;
-            readDoubles(io, values);
+        io, name, [&] { return FbxReadVectorsInto(io, array, width, first, batch); }, readDoubles,
+        [&](const std::vector<double>& values) {
             const int vectors = static_cast<int>(values.size() / static_cast<size_t>(width));
             // New elements are zero: only the first `width` doubles of each are written.
             array.Resize(first + vectors);
@@ -117,8 +107,8 @@ bool FbxReadVectorsRecord(FbxIO& io, const char* name, FbxLayerElementArrayTempl
                 return;
             double* target = reinterpret_cast<double*>(
                 static_cast<T*>(array.GetPointerAt(0, FbxLayerElementArrayTemplate<T>::kType)) + first);
-            constexpr int kStride = static_cast<int>(sizeof(T) / sizeof(double));
-            if (width == kStride) {
+            constexpr size_t kStride = sizeof(T) / sizeof(double);
+            if (static_cast<size_t>(width) == kStride) {
                 std::memcpy(target, values.data(), sizeof(T) * static_cast<size_t>(vectors));
                 return;
             }

@@ -25,13 +25,15 @@ template <class Element> Element* DefaultElement(FbxMesh& mesh) {
     return element;
 }
 
-template <class Element, class Setter>
+// Whether the entry's type is `name`; the element at `index` of the list then
+// binds to the layer, when there is one.
+template <class Element>
 bool BindKind(const std::string& type, const char* name, const std::vector<Element*>& list, int index,
-              Setter set) {
+              FbxLayer& layer, void (FbxLayer::*set)(Element*)) {
     if (type != name)
         return false;
     if (Element* element = At(list, index))
-        set(element);
+        (layer.*set)(element);
     return true;
 }
 
@@ -45,26 +47,19 @@ void Bind(FbxMesh& mesh, FbxLayer& layer, const std::string& type, int index,
                 layer.SetMaterials(made);
         return;
     }
-    if (BindKind(type, "LayerElementNormal", lists.normals, index, [&](auto* e) { layer.SetNormals(e); }) ||
-        BindKind(type, "LayerElementBinormal", lists.binormals, index,
-                 [&](auto* e) { layer.SetBinormals(e); }) ||
-        BindKind(type, "LayerElementTangent", lists.tangents, index,
-                 [&](auto* e) { layer.SetTangents(e); }) ||
-        BindKind(type, "LayerElementColor", lists.colors, index,
-                 [&](auto* e) { layer.SetVertexColors(e); }) ||
-        BindKind(type, "LayerElementPolygonGroup", lists.polygonGroups, index,
-                 [&](auto* e) { layer.SetPolygonGroups(e); }) ||
-        BindKind(type, "LayerElementSmoothing", lists.smoothing, index,
-                 [&](auto* e) { layer.SetSmoothing(e); }) ||
-        BindKind(type, "LayerElementEdgeCrease", lists.edgeCreases, index,
-                 [&](auto* e) { layer.SetEdgeCrease(e); }) ||
-        BindKind(type, "LayerElementVertexCrease", lists.vertexCreases, index,
-                 [&](auto* e) { layer.SetVertexCrease(e); }) ||
-        BindKind(type, "LayerElementHole", lists.holes, index, [&](auto* e) { layer.SetHole(e); }) ||
-        BindKind(type, "LayerElementUserData", lists.userData, index,
-                 [&](auto* e) { layer.SetUserData(e); }) ||
-        BindKind(type, "LayerElementVisibility", lists.visibility, index,
-                 [&](auto* e) { layer.SetVisibility(e); }))
+    if (BindKind(type, "LayerElementNormal", lists.normals, index, layer, &FbxLayer::SetNormals) ||
+        BindKind(type, "LayerElementBinormal", lists.binormals, index, layer, &FbxLayer::SetBinormals) ||
+        BindKind(type, "LayerElementTangent", lists.tangents, index, layer, &FbxLayer::SetTangents) ||
+        BindKind(type, "LayerElementColor", lists.colors, index, layer, &FbxLayer::SetVertexColors) ||
+        BindKind(type, "LayerElementPolygonGroup", lists.polygonGroups, index, layer,
+                 &FbxLayer::SetPolygonGroups) ||
+        BindKind(type, "LayerElementSmoothing", lists.smoothing, index, layer, &FbxLayer::SetSmoothing) ||
+        BindKind(type, "LayerElementEdgeCrease", lists.edgeCreases, index, layer, &FbxLayer::SetEdgeCrease) ||
+        BindKind(type, "LayerElementVertexCrease", lists.vertexCreases, index, layer,
+                 &FbxLayer::SetVertexCrease) ||
+        BindKind(type, "LayerElementHole", lists.holes, index, layer, &FbxLayer::SetHole) ||
+        BindKind(type, "LayerElementUserData", lists.userData, index, layer, &FbxLayer::SetUserData) ||
+        BindKind(type, "LayerElementVisibility", lists.visibility, index, layer, &FbxLayer::SetVisibility))
         return;
     for (size_t c = 0; c < static_cast<size_t>(FbxLayerElementLists::kChannels); ++c) {
         const int channel = FbxLayerElement::sTypeTextureStartIndex + static_cast<int>(c);

@@ -35,29 +35,6 @@ struct FbxLayerElementLists {
     std::array<std::vector<FbxLayerElementUV*>, kChannels> uvs;
 };
 
-// The elements of every kind into their lists, in the order that makes them
-// (the order of the objects in the document). `reader` has a
-// ReadLayerElement<Kind>(mesh, list) for each kind but textures and UVs;
-// `channel(channel, textures, uvs)` reads those of each texture channel.
-template <class Reader, class Channel>
-void FbxReadLayerElementLists(Reader& reader, FbxMesh* mesh, FbxLayerElementLists& lists, Channel channel) {
-    reader.ReadLayerElementMaterial(mesh, lists.materials);
-    reader.ReadLayerElementNormal(mesh, lists.normals);
-    reader.ReadLayerElementBinormal(mesh, lists.binormals);
-    reader.ReadLayerElementTangent(mesh, lists.tangents);
-    reader.ReadLayerElementColor(mesh, lists.colors);
-    reader.ReadLayerElementPolygonGroup(mesh, lists.polygonGroups);
-    reader.ReadLayerElementSmoothing(mesh, lists.smoothing);
-    reader.ReadLayerElementUserData(mesh, lists.userData);
-    reader.ReadLayerElementVisibility(mesh, lists.visibility);
-    reader.ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
-    reader.ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
-    reader.ReadLayerElementHole(mesh, lists.holes);
-    for (size_t c = 0; c < static_cast<size_t>(FbxLayerElementLists::kChannels); ++c)
-        channel(FbxLayerElement::sTypeTextureStartIndex + static_cast<int>(c), lists.textures[c],
-                lists.uvs[c]);
-}
-
 // One "LayerElement" entry, the parser inside its block: the mesh gains a
 // layer when layer `layerIndex` is missing, and the element the entry names
 // binds to that layer when it exists then. A material or texture entry of

@@ -11,6 +11,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
+#include "fbx/readers/layer_element_lists.h"
 #include "fbx/readers/layer_element_modes.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
@@ -20,14 +21,9 @@ namespace {
 
 constexpr int kDiffuse = FbxLayerElement::eTextureDiffuse;
 
-struct ElementLists {
-    std::vector<FbxLayerElementMaterial*> materials;
-    std::vector<FbxLayerElementNormal*> normals;
-    std::vector<FbxLayerElementVertexColor*> colors;
-    std::vector<FbxLayerElementPolygonGroup*> polygonGroups;
-    std::vector<FbxLayerElementTexture*> textures;
-    std::vector<FbxLayerElementUV*> uvs;
-};
+// The kinds of 5.x files use the lists of the diffuse channel for their
+// textures and UVs.
+constexpr size_t kDiffuseList = static_cast<size_t>(kDiffuse - FbxLayerElement::sTypeTextureStartIndex);
 
 template <class Element> Element* At(const std::vector<Element*>& list, int index) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]
@@ -69,7 +65,7 @@ template <class Element> void ReadIndices(FbxIO& io, const char* field, Element&
     FbxReadIntsRecord(io, field, element.GetIndexArray(), nullptr, LegacyReadInts);
 }
 
-void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
+void ReadAllElements(FbxIO& io, FbxMesh* mesh, FbxLayerElementLists& lists) {
     ReadElements(io, mesh, "LayerElementMaterial", lists.materials, true, [&](FbxLayerElementMaterial& e) {
         ReadIndices(io, "Materials", e);
         return true;
@@ -89,17 +85,18 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
                      ReadIndices(io, "PolygonGroup", e);
                      return true;
                  });
-    ReadElements(io, mesh, "LayerElementTexture", lists.textures, false, [&](FbxLayerElementTexture& e) {
-        e.SetBlendMode(FbxFormat5Reader::BlendModeFromName(io.FieldReadSByName("BlendMode", "")));
-        const double alpha = io.FieldReadDByName("TextureAlpha", 0.0);
-        e.SetAlpha(alpha > 1.0 ? 1.0 : alpha >= 0.0 ? alpha : 0.0);
-        if (e.GetReferenceMode() == FbxLayerElement::eDirect)
-            return false;
-        ReadIndices(io, "TextureId", e);
-        // Only an element with texture ids takes a number of its kind.
-        return e.GetIndexArray().GetCount() > 0;
-    });
-    ReadElements(io, mesh, "LayerElementUV", lists.uvs, true, [&](FbxLayerElementUV& e) {
+    ReadElements(
+        io, mesh, "LayerElementTexture", lists.textures[kDiffuseList], false, [&](FbxLayerElementTexture& e) {
+            e.SetBlendMode(FbxFormat5Reader::BlendModeFromName(io.FieldReadSByName("BlendMode", "")));
+            const double alpha = io.FieldReadDByName("TextureAlpha", 0.0);
+            e.SetAlpha(alpha > 1.0 ? 1.0 : alpha >= 0.0 ? alpha : 0.0);
+            if (e.GetReferenceMode() == FbxLayerElement::eDirect)
+                return false;
+            ReadIndices(io, "TextureId", e);
+            // Only an element with texture ids takes a number of its kind.
+            return e.GetIndexArray().GetCount() > 0;
+        });
+    ReadElements(io, mesh, "LayerElementUV", lists.uvs[kDiffuseList], true, [&](FbxLayerElementUV& e) {
         FbxReadVectorsRecord(io, "UV", e.GetDirectArray(), 2, 0, nullptr, LegacyReadDoubles);
         if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "UVIndex", e);
@@ -107,7 +104,8 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
     });
 }
 
-void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, const ElementLists& lists) {
+void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index,
+          const FbxLayerElementLists& lists) {
     if (type == "LayerElementMaterial") {
         if (FbxLayerElementMaterial* element = At(lists.materials, index)) {
             layer->SetMaterials(element);
@@ -125,9 +123,9 @@ void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, co
         if (FbxLayerElementVertexColor* element = At(lists.colors, index))
             layer->SetVertexColors(element);
     } else if (type == "LayerElementTexture") {
-        if (FbxLayerElementTexture* element = At(lists.textures, index)) {
+        if (FbxLayerElementTexture* element = At(lists.textures[kDiffuseList], index)) {
             layer->SetTextures(kDiffuse, element);
-        } else if (index == 0 && lists.textures.empty()) {
+        } else if (index == 0 && lists.textures[kDiffuseList].empty()) {
             if (FbxLayerElementTexture* created = FbxLayerElementTexture::Create(mesh, "")) {
                 created->SetMappingMode(FbxLayerElement::eAllSame);
                 created->SetReferenceMode(FbxLayerElement::eDirect);
@@ -135,7 +133,7 @@ void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, co
             }
         }
     } else if (type == "LayerElementUV") {
-        if (FbxLayerElementUV* element = At(lists.uvs, index))
+        if (FbxLayerElementUV* element = At(lists.uvs[kDiffuseList], index))
             layer->SetUVs(element, kDiffuse);
     } else if (type == "LayerElementPolygonGroup") {
         if (FbxLayerElementPolygonGroup* element = At(lists.polygonGroups, index))
@@ -177,7 +175,7 @@ int FbxFormat5Reader::BlendModeFromName(const std::string& name) {
 
 void FbxFormat5ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
-    ElementLists lists;
+    FbxLayerElementLists lists;
     ReadAllElements(io, mesh, lists);
     while (io.FieldReadBegin("Layer")) {
         const int index = io.FieldReadI();

@@ -89,10 +89,23 @@ void FbxFormat6ReaderImpl::ReadMeshEdges(FbxMesh* mesh) {
 void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
     FbxLayerElementLists lists;
-    FbxReadLayerElementLists(*this, mesh, lists, [&](int channel, auto& textures, auto& uvs) {
-        ReadLayerElementTexture(mesh, textures, channel);
-        ReadLayerElementUV(mesh, uvs, channel);
-    });
+    ReadLayerElementMaterial(mesh, lists.materials);
+    ReadLayerElementNormal(mesh, lists.normals);
+    ReadLayerElementBinormal(mesh, lists.binormals);
+    ReadLayerElementTangent(mesh, lists.tangents);
+    ReadLayerElementColor(mesh, lists.colors);
+    ReadLayerElementPolygonGroup(mesh, lists.polygonGroups);
+    ReadLayerElementSmoothing(mesh, lists.smoothing);
+    ReadLayerElementUserData(mesh, lists.userData);
+    ReadLayerElementVisibility(mesh, lists.visibility);
+    ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
+    ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
+    ReadLayerElementHole(mesh, lists.holes);
+    for (int c = 0; c < FbxLayerElementLists::kChannels; ++c) {
+        const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
+        ReadLayerElementTexture(mesh, lists.textures[static_cast<size_t>(c)], channel);
+        ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)], channel);
+    }
     if (meshArrays != nullptr)
         meshArrays->Finish();
 

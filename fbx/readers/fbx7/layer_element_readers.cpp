@@ -401,8 +401,21 @@ void FbxFormat7ReaderImpl::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLaye
 bool FbxFormat7ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = IO();
     FbxLayerElementLists lists;
-    FbxReadLayerElementLists(*this, mesh, lists,
-                             [&](int channel, auto&, auto& uvs) { ReadLayerElementUV(mesh, uvs, channel); });
+    ReadLayerElementMaterial(mesh, lists.materials);
+    ReadLayerElementNormal(mesh, lists.normals);
+    ReadLayerElementBinormal(mesh, lists.binormals);
+    ReadLayerElementTangent(mesh, lists.tangents);
+    ReadLayerElementColor(mesh, lists.colors);
+    ReadLayerElementPolygonGroup(mesh, lists.polygonGroups);
+    ReadLayerElementSmoothing(mesh, lists.smoothing);
+    ReadLayerElementUserData(mesh, lists.userData);
+    ReadLayerElementVisibility(mesh, lists.visibility);
+    ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
+    ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
+    ReadLayerElementHole(mesh, lists.holes);
+    for (int c = 0; c < FbxLayerElementLists::kChannels; ++c)
+        ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)],
+                           FbxLayerElement::sTypeTextureStartIndex + c);
     if (meshArrays != nullptr)
         meshArrays->Finish();
 
