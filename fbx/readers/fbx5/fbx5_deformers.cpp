@@ -88,20 +88,15 @@ bool FbxFormat5ReaderImpl::ReadShapes(FbxGeometry* geometry) {
     bool result = true;
     int channels = 0;
     while (io.FieldReadBegin("Shape")) {
-        const std::string name = FbxObject::StripPrefix(io.FieldReadS());
-        FbxShape* shape = FbxShape::Create(&manager, name.c_str());
-        FbxBlendShapeChannel* channel = shape ? FbxBlendShapeChannel::Create(&manager, "") : nullptr;
-        if (!shape || !channel) {
-            if (shape)
-                shape->Destroy();
-            io.FieldReadEnd();
+        const LegacyShapeJoin join =
+            LegacyReadShapeChannel(manager, *blendShape, FbxObject::StripPrefix(io.FieldReadS()), "",
+                                   [&](FbxShape& shape) { ReadShape(&shape, geometry); });
+        io.FieldReadEnd();
+        if (join == LegacyShapeJoin::NotMade) {
             result = false;
             break;
         }
-        ReadShape(shape, geometry);
-        if (LegacyJoinShapeChannel(*blendShape, *channel, *shape))
-            ++channels;
-        io.FieldReadEnd();
+        channels += join == LegacyShapeJoin::Joined ? 1 : 0;
     }
     // A blend shape without channels deforms nothing.
     if (channels == 0)

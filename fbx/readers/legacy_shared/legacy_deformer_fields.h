@@ -72,8 +72,14 @@ std::vector<size_t> LegacyKeepShapeOffsets(FbxShape& shape, int pointCount,
 void LegacyReadPoseNodes(FbxIO& io, FbxPose& pose, bool bindPose,
                          const std::function<FbxObject*(const std::string&)>& findNode);
 
-// Joins the channel to the blend shape with the shape as its target at full
-// weight 100; when that fails, the shape and the channel are destroyed.
-bool LegacyJoinShapeChannel(FbxBlendShape& blendShape, FbxBlendShapeChannel& channel, FbxShape& shape);
+// What became of the shape of one "Shape" field.
+enum class LegacyShapeJoin { Joined, Dropped, NotMade };
+// Makes a shape named `shapeName` and a channel named `channelName`, reads
+// the shape with `readShape`, and joins the channel to the blend shape with
+// the shape as its target at full weight 100. When the join fails both are
+// destroyed (Dropped); when either cannot be made, neither is left (NotMade).
+LegacyShapeJoin LegacyReadShapeChannel(FbxManager& manager, FbxBlendShape& blendShape,
+                                       const std::string& shapeName, const std::string& channelName,
+                                       const std::function<void(FbxShape&)>& readShape);
 
 } // namespace fbx
