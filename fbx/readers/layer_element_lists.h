@@ -2,8 +2,9 @@
 // The layer elements of one mesh block, one list per kind in file order, and
 // their binding to layers: each "LayerElement" entry of a "Layer" block names
 // an element by kind ("Type") and by its place in that kind's list
-// ("TypedIndex"). The 6.x and 7.x readers read and bind them alike; 7.x files
-// have no texture elements, so their texture lists stay empty.
+// ("TypedIndex"). Every reader keeps its elements in these lists (5.x files
+// know fewer kinds and only the diffuse channel; 7.x files have no texture
+// elements); the 6.x and 7.x readers bind them alike.
 #include <array>
 #include <vector>
 
