@@ -108,6 +108,7 @@ bool FbxReadVectorsRecord(FbxIO& io, const char* name, FbxLayerElementArrayTempl
             double* target = reinterpret_cast<double*>(
                 static_cast<T*>(array.GetPointerAt(0, FbxLayerElementArrayTemplate<T>::kType)) + first);
             constexpr size_t kStride = sizeof(T) / sizeof(double);
+            static_assert(sizeof(T) == kStride * sizeof(double), "elements are copied as doubles");
             if (static_cast<size_t>(width) == kStride) {
                 std::memcpy(target, values.data(), sizeof(T) * static_cast<size_t>(vectors));
                 return;

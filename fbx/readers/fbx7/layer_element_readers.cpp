@@ -23,9 +23,6 @@
 
 namespace fbx {
 
-static_assert(sizeof(FbxVector2) == 2 * sizeof(double), "UV pairs are copied as doubles");
-static_assert(sizeof(FbxColor) == 4 * sizeof(double), "colours are copied as doubles");
-
 namespace {
 
 bool Indexed(int reference) {
