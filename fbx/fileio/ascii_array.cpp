@@ -204,23 +204,38 @@ ScanNumber(const char* p, T& value, bool& exact) {
 // for any other piece (the window is then read the general way).
 template <typename T> bool ConvertStrictPiece(const char* p, const char* end, T* out, int64_t expected);
 
-// Windows of this size are converted in pieces beside each other; shorter
-// runs are read at once.
+// Windows of at most this size are converted in pieces beside each other;
+// shorter runs are read at once.
 constexpr size_t kWindow = size_t(8) << 20;
-constexpr size_t kSmallestWindow = size_t(1) << 20;
+constexpr size_t kSmallestWindow = size_t(256) << 10;
 constexpr unsigned kPiecesPerThread = 4;
+// A window is read for about this many bytes per value still to come, so
+// that the bytes read past a medium array's end stay few.
+constexpr uint64_t kWindowBytesPerValue = 12;
+
+size_t WindowFor(int64_t valuesLeft) {
+    const uint64_t wanted = static_cast<uint64_t>(valuesLeft) * kWindowBytesPerValue;
+    return wanted < kSmallestWindow ? kSmallestWindow : wanted > kWindow ? kWindow : static_cast<size_t>(wanted);
+}
 
 // The values of the window from p on, converted on the pool's threads:
 // their number (p then follows the last one's comma), or 0, with p and the
 // values left as they were, when the run is short or not of that form.
+// `close` is the body's closing brace, or null when the bytes read may hold
+// it anywhere; past the bytes read, `closeBeyond`. A brace before it can
+// only stand where the strict form fails, so the window then fails too.
 template <typename T>
-int64_t ConvertWindowOnPool(const char*& p, const char* end, T* out, int64_t room, FbxIODecodePool& pool) {
+int64_t ConvertWindowOnPool(const char*& p, const char* end, const char* close, bool closeBeyond, T* out,
+                            int64_t room, FbxIODecodePool& pool) {
     const size_t available = static_cast<size_t>(end - p);
     if (available < kSmallestWindow)
         return 0;
     const char* limit = p + (available < kWindow ? available : kWindow);
-    if (const void* close = std::memchr(p, '}', static_cast<size_t>(limit - p)))
-        limit = static_cast<const char*>(close);
+    if (close != nullptr)
+        limit = std::min(limit, close);
+    else if (!closeBeyond)
+        if (const void* brace = std::memchr(p, '}', static_cast<size_t>(limit - p)))
+            limit = static_cast<const char*>(brace);
     const char* stop = limit;
     while (stop > p && stop[-1] != ',')
         --stop;
@@ -280,7 +295,8 @@ template <typename T> T FbxIOConvertAsciiValue(const char* text) {
 // value unless a ':' follows on its line. The text the loader gathers differs
 // from the file's bytes only in blanks after line breaks, which change no token.
 template <typename T>
-bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out, FbxIODecodePool* pool) {
+bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out, FbxIODecodePool* pool,
+                                 uint64_t closingBrace) {
     if (!source.HasRawBytes() || declared < 0)
         return false;
     if (source.Cursor() == source.End() && !source.Refill())
@@ -327,11 +343,16 @@ bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* 
             // A long run: in large windows, on the pool's threads, for as
             // long as the windows take the strict form.
             source.SetCursor(p);
-            (void)source.Ensure(kWindow); // near the file's end the window is what is left
+            (void)source.Ensure(WindowFor(declared - values)); // near the file's end the window is what is left
             p = source.Cursor();
             end = source.End();
             lookStop = nullptr;
-            const int64_t converted = ConvertWindowOnPool<T>(p, end, out + values, declared - values, *pool);
+            const uint64_t at = source.PositionOf(p);
+            const bool closeKnown = closingBrace != 0 && closingBrace >= at;
+            const bool closeRead = closeKnown && closingBrace - at < static_cast<uint64_t>(end - p);
+            const int64_t converted =
+                ConvertWindowOnPool<T>(p, end, closeRead ? p + (closingBrace - at) : nullptr,
+                                       closeKnown && !closeRead, out + values, declared - values, *pool);
             onPool = converted > 0;
             values += converted;
             if (onPool)
@@ -454,7 +475,7 @@ template <typename T> bool ConvertStrictPiece(const char* p, const char* end, T*
 
 #define FBX_IO_ASCII_VALUE_TYPE(T)                                                                           \
     template T FbxIOConvertAsciiValue<T>(const char*);                                                       \
-    template bool FbxIOConvertPlainAsciiArray<T>(FbxIOAsciiSource&, int32_t, T*, FbxIODecodePool*);
+    template bool FbxIOConvertPlainAsciiArray<T>(FbxIOAsciiSource&, int32_t, T*, FbxIODecodePool*, uint64_t);
 FBX_IO_ASCII_VALUE_TYPE(bool)
 FBX_IO_ASCII_VALUE_TYPE(int8_t)
 FBX_IO_ASCII_VALUE_TYPE(uint8_t)

@@ -21,9 +21,11 @@ template <typename T> T FbxIOConvertAsciiValue(const char* text);
 // other body, which is then left to the block loader; `out` may have been
 // written. With a pool, long runs of values each ended by a comma are read
 // in large windows whose pieces convert on the pool's threads beside each
-// other, to the same values.
+// other, to the same values. `closingBrace`, when not 0, is the file
+// position of the body's closing brace as the brace count found it, so that
+// the windows need not look for it.
 template <typename T>
 [[nodiscard]] bool FbxIOConvertPlainAsciiArray(FbxIOAsciiSource& source, int32_t declared, T* out,
-                                               FbxIODecodePool* pool = nullptr);
+                                               FbxIODecodePool* pool = nullptr, uint64_t closingBrace = 0);
 
 } // namespace fbx

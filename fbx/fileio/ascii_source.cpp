@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fbx/fileio/read_placement.h"
 #include "fbx/fileio/stream_filter.h"
 
 namespace fbx {
@@ -80,8 +81,9 @@ FbxIOAsciiSource::FbxIOAsciiSource(FbxIOStreamFilter& stream, FbxIOAsciiChunk* s
         buffer_ = std::move(spare_->bytes);
         capacity_ = spare_->capacity;
         spare_->capacity = 0;
-        cursor_ = end_ = buffer_.get();
-        std::memset(buffer_.get(), 0, kPadding);
+        begin_ = buffer_.get();
+        cursor_ = end_ = begin_;
+        std::memset(begin_, 0, kPadding);
     }
 }
 
@@ -98,18 +100,45 @@ void FbxIOAsciiSource::Start(uint64_t position) {
         return;
     }
     // Only bytes read since the last seek tell where the stream stands.
-    if (end_ > buffer_.get() && position >= bufferStart_ &&
-        position <= bufferStart_ + static_cast<uint64_t>(end_ - buffer_.get())) {
-        cursor_ = buffer_.get() + (position - bufferStart_);
+    if (end_ > begin_ && position >= bufferStart_ &&
+        position <= bufferStart_ + static_cast<uint64_t>(end_ - begin_)) {
+        cursor_ = begin_ + (position - bufferStart_);
         return;
     }
+    Restart(position);
+}
+
+void FbxIOAsciiSource::Restart(uint64_t position) {
     // The stream always stands right after the bytes read.
     stream_.Seek(static_cast<int64_t>(position), 0);
     bufferStart_ = position;
-    cursor_ = end_ = buffer_.get();
+    begin_ = buffer_ ? buffer_.get() + FbxIOReadOffset(buffer_.get(), position) : nullptr;
+    cursor_ = end_ = begin_;
     if (buffer_)
-        std::memset(buffer_.get(), 0, kPadding);
+        std::memset(begin_, 0, kPadding);
     fileEnded_ = false;
+}
+
+void FbxIOAsciiSource::Compact(size_t capacity) {
+    const size_t keep = static_cast<size_t>(end_ - cursor_);
+    const uint64_t position = bufferStart_ + static_cast<uint64_t>(cursor_ - begin_);
+    if (capacity_ < capacity) {
+        std::unique_ptr<char[]> grown(new char[capacity + kFbxIOReadPlacement + kPadding]);
+        char* at = grown.get() + FbxIOReadOffset(grown.get(), position);
+        if (keep > 0)
+            std::memcpy(at, cursor_, keep);
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+        begin_ = at;
+    } else {
+        char* at = buffer_.get() + FbxIOReadOffset(buffer_.get(), position);
+        if (keep > 0 && at != cursor_)
+            std::memmove(at, cursor_, keep);
+        begin_ = at;
+    }
+    bufferStart_ = position;
+    cursor_ = begin_;
+    end_ = begin_ + keep;
 }
 
 bool FbxIOAsciiSource::ReadChunk() {
@@ -118,29 +147,16 @@ bool FbxIOAsciiSource::ReadChunk() {
         chunk_ = kFirstChunk;
     else if (chunk_ < kLargestChunk)
         chunk_ *= 2;
-    const size_t most = std::numeric_limits<size_t>::max() - kPadding;
+    const size_t most = std::numeric_limits<size_t>::max() - kPadding - kFbxIOReadPlacement;
     if (keep > most - chunk_) // a span beyond any memory
         return false;
     const size_t wanted = keep + chunk_;
-    if (capacity_ < wanted) {
-        // A long line grows the buffer by doubling, so it is copied a bounded number of times per byte.
-        const size_t grownCapacity = capacity_ > most / 2 ? most : std::max(wanted, 2 * capacity_);
-        std::unique_ptr<char[]> grown(new char[grownCapacity + kPadding]);
-        if (keep > 0)
-            std::memcpy(grown.get(), cursor_, keep);
-        bufferStart_ += static_cast<uint64_t>(cursor_ - buffer_.get());
-        buffer_ = std::move(grown);
-        capacity_ = grownCapacity;
-    } else {
-        if (keep > 0 && cursor_ != buffer_.get())
-            std::memmove(buffer_.get(), cursor_, keep);
-        bufferStart_ += static_cast<uint64_t>(cursor_ - buffer_.get());
-    }
-    cursor_ = buffer_.get();
-    char* tail = buffer_.get() + keep;
+    // A long line grows the buffer by doubling, so it is copied a bounded number of times per byte.
+    Compact(capacity_ >= wanted ? capacity_ : capacity_ > most / 2 ? most : std::max(wanted, 2 * capacity_));
+    char* tail = begin_ + keep;
     const size_t got = stream_.Read(tail, chunk_);
     end_ = tail + got;
-    std::memset(buffer_.get() + keep + got, 0, kPadding);
+    std::memset(tail + got, 0, kPadding);
     if (got == 0)
         fileEnded_ = true;
     return got > 0;
@@ -156,24 +172,13 @@ bool FbxIOAsciiSource::Ensure(size_t bytes) {
     const size_t keep = static_cast<size_t>(end_ - cursor_);
     if (keep >= bytes)
         return true;
-    if (!raw_ || fileEnded_ || bytes > std::numeric_limits<size_t>::max() - kPadding)
+    if (!raw_ || fileEnded_ || bytes > std::numeric_limits<size_t>::max() - kPadding - kFbxIOReadPlacement)
         return false;
-    const uint64_t consumed = static_cast<uint64_t>(cursor_ - buffer_.get());
-    if (capacity_ < bytes) {
-        std::unique_ptr<char[]> grown(new char[bytes + kPadding]);
-        if (keep > 0)
-            std::memcpy(grown.get(), cursor_, keep);
-        buffer_ = std::move(grown);
-        capacity_ = bytes;
-    } else if (keep > 0 && consumed > 0) {
-        std::memmove(buffer_.get(), cursor_, keep);
-    }
-    bufferStart_ += consumed;
-    cursor_ = buffer_.get();
-    char* tail = buffer_.get() + keep;
+    Compact(std::max(capacity_, bytes));
+    char* tail = begin_ + keep;
     const size_t got = stream_.Read(tail, capacity_ - keep);
     end_ = tail + got;
-    std::memset(buffer_.get() + keep + got, 0, kPadding);
+    std::memset(tail + got, 0, kPadding);
     if (got == 0)
         fileEnded_ = true;
     return static_cast<size_t>(end_ - cursor_) >= bytes;

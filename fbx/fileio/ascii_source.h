@@ -42,6 +42,8 @@ public:
     const char* Cursor() const { return cursor_; }
     const char* End() const { return end_; }
     void SetCursor(const char* cursor) { cursor_ = cursor; }
+    // The file position of a byte among those read.
+    uint64_t PositionOf(const char* byte) const { return bufferStart_ + static_cast<uint64_t>(byte - begin_); }
     // Reads more after End(), keeping the bytes from Cursor() on (the span
     // may move); false when the file has no more.
     [[nodiscard]] bool Refill();
@@ -56,14 +58,20 @@ public:
 
 private:
     [[nodiscard]] bool ReadChunk();
+    // Moves the bytes from the cursor on to the front of a buffer of at
+    // least `capacity` bytes, at the offset where the next read lands best.
+    void Compact(size_t capacity);
+    // The buffer empty, the stream at `position`.
+    void Restart(uint64_t position);
 
     FbxIOStreamFilter& stream_;
     FbxIOAsciiChunk* spare_;
     bool raw_;
     std::unique_ptr<char[]> buffer_;
-    size_t capacity_ = 0;      // bytes the buffer holds before its padding
+    size_t capacity_ = 0;      // bytes the buffer holds from begin_ on, before its padding
     size_t chunk_ = 0;         // the next read's size; grows while a scan goes on
-    uint64_t bufferStart_ = 0; // file position of buffer_[0]
+    char* begin_ = nullptr;    // the first byte read, a little way into the buffer
+    uint64_t bufferStart_ = 0; // file position of begin_[0]
     const char* cursor_ = nullptr;
     const char* end_ = nullptr;
     bool fileEnded_ = false;

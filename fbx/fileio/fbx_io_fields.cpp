@@ -162,24 +162,22 @@ char FbxIO::FieldReadGetType() const {
     const int at = static_cast<int>(instance->cursor++);                                                     \
     const bool swap = impl_->byteSwap;                                                                       \
     (void)swap;                                                                                              \
-    return expression;
+    return expression
 
-char FbxIO::FieldReadCH() { FBX_IO_READ_VALUE(instance->GetChar(at), 0) }
-const char* FbxIO::FieldReadC() { FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText) }
-const char* FbxIO::FieldReadS() { FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText) }
-int FbxIO::FieldReadI() { FBX_IO_READ_VALUE(static_cast<int>(instance->GetInt(at, swap)), 0) }
-unsigned int FbxIO::FieldReadUI(){
-    FBX_IO_READ_VALUE(instance->GetInt(at, swap), 0u)} int64_t FbxIO::FieldReadLL(){
-    FBX_IO_READ_VALUE(instance->GetInt64(at, swap), 0)} uint64_t FbxIO::FieldReadULL(){
-    FBX_IO_READ_VALUE(static_cast<uint64_t>(instance->GetInt64(at, swap)), 0u)} int8_t FbxIO::FieldReadB(){
-    FBX_IO_READ_VALUE(static_cast<int8_t>(instance->GetByte(at, swap)), 0)} uint8_t FbxIO::FieldReadUB(){
-    FBX_IO_READ_VALUE(instance->GetByte(at, swap), 0)} int16_t FbxIO::FieldReadSI(){
-    FBX_IO_READ_VALUE(instance->GetShort(at, swap), 0)} uint16_t FbxIO::FieldReadUS() {
-    FBX_IO_READ_VALUE(static_cast<uint16_t>(instance->GetShort(at, swap)), 0)
-}
-float FbxIO::FieldReadF() { FBX_IO_READ_VALUE(instance->GetFloat(at, swap), 0.0f) }
-double FbxIO::FieldReadD() { FBX_IO_READ_VALUE(instance->GetDouble(at, swap), 0.0) }
-bool FbxIO::FieldReadBool() { FBX_IO_READ_VALUE(instance->GetInt(at, swap) != 0, false) }
+char FbxIO::FieldReadCH() { FBX_IO_READ_VALUE(instance->GetChar(at), 0); }
+const char* FbxIO::FieldReadC() { FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText); }
+const char* FbxIO::FieldReadS() { FBX_IO_READ_VALUE(instance->GetString(at, swap), kEmptyText); }
+int FbxIO::FieldReadI() { FBX_IO_READ_VALUE(static_cast<int>(instance->GetInt(at, swap)), 0); }
+unsigned int FbxIO::FieldReadUI() { FBX_IO_READ_VALUE(instance->GetInt(at, swap), 0u); }
+int64_t FbxIO::FieldReadLL() { FBX_IO_READ_VALUE(instance->GetInt64(at, swap), 0); }
+uint64_t FbxIO::FieldReadULL() { FBX_IO_READ_VALUE(static_cast<uint64_t>(instance->GetInt64(at, swap)), 0u); }
+int8_t FbxIO::FieldReadB() { FBX_IO_READ_VALUE(static_cast<int8_t>(instance->GetByte(at, swap)), 0); }
+uint8_t FbxIO::FieldReadUB() { FBX_IO_READ_VALUE(instance->GetByte(at, swap), 0); }
+int16_t FbxIO::FieldReadSI() { FBX_IO_READ_VALUE(instance->GetShort(at, swap), 0); }
+uint16_t FbxIO::FieldReadUS() { FBX_IO_READ_VALUE(static_cast<uint16_t>(instance->GetShort(at, swap)), 0); }
+float FbxIO::FieldReadF() { FBX_IO_READ_VALUE(instance->GetFloat(at, swap), 0.0f); }
+double FbxIO::FieldReadD() { FBX_IO_READ_VALUE(instance->GetDouble(at, swap), 0.0); }
+bool FbxIO::FieldReadBool() { FBX_IO_READ_VALUE(instance->GetInt(at, swap) != 0, false); }
 
 #undef FBX_IO_READ_VALUE
 

@@ -14,6 +14,7 @@
 #include "fbx/fileio/decode_pool.h"
 #include "fbx/fileio/field_instance.h"
 #include "fbx/fileio/field_list.h"
+#include "fbx/fileio/read_placement.h"
 #include "fbx/fileio/stream_filter.h"
 #include "fbx/fileio/zlib_codec.h"
 
@@ -82,21 +83,24 @@ const uint8_t* FbxIOFieldInstance::InflateArray(const uint8_t* payload, uint64_t
     return out;
 }
 
-std::unique_ptr<uint8_t[]> FbxIOFieldInstance::ReadDeferredPayload(const FbxIOFieldList& list,
-                                                                   uint32_t length) const {
+std::unique_ptr<uint8_t[]> FbxIOFieldInstance::ReadDeferredPayload(const FbxIOFieldList& list, uint32_t length,
+                                                                   const uint8_t*& bytes) const {
     FbxIOStreamFilter* stream = list.GetStream();
     if (stream == nullptr || !stream->IsOpen() || length == 0)
         return nullptr;
-    std::unique_ptr<uint8_t[]> payload(new (std::nothrow) uint8_t[length]);
-    if (!payload)
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(length) + kFbxIOReadPlacement]);
+    if (!block)
         return nullptr;
+    const uint64_t at = FbxIODeferredArray::PayloadAt(data_);
+    uint8_t* payload = block.get() + FbxIOReadOffset(block.get(), at);
     // The pages are given their memory on all threads before the bytes come in.
     if (FbxIODecodePool* pool = list.GetDecodePool())
-        pool->PrepareForWriteNow(payload.get(), length);
-    stream->Seek(static_cast<int64_t>(FbxIODeferredArray::PayloadAt(data_)), 0);
-    if (stream->Read(payload.get(), length) != length)
+        pool->PrepareForWriteNow(payload, length);
+    stream->Seek(static_cast<int64_t>(at), 0);
+    if (stream->Read(payload, length) != length)
         return nullptr;
-    return payload;
+    bytes = payload;
+    return block;
 }
 
 template <typename T>
@@ -134,12 +138,13 @@ const T* FbxIOFieldInstance::GetBinaryArray(int index, bool byteSwap, const FbxI
         std::memcpy(copy, data, static_cast<size_t>(expected));
         result = copy;
     } else if (IsDeferred()) {
-        const std::unique_ptr<uint8_t[]> deferred = ReadDeferredPayload(list, byteLength);
+        const uint8_t* deferredBytes = nullptr;
+        const std::unique_ptr<uint8_t[]> deferred = ReadDeferredPayload(list, byteLength, deferredBytes);
         if (!deferred) {
             Refuse(kNotRead, index, list);
             return EmptyArray<T>(count);
         }
-        result = InflateArray(deferred.get(), byteLength, expected);
+        result = InflateArray(deferredBytes, byteLength, expected);
         if (result == nullptr) {
             Refuse(kNotInflated, index, list);
             return EmptyArray<T>(count);
@@ -205,10 +210,16 @@ int FbxIOFieldInstance::ConvertAsciiArrayInto(int index, const FbxIOFieldList& l
         out = room.Give(declared);
         if (out == nullptr)
             return 0;
-        FbxIOAsciiSource source(*stream, list.GetAsciiShared() != nullptr ? &list.GetAsciiShared()->spareChunk
-                                                                          : nullptr);
+        FbxIOAsciiShared* shared = list.GetAsciiShared();
+        uint64_t closingBrace = 0;
+        if (shared != nullptr) {
+            auto known = shared->byStart.find(childPosition_);
+            if (known != shared->byStart.end())
+                closingBrace = known->second.closingBrace;
+        }
+        FbxIOAsciiSource source(*stream, shared != nullptr ? &shared->spareChunk : nullptr);
         source.Start(childPosition_);
-        if (FbxIOConvertPlainAsciiArray<T>(source, declared, out, list.GetDecodePool()))
+        if (FbxIOConvertPlainAsciiArray<T>(source, declared, out, list.GetDecodePool(), closingBrace))
             return declared;
     }
 
@@ -372,14 +383,16 @@ bool FbxIOFieldInstance::ReadArrayInto(int index, bool byteSwap, FbxIOFieldList&
     // A deferred payload comes from the file now; the decode frees it.
     std::shared_ptr<uint8_t> deferred;
     if (IsDeferred()) {
-        deferred.reset(ReadDeferredPayload(list, byteLength).release(), std::default_delete<uint8_t[]>());
+        const uint8_t* deferredBytes = nullptr;
+        deferred.reset(ReadDeferredPayload(list, byteLength, deferredBytes).release(),
+                       std::default_delete<uint8_t[]>());
         if (!deferred) {
             Refuse(kNotRead, index, list);
             give(expected);
             finish(0);
             return true;
         }
-        data = deferred.get();
+        data = deferredBytes;
     }
     T* out = room(count);
     if (out == nullptr) {

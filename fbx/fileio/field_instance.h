@@ -239,8 +239,10 @@ private:
     template <typename T>
     const T* GetBinaryArray(int index, bool byteSwap, const FbxIOFieldList& list, int& count);
     // The payload of the deferred array, read from the list's stream into a
-    // block of its own; null when it cannot be read whole.
-    std::unique_ptr<uint8_t[]> ReadDeferredPayload(const FbxIOFieldList& list, uint32_t length) const;
+    // block of its own, which it starts a little way into (`bytes`); null
+    // when it cannot be read whole.
+    std::unique_ptr<uint8_t[]> ReadDeferredPayload(const FbxIOFieldList& list, uint32_t length,
+                                                   const uint8_t*& bytes) const;
     // Notes a refused check on the value at `index` of the list's current record.
     void Refuse(const char* check, int index, const FbxIOFieldList& list) const;
     template <typename T> const T* GetAsciiArray(int index, const FbxIOFieldList& list, int& count);

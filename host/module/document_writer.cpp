@@ -107,11 +107,12 @@ std::string DescribeObject(int index, const Object& object) {
         float low[3], high[3];
         for (int c = 0; c < 3; ++c)
             low[c] = high[c] = object.positions[static_cast<size_t>(c)];
-        for (size_t i = 3; i < object.positions.size(); ++i) {
-            int c = static_cast<int>(i % 3);
-            low[c] = std::min(low[c], object.positions[i]);
-            high[c] = std::max(high[c], object.positions[i]);
-        }
+        const float* positions = object.positions.data();
+        for (size_t i = 3; i + 3 <= object.positions.size(); i += 3)
+            for (int c = 0; c < 3; ++c) {
+                low[c] = std::min(low[c], positions[i + static_cast<size_t>(c)]);
+                high[c] = std::max(high[c], positions[i + static_cast<size_t>(c)]);
+            }
         line += ", bounds " + Triple(low) + " to " + Triple(high);
     }
     line += "\n";

@@ -10,8 +10,10 @@
 namespace cvhost {
 
 int Object::AddVertex(const float* point) {
-    const float copy[3] = {point[0], point[1], point[2]}; // the point may lie in `positions`
-    positions.append(copy, 3);
+    const float x = point[0], y = point[1], z = point[2]; // the point may lie in `positions`
+    positions.push_back(x);
+    positions.push_back(y);
+    positions.push_back(z);
     weights.push_back(1.0f);
     vertexIds.push_back(nextVertexId++);
     return VertexCount() - 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,4 +208,48 @@ TEST(AsciiArray, LargeArraysAndBlocksReadRightOneAfterAnother) {
         p->io.FieldReadEnd();
     }
     EXPECT_LE(p->io.GetDecodedBytesPeak(), p->io.GetDecodedBytesLimit());
+}
+
+// Bodies long enough for the threads, holding a brace that the brace count
+// passes over (in a comment, in quotes) or none: the values read by name
+// are those a file object of the caller's gives.
+TEST(AsciiArray, LargeBodiesWithBracesTheCountPassesOverReadAlike) {
+    struct Case {
+        const char* what;
+        const char* middle; // between the two halves of the values
+    };
+    const Case cases[] = {
+        {"plain", ","},
+        {"a comment holding braces", ", ; } {\n"},
+        {"a quoted brace", ",\"}\","},
+        {"a quoted brace pair", ",\"{}\","},
+    };
+    const int half = 150000;
+    auto token = [](int i) { return std::to_string(i % 1000) + "." + std::to_string(i % 7); };
+    auto value = [&](int i) { return std::strtod(token(i).c_str(), nullptr); };
+    for (const Case& c : cases) {
+        std::string values;
+        for (int i = 0; i < 2 * half; ++i)
+            values += (i == half ? std::string(c.middle) : std::string(i == 0 ? "" : ",")) + token(i);
+        const bool quoted = std::strchr(c.middle, '"') != nullptr;
+        const int declared = 2 * half + (quoted ? 1 : 0);
+        const std::string path = fileiotest::WriteText(kHeader + std::string("A: *") + std::to_string(declared) +
+                                                       " {\n\ta: " + values + "\n}\nB: *2 {\n a: 1,2\n}\n");
+        const fileiotest::BothWays both = ReadBothWays(path);
+        EXPECT_TRUE(both.byName == both.byFileObject) << c.what;
+
+        auto p = OpenMain(path);
+        ASSERT_TRUE(p->io.FieldReadBegin("A")) << c.what;
+        int n = 0;
+        const double* read = p->io.FieldReadArrayD(n);
+        ASSERT_EQ(n, declared) << c.what;
+        const int last = 2 * half - 1;
+        EXPECT_EQ(read[0], 0.0) << c.what;
+        EXPECT_EQ(read[half - 1], value(half - 1)) << c.what;
+        EXPECT_EQ(read[declared - 1], value(last)) << c.what;
+        ASSERT_TRUE(p->io.FieldReadBegin("B")) << c.what;
+        const int* after = p->io.FieldReadArrayI(n);
+        ASSERT_EQ(n, 2) << c.what;
+        EXPECT_EQ(after[1], 2) << c.what;
+    }
 }
