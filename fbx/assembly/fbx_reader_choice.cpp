@@ -115,16 +115,7 @@ FbxReader* Choose(FbxManager& manager, FbxIOBase& importer, int id, Source sourc
 const void* FbxReaderFbxInfo(int query, int /*index*/) {
     static const char* const extensions[] = {"fbx", nullptr};
     static const char* const descriptions[] = {"FBX (*.fbx)", nullptr};
-    switch (query) {
-    case eFbxInfoExtensions:
-        return extensions;
-    case eFbxInfoDescriptions:
-        return descriptions;
-    case eFbxInfoIsFbx:
-        return &kIsFbx;
-    default:
-        return nullptr;
-    }
+    return FbxReaderInfoAnswer(query, extensions, descriptions, &kIsFbx);
 }
 
 void FbxReaderFbxIOSettings(FbxIOSettings& settings, const FbxReaderEntry& /*entry*/) {

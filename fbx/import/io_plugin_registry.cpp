@@ -143,6 +143,20 @@ void Register(std::vector<std::unique_ptr<Entry>>& table, bool internal, Create 
 
 } // namespace
 
+const void* FbxReaderInfoAnswer(int query, const char* const* extensions, const char* const* descriptions,
+                                const uint8_t* isFbx) {
+    switch (query) {
+    case eFbxInfoExtensions:
+        return extensions;
+    case eFbxInfoDescriptions:
+        return descriptions;
+    case eFbxInfoIsFbx:
+        return isFbx;
+    default:
+        return nullptr;
+    }
+}
+
 FbxIOPluginRegistry::FbxIOPluginRegistry() { RegisterInternalIOPlugins(); }
 
 FbxIOPluginRegistry::~FbxIOPluginRegistry() = default;

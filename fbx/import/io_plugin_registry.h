@@ -27,6 +27,11 @@ enum EFbxIOInfoQuery : int {
 };
 
 using FbxIOInfoProc = const void* (*)(int query, int index);
+// A reader format's answer to `query` from its lists: the extensions and the
+// descriptions (null-terminated, in the same order), and `isFbx`, the is-FBX
+// byte of the extension asked about (null for none); null for other queries.
+const void* FbxReaderInfoAnswer(int query, const char* const* extensions, const char* const* descriptions,
+                                const uint8_t* isFbx);
 using FbxReaderCreateProc = FbxReader* (*)(FbxManager& manager, FbxIOBase& importer, int subId, int id);
 using FbxWriterCreateProc = FbxWriter* (*)(FbxManager& manager, FbxIOBase& exporter, int subId, int id);
 using FbxReaderSettingsProc = void (*)(FbxIOSettings& settings, const FbxReaderEntry& entry);

@@ -137,6 +137,11 @@ void FbxReadDoubles(FbxIO& io, std::vector<double>& values) {
     values.assign(read.data, read.data + read.count);
 }
 
+void FbxReadInts(FbxIO& io, std::vector<int>& values) {
+    const FbxValues<int> read = FbxIntValues(io);
+    values.assign(read.data, read.data + read.count);
+}
+
 FbxMatrix FbxReadMatrixRecord(FbxIO& io) {
     std::vector<double> values;
     FbxReadDoubles(io, values);

@@ -26,6 +26,8 @@ class FbxShape;
 // values one by one. The result is a copy: the record's decoded array dies
 // when the record ends.
 void FbxReadDoubles(FbxIO& io, std::vector<double>& values);
+// The same for ints, as FbxIntValues reads them.
+void FbxReadInts(FbxIO& io, std::vector<int>& values);
 
 // The values of the current record as one array of the type asked for,
 // without a copy when the record holds an array of that type (the usual

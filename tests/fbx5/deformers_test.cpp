@@ -73,6 +73,21 @@ TEST(Fbx5Deformers, ClusterObjectsKeepTheTransformAfterTheLink) {
         }
 }
 
+// An "AssociateModel" block without "Transform" reads it as the identity:
+// the associate model's matrix is the link's.
+TEST(Fbx5Deformers, AnAssociateModelWithoutTransformTakesTheLink) {
+    for (Encoding encoding : kEncodings) {
+        const Record cluster = Object("Deformer", "Bone", "Cluster",
+                                      {{"TransformLink", Doubles(Translation(1, 2, 3))},
+                                       Block("AssociateModel", {}, {{"Version", {I(100)}}})});
+        SceneRead run;
+        ASSERT_TRUE(run.Read(WriteFile("associate", LaterLayout({"Deformer"}, {cluster}), encoding)));
+        FbxCluster* c = FbxCast<FbxCluster>(run.Find("Deformer::Bone"));
+        ASSERT_NE(c, nullptr) << Name(encoding);
+        EXPECT_NEAR(Row(c->GetTransformAssociateModelMatrix(), 3)[2], 3.0, 1e-12) << Name(encoding);
+    }
+}
+
 TEST(Fbx5Deformers, MeshLinksMakeOneSkinAndFindTheirModels) {
     auto link = [](const char* name, double x) {
         return Block("Link", {S(name)},

@@ -80,7 +80,9 @@ TEST_F(Deformers, ClusterWeightsModesAndMatrices) {
                                   {"TransformLink", Matrix(Translation(1, 2, 3))},
                                   Record{"AssociateModel", {}, {{"Transform", Matrix(Scaling(3))}}},
                                   {"TransformParent", Matrix(Translation(0, 0, 5))}}),
-             Cluster("Additive", {{"Mode", {Value::String("ADDITIVE")}}}),
+             Cluster("Additive", {{"Mode", {Value::String("ADDITIVE")}},
+                                  {"TransformLink", Matrix(Translation(1, 2, 3))},
+                                  Record{"AssociateModel", {}, {{"Version", {Value::I32(100)}}}}}),
              Cluster("Plain", {{"Mode", {Value::String("Normalize")}}, {"Weights", Doubles({1})}})},
             encoding));
         FbxSkin* skin = FbxCast<FbxSkin>(Find("Deformer::Skin"));
@@ -112,6 +114,8 @@ TEST_F(Deformers, ClusterWeightsModesAndMatrices) {
         FbxCluster* plain = FbxCast<FbxCluster>(Find("Deformer::Plain"));
         ASSERT_TRUE(additive && plain);
         EXPECT_EQ(additive->GetLinkMode(), FbxCluster::eAdditive);
+        ExpectMatrix(additive->GetTransformAssociateModelMatrix(), FbxAMatrix(),
+                     "an associate model without a transform stores none");
         EXPECT_EQ(plain->GetLinkMode(), FbxCluster::eNormalize);
         EXPECT_EQ(plain->GetControlPointIndicesCount(), 0) << "no weights without indices";
         ExpectMatrix(plain->GetTransformMatrix(), FbxAMatrix(), "missing matrices are the identity");

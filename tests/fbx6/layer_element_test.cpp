@@ -137,6 +137,25 @@ TEST_F(LayerElements, VectorsColoursAndUVsKeepTheirIndexRules) {
         }
 }
 
+// Colours given value by value are made as colours: each component within 0..1.
+TEST_F(LayerElements, ColoursGivenValueByValueStayWithinTheUnitRange) {
+    for (Encoding encoding : kEncodings) {
+        std::vector<Record> fields = TwoPolygons();
+        fields.push_back(ElementBlock("LayerElementColor", 101, "", "AllSame", "Direct",
+                                      {Field("Colors", Doubles({2, -1, 0.5, 1.5, 0.25}))}));
+        fields.push_back(LayerBlock(0, {LayerElementRef("LayerElementColor", 0)}));
+        FbxMesh* mesh = ReadMesh(fields, encoding);
+        ASSERT_NE(mesh, nullptr) << Name(encoding);
+        const FbxLayerElementVertexColor* colors = mesh->GetLayer(0)->GetVertexColors();
+        ASSERT_NE(colors, nullptr) << Name(encoding);
+        ASSERT_EQ(colors->GetDirectArray().GetCount(), 1) << Name(encoding);
+        const FbxColor colour = colors->GetDirectArray().GetAt(0);
+        EXPECT_EQ((std::vector<double>{colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha}),
+                  (std::vector<double>{1, 0, 0.5, 1}))
+            << Name(encoding);
+    }
+}
+
 TEST_F(LayerElements, NamesAreReadFromVersion101AndLoseTheirPrefix) {
     for (Encoding encoding : kEncodings) {
         std::vector<Record> fields = TwoPolygons();

@@ -127,6 +127,26 @@ TEST(Fbx7Mesh, EdgesAndSubdivisionSettings) {
     }
 }
 
+// Arrays of another number type are converted value by value: an int
+// outside the range of int reads as -1, which closes its polygon at point 0.
+TEST(Fbx7Mesh, ArraysOfAnotherNumberTypeFillTheMeshLikeTheirOwnType) {
+    for (Encoding encoding : kEncodings) {
+        const ReadRecords read({Objects({MeshObject({R("Vertices", {Value::ArrayF32({1, 2, 3, 4, 5, 6, 7})}),
+                                                     R("PolygonVertexIndex",
+                                                       {Value::ArrayI64({0, 1, -3, (int64_t{1} << 40) + 5})}),
+                                                     R("Edges", {Doubles({0, 3, 5})})})})},
+                               encoding);
+        ASSERT_TRUE(read.ok) << read->Status().GetErrorString();
+        const FbxMesh* mesh = MeshOf(read);
+        ASSERT_EQ(mesh->GetControlPointsCount(), 2) << Name(encoding);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(mesh->GetControlPointAt(1)[k], (FbxVector4(4, 5, 6, 0)[k])) << Name(encoding);
+        EXPECT_EQ(Polygons(*mesh), (std::vector<std::vector<int>>{{0, 1, 2}, {0}})) << Name(encoding);
+        ASSERT_EQ(mesh->GetMeshEdgeCount(), 3) << Name(encoding);
+        EXPECT_EQ(mesh->GetMeshEdge(2), 5) << Name(encoding);
+    }
+}
+
 TEST(Fbx7Mesh, LinksBecomeClustersOfOneSkin) {
     const FbxAMatrix transform = Translation(1, 2, 3);
     const FbxAMatrix link = Translation(10, 0, 0);

@@ -115,16 +115,8 @@ const void* ScriptedInfo(int query, int index) {
     static const char* const extensions[] = {"tst", "tsn", nullptr};
     static const char* const descriptions[] = {"Scripted (*.tst)", "Scripted other (*.tsn)", nullptr};
     static const uint8_t isFbx[] = {1, 0};
-    switch (query) {
-    case eFbxInfoExtensions:
-        return extensions;
-    case eFbxInfoDescriptions:
-        return descriptions;
-    case eFbxInfoIsFbx:
-        return index >= 0 && index < 2 ? &isFbx[index] : nullptr;
-    default:
-        return nullptr;
-    }
+    return FbxReaderInfoAnswer(query, extensions, descriptions,
+                               index >= 0 && index < 2 ? &isFbx[index] : nullptr);
 }
 
 } // namespace

@@ -15,23 +15,12 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
-#include "fbx/math/fbx_matrix.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
 #include "fbx/readers/legacy_shared/legacy_deformer_fields.h"
 #include "fbx/scene/node.h"
 #include "fbx/scene/pose.h"
 
 namespace fbx {
-
-namespace {
-
-// The weights, then the transform and the link.
-FbxMatrix ReadClusterBody(FbxIO& io, FbxCluster& cluster) {
-    LegacyReadClusterWeights(io, cluster);
-    return LegacyReadClusterTransforms(io, cluster);
-}
-
-} // namespace
 
 void FbxFormat5ReaderImpl::ReadDeformerSkin(FbxSkin* skin) {
     FbxIO& io = Io();
@@ -49,17 +38,7 @@ void FbxFormat5ReaderImpl::ReadCluster(FbxCluster* cluster) {
     io.FieldReadIByName("Version", 100);
     cluster->SetMultiLayer(io.FieldReadIByName("MultiLayer", 0) != 0);
     ReadProperties(cluster);
-    const FbxMatrix link = ReadClusterBody(io, *cluster);
-    if (io.FieldReadBegin("AssociateModel")) {
-        if (io.FieldReadBlockBegin()) {
-            // A·L: the associate model's transform first, then the link.
-            cluster->SetTransformAssociateModelMatrix(
-                LegacyAsStored(link * LegacyReadMatrix(io, "Transform")));
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    LegacyReadTransformParent(io, *cluster);
+    LegacyReadClusterObject(io, *cluster, false);
 }
 
 void FbxFormat5ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {
@@ -67,7 +46,8 @@ void FbxFormat5ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {
     cluster->SetLinkName(io.FieldReadS());
     if (!io.FieldReadBlockBegin())
         return;
-    ReadClusterBody(io, *cluster);
+    LegacyReadClusterWeights(io, *cluster);
+    LegacyReadClusterTransforms(io, *cluster);
     LegacyReadLinkAssociateModel(io, *cluster);
     LegacyReadTransformParent(io, *cluster);
     io.FieldReadBlockEnd();
@@ -108,20 +88,15 @@ bool FbxFormat5ReaderImpl::ReadShapes(FbxGeometry* geometry) {
     bool result = true;
     int channels = 0;
     while (io.FieldReadBegin("Shape")) {
-        const std::string name = FbxObject::StripPrefix(io.FieldReadS());
-        FbxShape* shape = FbxShape::Create(&manager, name.c_str());
-        FbxBlendShapeChannel* channel = shape ? FbxBlendShapeChannel::Create(&manager, "") : nullptr;
-        if (!shape || !channel) {
-            if (shape)
-                shape->Destroy();
-            io.FieldReadEnd();
+        const LegacyShapeJoin join =
+            LegacyReadShapeChannel(manager, *blendShape, FbxObject::StripPrefix(io.FieldReadS()), "",
+                                   [&](FbxShape& shape) { ReadShape(&shape, geometry); });
+        io.FieldReadEnd();
+        if (join == LegacyShapeJoin::NotMade) {
             result = false;
             break;
         }
-        ReadShape(shape, geometry);
-        if (LegacyJoinShapeChannel(*blendShape, *channel, *shape))
-            ++channels;
-        io.FieldReadEnd();
+        channels += join == LegacyShapeJoin::Joined ? 1 : 0;
     }
     // A blend shape without channels deforms nothing.
     if (channels == 0)

@@ -1,18 +1,18 @@
 // Layer elements of later-layout 5.x meshes: element blocks of six kinds,
 // numbered per kind in file order, and "Layer" blocks that bind them to
 // numbered layers by kind and number.
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "fbx/core/fbx_color.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/fileio/fbx_io.h"
 #include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx5/fbx5_reader_impl.h"
+#include "fbx/readers/layer_element_lists.h"
+#include "fbx/readers/layer_element_modes.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -21,14 +21,9 @@ namespace {
 
 constexpr int kDiffuse = FbxLayerElement::eTextureDiffuse;
 
-struct ElementLists {
-    std::vector<FbxLayerElementMaterial*> materials;
-    std::vector<FbxLayerElementNormal*> normals;
-    std::vector<FbxLayerElementVertexColor*> colors;
-    std::vector<FbxLayerElementPolygonGroup*> polygonGroups;
-    std::vector<FbxLayerElementTexture*> textures;
-    std::vector<FbxLayerElementUV*> uvs;
-};
+// The kinds of 5.x files use the lists of the diffuse channel for their
+// textures and UVs.
+constexpr size_t kDiffuseList = static_cast<size_t>(kDiffuse - FbxLayerElement::sTypeTextureStartIndex);
 
 template <class Element> Element* At(const std::vector<Element*>& list, int index) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]
@@ -67,51 +62,20 @@ void ReadElements(FbxIO& io, FbxMesh* mesh, const char* block, std::vector<Eleme
 }
 
 template <class Element> void ReadIndices(FbxIO& io, const char* field, Element& element) {
-    if (io.FieldReadBegin(field)) {
-        const bool read = FbxReadIntsInto(io, element.GetIndexArray(), nullptr);
-        std::vector<int> indices;
-        if (!read)
-            LegacyReadInts(io, indices);
-        io.FieldReadEnd();
-        if (!read)
-            element.GetIndexArray().Assign(indices);
-        return;
-    }
-    element.GetIndexArray().Assign(std::vector<int>());
+    FbxReadIntsRecord(io, field, element.GetIndexArray(), nullptr, LegacyReadInts);
 }
 
-// The field's doubles, `width` per element, as the whole array; `make`
-// builds an element from its values when they are no array.
-template <class T, class Make>
-void ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width, Make make) {
-    std::vector<double> values;
-    if (io.FieldReadBegin(field)) {
-        const bool read = FbxReadVectorsInto(io, array, width, 0, nullptr);
-        if (!read)
-            LegacyReadDoubles(io, values);
-        io.FieldReadEnd();
-        if (read)
-            return;
-    }
-    std::vector<T> elements(values.size() / static_cast<size_t>(width));
-    for (size_t i = 0; i < elements.size(); ++i)
-        elements[i] = make(values.data() + static_cast<size_t>(width) * i);
-    array.Assign(elements);
-}
-
-void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
+void ReadAllElements(FbxIO& io, FbxMesh* mesh, FbxLayerElementLists& lists) {
     ReadElements(io, mesh, "LayerElementMaterial", lists.materials, true, [&](FbxLayerElementMaterial& e) {
         ReadIndices(io, "Materials", e);
         return true;
     });
     ReadElements(io, mesh, "LayerElementNormal", lists.normals, true, [&](FbxLayerElementNormal& e) {
-        ReadVectors(io, "Normals", e.GetDirectArray(), 3,
-                    [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); });
+        FbxReadVectorsRecord(io, "Normals", e.GetDirectArray(), 3, 0, nullptr, LegacyReadDoubles);
         return true;
     });
     ReadElements(io, mesh, "LayerElementColor", lists.colors, true, [&](FbxLayerElementVertexColor& e) {
-        ReadVectors(io, "Colors", e.GetDirectArray(), 4,
-                    [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); });
+        FbxReadVectorsRecord(io, "Colors", e.GetDirectArray(), 4, 0, nullptr, LegacyReadColourDoubles);
         if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "ColorIndex", e);
         return true;
@@ -121,25 +85,27 @@ void ReadAllElements(FbxIO& io, FbxMesh* mesh, ElementLists& lists) {
                      ReadIndices(io, "PolygonGroup", e);
                      return true;
                  });
-    ReadElements(io, mesh, "LayerElementTexture", lists.textures, false, [&](FbxLayerElementTexture& e) {
-        e.SetBlendMode(FbxFormat5Reader::BlendModeFromName(io.FieldReadSByName("BlendMode", "")));
-        const double alpha = io.FieldReadDByName("TextureAlpha", 0.0);
-        e.SetAlpha(alpha > 1.0 ? 1.0 : alpha >= 0.0 ? alpha : 0.0);
-        if (e.GetReferenceMode() == FbxLayerElement::eDirect)
-            return false;
-        ReadIndices(io, "TextureId", e);
-        // Only an element with texture ids takes a number of its kind.
-        return e.GetIndexArray().GetCount() > 0;
-    });
-    ReadElements(io, mesh, "LayerElementUV", lists.uvs, true, [&](FbxLayerElementUV& e) {
-        ReadVectors(io, "UV", e.GetDirectArray(), 2, [](const double* v) { return FbxVector2(v[0], v[1]); });
+    ReadElements(
+        io, mesh, "LayerElementTexture", lists.textures[kDiffuseList], false, [&](FbxLayerElementTexture& e) {
+            e.SetBlendMode(FbxFormat5Reader::BlendModeFromName(io.FieldReadSByName("BlendMode", "")));
+            const double alpha = io.FieldReadDByName("TextureAlpha", 0.0);
+            e.SetAlpha(alpha > 1.0 ? 1.0 : alpha >= 0.0 ? alpha : 0.0);
+            if (e.GetReferenceMode() == FbxLayerElement::eDirect)
+                return false;
+            ReadIndices(io, "TextureId", e);
+            // Only an element with texture ids takes a number of its kind.
+            return e.GetIndexArray().GetCount() > 0;
+        });
+    ReadElements(io, mesh, "LayerElementUV", lists.uvs[kDiffuseList], true, [&](FbxLayerElementUV& e) {
+        FbxReadVectorsRecord(io, "UV", e.GetDirectArray(), 2, 0, nullptr, LegacyReadDoubles);
         if (e.GetReferenceMode() != FbxLayerElement::eDirect)
             ReadIndices(io, "UVIndex", e);
         return true;
     });
 }
 
-void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, const ElementLists& lists) {
+void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index,
+          const FbxLayerElementLists& lists) {
     if (type == "LayerElementMaterial") {
         if (FbxLayerElementMaterial* element = At(lists.materials, index)) {
             layer->SetMaterials(element);
@@ -157,9 +123,9 @@ void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, co
         if (FbxLayerElementVertexColor* element = At(lists.colors, index))
             layer->SetVertexColors(element);
     } else if (type == "LayerElementTexture") {
-        if (FbxLayerElementTexture* element = At(lists.textures, index)) {
+        if (FbxLayerElementTexture* element = At(lists.textures[kDiffuseList], index)) {
             layer->SetTextures(kDiffuse, element);
-        } else if (index == 0 && lists.textures.empty()) {
+        } else if (index == 0 && lists.textures[kDiffuseList].empty()) {
             if (FbxLayerElementTexture* created = FbxLayerElementTexture::Create(mesh, "")) {
                 created->SetMappingMode(FbxLayerElement::eAllSame);
                 created->SetReferenceMode(FbxLayerElement::eDirect);
@@ -167,7 +133,7 @@ void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, co
             }
         }
     } else if (type == "LayerElementUV") {
-        if (FbxLayerElementUV* element = At(lists.uvs, index))
+        if (FbxLayerElementUV* element = At(lists.uvs[kDiffuseList], index))
             layer->SetUVs(element, kDiffuse);
     } else if (type == "LayerElementPolygonGroup") {
         if (FbxLayerElementPolygonGroup* element = At(lists.polygonGroups, index))
@@ -190,11 +156,7 @@ int FbxFormat5Reader::MappingModeFromName(const std::string& name) {
 }
 
 int FbxFormat5Reader::ReferenceModeFromName(const std::string& name) {
-    if (name == "Index")
-        return FbxLayerElement::eIndex;
-    if (name == "IndexToDirect")
-        return FbxLayerElement::eIndexToDirect;
-    return FbxLayerElement::eDirect;
+    return FbxReferenceModeOfName(name.c_str());
 }
 
 int FbxFormat5Reader::BlendModeFromName(const std::string& name) {
@@ -213,7 +175,7 @@ int FbxFormat5Reader::BlendModeFromName(const std::string& name) {
 
 void FbxFormat5ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
-    ElementLists lists;
+    FbxLayerElementLists lists;
     ReadAllElements(io, mesh, lists);
     while (io.FieldReadBegin("Layer")) {
         const int index = io.FieldReadI();

@@ -47,18 +47,7 @@ void FbxFormat6ReaderImpl::ReadCluster(FbxCluster* cluster) {
     FbxIO& io = Io();
     io.FieldReadIByName("Version", 0);
     ReadPropertiesWithProgress(cluster, io, true);
-    LegacyReadClusterWeights(io, *cluster);
-    const FbxMatrix link = LegacyReadClusterTransforms(io, *cluster);
-    if (io.FieldReadBegin("AssociateModel")) {
-        if (io.FieldReadBlockBegin()) {
-            if (io.FieldGetCount("Transform") > 0)
-                cluster->SetTransformAssociateModelMatrix(
-                    LegacyAsStored(link * LegacyReadMatrix(io, "Transform")));
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    LegacyReadTransformParent(io, *cluster);
+    LegacyReadClusterObject(io, *cluster, true);
 }
 
 bool FbxFormat6ReaderImpl::ReadLinkCluster(FbxCluster* cluster) {
@@ -123,20 +112,14 @@ bool FbxFormat6ReaderImpl::ReadShapes(FbxGeometry* geometry) {
             if (k == 0)
                 blendShapeName = name.substr(0, dot);
         }
-        FbxShape* shape = FbxShape::Create(&manager, name.c_str());
-        FbxBlendShapeChannel* channel =
-            shape ? FbxBlendShapeChannel::Create(&manager, channelName.c_str()) : nullptr;
-        if (!shape || !channel) {
-            if (shape)
-                shape->Destroy();
-            io.FieldReadEnd();
+        const LegacyShapeJoin join = LegacyReadShapeChannel(
+            manager, *blendShape, name, channelName, [&](FbxShape& shape) { ReadShape(&shape, geometry); });
+        io.FieldReadEnd();
+        if (join == LegacyShapeJoin::NotMade) {
             result = false;
             break;
         }
-        ReadShape(shape, geometry);
-        if (LegacyJoinShapeChannel(*blendShape, *channel, *shape))
-            ++channels;
-        io.FieldReadEnd();
+        channels += join == LegacyShapeJoin::Joined ? 1 : 0;
     }
     blendShape->SetInitialName(blendShapeName.c_str());
     blendShape->SetName(blendShapeName.c_str());

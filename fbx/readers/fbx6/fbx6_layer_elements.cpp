@@ -1,9 +1,7 @@
 // Layer elements of 6.x mesh blocks: one reader per kind (and per texture
 // channel), each turning every field of its block name into an element of
 // the mesh, built from the field's whole value lists.
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,9 +12,10 @@
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/layer_element_user_data.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx6/fbx6_layer_elements.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
+#include "fbx/readers/layer_element_modes.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -30,14 +29,6 @@ struct ElementFrame {
     int version = 0;
     FbxLayerElement::EReferenceMode reference = FbxLayerElement::eDirect;
 };
-
-FbxLayerElement::EReferenceMode ConvertReferenceModeName(const std::string& name) {
-    if (name == "Index")
-        return FbxLayerElement::eIndex;
-    if (name == "IndexToDirect")
-        return FbxLayerElement::eIndexToDirect;
-    return FbxLayerElement::eDirect;
-}
 
 // The values of the named field of the current block; empty when missing.
 void ReadDoubleField(FbxIO& io, const char* name, std::vector<double>& out) {
@@ -53,55 +44,6 @@ void ReadIntField(FbxIO& io, const char* name, std::vector<int>& out) {
     if (!io.FieldReadBegin(name))
         return;
     LegacyReadInts(io, out);
-    io.FieldReadEnd();
-}
-
-// `count` values made by `make(i)`, written into the array in place.
-template <class T, class Make>
-void FillArray(FbxLayerElementArrayTemplate<T>& array, size_t count, Make make) {
-    if (count > static_cast<size_t>(std::numeric_limits<int>::max()))
-        return;
-    array.SetCount(static_cast<int>(count));
-    if (count == 0)
-        return;
-    if (T* out = array.GetLocked(FbxLayerElementArray::eReadWriteLock)) {
-        for (size_t i = 0; i < count; ++i)
-            out[i] = make(i);
-        array.Release(&out);
-    }
-}
-
-// The direct array from the named field's doubles, `arity` per value; the
-// values past the last whole one are not read.
-template <class T, class Make>
-void ReadDirectField(FbxIO& io, const char* name, FbxLayerElementArrayTemplate<T>& array, size_t arity,
-                     Make make, FbxIOArrayBatch* batch) {
-    if (!io.FieldReadBegin(name))
-        return;
-    if (FbxReadVectorsInto(io, array, static_cast<int>(arity), 0, batch)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<double> scratch;
-    size_t count = 0;
-    const double* values = LegacyFieldDoubles(io, scratch, count);
-    FillArray(array, count / arity, [&](size_t i) { return make(values + arity * i); });
-    io.FieldReadEnd();
-}
-
-// The index array of the element from the named field.
-template <class Element>
-void ReadIndexField(FbxIO& io, const char* name, Element& element, FbxIOArrayBatch* batch) {
-    if (!io.FieldReadBegin(name))
-        return;
-    if (FbxReadIntsInto(io, element.GetIndexArray(), batch)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<int> scratch;
-    size_t count = 0;
-    const int* values = LegacyFieldInts(io, scratch, count);
-    FillArray(element.GetIndexArray(), count, [&](size_t i) { return values[i]; });
     io.FieldReadEnd();
 }
 
@@ -130,7 +72,7 @@ void ReadElementFields(FbxIO& io, FbxMesh* mesh, const char* block, NameRule nam
             element->SetName(FbxObject::StripPrefix(io.FieldReadSByName("Name", "")).c_str());
         element->SetMappingMode(static_cast<FbxLayerElement::EMappingMode>(
             FbxFormat6Reader::ConvertMappingModeName(io.FieldReadSByName("MappingInformationType", ""))));
-        frame.reference = ConvertReferenceModeName(io.FieldReadSByName("ReferenceInformationType", ""));
+        frame.reference = FbxReferenceModeOfName(io.FieldReadSByName("ReferenceInformationType", ""));
         if (applyReference)
             element->SetReferenceMode(frame.reference);
         const bool listed = readData(*element, frame);
@@ -144,15 +86,14 @@ void ReadElementFields(FbxIO& io, FbxMesh* mesh, const char* block, NameRule nam
 template <class Element>
 void ReadVectorElements(FbxIO& io, FbxMesh* mesh, const char* block, const char* dataField,
                         const char* indexField, std::vector<Element*>& list, FbxIOArrayBatch* batch) {
-    ReadElementFields(io, mesh, block, NameRule::FromVersion101, true, list,
-                      [&](Element& element, const ElementFrame& frame) {
-                          ReadDirectField(
-                              io, dataField, element.GetDirectArray(), 3,
-                              [](const double* v) { return FbxVector4(v[0], v[1], v[2], 0.0); }, batch);
-                          if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, indexField, element, batch);
-                          return true;
-                      });
+    ReadElementFields(
+        io, mesh, block, NameRule::FromVersion101, true, list,
+        [&](Element& element, const ElementFrame& frame) {
+            FbxReadVectorsRecord(io, dataField, element.GetDirectArray(), 3, 0, batch, LegacyReadDoubles);
+            if (frame.reference != FbxLayerElement::eDirect)
+                FbxReadIntsRecord(io, indexField, element.GetIndexArray(), batch, LegacyReadInts);
+            return true;
+        });
 }
 
 // Holes, visibility: a boolean per value (an int not 0).
@@ -176,38 +117,15 @@ void ReadCreaseElements(FbxIO& io, FbxMesh* mesh, const char* block, const char*
                         std::vector<FbxLayerElementCrease*>& list, FbxIOArrayBatch* batch) {
     ReadElementFields(io, mesh, block, NameRule::Always, false, list,
                       [&](FbxLayerElementCrease& element, const ElementFrame&) {
-                          std::vector<double> values;
-                          if (io.FieldReadBegin(dataField)) {
-                              const bool read = FbxReadDoublesInto(io, element.GetDirectArray(), batch);
-                              if (!read)
-                                  LegacyReadDoubles(io, values);
-                              io.FieldReadEnd();
-                              if (read)
-                                  return true;
-                          }
-                          element.GetDirectArray().Assign(values);
+                          FbxReadDoublesRecord(io, dataField, element.GetDirectArray(), batch,
+                                               LegacyReadDoubles);
                           return true;
                       });
 }
 
 } // namespace
 
-int FbxFormat6Reader::ConvertMappingModeName(const char* name) {
-    if (!name)
-        return FbxLayerElement::eNone;
-    const struct {
-        const char* name;
-        int mode;
-    } kModes[] = {{"ByVertice", FbxLayerElement::eByControlPoint},
-                  {"ByPolygonVertex", FbxLayerElement::eByPolygonVertex},
-                  {"ByPolygon", FbxLayerElement::eByPolygon},
-                  {"AllSame", FbxLayerElement::eAllSame},
-                  {"ByEdge", FbxLayerElement::eByEdge}};
-    for (const auto& entry : kModes)
-        if (std::strcmp(name, entry.name) == 0)
-            return entry.mode;
-    return FbxLayerElement::eNone;
-}
+int FbxFormat6Reader::ConvertMappingModeName(const char* name) { return FbxMappingModeOfName(name); }
 
 int FbxFormat6Reader::ConvertBlendModeName(const char* name) {
     if (!name)
@@ -234,7 +152,8 @@ bool FbxFormat6ReaderImpl::ReadLayerElementMaterial(FbxMesh* mesh,
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementMaterial", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementMaterial& element, const ElementFrame&) {
-                          ReadIndexField(io, "Materials", element, meshArrays);
+                          FbxReadIntsRecord(io, "Materials", element.GetIndexArray(), meshArrays,
+                                            LegacyReadInts);
                           return true;
                       });
     return true;
@@ -262,11 +181,11 @@ bool FbxFormat6ReaderImpl::ReadLayerElementColor(FbxMesh* mesh,
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementColor", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementVertexColor& element, const ElementFrame& frame) {
-                          ReadDirectField(
-                              io, "Colors", element.GetDirectArray(), 4,
-                              [](const double* v) { return FbxColor(v[0], v[1], v[2], v[3]); }, meshArrays);
+                          FbxReadVectorsRecord(io, "Colors", element.GetDirectArray(), 4, 0, meshArrays,
+                                               LegacyReadColourDoubles);
                           if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, "ColorIndex", element, meshArrays);
+                              FbxReadIntsRecord(io, "ColorIndex", element.GetIndexArray(), meshArrays,
+                                                LegacyReadInts);
                           return true;
                       });
     return true;
@@ -287,7 +206,8 @@ bool FbxFormat6ReaderImpl::ReadLayerElementTexture(FbxMesh* mesh, std::vector<Fb
                           if (frame.reference == FbxLayerElement::eDirect)
                               return false;
                           // Whether the element is listed depends on its indices at once.
-                          ReadIndexField(io, "TextureId", element, nullptr);
+                          FbxReadIntsRecord(io, "TextureId", element.GetIndexArray(), nullptr,
+                                            LegacyReadInts);
                           // Only an element with texture indices binds to a layer.
                           return element.GetIndexArray().GetCount() > 0;
                       });
@@ -300,15 +220,14 @@ bool FbxFormat6ReaderImpl::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLaye
     if (!block)
         return true;
     FbxIO& io = Io();
-    ReadElementFields(io, mesh, block, NameRule::FromVersion101, true, list,
-                      [&](FbxLayerElementUV& element, const ElementFrame& frame) {
-                          ReadDirectField(
-                              io, "UV", element.GetDirectArray(), 2,
-                              [](const double* v) { return FbxVector2(v[0], v[1]); }, meshArrays);
-                          if (frame.reference != FbxLayerElement::eDirect)
-                              ReadIndexField(io, "UVIndex", element, meshArrays);
-                          return true;
-                      });
+    ReadElementFields(
+        io, mesh, block, NameRule::FromVersion101, true, list,
+        [&](FbxLayerElementUV& element, const ElementFrame& frame) {
+            FbxReadVectorsRecord(io, "UV", element.GetDirectArray(), 2, 0, meshArrays, LegacyReadDoubles);
+            if (frame.reference != FbxLayerElement::eDirect)
+                FbxReadIntsRecord(io, "UVIndex", element.GetIndexArray(), meshArrays, LegacyReadInts);
+            return true;
+        });
     return true;
 }
 
@@ -317,7 +236,8 @@ bool FbxFormat6ReaderImpl::ReadLayerElementPolygonGroup(FbxMesh* mesh,
     FbxIO& io = Io();
     ReadElementFields(io, mesh, "LayerElementPolygonGroup", NameRule::FromVersion101, true, list,
                       [&](FbxLayerElementPolygonGroup& element, const ElementFrame&) {
-                          ReadIndexField(io, "PolygonGroup", element, meshArrays);
+                          FbxReadIntsRecord(io, "PolygonGroup", element.GetIndexArray(), meshArrays,
+                                            LegacyReadInts);
                           return true;
                       });
     return true;
@@ -450,7 +370,7 @@ bool FbxFormat6ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
         element->SetMappingMode(static_cast<FbxLayerElement::EMappingMode>(
             FbxFormat6Reader::ConvertMappingModeName(io.FieldReadSByName("MappingInformationType", ""))));
         const FbxLayerElement::EReferenceMode reference =
-            ConvertReferenceModeName(io.FieldReadSByName("ReferenceInformationType", ""));
+            FbxReferenceModeOfName(io.FieldReadSByName("ReferenceInformationType", ""));
         element->SetReferenceMode(reference);
 
         // Each array takes the values of its own "UserDataArray".
@@ -466,7 +386,7 @@ bool FbxFormat6ReaderImpl::ReadLayerElementUserData(FbxMesh* mesh,
             io.FieldReadEnd();
         }
         if (reference == FbxLayerElement::eIndexToDirect)
-            ReadIndexField(io, "UserDataIndex", *element, meshArrays);
+            FbxReadIntsRecord(io, "UserDataIndex", element->GetIndexArray(), meshArrays, LegacyReadInts);
         io.FieldReadBlockEnd();
         io.FieldReadEnd();
         list.push_back(element);

@@ -1,15 +1,12 @@
 // Meshes of 6.x files: subdivision settings, control points, polygons,
 // edges, and the binding of layer elements to layers.
-#include <string>
-#include <vector>
-
 #include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/geometry/layer.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx6/fbx6_layer_elements.h"
 #include "fbx/readers/fbx6/fbx6_reader_impl.h"
+#include "fbx/readers/layer_element_lists.h"
 #include "fbx/readers/legacy_shared/legacy_field_values.h"
 
 namespace fbx {
@@ -20,92 +17,16 @@ namespace {
 const char* const* const kTextureBlocks = FbxLayerElement::sTextureNames;
 const char* const* const kUVBlocks = FbxLayerElement::sTextureUVNames;
 
-template <class Element> Element* At(const std::vector<Element*>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]
-                                                                  : nullptr;
-}
-
-// Binds the element of the kind named `type` at `index` to the layer.
-void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index,
-          const Fbx6LayerElementLists& lists) {
-    if (type == "LayerElementMaterial") {
-        if (FbxLayerElementMaterial* element = At(lists.materials, index)) {
-            layer->SetMaterials(element);
-        } else if (index == 0) {
-            FbxLayerElementMaterial* created = FbxLayerElementMaterial::Create(mesh, "");
-            if (created) {
-                created->SetMappingMode(FbxLayerElement::eAllSame);
-                created->SetReferenceMode(FbxLayerElement::eDirect);
-                layer->SetMaterials(created);
-            }
-        }
-        return;
-    }
-    if (type == "LayerElementNormal") {
-        if (auto* e = At(lists.normals, index))
-            layer->SetNormals(e);
-    } else if (type == "LayerElementBinormal") {
-        if (auto* e = At(lists.binormals, index))
-            layer->SetBinormals(e);
-    } else if (type == "LayerElementTangent") {
-        if (auto* e = At(lists.tangents, index))
-            layer->SetTangents(e);
-    } else if (type == "LayerElementColor") {
-        if (auto* e = At(lists.colors, index))
-            layer->SetVertexColors(e);
-    } else if (type == "LayerElementPolygonGroup") {
-        if (auto* e = At(lists.polygonGroups, index))
-            layer->SetPolygonGroups(e);
-    } else if (type == "LayerElementSmoothing") {
-        if (auto* e = At(lists.smoothing, index))
-            layer->SetSmoothing(e);
-    } else if (type == "LayerElementEdgeCrease") {
-        if (auto* e = At(lists.edgeCreases, index))
-            layer->SetEdgeCrease(e);
-    } else if (type == "LayerElementVertexCrease") {
-        if (auto* e = At(lists.vertexCreases, index))
-            layer->SetVertexCrease(e);
-    } else if (type == "LayerElementHole") {
-        if (auto* e = At(lists.holes, index))
-            layer->SetHole(e);
-    } else if (type == "LayerElementUserData") {
-        if (auto* e = At(lists.userData, index))
-            layer->SetUserData(e);
-    } else if (type == "LayerElementVisibility") {
-        if (auto* e = At(lists.visibility, index))
-            layer->SetVisibility(e);
-    } else {
-        for (int c = 0; c < Fbx6LayerElementLists::kChannels; ++c) {
-            const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
-            if (type == kTextureBlocks[c]) {
-                if (auto* e = At(lists.textures[static_cast<size_t>(c)], index)) {
-                    layer->SetTextures(channel, e);
-                } else if (index == 0) {
-                    FbxLayerElementTexture* created = FbxLayerElementTexture::Create(mesh, "");
-                    if (created) {
-                        created->SetMappingMode(FbxLayerElement::eAllSame);
-                        created->SetReferenceMode(FbxLayerElement::eDirect);
-                        layer->SetTextures(channel, created);
-                    }
-                }
-            } else if (type == kUVBlocks[c]) {
-                if (auto* e = At(lists.uvs[static_cast<size_t>(c)], index))
-                    layer->SetUVs(e, channel);
-            }
-        }
-    }
-}
-
 } // namespace
 
 const char* Fbx6TextureBlockName(int channel) {
     const int c = channel - FbxLayerElement::sTypeTextureStartIndex;
-    return c >= 0 && c < Fbx6LayerElementLists::kChannels ? kTextureBlocks[c] : nullptr;
+    return c >= 0 && c < FbxLayerElementLists::kChannels ? kTextureBlocks[c] : nullptr;
 }
 
 const char* Fbx6UVBlockName(int channel) {
     const int c = channel - FbxLayerElement::sTypeTextureStartIndex;
-    return c >= 0 && c < Fbx6LayerElementLists::kChannels ? kUVBlocks[c] : nullptr;
+    return c >= 0 && c < FbxLayerElementLists::kChannels ? kUVBlocks[c] : nullptr;
 }
 
 bool FbxFormat6ReaderImpl::ReadMesh(FbxMesh* mesh) {
@@ -152,63 +73,22 @@ void FbxFormat6ReaderImpl::ReadMeshSmoothness(FbxMesh* mesh) {
 }
 
 void FbxFormat6ReaderImpl::ReadMeshVertices(FbxMesh* mesh) {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("Vertices"))
-        return;
-    if (FbxReadControlPointsInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<double> scratch;
-    size_t valueCount = 0;
-    const double* values = LegacyFieldDoubles(io, scratch, valueCount);
-    const size_t count = valueCount / 3;
-    std::vector<FbxVector4> points;
-    points.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        points.emplace_back(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
-    io.FieldReadEnd();
-    mesh->SetControlPoints(std::move(points));
+    FbxReadControlPointsRecord(Io(), "Vertices", *mesh, meshArrays, LegacyReadDoubles);
 }
 
 // The indices are kept as the file has them, also those outside the control
 // points: the import checks every polygon against its mesh.
 void FbxFormat6ReaderImpl::ReadMeshPolygonVertexIndex(FbxMesh* mesh) {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("PolygonVertexIndex"))
-        return;
-    if (FbxReadPolygonsInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<int> indices;
-    LegacyReadInts(io, indices);
-    io.FieldReadEnd();
-    if (!indices.empty())
-        mesh->AddPolygons(indices.data(), static_cast<int>(indices.size()));
+    FbxReadPolygonsRecord(Io(), "PolygonVertexIndex", *mesh, meshArrays, LegacyReadInts);
 }
 
 void FbxFormat6ReaderImpl::ReadMeshEdges(FbxMesh* mesh) {
-    FbxIO& io = Io();
-    if (!io.FieldReadBegin("Edges"))
-        return;
-    if (FbxReadEdgesInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    std::vector<int> edges;
-    LegacyReadInts(io, edges);
-    io.FieldReadEnd();
-    if (edges.empty())
-        return;
-    mesh->SetMeshEdgeCount(static_cast<int>(edges.size()));
-    for (size_t i = 0; i < edges.size(); ++i)
-        mesh->SetMeshEdge(static_cast<int>(i), edges[i]);
+    FbxReadEdgesRecord(Io(), "Edges", *mesh, meshArrays, LegacyReadInts);
 }
 
 void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = Io();
-    Fbx6LayerElementLists lists;
+    FbxLayerElementLists lists;
     ReadLayerElementMaterial(mesh, lists.materials);
     ReadLayerElementNormal(mesh, lists.normals);
     ReadLayerElementBinormal(mesh, lists.binormals);
@@ -221,7 +101,7 @@ void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {
     ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
     ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
     ReadLayerElementHole(mesh, lists.holes);
-    for (int c = 0; c < Fbx6LayerElementLists::kChannels; ++c) {
+    for (int c = 0; c < FbxLayerElementLists::kChannels; ++c) {
         const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
         ReadLayerElementTexture(mesh, lists.textures[static_cast<size_t>(c)], channel);
         ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)], channel);
@@ -237,12 +117,7 @@ void FbxFormat6ReaderImpl::ReadLayers(FbxMesh* mesh) {
         if (io.FieldReadBlockBegin()) {
             while (io.FieldReadBegin("LayerElement")) {
                 if (io.FieldReadBlockBegin()) {
-                    if (!mesh->GetLayer(index))
-                        mesh->CreateLayer();
-                    const std::string type = io.FieldReadSByName("Type", "");
-                    const int typedIndex = io.FieldReadIByName("TypedIndex", 0);
-                    if (FbxLayer* layer = index >= 0 ? mesh->GetLayer(index) : nullptr)
-                        Bind(mesh, layer, type, typedIndex, lists);
+                    FbxBindLayerElementEntry(io, *mesh, index, lists);
                     io.FieldReadBlockEnd();
                 }
                 io.FieldReadEnd();

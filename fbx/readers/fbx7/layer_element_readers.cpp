@@ -5,7 +5,6 @@
 // from the parser's decoded arrays.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,45 +12,18 @@
 #include "fbx/core/data_type.h"
 #include "fbx/fileio/array_batch.h"
 #include "fbx/fileio/fbx_io.h"
-#include "fbx/geometry/layer.h"
 #include "fbx/geometry/layer_element.h"
 #include "fbx/geometry/layer_element_user_data.h"
 #include "fbx/geometry/mesh.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
+#include "fbx/readers/layer_element_lists.h"
+#include "fbx/readers/layer_element_modes.h"
 #include "fbx/readers/reader_fields.h"
 
 namespace fbx {
 
-static_assert(sizeof(FbxVector2) == 2 * sizeof(double), "UV pairs are copied as doubles");
-static_assert(sizeof(FbxColor) == 4 * sizeof(double), "colours are copied as doubles");
-
-int ConvertMappingModeName(const char* text) {
-    const std::string name = text ? text : "";
-    if (name == "ByVertice")
-        return FbxLayerElement::eByControlPoint;
-    if (name == "ByPolygonVertex")
-        return FbxLayerElement::eByPolygonVertex;
-    if (name == "ByPolygon")
-        return FbxLayerElement::eByPolygon;
-    if (name == "AllSame")
-        return FbxLayerElement::eAllSame;
-    if (name == "ByEdge")
-        return FbxLayerElement::eByEdge;
-    return FbxLayerElement::eNone;
-}
-
 namespace {
-
-constexpr int kChannels = FbxLayerElement::sTypeTextureCount;
-
-int ReferenceModeOf(const std::string& name) {
-    if (name == "Index")
-        return FbxLayerElement::eIndex;
-    if (name == "IndexToDirect")
-        return FbxLayerElement::eIndexToDirect;
-    return FbxLayerElement::eDirect;
-}
 
 bool Indexed(int reference) {
     return reference == FbxLayerElement::eIndex || reference == FbxLayerElement::eIndexToDirect;
@@ -70,9 +42,8 @@ Header ReadHeader(FbxIO& io, FbxLayerElement& element, int nameVersion, bool app
     header.version = io.FieldReadIByName("Version", 0);
     if (header.version >= nameVersion)
         element.SetName(FbxObject::StripPrefix(io.FieldReadSByName("Name", "")).c_str());
-    element.SetMappingMode(static_cast<FbxLayerElement::EMappingMode>(
-        ConvertMappingModeName(io.FieldReadSByName("MappingInformationType", ""))));
-    header.reference = ReferenceModeOf(io.FieldReadSByName("ReferenceInformationType", ""));
+    element.SetMappingMode(FbxMappingModeOfName(io.FieldReadSByName("MappingInformationType", "")));
+    header.reference = FbxReferenceModeOfName(io.FieldReadSByName("ReferenceInformationType", ""));
     if (applyReference)
         element.SetReferenceMode(static_cast<FbxLayerElement::EReferenceMode>(header.reference));
     return header;
@@ -91,16 +62,7 @@ template <class T> T* Sized(FbxLayerElementArrayTemplate<T>& array, int count) {
 // The record's ints as the whole array.
 void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int>& array,
                   FbxIOArrayBatch* batch) {
-    if (!io.FieldReadBegin(field))
-        return;
-    if (FbxReadIntsInto(io, array, batch)) {
-        io.FieldReadEnd();
-        return;
-    }
-    const FbxValues<int> values = FbxIntValues(io);
-    if (int* target = Sized(array, values.count))
-        std::memcpy(target, values.data, sizeof(int) * static_cast<size_t>(values.count));
-    io.FieldReadEnd();
+    FbxReadIntsRecord(io, field, array, batch, FbxReadInts);
 }
 
 // The record's doubles as vectors of `width` components into `array` from
@@ -109,31 +71,8 @@ void ReadIntArray(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<int
 template <class T>
 bool ReadVectors(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<T>& array, int width, bool append,
                  FbxIOArrayBatch* batch) {
-    if (!io.FieldReadBegin(field))
-        return false;
-    const int first = append ? array.GetCount() : 0;
-    if (FbxReadVectorsInto(io, array, width, first, batch)) {
-        io.FieldReadEnd();
-        return true;
-    }
-    const FbxValues<double> values = FbxDoubleValues(io);
-    const int vectors = values.count / width;
-    T* start = Sized(array, first + vectors);
-    double* target = start && vectors > 0 ? reinterpret_cast<double*>(start + first) : nullptr;
-    if (target) {
-        constexpr int kStride = static_cast<int>(sizeof(T) / sizeof(double));
-        if (width == kStride) {
-            std::memcpy(target, values.data, sizeof(T) * static_cast<size_t>(vectors));
-        } else {
-            for (int i = 0; i < vectors; ++i)
-                for (int c = 0; c < width; ++c)
-                    target[static_cast<size_t>(i) * kStride + static_cast<size_t>(c)] =
-                        values.data[static_cast<size_t>(i) * static_cast<size_t>(width) +
-                                    static_cast<size_t>(c)];
-        }
-    }
-    io.FieldReadEnd();
-    return true;
+    return FbxReadVectorsRecord(io, field, array, width, append ? array.GetCount() : 0, batch,
+                                FbxReadDoubles);
 }
 
 // The fourth components of the first vectors, as far as the record has
@@ -157,11 +96,6 @@ void ReadW(FbxIO& io, const char* field, FbxLayerElementArrayTemplate<FbxVector4
         apply(values.data, values.count);
     }
     io.FieldReadEnd();
-}
-
-template <class Element> Element* At(const std::vector<Element*>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)]
-                                                                  : nullptr;
 }
 
 } // namespace
@@ -255,20 +189,17 @@ void FbxFormat7ReaderImpl::ReadLayerElementSmoothing(FbxMesh* mesh,
     FbxIO& io = IO();
     ReadElements(*this, mesh, "LayerElementSmoothing", list, [&](FbxLayerElementSmoothing& e) {
         const Header header = ReadHeader(io, e, 101, false);
-        if (!io.FieldReadBegin("Smoothing"))
-            return;
         FbxLayerElementArrayTemplate<int>& direct = e.GetDirectArray();
         if (header.version >= 102) {
-            if (!FbxReadIntsInto(io, direct, meshArrays)) {
-                const FbxValues<int> values = FbxIntValues(io);
-                direct.Assign(values.data, values.count);
-            }
-        } else {
-            const FbxValues<bool> values = FbxBoolValues(io);
-            int* target = Sized(direct, values.count);
-            for (int i = 0; target && i < values.count; ++i)
-                target[i] = values.data[i] ? 1 : 0;
+            ReadIntArray(io, "Smoothing", direct, meshArrays);
+            return;
         }
+        if (!io.FieldReadBegin("Smoothing"))
+            return;
+        const FbxValues<bool> values = FbxBoolValues(io);
+        int* target = Sized(direct, values.count);
+        for (int i = 0; target && i < values.count; ++i)
+            target[i] = values.data[i] ? 1 : 0;
         io.FieldReadEnd();
     });
 }
@@ -425,13 +356,7 @@ static void ReadCreases(FbxFormat7ReaderImpl& reader, FbxMesh* mesh, const char*
     FbxIO& io = reader.IO();
     ReadElements(reader, mesh, field, list, [&](FbxLayerElementCrease& e) {
         ReadHeader(io, e, 0, false);
-        if (io.FieldReadBegin(values)) {
-            if (!FbxReadDoublesInto(io, e.GetDirectArray(), reader.meshArrays)) {
-                const FbxValues<double> read = FbxDoubleValues(io);
-                e.GetDirectArray().Assign(read.data, read.count);
-            }
-            io.FieldReadEnd();
-        }
+        FbxReadDoublesRecord(io, values, e.GetDirectArray(), reader.meshArrays, FbxReadDoubles);
     });
 }
 
@@ -470,93 +395,9 @@ void FbxFormat7ReaderImpl::ReadLayerElementUV(FbxMesh* mesh, std::vector<FbxLaye
     });
 }
 
-namespace {
-
-// The elements of one mesh block, one list per kind in file order.
-struct ElementLists {
-    std::vector<FbxLayerElementMaterial*> materials;
-    std::vector<FbxLayerElementNormal*> normals;
-    std::vector<FbxLayerElementBinormal*> binormals;
-    std::vector<FbxLayerElementTangent*> tangents;
-    std::vector<FbxLayerElementVertexColor*> colors;
-    std::vector<FbxLayerElementPolygonGroup*> polygonGroups;
-    std::vector<FbxLayerElementSmoothing*> smoothing;
-    std::vector<FbxLayerElementUserData*> userData; // null where a record had no block
-    std::vector<FbxLayerElementVisibility*> visibility;
-    std::vector<FbxLayerElementCrease*> edgeCreases;
-    std::vector<FbxLayerElementCrease*> vertexCreases;
-    std::vector<FbxLayerElementHole*> holes;
-    std::vector<FbxLayerElementUV*> uvs[kChannels]; // per channel 14..30
-};
-
-// An element of the mode "all same", direct, for a reference that no element stands behind.
-template <class Element> Element* DefaultElement(FbxMesh* mesh) {
-    Element* element = Element::Create(mesh, "");
-    if (element) {
-        element->SetMappingMode(FbxLayerElement::eAllSame);
-        element->SetReferenceMode(FbxLayerElement::eDirect);
-    }
-    return element;
-}
-
-template <class Element, class Setter>
-bool BindKind(const std::string& type, const char* name, const std::vector<Element*>& list, int index,
-              Setter set) {
-    if (type != name)
-        return false;
-    if (Element* element = At(list, index))
-        set(element);
-    return true;
-}
-
-void Bind(FbxMesh* mesh, FbxLayer* layer, const std::string& type, int index, const ElementLists& lists) {
-    if (type == "LayerElementMaterial") {
-        if (FbxLayerElementMaterial* element = At(lists.materials, index))
-            layer->SetMaterials(element);
-        else if (index == 0)
-            if (FbxLayerElementMaterial* made = DefaultElement<FbxLayerElementMaterial>(mesh))
-                layer->SetMaterials(made);
-        return;
-    }
-    if (BindKind(type, "LayerElementNormal", lists.normals, index, [&](auto* e) { layer->SetNormals(e); }) ||
-        BindKind(type, "LayerElementBinormal", lists.binormals, index,
-                 [&](auto* e) { layer->SetBinormals(e); }) ||
-        BindKind(type, "LayerElementTangent", lists.tangents, index,
-                 [&](auto* e) { layer->SetTangents(e); }) ||
-        BindKind(type, "LayerElementColor", lists.colors, index,
-                 [&](auto* e) { layer->SetVertexColors(e); }) ||
-        BindKind(type, "LayerElementPolygonGroup", lists.polygonGroups, index,
-                 [&](auto* e) { layer->SetPolygonGroups(e); }) ||
-        BindKind(type, "LayerElementSmoothing", lists.smoothing, index,
-                 [&](auto* e) { layer->SetSmoothing(e); }) ||
-        BindKind(type, "LayerElementEdgeCrease", lists.edgeCreases, index,
-                 [&](auto* e) { layer->SetEdgeCrease(e); }) ||
-        BindKind(type, "LayerElementVertexCrease", lists.vertexCreases, index,
-                 [&](auto* e) { layer->SetVertexCrease(e); }) ||
-        BindKind(type, "LayerElementHole", lists.holes, index, [&](auto* e) { layer->SetHole(e); }) ||
-        BindKind(type, "LayerElementUserData", lists.userData, index,
-                 [&](auto* e) { layer->SetUserData(e); }) ||
-        BindKind(type, "LayerElementVisibility", lists.visibility, index,
-                 [&](auto* e) { layer->SetVisibility(e); }))
-        return;
-    for (int c = 0; c < kChannels; ++c) {
-        const int channel = FbxLayerElement::sTypeTextureStartIndex + c;
-        if (type == FbxLayerElement::sTextureNames[c]) {
-            if (index == 0)
-                if (FbxLayerElementTexture* made = DefaultElement<FbxLayerElementTexture>(mesh))
-                    layer->SetTextures(channel, made);
-        } else if (type == FbxLayerElement::sTextureUVNames[c]) {
-            if (FbxLayerElementUV* element = At(lists.uvs[c], index))
-                layer->SetUVs(element, channel);
-        }
-    }
-}
-
-} // namespace
-
 bool FbxFormat7ReaderImpl::ReadLayers(FbxMesh* mesh) {
     FbxIO& io = IO();
-    ElementLists lists;
+    FbxLayerElementLists lists;
     ReadLayerElementMaterial(mesh, lists.materials);
     ReadLayerElementNormal(mesh, lists.normals);
     ReadLayerElementBinormal(mesh, lists.binormals);
@@ -569,8 +410,9 @@ bool FbxFormat7ReaderImpl::ReadLayers(FbxMesh* mesh) {
     ReadLayerElementEdgeCrease(mesh, lists.edgeCreases);
     ReadLayerElementVertexCrease(mesh, lists.vertexCreases);
     ReadLayerElementHole(mesh, lists.holes);
-    for (int c = 0; c < kChannels; ++c)
-        ReadLayerElementUV(mesh, lists.uvs[c], FbxLayerElement::sTypeTextureStartIndex + c);
+    for (int c = 0; c < FbxLayerElementLists::kChannels; ++c)
+        ReadLayerElementUV(mesh, lists.uvs[static_cast<size_t>(c)],
+                           FbxLayerElement::sTypeTextureStartIndex + c);
     if (meshArrays != nullptr)
         meshArrays->Finish();
 
@@ -585,12 +427,7 @@ bool FbxFormat7ReaderImpl::ReadLayers(FbxMesh* mesh) {
                 if (!io.FieldReadBeginIndex("LayerElement", e))
                     break;
                 if (EnterBlock()) {
-                    if (!mesh->GetLayer(layerIndex))
-                        mesh->CreateLayer();
-                    if (FbxLayer* layer = mesh->GetLayer(layerIndex)) {
-                        const std::string type = io.FieldReadSByName("Type", "");
-                        Bind(mesh, layer, type, io.FieldReadIByName("TypedIndex", 0), lists);
-                    }
+                    FbxBindLayerElementEntry(io, *mesh, layerIndex, lists);
                     io.FieldReadBlockEnd();
                 }
                 io.FieldReadEnd();

@@ -16,7 +16,7 @@
 #include "fbx/geometry/mesh.h"
 #include "fbx/geometry/shape_deformers.h"
 #include "fbx/geometry/skin.h"
-#include "fbx/readers/array_reads.h"
+#include "fbx/readers/array_records.h"
 #include "fbx/readers/fbx7/fbx7_reader_impl.h"
 #include "fbx/readers/reader_fields.h"
 #include "fbx/scene/scene.h"
@@ -103,58 +103,16 @@ void FbxFormat7ReaderImpl::ReadMeshSubdivision(FbxMesh* mesh) {
 }
 
 void FbxFormat7ReaderImpl::ReadMeshVertices(FbxMesh* mesh) {
-    FbxIO& io = IO();
-    if (!io.FieldReadBegin("Vertices"))
-        return;
-    if (FbxReadControlPointsInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    const FbxValues<double> read = FbxDoubleValues(io);
-    const double* values = read.data;
-    int count = read.count;
-    std::vector<FbxVector4> points;
-    points.reserve(static_cast<size_t>(count / 3));
-    for (size_t i = 0; i < static_cast<size_t>(count / 3); ++i)
-        points.emplace_back(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
-    io.FieldReadEnd();
-    mesh->SetControlPoints(std::move(points));
+    FbxReadControlPointsRecord(IO(), "Vertices", *mesh, meshArrays, FbxReadDoubles);
 }
 
+// A negative value v closes its polygon at control point ~v.
 void FbxFormat7ReaderImpl::ReadMeshPolygons(FbxMesh* mesh) {
-    FbxIO& io = IO();
-    if (!io.FieldReadBegin("PolygonVertexIndex"))
-        return;
-    if (FbxReadPolygonsInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    const FbxValues<int> read = FbxIntValues(io);
-    const int* values = read.data;
-    int count = read.count;
-    // A negative value v closes its polygon at control point ~v.
-    if (count > 0)
-        mesh->AddPolygons(values, count);
-    io.FieldReadEnd();
+    FbxReadPolygonsRecord(IO(), "PolygonVertexIndex", *mesh, meshArrays, FbxReadInts);
 }
 
 void FbxFormat7ReaderImpl::ReadMeshEdges(FbxMesh* mesh) {
-    FbxIO& io = IO();
-    if (!io.FieldReadBegin("Edges"))
-        return;
-    if (FbxReadEdgesInto(io, *mesh, meshArrays)) {
-        io.FieldReadEnd();
-        return;
-    }
-    const FbxValues<int> read = FbxIntValues(io);
-    const int* values = read.data;
-    int count = read.count;
-    if (count > 0) {
-        mesh->SetMeshEdgeCount(count);
-        for (int i = 0; i < count; ++i)
-            mesh->SetMeshEdge(i, values[i]);
-    }
-    io.FieldReadEnd();
+    FbxReadEdgesRecord(IO(), "Edges", *mesh, meshArrays, FbxReadInts);
 }
 
 void FbxFormat7ReaderImpl::ReadMeshLinks(FbxMesh* mesh) {

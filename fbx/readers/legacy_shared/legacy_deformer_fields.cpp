@@ -88,6 +88,22 @@ void LegacyReadTransformParent(FbxIO& io, FbxCluster& cluster) {
         cluster.SetTransformParentMatrix(LegacyAsStored(LegacyReadMatrix(io, "TransformParent")));
 }
 
+void LegacyReadClusterObject(FbxIO& io, FbxCluster& cluster, bool associateNeedsTransform) {
+    LegacyReadClusterWeights(io, cluster);
+    const FbxMatrix link = LegacyReadClusterTransforms(io, cluster);
+    if (io.FieldReadBegin("AssociateModel")) {
+        if (io.FieldReadBlockBegin()) {
+            // A·L: the associate model's transform first, then the link.
+            if (!associateNeedsTransform || io.FieldGetCount("Transform") > 0)
+                cluster.SetTransformAssociateModelMatrix(
+                    LegacyAsStored(link * LegacyReadMatrix(io, "Transform")));
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    LegacyReadTransformParent(io, cluster);
+}
+
 void LegacyReadLinkAssociateModel(FbxIO& io, FbxCluster& cluster) {
     if (!io.FieldReadBegin("AssociateModel"))
         return;
@@ -169,16 +185,27 @@ void LegacyReadPoseNodes(FbxIO& io, FbxPose& pose, bool bindPose,
     }
 }
 
-bool LegacyJoinShapeChannel(FbxBlendShape& blendShape, FbxBlendShapeChannel& channel, FbxShape& shape) {
-    if (blendShape.ConnectSrcObject(&channel) && channel.ConnectSrcObject(&shape)) {
-        std::vector<double> weights = channel.GetTargetShapeFullWeights();
-        weights.push_back(100.0);
-        channel.SetTargetShapeFullWeights(weights.data(), static_cast<int>(weights.size()));
-        return true;
+LegacyShapeJoin LegacyReadShapeChannel(FbxManager& manager, FbxBlendShape& blendShape,
+                                       const std::string& shapeName, const std::string& channelName,
+                                       const std::function<void(FbxShape&)>& readShape) {
+    FbxShape* shape = FbxShape::Create(&manager, shapeName.c_str());
+    FbxBlendShapeChannel* channel =
+        shape ? FbxBlendShapeChannel::Create(&manager, channelName.c_str()) : nullptr;
+    if (!shape || !channel) {
+        if (shape)
+            shape->Destroy();
+        return LegacyShapeJoin::NotMade;
     }
-    shape.Destroy();
-    channel.Destroy();
-    return false;
+    readShape(*shape);
+    if (blendShape.ConnectSrcObject(channel) && channel->ConnectSrcObject(shape)) {
+        std::vector<double> weights = channel->GetTargetShapeFullWeights();
+        weights.push_back(100.0);
+        channel->SetTargetShapeFullWeights(weights.data(), static_cast<int>(weights.size()));
+        return LegacyShapeJoin::Joined;
+    }
+    shape->Destroy();
+    channel->Destroy();
+    return LegacyShapeJoin::Dropped;
 }
 
 } // namespace fbx

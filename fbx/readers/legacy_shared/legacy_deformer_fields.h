@@ -40,6 +40,12 @@ void LegacyReadClusterWeights(FbxIO& io, FbxCluster& cluster);
 FbxMatrix LegacyReadClusterTransforms(FbxIO& io, FbxCluster& cluster);
 // "TransformParent", when the block has one.
 void LegacyReadTransformParent(FbxIO& io, FbxCluster& cluster);
+// The fields of a "Cluster" object after its version and properties: the
+// weights, T·L and L, A·L with A the "Transform" of its "AssociateModel"
+// block, and "TransformParent". With `associateNeedsTransform` (6.x files)
+// a block without "Transform" stores no A·L; otherwise (5.x files) its A is
+// the identity.
+void LegacyReadClusterObject(FbxIO& io, FbxCluster& cluster, bool associateNeedsTransform);
 // The "AssociateModel" record of a mesh link, when the block has one: its
 // name, and the matrix of its "Transform" after the link's.
 void LegacyReadLinkAssociateModel(FbxIO& io, FbxCluster& cluster);
@@ -66,8 +72,14 @@ std::vector<size_t> LegacyKeepShapeOffsets(FbxShape& shape, int pointCount,
 void LegacyReadPoseNodes(FbxIO& io, FbxPose& pose, bool bindPose,
                          const std::function<FbxObject*(const std::string&)>& findNode);
 
-// Joins the channel to the blend shape with the shape as its target at full
-// weight 100; when that fails, the shape and the channel are destroyed.
-bool LegacyJoinShapeChannel(FbxBlendShape& blendShape, FbxBlendShapeChannel& channel, FbxShape& shape);
+// What became of the shape of one "Shape" field.
+enum class LegacyShapeJoin { Joined, Dropped, NotMade };
+// Makes a shape named `shapeName` and a channel named `channelName`, reads
+// the shape with `readShape`, and joins the channel to the blend shape with
+// the shape as its target at full weight 100. When the join fails both are
+// destroyed (Dropped); when either cannot be made, neither is left (NotMade).
+LegacyShapeJoin LegacyReadShapeChannel(FbxManager& manager, FbxBlendShape& blendShape,
+                                       const std::string& shapeName, const std::string& channelName,
+                                       const std::function<void(FbxShape&)>& readShape);
 
 } // namespace fbx

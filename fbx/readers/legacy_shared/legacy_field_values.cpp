@@ -107,35 +107,17 @@ void LegacyReadDoubles(FbxIO& io, std::vector<double>& out) {
         ReadValues(io, out, [](FbxIO& p) { return p.FieldReadD(); });
 }
 
-const double* LegacyFieldDoubles(FbxIO& io, std::vector<double>& scratch, size_t& count) {
-    if (io.FieldReadGetType() == 'd') {
-        int n = 0;
-        const double* values = io.FieldReadArrayD(n);
-        count = n > 0 ? static_cast<size_t>(n) : 0;
-        return values;
-    }
-    LegacyReadDoubles(io, scratch);
-    count = scratch.size();
-    return scratch.data();
-}
-
-const int* LegacyFieldInts(FbxIO& io, std::vector<int>& scratch, size_t& count) {
-    if (io.FieldReadGetType() == 'i') {
-        int n = 0;
-        const int* values = io.FieldReadArrayI(n);
-        count = n > 0 ? static_cast<size_t>(n) : 0;
-        return values;
-    }
-    LegacyReadInts(io, scratch);
-    count = scratch.size();
-    return scratch.data();
-}
-
 void LegacyReadInts(FbxIO& io, std::vector<int>& out) {
     if (AtArray(io))
         ReadArray(io, out);
     else
         ReadValues(io, out, [](FbxIO& p) { return p.FieldReadI(); });
+}
+
+void LegacyReadColourDoubles(FbxIO& io, std::vector<double>& out) {
+    LegacyReadDoubles(io, out);
+    for (double& value : out)
+        value = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
 }
 
 } // namespace fbx

@@ -3,7 +3,6 @@
 // generations keep long lists (control points, polygon vertices) as separate
 // values of one record, later writers as one array value; ASCII files as a
 // list or an array block.
-#include <cstddef>
 #include <vector>
 
 namespace fbx {
@@ -15,10 +14,8 @@ class FbxIO;
 // field.
 void LegacyReadDoubles(FbxIO& io, std::vector<double>& out);
 void LegacyReadInts(FbxIO& io, std::vector<int>& out);
-// The same without a copy when the field holds one array of doubles (ints):
-// its values, valid until the field ends; otherwise the values read into
-// `scratch`. `count` is the number of values.
-const double* LegacyFieldDoubles(FbxIO& io, std::vector<double>& scratch, size_t& count);
-const int* LegacyFieldInts(FbxIO& io, std::vector<int>& scratch, size_t& count);
+// The doubles of a colour field as colours take them: each within 0..1 (a
+// NaN stays as it is).
+void LegacyReadColourDoubles(FbxIO& io, std::vector<double>& out);
 
 } // namespace fbx
