@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "fbx/core/data_type.h"
 #include "fbx/core/fbx_object.h"
 #include "fbx/core/input_limits.h"
 #include "fbx/core/manager.h"
@@ -33,24 +34,8 @@ constexpr int kLastChannel = FbxLayerElement::sTypeTextureEndIndex;    // 30
 constexpr int kNormalBlendMode = 5;
 constexpr int kSubdivisionAttribute = 19; // their textures stay as they are
 
-// The material property that takes the textures of each channel.
-const char* const kChannelProperties[FbxMaterialConverter::kChannels] = {"DiffuseColor",
-                                                                         "DiffuseFactor",
-                                                                         "EmissiveColor",
-                                                                         "EmissiveFactor",
-                                                                         "AmbientColor",
-                                                                         "AmbientFactor",
-                                                                         "SpecularColor",
-                                                                         "SpecularFactor",
-                                                                         "ShininessExponent",
-                                                                         "NormalMap",
-                                                                         "Bump",
-                                                                         "TransparentColor",
-                                                                         "TransparencyFactor",
-                                                                         "ReflectionColor",
-                                                                         "ReflectionFactor",
-                                                                         "DisplacementColor",
-                                                                         "VectorDisplacementColor"};
+// Channel c's textures go to the material property FbxTextureChannelNames[c].
+static_assert(FbxMaterialConverter::kChannels == kFbxTextureChannelCount, "one property per channel");
 
 // Index arrays read as the file left them: -1 for a position they lack.
 int IndexAt(const FbxLayerElementArrayTemplate<int>& indices, int position) {
@@ -733,7 +718,7 @@ void FbxMaterialConverter::ConnectTextureToChannel(FbxSurfaceMaterial* material,
                                                    int channel) {
     if (!material || !texture || channel < kFirstChannel || channel > kLastChannel)
         return;
-    FbxProperty property = material->FindProperty(kChannelProperties[channel - kFirstChannel], true);
+    FbxProperty property = material->FindProperty(FbxTextureChannelNames[channel - kFirstChannel], true);
     if (property.IsValid())
         property.ConnectSrcObject(texture);
     if (!texture->GetScene())
